@@ -1,0 +1,72 @@
+#pragma once
+// Diagnostic log. Everything the system writes for a developer goes through here: the ad
+// layer's fixed English lines, load errors, the runner's progress. Sinks are pluggable so a
+// test can capture lines in memory and the runner can mirror them to a file.
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace device {
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(std::string_view line) = 0;
+};
+
+// Writes each line to standard error.
+class ConsoleSink : public LogSink {
+public:
+    void write(std::string_view line) override;
+};
+
+// Appends each line to a file, flushed per line so a crash loses nothing already logged.
+class FileSink : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+    bool ok() const { return file_ != nullptr; }
+    void write(std::string_view line) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Keeps every line in memory; tests and the scenario runner read them back.
+class CaptureSink : public LogSink {
+public:
+    void write(std::string_view line) override;
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view needle) const;  // some line contains needle
+    std::size_t count(std::string_view exact) const;  // lines equal to exact
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// The process-wide log. Lines are delivered to every sink in the order they were added.
+class Log {
+public:
+    static Log& global();
+
+    void add_sink(std::shared_ptr<LogSink> sink);
+    void remove_sink(const std::shared_ptr<LogSink>& sink);
+    void clear_sinks();
+    void write(std::string_view line);
+
+private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<LogSink>> sinks_;
+};
+
+inline void log(std::string_view line) { Log::global().write(line); }
+
+}  // namespace device

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark binary of a bench build and prints its figures.
+set -euo pipefail
+dir=${1:-build/bench}
+shopt -s nullglob
+for b in "$dir"/bench/*/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_counters_tabular=true
+done
