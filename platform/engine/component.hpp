@@ -1,0 +1,105 @@
+#pragma once
+// Behaviour attached to a game object and driven by the world's frame loop.
+//
+// Lifecycle, in the order the engine calls it:
+//   awake        once, when the component first exists on an active object (at once for
+//                objects created from scene data or templates, also mid-frame)
+//   on_enable    each time it becomes enabled on an active object
+//   start        once, before its first update (the next frame for objects created mid-frame)
+//   update       each frame, then late_update after every update and due timed sequence
+//   on_disable   each time it stops being enabled or its object is deactivated
+//   on_destroy   once, at the end of the frame in which it or its object was destroyed
+// Trigger and collision contacts arrive from the physics step before the updates.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/math.hpp"
+#include "platform/engine/routine.hpp"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+struct ComponentType;
+
+// What a physics contact tells the components of both objects involved.
+struct Contact {
+    GameObject* other = nullptr;      // the other object
+    Component* other_collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    Vec3 relative_velocity;
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& game_object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool is_active_and_enabled() const { return live_; }
+    bool started() const { return started_; }
+
+    // Name under which the type is registered ("GameManager"), or the C++ name if unregistered.
+    std::string_view type_name() const;
+    const ComponentType* type() const { return type_; }
+
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(const Contact&) {}
+    virtual void on_collision_enter(const Contact&) {}
+
+    // Timed sequences owned by this component.
+    RoutineHandle start_coroutine(Routine routine);
+    // By the name declared with routine() in the component's describe(); false when unknown.
+    RoutineHandle start_coroutine(std::string_view name);
+    RoutineHandle start_coroutine(std::string_view name, const std::string& argument);
+    void stop_coroutine(RoutineHandle h);
+    void stop_coroutine(std::string_view name);
+    void stop_all_coroutines();
+
+    // Delayed call of a method declared with method() in describe(), after `delay` seconds of
+    // scaled time. Deactivating the object does not cancel it; destroying the component does.
+    bool invoke(std::string_view method, double delay);
+    void cancel_invoke(std::string_view method = {});
+    bool is_invoking(std::string_view method) const;
+
+    // Calls a declared method by name with an optional text argument; false when not declared.
+    bool call_method(std::string_view method, const std::string* argument = nullptr);
+
+    // Expires when the component is destroyed; see Weak.
+    std::weak_ptr<int> lifetime_token() const { return life_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* object_ = nullptr;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    const ComponentType* type_ = nullptr;
+    std::uint32_t update_slot_ = UINT32_MAX;  // index in the world's update list
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool live_ = false;        // on_enable delivered and on_disable not yet
+    bool destroying_ = false;
+};
+
+}  // namespace engine

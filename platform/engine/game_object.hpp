@@ -1,0 +1,169 @@
+#pragma once
+// Scene objects: a name, tag, layer, active flag, parent and ordered children, a transform and
+// a list of components. Objects are owned by their world; pointers to them stay valid until
+// the end of the frame in which they are destroyed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/math.hpp"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+class Transform {
+public:
+    Vec3 local_position;
+    Quat local_rotation;
+    Vec3 local_scale = Vec3::one();
+
+    GameObject& game_object() const { return *object_; }
+
+    Vec3 position() const;
+    void set_position(Vec3 world_position);
+    Quat rotation() const;
+    void set_rotation(Quat world_rotation);
+    Vec3 euler_angles() const { return rotation().to_euler(); }
+    void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
+    Vec3 local_euler_angles() const { return local_rotation.to_euler(); }
+    void set_local_euler_angles(Vec3 deg) { local_rotation = Quat::euler(deg); }
+    Vec3 lossy_scale() const;
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    void translate(Vec3 delta_world) { set_position(position() + delta_world); }
+    void rotate(Vec3 euler_deg_local) { local_rotation = local_rotation * Quat::euler(euler_deg_local); }
+    void look_at(Vec3 target) { set_rotation(Quat::look_rotation(target - position())); }
+
+private:
+    friend class GameObject;
+    GameObject* object_ = nullptr;
+};
+
+class GameObject {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    World& world() const { return *world_; }
+    std::uint64_t instance_id() const { return instance_id_; }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    bool compare_tag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void set_layer(int l) { layer_ = l; }
+    // Id given in scene data; references in scene data name it.
+    const std::string& data_id() const { return data_id_; }
+    void set_data_id(std::string id) { data_id_ = std::move(id); }
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_hierarchy_; }
+    void set_active(bool on);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    void set_parent(GameObject* parent, bool keep_world_pose = true);
+    std::size_t child_count() const { return children_.size(); }
+    GameObject* child(std::size_t index) const {
+        return index < children_.size() ? children_[index] : nullptr;
+    }
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Direct child by name, or a path "a/b/c" through children.
+    GameObject* find_child(std::string_view path) const;
+    // Depth-first search of the whole subtree, inactive objects included.
+    GameObject* find_descendant(std::string_view name) const;
+
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (include_inactive || active_hierarchy_)
+            if (auto* t = get_component<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_component_in_parent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->get_component<T>()) return t;
+        return nullptr;
+    }
+    Component* get_component(std::string_view type_name) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component; its awake and on_enable run at once when the object is active.
+    template <class T, class... A>
+    T* add_component(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach(std::move(c), true);
+        return raw;
+    }
+    // Adds without running any lifecycle step; the scene loader wires fields first.
+    Component* attach(std::unique_ptr<Component> c, bool run_lifecycle);
+
+    // Delivers a text message to every component that declares the method (as a named call).
+    bool send_message(std::string_view method, const std::string* argument = nullptr);
+
+    bool destroyed() const { return destroyed_; }
+    // Expires when the object is destroyed; see Weak.
+    std::weak_ptr<int> lifetime_token() const { return life_; }
+    // Handle of the scene the object belongs to (0 is the keep-alive scene).
+    int scene_handle() const { return scene_handle_; }
+
+private:
+    friend class World;
+    friend class Component;
+
+    void refresh_hierarchy(bool parent_active);
+    void deliver_activation();  // awake/enable/disable to components after a change
+    void set_scene_recursive(int handle);
+
+    World* world_;
+    std::uint64_t instance_id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::string data_id_;
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_hierarchy_ = true;
+    bool destroyed_ = false;
+    bool lifecycle_started_ = false;  // false while the scene loader is still wiring
+    int scene_handle_ = -1;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

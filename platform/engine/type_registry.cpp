@@ -1,0 +1,112 @@
+#include "platform/engine/type_registry.hpp"
+
+#include "platform/engine/world.hpp"
+
+namespace engine {
+
+GameObject* LoadContext::resolve(const std::string& id) const {
+    if (!ids) return nullptr;
+    auto it = ids->find(id);
+    return it == ids->end() ? nullptr : it->second;
+}
+
+bool LoadContext::prefab_exists(const std::string& name) const {
+    return world && world->content().has_prefab(name);
+}
+
+namespace {
+bool load_floats(const Json& j, float* out, std::size_t n, LoadContext& c, const char* what) {
+    if (!j.is_array() || j.size() != n) return c.fail(std::string("expects ") + what);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return c.fail(std::string("expects ") + what);
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace
+
+bool Codec<Vec3>::load(Vec3& v, const Json& j, LoadContext& c) {
+    float f[3];
+    if (!load_floats(j, f, 3, c, "[x, y, z]")) return false;
+    v = {f[0], f[1], f[2]};
+    return true;
+}
+
+bool Codec<Quat>::load(Quat& v, const Json& j, LoadContext& c) {
+    float f[3];
+    if (!load_floats(j, f, 3, c, "Euler angles [x, y, z] in degrees")) return false;
+    v = Quat::euler(f[0], f[1], f[2]);
+    return true;
+}
+
+Json Codec<Quat>::dump(const Quat& v) {
+    Vec3 e = v.to_euler();
+    return Json::array({e.x, e.y, e.z});
+}
+
+bool Codec<Color>::load(Color& v, const Json& j, LoadContext& c) {
+    float f[4] = {1, 1, 1, 1};
+    if (j.is_array() && j.size() == 3) {
+        if (!load_floats(j, f, 3, c, "[r, g, b] or [r, g, b, a]")) return false;
+    } else if (!load_floats(j, f, 4, c, "[r, g, b] or [r, g, b, a]")) {
+        return false;
+    }
+    v = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+bool Codec<PrefabRef>::load(PrefabRef& v, const Json& j, LoadContext& c) {
+    if (j.is_null()) {
+        v = {};
+        return true;
+    }
+    if (!j.is_string()) return c.fail("expects an object template name");
+    if (!c.prefab_exists(j.get<std::string>()))
+        return c.fail("refers to unknown object template \"" + j.get<std::string>() + "\"");
+    v.name = j.get<std::string>();
+    return true;
+}
+
+Json dump_object_ref(const GameObject* o) {
+    if (!o) return nullptr;
+    return o->data_id().empty() ? o->name() : o->data_id();
+}
+
+TypeRegistry& TypeRegistry::global() {
+    static TypeRegistry r;
+    return r;
+}
+
+ComponentType& TypeRegistry::insert(std::unique_ptr<ComponentType> t) {
+    ComponentType& ref = *t;
+    by_cpp_[t->cpp] = t.get();
+    by_name_[t->name] = std::move(t);  // registering a name again replaces the declaration
+    return ref;
+}
+
+const ComponentType* TypeRegistry::find(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* TypeRegistry::find(std::type_index cpp) const {
+    auto it = by_cpp_.find(cpp);
+    return it == by_cpp_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, t] : by_name_) out.push_back(n);
+    return out;
+}
+
+Json dump_component(const Component& c) {
+    Json j = Json::object();
+    j["type"] = std::string(c.type_name());
+    j["enabled"] = c.enabled();
+    if (auto* t = c.type())
+        for (auto& f : t->fields) j[f.name] = f.dump(c);
+    return j;
+}
+
+}  // namespace engine

@@ -1,0 +1,743 @@
+#include "platform/engine/world.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/device/log.hpp"
+
+namespace engine {
+
+namespace {
+thread_local World* g_current = nullptr;
+constexpr int kKeepAliveHandle = 0;
+const std::string kKeepAliveName = "DontDestroyOnLoad";
+const std::string kNoScene;
+constexpr int kMaxDepth = 64;  // guards against a template that contains itself
+}  // namespace
+
+World* World::current() { return g_current; }
+
+World::World(WorldConfig config)
+    : clock_(config.clock ? std::move(config.clock) : std::make_unique<VirtualClock>()),
+      device_(config.device),
+      content_(std::move(config.content_dir)) {
+    scheduler_.bind_clock(&time_.time, &time_.unscaled_time, &time_.frame_count);
+    scenes_.push_back({kKeepAliveName, -1, kKeepAliveHandle});
+    previous_current_ = g_current;
+    g_current = this;
+}
+
+World::~World() {
+    // Objects first, with their on_disable/on_destroy, while the services they talk to still
+    // exist; then the services, newest first.
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->parent_) roots.push_back(o.get());
+    for (auto* r : roots) destroy_now(r);
+    scheduler_.stop_all();
+    objects_.clear();
+    while (!service_order_.empty()) {
+        auto s = service_order_.back();
+        service_order_.pop_back();
+        for (auto it = services_.begin(); it != services_.end(); ++it)
+            if (it->second == s) {
+                services_.erase(it);
+                break;
+            }
+        s.reset();
+    }
+    services_.clear();
+    if (g_current == this) g_current = previous_current_;
+}
+
+device::Device& World::device() {
+    if (!device_) {
+        device::log("engine: no device services attached to this world");
+        std::abort();
+    }
+    return *device_;
+}
+
+void World::fail(std::string message) {
+    last_error_ = std::move(message);
+    device::log(last_error_);
+}
+
+// ---- frame loop -----------------------------------------------------------------------------
+
+void World::tick() {
+    in_frame_ = true;
+    double real = clock_->tick();
+    if (real < 0) real = 0;
+    ++time_.frame_count;
+    time_.unscaled_delta_time = real;
+    time_.unscaled_time += real;
+    double dt = std::min(real, time_.maximum_delta_time) * time_.time_scale;
+    time_.delta_time = dt;
+    time_.time += dt;
+    time_.smooth_delta_time =
+        time_.frame_count == 1 ? dt : time_.smooth_delta_time + (dt - time_.smooth_delta_time) * 0.2;
+
+    run_hooks(FramePhase::Early);
+    run_hooks(FramePhase::Physics);
+    run_starts();
+
+    const std::size_t n = update_list_.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (Component* c = update_list_[i]) c->update();
+
+    scheduler_.step();
+    run_hooks(FramePhase::Late);
+
+    const std::size_t m = update_list_.size();
+    for (std::size_t i = 0; i < m; ++i)
+        if (Component* c = update_list_[i]) c->late_update();
+
+    run_hooks(FramePhase::End);
+    in_frame_ = false;
+    end_of_frame();
+}
+
+void World::run_frames(std::uint64_t n) {
+    for (std::uint64_t i = 0; i < n; ++i) tick();
+}
+
+void World::run_for(double real_seconds) {
+    const double target = time_.unscaled_time + real_seconds;
+    while (time_.unscaled_time + 1e-9 < target) tick();
+}
+
+void World::end_of_frame() {
+    apply_destroys();
+    apply_scene_requests();
+    apply_destroys();
+    compact_objects();
+    if (update_holes_ > 0) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < update_list_.size(); ++r) {
+            Component* c = update_list_[r];
+            if (!c) continue;
+            c->update_slot_ = static_cast<std::uint32_t>(w);
+            update_list_[w++] = c;
+        }
+        update_list_.resize(w);
+        update_holes_ = 0;
+    }
+}
+
+void World::flush() {
+    if (in_frame_) return;
+    end_of_frame();
+}
+
+int World::add_frame_hook(FramePhase phase, std::function<void(World&)> fn) {
+    int id = next_hook_id_++;
+    hooks_.push_back({id, phase, std::move(fn)});
+    return id;
+}
+
+void World::remove_frame_hook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+}
+
+void World::run_hooks(FramePhase phase) {
+    const std::size_t n = hooks_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+        auto fn = hooks_[i].fn;  // a hook may add hooks
+        fn(*this);
+    }
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
+                 hooks_.end());
+}
+
+void World::run_starts() {
+    // Index loop: a start may create objects whose components start in this same pass.
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        Component* c = start_queue_[i];
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (!c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->start();
+        if (c->live_ && c->update_slot_ == UINT32_MAX) {
+            c->update_slot_ = static_cast<std::uint32_t>(update_list_.size());
+            update_list_.push_back(c);
+        }
+    }
+    start_queue_.clear();
+}
+
+// ---- component lifecycle --------------------------------------------------------------------
+
+void World::activate_component(Component* c) {
+    GameObject* o = c->object_;
+    if (c->destroying_ || !o->active_hierarchy_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+    }
+    if (c->destroying_ || !c->enabled_ || c->live_ || !o->active_hierarchy_) return;
+    c->live_ = true;
+    c->on_enable();
+    if (!c->live_) return;
+    if (!c->started_) {
+        if (!c->start_queued_) {
+            c->start_queued_ = true;
+            start_queue_.push_back(c);
+        }
+    } else if (c->update_slot_ == UINT32_MAX) {
+        c->update_slot_ = static_cast<std::uint32_t>(update_list_.size());
+        update_list_.push_back(c);
+    }
+}
+
+void World::remove_from_update(Component* c) {
+    if (c->update_slot_ != UINT32_MAX) {
+        update_list_[c->update_slot_] = nullptr;
+        c->update_slot_ = UINT32_MAX;
+        ++update_holes_;
+    }
+}
+
+void World::deactivate_component(Component* c, bool object_deactivated) {
+    if (object_deactivated) scheduler_.stop_owned_by(c);
+    if (!c->live_) return;
+    c->live_ = false;
+    remove_from_update(c);
+    c->on_disable();
+}
+
+// ---- objects --------------------------------------------------------------------------------
+
+GameObject* World::new_object(std::string name, int scene_handle) {
+    auto o = std::make_unique<GameObject>(*this, std::move(name));
+    o->instance_id_ = next_instance_id_++;
+    o->scene_handle_ = scene_handle;
+    GameObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    return raw;
+}
+
+GameObject* World::create_object(std::string name, GameObject* parent) {
+    GameObject* o = new_object(std::move(name), parent ? parent->scene_handle_ : active_handle_);
+    o->lifecycle_started_ = true;
+    if (parent) o->set_parent(parent, false);
+    return o;
+}
+
+void World::destroy(GameObject* object) {
+    if (!object || object->destroyed_) return;
+    destroy_queue_.push_back(object);
+}
+
+void World::destroy(Component* component) {
+    if (!component || component->destroying_) return;
+    component_destroy_queue_.push_back(component);
+}
+
+void World::apply_destroys() {
+    while (!component_destroy_queue_.empty() || !destroy_queue_.empty()) {
+        auto comps = std::move(component_destroy_queue_);
+        component_destroy_queue_.clear();
+        for (auto* c : comps) destroy_component_now(c);
+        auto objs = std::move(destroy_queue_);
+        destroy_queue_.clear();
+        // An object may be queued after its parent; the parent's destruction covers it.
+        std::unordered_set<GameObject*> gone;
+        for (auto* o : objs)
+            if (!gone.count(o)) {
+                gone.insert(o);
+                destroy_now(o);
+            }
+    }
+}
+
+void World::destroy_component_now(Component* c) {
+    if (c->destroying_) return;
+    GameObject* o = c->object_;
+    deactivate_component(c, true);
+    c->destroying_ = true;
+    if (c->awoken_) c->on_destroy();
+    scheduler_.stop_owned_by(c);
+    scheduler_.cancel_invoke(c, {});
+    if (c->start_queued_)
+        for (auto& q : start_queue_)
+            if (q == c) q = nullptr;
+    remove_from_update(c);
+    c->life_.reset();
+    auto& v = o->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+}
+
+void World::destroy_now(GameObject* o) {
+    if (o->destroyed_) return;
+    auto kids = o->children_;
+    for (auto* k : kids) destroy_now(k);
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        deactivate_component(c, true);
+    }
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->destroying_) continue;
+        c->destroying_ = true;
+        if (c->awoken_) c->on_destroy();
+        scheduler_.stop_owned_by(c);
+        scheduler_.cancel_invoke(c, {});
+        if (c->start_queued_)
+            for (auto& q : start_queue_)
+                if (q == c) q = nullptr;
+        remove_from_update(c);
+        c->life_.reset();
+    }
+    if (o->parent_) {
+        auto& sib = o->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        o->parent_ = nullptr;
+    }
+    o->children_.clear();
+    o->destroyed_ = true;
+    o->active_hierarchy_ = false;
+    o->life_.reset();
+    objects_dirty_ = true;
+}
+
+void World::compact_objects() {
+    if (!objects_dirty_) return;
+    objects_dirty_ = false;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+void World::keep_alive(GameObject* object) {
+    if (!object) return;
+    GameObject* root = object;
+    while (root->parent_) root = root->parent_;
+    root->set_scene_recursive(kKeepAliveHandle);
+}
+
+GameObject* World::find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->active_hierarchy_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->active_hierarchy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->active_hierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+std::vector<GameObject*> World::find_all_in_layer(int layer) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->active_hierarchy_ && o->layer_ == layer) out.push_back(o.get());
+    return out;
+}
+
+GameObject* World::find_by_data_id(std::string_view id) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->data_id_ == id) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::root_objects() const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->parent_) out.push_back(o.get());
+    return out;
+}
+
+std::size_t World::object_count() const {
+    return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
+                                                  [](const auto& o) { return !o->destroyed_; }));
+}
+
+// ---- building objects from data -------------------------------------------------------------
+
+struct World::BuildState {
+    struct Pending {
+        Component* component;
+        const ComponentType* type;
+        const Json* data;
+        GameObject* object;
+        std::string file;
+        const std::unordered_map<std::string, GameObject*>* ids;
+    };
+    std::vector<GameObject*> created;
+    std::vector<Pending> pending;
+    std::vector<std::unique_ptr<std::unordered_map<std::string, GameObject*>>> scopes;
+    std::string error;
+};
+
+namespace {
+const std::unordered_set<std::string> kObjectKeys = {"id",       "name",     "tag",   "layer",
+                                                     "active",   "position", "rotation", "scale",
+                                                     "components", "children", "prefab"};
+
+bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
+    if (!j.contains(key)) return true;
+    const Json& v = j[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+        err = std::string("\"") + key + "\" expects [x, y, z]";
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return true;
+}
+
+std::string where(const std::string& file, const std::string& object) {
+    return file + ": object \"" + object + "\": ";
+}
+}  // namespace
+
+bool World::build_object(const Json& j, GameObject* parent, int scene, BuildState& st,
+                         std::unordered_map<std::string, GameObject*>& ids, const std::string& file,
+                         int depth) {
+    if (depth > kMaxDepth) {
+        st.error = file + ": objects nested too deeply (a template that contains itself?)";
+        return false;
+    }
+    if (!j.is_object()) {
+        st.error = file + ": every object entry must be a JSON object";
+        return false;
+    }
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                     : std::string("GameObject");
+    for (auto& [k, v] : j.items()) {
+        if (!kObjectKeys.count(k)) {
+            st.error = where(file, name) + "unknown key \"" + k + "\"";
+            return false;
+        }
+    }
+    if (j.contains("name") && !j["name"].is_string()) {
+        st.error = where(file, name) + "\"name\" expects a text";
+        return false;
+    }
+
+    GameObject* o = nullptr;
+    if (j.contains("prefab")) {
+        if (!j["prefab"].is_string()) {
+            st.error = where(file, name) + "\"prefab\" expects a template name";
+            return false;
+        }
+        std::string pname = j["prefab"].get<std::string>();
+        if (j.contains("components") || j.contains("children")) {
+            st.error = where(file, name) + "a template instance takes no components or children";
+            return false;
+        }
+        const Json* tmpl = content_.prefab(pname);
+        if (!tmpl) {
+            st.error = where(file, name) + "cannot load object template \"" + pname + "\": " + content_.error();
+            return false;
+        }
+        // A template has its own id scope: its references resolve inside it.
+        st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
+        auto& inner = *st.scopes.back();
+        std::size_t before = st.created.size();
+        if (!build_object(*tmpl, parent, scene, st, inner, content_.prefab_path(pname), depth + 1))
+            return false;
+        o = st.created[before];
+        if (j.contains("name")) o->name_ = name;
+    } else {
+        o = new_object(name, scene);
+        st.created.push_back(o);
+        if (parent) {
+            o->parent_ = parent;
+            parent->children_.push_back(o);
+        }
+    }
+
+    std::string err;
+    if (j.contains("tag")) {
+        if (!j["tag"].is_string()) err = "\"tag\" expects a text";
+        else o->tag_ = j["tag"].get<std::string>();
+    }
+    if (err.empty() && j.contains("layer")) {
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+            err = "\"layer\" expects a whole number 0..31";
+        else o->layer_ = j["layer"].get<int>();
+    }
+    if (err.empty() && j.contains("active")) {
+        if (!j["active"].is_boolean()) err = "\"active\" expects true or false";
+        else o->active_self_ = j["active"].get<bool>();
+    }
+    Vec3 euler;
+    bool has_rot = j.contains("rotation");
+    if (err.empty()) read_vec(j, "position", o->transform_.local_position, err);
+    if (err.empty() && read_vec(j, "rotation", euler, err) && has_rot)
+        o->transform_.local_rotation = Quat::euler(euler);
+    if (err.empty()) read_vec(j, "scale", o->transform_.local_scale, err);
+    if (err.empty() && j.contains("id")) {
+        if (!j["id"].is_string() || j["id"].get<std::string>().empty()) err = "\"id\" expects a non-empty text";
+        else if (ids.count(j["id"].get<std::string>()))
+            err = "duplicate id \"" + j["id"].get<std::string>() + "\"";
+        else {
+            ids[j["id"].get<std::string>()] = o;
+            o->data_id_ = j["id"].get<std::string>();
+        }
+    }
+    if (!err.empty()) {
+        st.error = where(file, o->name_) + err;
+        return false;
+    }
+
+    if (j.contains("components")) {
+        const Json& comps = j["components"];
+        if (!comps.is_array()) {
+            st.error = where(file, name) + "\"components\" expects an array";
+            return false;
+        }
+        for (const Json& cj : comps) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                st.error = where(file, name) + "every component needs a text \"type\"";
+                return false;
+            }
+            std::string tname = cj["type"].get<std::string>();
+            const ComponentType* t = TypeRegistry::global().find(tname);
+            if (!t || !t->create) {
+                st.error = where(file, name) + "unknown component type \"" + tname + "\"";
+                return false;
+            }
+            Component* c = o->attach(t->create(), false);
+            if (cj.contains("enabled")) {
+                if (!cj["enabled"].is_boolean()) {
+                    st.error = where(file, name) + tname + ": \"enabled\" expects true or false";
+                    return false;
+                }
+                c->enabled_ = cj["enabled"].get<bool>();
+            }
+            st.pending.push_back({c, t, &cj, o, file, &ids});
+        }
+    }
+    if (j.contains("children")) {
+        const Json& kids = j["children"];
+        if (!kids.is_array()) {
+            st.error = where(file, name) + "\"children\" expects an array";
+            return false;
+        }
+        for (const Json& k : kids)
+            if (!build_object(k, o, scene, st, ids, file, depth + 1)) return false;
+    }
+    return true;
+}
+
+bool World::build_inactive(const Json& objects, const std::string& file, GameObject* parent,
+                           int scene, std::vector<GameObject*>& roots,
+                           std::vector<GameObject*>& created) {
+    BuildState st;
+    st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
+    auto& ids = *st.scopes.back();
+    bool ok = true;
+    if (!objects.is_array()) {
+        st.error = file + ": \"objects\" expects an array";
+        ok = false;
+    }
+    if (ok) {
+        for (const Json& j : objects) {
+            std::size_t before = st.created.size();
+            if (!build_object(j, parent, scene, st, ids, file, 0)) {
+                ok = false;
+                break;
+            }
+            roots.push_back(st.created[before]);
+        }
+    }
+    // Fields second, so references may point at objects that come later in the file.
+    for (std::size_t i = 0; ok && i < st.pending.size(); ++i) {
+        auto& p = st.pending[i];
+        LoadContext ctx{this, p.file, p.object->name_, p.ids, {}};
+        for (auto& [key, value] : p.data->items()) {
+            if (key == "type" || key == "enabled") continue;
+            const FieldInfo* f = p.type->field(key);
+            if (!f) {
+                st.error = where(p.file, p.object->name_) + p.type->name + ": unknown field \"" + key + "\"";
+                ok = false;
+                break;
+            }
+            if (!f->load(*p.component, value, ctx)) {
+                st.error = where(p.file, p.object->name_) + p.type->name + "." + key + ": " + ctx.error;
+                ok = false;
+                break;
+            }
+        }
+    }
+    created = std::move(st.created);
+    if (!ok) {
+        discard_built(created);
+        created.clear();
+        roots.clear();
+        fail(st.error);
+    }
+    return ok;
+}
+
+void World::discard_built(const std::vector<GameObject*>& created) {
+    // Never activated: no lifecycle to run, just unlink and drop.
+    for (auto* o : created) {
+        if (o->parent_ && std::find(created.begin(), created.end(), o->parent_) == created.end()) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+        for (auto& c : o->components_) c->life_.reset();
+        o->destroyed_ = true;
+        o->life_.reset();
+    }
+    objects_dirty_ = true;
+    compact_objects();
+}
+
+void World::activate_built(const std::vector<GameObject*>& created) {
+    for (auto* o : created) {
+        bool parent_active = o->parent_ ? o->parent_->active_hierarchy_ : true;
+        o->active_hierarchy_ = parent_active && o->active_self_;
+        o->lifecycle_started_ = true;
+    }
+    for (auto* o : created) {
+        if (o->destroyed_ || !o->active_hierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!o->active_hierarchy_) break;
+            activate_component(c);
+        }
+    }
+}
+
+std::vector<GameObject*> World::build(const Json& objects, const std::string& file, GameObject* parent) {
+    std::vector<GameObject*> roots, created;
+    int scene = parent ? parent->scene_handle_ : active_handle_;
+    if (!build_inactive(objects, file, parent, scene, roots, created)) return {};
+    activate_built(created);
+    return roots;
+}
+
+GameObject* World::instantiate(const std::string& prefab, GameObject* parent) {
+    Json list = Json::array({Json{{"prefab", prefab}}});
+    auto roots = build(list, "template \"" + prefab + "\"", parent);
+    return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* World::instantiate(const std::string& prefab, Vec3 position, Quat rotation) {
+    Json list = Json::array({Json{{"prefab", prefab}}});
+    std::vector<GameObject*> roots, created;
+    if (!build_inactive(list, "template \"" + prefab + "\"", nullptr, active_handle_, roots, created))
+        return nullptr;
+    roots.front()->transform_.local_position = position;
+    roots.front()->transform_.local_rotation = rotation;
+    activate_built(created);
+    return roots.front();
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+void World::load_scene(const std::string& name, LoadMode mode) {
+    scene_requests_.push_back({SceneRequest::Load, name, mode, nullptr});
+}
+
+void World::load_scene(int build_index, LoadMode mode) {
+    auto name = content_.scene_name(build_index);
+    if (!name) {
+        fail("scene load failed: no scene at position " + std::to_string(build_index) + " of the scene list");
+        return;
+    }
+    load_scene(*name, mode);
+}
+
+std::shared_ptr<AsyncOperation> World::unload_scene_async(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    scene_requests_.push_back({SceneRequest::Unload, name, LoadMode::Single, op});
+    return op;
+}
+
+void World::apply_scene_requests() {
+    auto reqs = std::move(scene_requests_);
+    scene_requests_.clear();
+    for (auto& r : reqs) {
+        if (r.kind == SceneRequest::Load) {
+            load_scene_file(r.name, r.mode);
+            continue;
+        }
+        auto it = std::find_if(scenes_.begin() + 1, scenes_.end(),
+                               [&](const SceneInfo& s) { return s.name == r.name; });
+        if (it == scenes_.end()) {
+            device::log("scene unload: \"" + r.name + "\" is not loaded");
+        } else {
+            int handle = it->handle;
+            std::vector<GameObject*> roots;
+            for (auto& o : objects_)
+                if (!o->destroyed_ && !o->parent_ && o->scene_handle_ == handle) roots.push_back(o.get());
+            for (auto* o : roots) destroy_now(o);
+            scenes_.erase(it);
+            if (active_handle_ == handle) active_handle_ = scenes_.size() > 1 ? scenes_.back().handle : 0;
+        }
+        if (r.op) r.op->done = true;
+    }
+}
+
+bool World::load_scene_now(const std::string& name, LoadMode mode) { return load_scene_file(name, mode); }
+
+bool World::load_scene_file(const std::string& name, LoadMode mode) {
+    std::string path = content_.scene_path(name);
+    if (path.empty()) {
+        fail("scene load failed: \"" + name + "\" is not in the scene list" +
+             (content_.error().empty() ? "" : " (" + content_.error() + ")"));
+        return false;
+    }
+    Json doc;
+    std::string err;
+    if (!Content::read_json(path, doc, err)) {
+        fail("scene load failed: " + err);
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("objects")) {
+        fail("scene load failed: " + path + ": expects {\"objects\": [...]}");
+        return false;
+    }
+    int handle = next_scene_handle_++;
+    std::vector<GameObject*> roots, created;
+    if (!build_inactive(doc["objects"], path, nullptr, handle, roots, created)) {
+        last_error_ = "scene load failed: " + last_error_;
+        return false;
+    }
+    if (mode == LoadMode::Single) {
+        std::vector<GameObject*> old;
+        for (auto& o : objects_)
+            if (!o->destroyed_ && !o->parent_ && o->scene_handle_ != kKeepAliveHandle &&
+                o->scene_handle_ != handle)
+                old.push_back(o.get());
+        for (auto* o : old) destroy_now(o);
+        scenes_.resize(1);
+    }
+    scenes_.push_back({name, content_.scene_index(name), handle});
+    if (mode == LoadMode::Single || active_handle_ == kKeepAliveHandle) active_handle_ = handle;
+    activate_built(created);
+    return true;
+}
+
+const std::string& World::active_scene_name() const {
+    for (auto& s : scenes_)
+        if (s.handle == active_handle_ && s.handle != kKeepAliveHandle) return s.name;
+    return kNoScene;
+}
+
+int World::active_scene_index() const {
+    for (auto& s : scenes_)
+        if (s.handle == active_handle_ && s.handle != kKeepAliveHandle) return s.build_index;
+    return -1;
+}
+
+bool World::is_scene_loaded(std::string_view name) const {
+    return std::any_of(scenes_.begin() + 1, scenes_.end(), [&](const SceneInfo& s) { return s.name == name; });
+}
+
+}  // namespace engine
