@@ -110,3 +110,12 @@ Json dump_component(const Component& c) {
 }
 
 }  // namespace engine
+
+#include "platform/engine/camera.hpp"
+
+namespace engine {
+void register_engine_types() {
+    auto& r = TypeRegistry::global();
+    if (!r.find("Camera")) r.add<Camera>("Camera");
+}
+}  // namespace engine
