@@ -28,6 +28,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/engine/weak.hpp"
 
 namespace device {
 class Device;

@@ -1,0 +1,72 @@
+#pragma once
+// The adconfig subcommands. Each one is a setup function that declares its options on its own
+// CLI11 subcommand and hands back what to run once the command line has parsed; main.cpp lists
+// them in one table, so a new command is a setup function here plus one row there.
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace adconfig {
+
+enum ExitStatus : int {
+    kSuccess = 0,
+    kFailure = 1,  // the command ran and the work failed: bad document, unreadable file
+    kUsage = 2,    // the command line or the environment is wrong
+};
+
+using Runner = std::function<int()>;
+
+struct Command {
+    const char* name;
+    const char* summary;
+    Runner (*setup)(CLI::App& sub);
+};
+
+Runner setupEncrypt(CLI::App& sub);
+Runner setupDecrypt(CLI::App& sub);
+
+// ---- shared by the commands ----
+
+inline constexpr const char* kPassPhraseVariable = "ADCONFIG_PASSPHRASE";
+
+// Input and output paths; empty or "-" stands for standard input or output.
+struct Files {
+    std::string in;
+    std::string out;
+};
+
+void addFiles(CLI::App& sub, Files& files, const char* inHelp, const char* outHelp);
+
+// The pass phrase is never taken from the command line, where other users can read it in the
+// process list and it lands in shell history: only a file or the environment.
+struct PassPhraseSource {
+    std::string file;
+};
+
+void addPassPhraseOption(CLI::App& sub, PassPhraseSource& source);
+
+// The pass phrase, or nullopt after telling the user on stderr why there is none; the caller
+// then exits with kUsage.
+std::optional<std::string> resolvePassPhrase(const char* command, const PassPhraseSource& source);
+
+struct Input {
+    bool ok = false;
+    std::string text;
+};
+
+// Whole input as bytes; on failure the reason is already on stderr.
+Input readInput(const char* command, const std::string& path);
+
+// Writes the whole output; false after telling why on stderr.
+bool writeOutput(const char* command, const std::string& path, const std::string& bytes);
+
+// "adconfig <command>: <what>" on stderr.
+void report(const char* command, const std::string& what);
+
+// How a path shows up in messages.
+std::string displayName(const std::string& path, bool isInput);
+
+}  // namespace adconfig

@@ -1,0 +1,198 @@
+// Runs the built adconfig binary on real files in a scratch folder, the way a developer would.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ads/config/string_cipher.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPass = "Qx7-cli-Phrase-e2e";
+constexpr const char* kVectorPass = "Vector1Pass2026";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class AdconfigCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "adconfig-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        plain_ = readFile(fs::path(ADGAME_VECTORS_DIR) / "document-1.xml");
+        writeFile(dir_ / "plain.xml", plain_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path path(const char* name) const { return dir_ / name; }
+
+    // pass == nullptr runs without ADCONFIG_PASSPHRASE in the environment at all.
+    Outcome run(const std::vector<std::string>& args, const char* pass,
+            const fs::path& stdinFile = "/dev/null") const {
+        std::vector<std::string> envStore;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "ADCONFIG_PASSPHRASE=", 20) != 0) envStore.emplace_back(*e);
+        }
+        if (pass != nullptr) envStore.push_back(std::string("ADCONFIG_PASSPHRASE=") + pass);
+        std::vector<char*> envp;
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        std::vector<std::string> argStore{ADCONFIG_BINARY};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const fs::path outFile = dir_ / ".stdout";
+        const fs::path errFile = dir_ / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = 0;
+        Outcome result;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+            return result;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        result.out = readFile(outFile);
+        result.err = readFile(errFile);
+        return result;
+    }
+
+    fs::path dir_;
+    std::string plain_;
+};
+
+TEST_F(AdconfigCli, RoundTripThroughFiles) {
+    const Outcome sealed = run({"encrypt", path("plain.xml"), path("sealed.b64")}, kPass);
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    EXPECT_EQ(sealed.out, "");
+    EXPECT_EQ(sealed.err, "");
+    const std::string document = readFile(path("sealed.b64"));
+    EXPECT_EQ(ads::StringCipher::Decrypt(document, kPass).text, plain_);
+
+    const Outcome opened = run({"decrypt", path("sealed.b64"), path("opened.xml")}, kPass);
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.err, "");
+    EXPECT_EQ(readFile(path("opened.xml")), plain_);
+}
+
+TEST_F(AdconfigCli, RoundTripThroughStandardStreams) {
+    const Outcome sealed = run({"encrypt"}, kPass, path("plain.xml"));
+    ASSERT_EQ(sealed.status, 0) << sealed.err;
+    writeFile(path("sealed.b64"), sealed.out);
+
+    // "-" names the standard streams explicitly.
+    const Outcome opened = run({"decrypt", "-", "-"}, kPass, path("sealed.b64"));
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, plain_);
+}
+
+TEST_F(AdconfigCli, DecryptsTheSharedDocumentWithAPassPhraseFile) {
+    writeFile(path("pass.txt"), std::string(kVectorPass) + "\n");
+    const Outcome opened = run({"decrypt", "--passphrase-file", path("pass.txt"),
+                            (fs::path(ADGAME_VECTORS_DIR) / "document-1.b64").string()},
+                           "not this one");
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, plain_) << "the file wins over the environment";
+}
+
+TEST_F(AdconfigCli, HelpOnEveryCommand) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"encrypt", "--help"}, {"decrypt", "-h"}}) {
+        const Outcome help = run(args, nullptr);
+        EXPECT_EQ(help.status, 0) << args.front();
+        EXPECT_NE(help.out.find("Usage: adconfig"), std::string::npos) << help.out;
+    }
+    EXPECT_NE(run({"decrypt", "--help"}, nullptr).out.find("ADCONFIG_PASSPHRASE"),
+              std::string::npos);
+}
+
+struct Failing {
+    const char* name;
+    std::vector<std::string> args;  // "@x" is the scratch file x
+    const char* pass;               // nullptr: variable not set
+    int status;
+    const char* errPart;
+};
+
+TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
+    ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kPass).status, 0);
+    writeFile(path("not-utf8.xml"), "<a>\xff</a>");
+    writeFile(path("garbage.b64"), "this is not a document");
+    writeFile(path("empty-pass.txt"), "\n");
+    const std::string wrongPass = "Wrong-cli-Phrase-e2e";
+
+    const Failing cases[] = {
+        {"WrongPassPhrase", {"decrypt", "@sealed.b64", "@out.xml"}, wrongPass.c_str(), 1,
+         "wrong pass phrase"},
+        {"NotADocument", {"decrypt", "@garbage.b64", "@out.xml"}, kPass, 1, "not valid Base64"},
+        {"PlainTextNotUtf8", {"encrypt", "@not-utf8.xml", "@out.xml"}, kPass, 1, "UTF-8"},
+        {"MissingInput", {"decrypt", "@absent.b64", "@out.xml"}, kPass, 1, "absent.b64"},
+        {"NoPassPhrase", {"decrypt", "@sealed.b64", "@out.xml"}, nullptr, 2, "no pass phrase"},
+        {"EmptyPassPhrase", {"encrypt", "@plain.xml", "@out.xml"}, "", 2, "no pass phrase"},
+        {"EmptyPassPhraseFile", {"decrypt", "--passphrase-file", "@empty-pass.txt", "@sealed.b64"},
+         kPass, 2, "is empty"},
+        {"AbsentPassPhraseFile", {"decrypt", "--passphrase-file", "@nope.txt", "@sealed.b64"},
+         kPass, 2, "nope.txt"},
+        {"PassPhraseOnCommandLine", {"decrypt", std::string("--passphrase=") + kPass, "@sealed.b64"},
+         nullptr, 2, "--passphrase-file"},
+        {"NoCommand", {}, kPass, 2, "subcommand"},
+        {"UnknownOption", {"encrypt", "--fast"}, kPass, 2, "--fast"},
+        {"TooManyFiles", {"decrypt", "@a", "@b", "@c"}, kPass, 2, "unexpected"},
+    };
+    for (const Failing& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) {
+            args.push_back(a.starts_with("@") ? path(a.substr(1).c_str()).string() : a);
+        }
+        const Outcome r = run(args, c.pass);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(kPass), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(wrongPass), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find(kPass), std::string::npos);
+        EXPECT_FALSE(fs::exists(path("out.xml"))) << "a failed run leaves no output file";
+    }
+}
+
+}  // namespace

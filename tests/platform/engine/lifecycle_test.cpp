@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "probe.hpp"
+
+using namespace enginetest;
+using engine::World;
+
+namespace {
+
+struct Lifecycle : ::testing::Test {
+    void SetUp() override {
+        register_probe();
+        journal().clear();
+    }
+    World world;
+};
+
+// Spawns a probe-carrying object from inside its own update, once.
+struct Spawner : engine::Component {
+    bool done = false;
+    void update() override {
+        if (done) return;
+        done = true;
+        auto* o = world().create_object("child");
+        auto* p = o->add_component<Probe>();
+        p->label = "late";
+        journal().push_back("spawned");
+    }
+};
+
+TEST_F(Lifecycle, OrderOverTwoFrames) {
+    auto* o = world.create_object("a");
+    o->add_component<Probe>()->label = "a";  // awake ran inside add_component, before the label
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:awake", "p:enable"}));
+    journal().clear();
+    world.run_frames(2);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "a:update", "a:late", "a:update", "a:late"}));
+}
+
+TEST_F(Lifecycle, ObjectCreatedMidFrameAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    world.create_object("s")->add_component<Spawner>();
+    world.tick();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p:awake", "p:enable", "spawned"}));
+    journal().clear();
+    world.tick();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"late:start", "late:update", "late:late"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentAwakesButStartsOnlyWhenEnabled) {
+    auto* o = world.create_object("a");
+    o->set_active(false);
+    auto* p = o->add_component<Probe>();
+    p->label = "a";
+    EXPECT_TRUE(journal().empty()) << "inactive object: no awake yet";
+    p->set_enabled(false);
+    o->set_active(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:awake"}));
+    world.run_frames(2);
+    EXPECT_EQ(p->updates, 0);
+    journal().clear();
+    p->set_enabled(true);
+    world.tick();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a:enable", "a:start", "a:update", "a:late"}));
+}
+
+TEST_F(Lifecycle, DeactivatingParentDisablesChildrenAndReactivationDoesNotRestart) {
+    auto* parent = world.create_object("parent");
+    auto* child = world.create_object("child", parent);
+    auto* p = child->add_component<Probe>();
+    p->label = "c";
+    world.tick();
+    journal().clear();
+    parent->set_active(false);
+    EXPECT_FALSE(child->active_in_hierarchy());
+    EXPECT_TRUE(child->active_self());
+    world.tick();
+    parent->set_active(true);
+    world.tick();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c:disable", "c:enable", "c:update", "c:late"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    struct Killer : engine::Component {
+        engine::GameObject* victim = nullptr;
+        void update() override {
+            if (!victim) return;
+            world().destroy(victim);
+            journal().push_back(victim->destroyed() ? "gone" : "still-there");
+            victim = nullptr;
+        }
+    };
+    auto* v = world.create_object("victim");
+    v->add_component<Probe>()->label = "v";
+    engine::Weak<engine::GameObject> weak(v);
+    world.tick();
+    world.create_object("k")->add_component<Killer>()->victim = v;
+    journal().clear();
+    world.tick();  // killer starts this frame, so it kills in the next
+    world.tick();
+    EXPECT_FALSE(weak);
+    auto& j = journal();
+    auto at = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+    EXPECT_LT(at("still-there"), at("v:disable"));
+    EXPECT_LT(at("v:disable"), at("v:destroy"));
+    EXPECT_NE(at("v:late"), static_cast<long>(j.size())) << "the victim still finished its frame";
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "probe.hpp"
+
+using namespace enginetest;
+using engine::World;
+
+namespace {
+
+struct Scenes : ::testing::Test {
+    void SetUp() override {
+        register_probe();
+        journal().clear();
+    }
+    World world{engine::WorldConfig{ENGINE_TEST_DATA, nullptr, nullptr}};
+};
+
+TEST_F(Scenes, LoadsObjectsFieldsAndReferencesFromData) {
+    ASSERT_TRUE(world.load_scene_now("First")) << world.last_error();
+    EXPECT_EQ(world.active_scene_name(), "First");
+    EXPECT_EQ(world.active_scene_index(), 0);
+    auto* root = world.find("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag(), "Player");
+    EXPECT_EQ(root->layer(), 9);
+    EXPECT_TRUE(engine::near(root->transform().position(), {1, 2, 3}));
+    auto* p = root->get_component<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->number, 7);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->target, root->child(0));
+    EXPECT_FALSE(p->target->active_self());
+    EXPECT_EQ(p->peer, world.find("Other")->get_component<Probe>());
+    EXPECT_EQ(p->items.size(), 2u);
+    EXPECT_EQ(p->values, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(p->spawn.name, "Crate");
+    EXPECT_EQ(p->mode, Probe::Mode::Global);
+
+    auto dump = engine::dump_component(*p);
+    EXPECT_EQ(dump["mode"], "Global");
+    EXPECT_EQ(dump["target"], "kid");
+    EXPECT_EQ(dump["values"], (engine::Json{1, 2, 3}));
+}
+
+TEST_F(Scenes, TemplateInstanceIsAwakeAtOnceWithItsOwnReferences) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    journal().clear();
+    auto* crate = world.instantiate("Crate", engine::Vec3{5, 0, 0}, engine::Quat{});
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"crate:awake", "crate:enable"}));
+    EXPECT_EQ(crate->get_component<Probe>()->target, crate->child(0));
+    EXPECT_TRUE(engine::near(crate->transform().position(), {5, 0, 0}));
+    EXPECT_EQ(world.instantiate("NoSuchTemplate"), nullptr);
+    EXPECT_EQ(world.instantiate("../scenes/first"), nullptr) << "template names never reach outside";
+}
+
+// Asks for a scene load from inside a handler and records what happens after the request.
+struct Loader : engine::Component {
+    void update() override {
+        if (asked) return;
+        asked = true;
+        world().load_scene("Second");
+        journal().push_back(std::string("after-request:") + world().active_scene_name());
+    }
+    bool asked = false;
+};
+
+TEST_F(Scenes, LoadRequestedInAHandlerAppliesAfterTheHandlerReturns) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    world.find("Other")->add_component<Loader>();
+    journal().clear();
+    world.tick();
+    auto& j = journal();
+    auto pos = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+    EXPECT_LT(pos("after-request:First"), pos("root:destroy"));
+    EXPECT_LT(pos("root:destroy"), pos("second:awake"));
+    EXPECT_EQ(world.active_scene_name(), "Second");
+    EXPECT_EQ(world.find("Root"), nullptr);
+}
+
+TEST_F(Scenes, KeptAliveObjectsSurviveSingleLoads) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    auto* other = world.find("Other");
+    world.keep_alive(other);
+    world.load_scene(1);
+    world.tick();
+    EXPECT_EQ(world.active_scene_index(), 1);
+    EXPECT_EQ(world.find("Other"), other);
+    EXPECT_EQ(world.find("Root"), nullptr);
+}
+
+TEST_F(Scenes, AdditiveLoadAndAsynchronousUnload) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    world.load_scene("Overlay", engine::LoadMode::Additive);
+    world.tick();
+    EXPECT_TRUE(world.is_scene_loaded("Overlay"));
+    EXPECT_EQ(world.active_scene_name(), "First") << "an additive load keeps the active scene";
+    EXPECT_NE(world.find("Root"), nullptr);
+    EXPECT_NE(world.find("OverlayThing"), nullptr);
+    auto op = world.unload_scene_async("Overlay");
+    EXPECT_FALSE(op->done);
+    world.tick();
+    EXPECT_TRUE(op->done);
+    EXPECT_FALSE(world.is_scene_loaded("Overlay"));
+    EXPECT_EQ(world.find("OverlayThing"), nullptr);
+    EXPECT_NE(world.find("Root"), nullptr);
+}
+
+struct BadScene {
+    const char* label;
+    const char* objects;  // the "objects" array
+    const char* expect;   // part of the error message
+};
+
+class BadScenes : public ::testing::TestWithParam<BadScene> {};
+
+TEST_P(BadScenes, FailWithAMessageNamingFileAndObjectAndLeaveTheOldSceneAlone) {
+    register_probe();
+    auto dir = std::filesystem::temp_directory_path() / ("engine-bad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Good", "file": "scenes/good.json"},
+                                                          {"name": "Bad", "file": "scenes/bad.json"}]})";
+    std::ofstream(dir / "scenes/good.json") << R"({"objects": [{"name": "Keeper"}]})";
+    std::ofstream(dir / "scenes/bad.json") << std::string("{\"objects\": ") + GetParam().objects + "}";
+    {
+        World w{engine::WorldConfig{dir.string(), nullptr, nullptr}};
+        ASSERT_TRUE(w.load_scene_now("Good"));
+        w.load_scene("Bad");
+        w.tick();
+        EXPECT_NE(w.last_error().find("bad.json"), std::string::npos) << w.last_error();
+        EXPECT_NE(w.last_error().find(GetParam().expect), std::string::npos) << w.last_error();
+        EXPECT_EQ(w.active_scene_name(), "Good");
+        EXPECT_NE(w.find("Keeper"), nullptr);
+        EXPECT_EQ(w.object_count(), 1u) << "nothing of the failed scene stays";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, BadScenes,
+    ::testing::Values(
+        BadScene{"malformed", R"([{"name": "x",)", "malformed JSON"},
+        BadScene{"unknown_type", R"([{"name": "Obj", "components": [{"type": "Nope"}]}])", "Obj\": unknown component type \"Nope\""},
+        BadScene{"unknown_field", R"([{"name": "Obj", "components": [{"type": "Probe", "colour": 1}]}])", "Obj\": Probe: unknown field \"colour\""},
+        BadScene{"dangling", R"([{"name": "Obj", "components": [{"type": "Probe", "target": "ghost"}]}])", "Obj\": Probe.target: refers to unknown object id \"ghost\""},
+        BadScene{"wrong_kind", R"([{"name": "Obj", "components": [{"type": "Probe", "number": "seven"}]}])", "Probe.number: expects a number"},
+        BadScene{"bad_enum", R"([{"name": "Obj", "components": [{"type": "Probe", "mode": "Remote"}]}])", "unknown enumeration name"},
+        BadScene{"missing_template", R"([{"name": "Obj", "components": [{"type": "Probe", "spawn": "Ghost"}]}])", "unknown object template"},
+        BadScene{"duplicate_id", R"([{"id": "a", "name": "One"}, {"id": "a", "name": "Two"}])", "Two\": duplicate id"},
+        BadScene{"unknown_key", R"([{"name": "Obj", "colour": 1}])", "Obj\": unknown key"},
+        BadScene{"not_array", R"({"name": "Obj"})", "expects an array"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Scenes, UnknownSceneOrPositionIsALogLineNotACrash) {
+    ASSERT_TRUE(world.load_scene_now("First"));
+    world.load_scene("Nowhere");
+    world.load_scene(42);
+    world.tick();
+    EXPECT_EQ(world.active_scene_name(), "First");
+    EXPECT_FALSE(world.load_scene_now("Broken"));
+}
+
+}  // namespace
