@@ -1,12 +1,84 @@
 #include "platform/engine/component.hpp"
 
+#include <mutex>
+#include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/world.hpp"
 
 namespace engine {
+
+namespace {
+
+// Segregated free lists in 16-byte size classes, carved from 64 KiB chunks. Freed blocks are
+// reused by the next component of the same class; memory stays with the pool.
+class ComponentPool {
+public:
+    static constexpr std::size_t kGranule = 16;
+    static constexpr std::size_t kMaxPooled = 1024;
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void* allocate(std::size_t size) {
+        if (size > kMaxPooled) return ::operator new(size);
+        std::size_t cls = (size + kGranule - 1) / kGranule;
+        std::lock_guard lock(mutex_);
+        Class& c = classes_[cls];
+        if (c.free) {
+            Free* f = c.free;
+            c.free = f->next;
+            return f;
+        }
+        std::size_t bytes = cls * kGranule;
+        if (c.remaining < bytes) {
+            chunks_.push_back(static_cast<char*>(::operator new(kChunk)));
+            c.cursor = chunks_.back();
+            c.remaining = kChunk;
+        }
+        void* p = c.cursor;
+        c.cursor += bytes;
+        c.remaining -= bytes;
+        return p;
+    }
+
+    void release(void* p, std::size_t size) noexcept {
+        if (!p) return;
+        if (size > kMaxPooled) {
+            ::operator delete(p);
+            return;
+        }
+        std::size_t cls = (size + kGranule - 1) / kGranule;
+        std::lock_guard lock(mutex_);
+        Free* f = static_cast<Free*>(p);
+        f->next = classes_[cls].free;
+        classes_[cls].free = f;
+    }
+
+private:
+    struct Free {
+        Free* next;
+    };
+    struct Class {
+        Free* free = nullptr;
+        char* cursor = nullptr;
+        std::size_t remaining = 0;
+    };
+    std::mutex mutex_;
+    Class classes_[kMaxPooled / kGranule + 1];
+    std::vector<char*> chunks_;
+};
+
+ComponentPool& pool() {
+    static ComponentPool* p = new ComponentPool;  // never destroyed: components may outlive statics
+    return *p;
+}
+
+}  // namespace
+
+void* Component::operator new(std::size_t size) { return pool().allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/math.hpp"
 #include "platform/engine/routine.hpp"
@@ -37,8 +38,20 @@ struct Contact {
 
 class Component {
 public:
+    // Marks which per-frame hooks a concrete type overrides, so the frame loop skips the rest.
+    template <class T>
+    static void note_overrides(Component& c) {
+        c.wants_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        c.wants_late_ = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+    }
+
     Component() = default;
     virtual ~Component() = default;
+
+    // Components come from size-class pools: consecutive components sit next to each other in
+    // memory, so the frame loop's walk over thousands of them stays in cache.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -83,23 +96,33 @@ public:
     // Calls a declared method by name with an optional text argument; false when not declared.
     bool call_method(std::string_view method, const std::string* argument = nullptr);
 
-    // Expires when the component is destroyed; see Weak.
-    std::weak_ptr<int> lifetime_token() const { return life_; }
+    // Expires when the component is destroyed; see Weak. Made on first use, so components
+    // nobody watches carry no extra allocation.
+    std::weak_ptr<int> lifetime_token() const {
+        if (!life_ && !destroying_) life_ = std::make_shared<int>(0);
+        return life_;
+    }
 
 private:
     friend class GameObject;
     friend class World;
 
     GameObject* object_ = nullptr;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    mutable std::shared_ptr<int> life_;
     const ComponentType* type_ = nullptr;
     std::uint32_t update_slot_ = UINT32_MAX;  // index in the world's update list
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool start_queued_ = false;
-    bool live_ = false;        // on_enable delivered and on_disable not yet
-    bool destroying_ = false;
+    std::uint32_t late_slot_ = UINT32_MAX;    // index in the world's late-update list
+    std::uint32_t start_slot_ = UINT32_MAX;   // index in the world's start queue
+    // Kept small: the frame loop walks thousands of components, and every byte of the base
+    // pushes the derived fields further from the vtable pointer.
+    // Whether the concrete type overrides update / late_update; the frame loop calls only those.
+    bool wants_update_ : 1 = true;
+    bool wants_late_ : 1 = true;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
+    bool destroying_ : 1 = false;
 };
 
 }  // namespace engine

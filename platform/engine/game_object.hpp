@@ -124,6 +124,7 @@ public:
     template <class T, class... A>
     T* add_component(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        Component::note_overrides<T>(*c);
         T* raw = c.get();
         attach(std::move(c), true);
         return raw;
@@ -135,8 +136,11 @@ public:
     bool send_message(std::string_view method, const std::string* argument = nullptr);
 
     bool destroyed() const { return destroyed_; }
-    // Expires when the object is destroyed; see Weak.
-    std::weak_ptr<int> lifetime_token() const { return life_; }
+    // Expires when the object is destroyed; see Weak. Made on first use.
+    std::weak_ptr<int> lifetime_token() const {
+        if (!life_ && !destroyed_) life_ = std::make_shared<int>(0);
+        return life_;
+    }
     // Handle of the scene the object belongs to (0 is the keep-alive scene).
     int scene_handle() const { return scene_handle_; }
 
@@ -159,7 +163,7 @@ private:
     bool destroyed_ = false;
     bool lifecycle_started_ = false;  // false while the scene loader is still wiring
     int scene_handle_ = -1;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    mutable std::shared_ptr<int> life_;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

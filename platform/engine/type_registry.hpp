@@ -315,7 +315,12 @@ public:
         auto t = std::make_unique<ComponentType>();
         t->name = std::move(name);
         t->cpp = typeid(T);
-        if constexpr (std::is_default_constructible_v<T>) t->create = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>)
+            t->create = [] {
+                auto c = std::make_unique<T>();
+                Component::note_overrides<T>(*c);
+                return std::unique_ptr<Component>(std::move(c));
+            };
         if constexpr (requires(Describer<T>& d) { T::describe(d); }) {
             Describer<T> d(*t);
             T::describe(d);

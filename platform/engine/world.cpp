@@ -82,16 +82,22 @@ void World::tick() {
     run_hooks(FramePhase::Physics);
     run_starts();
 
+    // Prefetching a few components ahead hides most of the latency of touching each one.
+    constexpr std::size_t kAhead = 16;
     const std::size_t n = update_list_.size();
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(update_list_[i + kAhead]);
         if (Component* c = update_list_[i]) c->update();
+    }
 
     scheduler_.step();
     run_hooks(FramePhase::Late);
 
-    const std::size_t m = update_list_.size();
-    for (std::size_t i = 0; i < m; ++i)
-        if (Component* c = update_list_[i]) c->late_update();
+    const std::size_t m = late_list_.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        if (i + kAhead < m) __builtin_prefetch(late_list_[i + kAhead]);
+        if (Component* c = late_list_[i]) c->late_update();
+    }
 
     run_hooks(FramePhase::End);
     in_frame_ = false;
@@ -121,6 +127,14 @@ void World::end_of_frame() {
             update_list_[w++] = c;
         }
         update_list_.resize(w);
+        w = 0;
+        for (std::size_t r = 0; r < late_list_.size(); ++r) {
+            Component* c = late_list_[r];
+            if (!c) continue;
+            c->late_slot_ = static_cast<std::uint32_t>(w);
+            late_list_[w++] = c;
+        }
+        late_list_.resize(w);
         update_holes_ = 0;
     }
 }
@@ -157,14 +171,11 @@ void World::run_starts() {
     for (std::size_t i = 0; i < start_queue_.size(); ++i) {
         Component* c = start_queue_[i];
         if (!c) continue;
-        c->start_queued_ = false;
+        c->start_slot_ = UINT32_MAX;
         if (!c->live_ || c->started_) continue;
         c->started_ = true;
         c->start();
-        if (c->live_ && c->update_slot_ == UINT32_MAX) {
-            c->update_slot_ = static_cast<std::uint32_t>(update_list_.size());
-            update_list_.push_back(c);
-        }
+        if (c->live_) add_to_update(c);
     }
     start_queue_.clear();
 }
@@ -183,13 +194,23 @@ void World::activate_component(Component* c) {
     c->on_enable();
     if (!c->live_) return;
     if (!c->started_) {
-        if (!c->start_queued_) {
-            c->start_queued_ = true;
+        if (c->start_slot_ == UINT32_MAX) {
+            c->start_slot_ = static_cast<std::uint32_t>(start_queue_.size());
             start_queue_.push_back(c);
         }
-    } else if (c->update_slot_ == UINT32_MAX) {
+    } else {
+        add_to_update(c);
+    }
+}
+
+void World::add_to_update(Component* c) {
+    if (c->wants_update_ && c->update_slot_ == UINT32_MAX) {
         c->update_slot_ = static_cast<std::uint32_t>(update_list_.size());
         update_list_.push_back(c);
+    }
+    if (c->wants_late_ && c->late_slot_ == UINT32_MAX) {
+        c->late_slot_ = static_cast<std::uint32_t>(late_list_.size());
+        late_list_.push_back(c);
     }
 }
 
@@ -198,6 +219,18 @@ void World::remove_from_update(Component* c) {
         update_list_[c->update_slot_] = nullptr;
         c->update_slot_ = UINT32_MAX;
         ++update_holes_;
+    }
+    if (c->late_slot_ != UINT32_MAX) {
+        late_list_[c->late_slot_] = nullptr;
+        c->late_slot_ = UINT32_MAX;
+        ++update_holes_;
+    }
+}
+
+void World::unqueue_start(Component* c) {
+    if (c->start_slot_ != UINT32_MAX) {
+        start_queue_[c->start_slot_] = nullptr;
+        c->start_slot_ = UINT32_MAX;
     }
 }
 
@@ -262,9 +295,7 @@ void World::destroy_component_now(Component* c) {
     if (c->awoken_) c->on_destroy();
     scheduler_.stop_owned_by(c);
     scheduler_.cancel_invoke(c, {});
-    if (c->start_queued_)
-        for (auto& q : start_queue_)
-            if (q == c) q = nullptr;
+    unqueue_start(c);
     remove_from_update(c);
     c->life_.reset();
     auto& v = o->components_;
@@ -286,9 +317,7 @@ void World::destroy_now(GameObject* o) {
         if (c->awoken_) c->on_destroy();
         scheduler_.stop_owned_by(c);
         scheduler_.cancel_invoke(c, {});
-        if (c->start_queued_)
-            for (auto& q : start_queue_)
-                if (q == c) q = nullptr;
+        unqueue_start(c);
         remove_from_update(c);
         c->life_.reset();
     }

@@ -223,6 +223,8 @@ private:
     void activate_built(const std::vector<GameObject*>& created);
     void discard_built(const std::vector<GameObject*>& created);
     void remove_from_update(Component* c);
+    void add_to_update(Component* c);
+    void unqueue_start(Component* c);
     void fail(std::string message);
 
     Time time_;
@@ -232,6 +234,7 @@ private:
     Scheduler scheduler_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> update_list_;
+    std::vector<Component*> late_list_;
     std::size_t update_holes_ = 0;
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroy_queue_;

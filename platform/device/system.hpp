@@ -1,0 +1,70 @@
+#pragma once
+// The phone's answers about itself and the hand-offs to the rest of the phone: network
+// reachability and platform (plain settings a test or the runner chooses), opening a URL in
+// another app, asking the app to quit, and the audio switch.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace device {
+
+enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+enum class RuntimePlatform { Android, Other };
+
+// Names as written in configuration files: the enumerator names, e.g. "ViaLocalAreaNetwork".
+std::string_view to_string(Reachability r);
+std::string_view to_string(RuntimePlatform p);
+std::optional<Reachability> parse_reachability(std::string_view name);
+std::optional<RuntimePlatform> parse_platform(std::string_view name);
+
+class SystemOpener {
+  public:
+    SystemOpener() = default;
+    ~SystemOpener();
+    SystemOpener(const SystemOpener&) = delete;
+    SystemOpener& operator=(const SystemOpener&) = delete;
+
+    // Always recorded. With hand_to_desktop on, a URL that starts with a scheme is also given
+    // to the desktop's opener program as a single argument (no shell in between).
+    void open_url(std::string url);
+    const std::vector<std::string>& opened() const { return opened_; }
+    void clear_opened() { opened_.clear(); }
+
+    void set_hand_to_desktop(bool on) { hand_to_desktop_ = on; }
+    bool hand_to_desktop() const { return hand_to_desktop_; }
+    // The program given the URLs, looked up on PATH unless it contains a slash.
+    void set_desktop_program(std::string program) { program_ = std::move(program); }
+    const std::string& desktop_program() const { return program_; }
+
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+  private:
+    void reap();
+
+    std::vector<std::string> opened_;
+    bool hand_to_desktop_ = false;
+    std::string program_ = "xdg-open";
+    bool quit_requested_ = false;
+    std::vector<pid_t> children_;
+};
+
+// The global audio switch and the sounds started, recorded for tests and the runner.
+class Audio {
+  public:
+    void set_paused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    void play_sound(std::string name) { played_.push_back(std::move(name)); }
+    const std::vector<std::string>& played() const { return played_; }
+    void clear_played() { played_.clear(); }
+
+  private:
+    bool paused_ = false;
+    std::vector<std::string> played_;
+};
+
+}  // namespace device

@@ -1,0 +1,63 @@
+#include "platform/physics/colliders.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
+
+namespace physics {
+
+namespace {
+
+Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+float max3(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+}  // namespace
+
+Rigidbody* Collider::attached_rigidbody() const {
+    for (engine::GameObject* o = &game_object(); o; o = o->parent())
+        for (auto* b : o->get_components<Rigidbody>())
+            if (b->is_active_and_enabled()) return b;
+    return nullptr;
+}
+
+void Collider::on_enable() { world().service<PhysicsWorld>().add(this); }
+
+void Collider::on_disable() {
+    if (auto* p = world().find_service<PhysicsWorld>()) p->remove(this);
+}
+
+Shape BoxCollider::world_shape() const {
+    const auto& t = transform();
+    return BoxShape{t.transform_point(center), abs3(engine::scale(t.lossy_scale(), size)) * 0.5f,
+                    t.rotation()};
+}
+
+Shape SphereCollider::world_shape() const {
+    const auto& t = transform();
+    Vec3 c = t.transform_point(center);
+    // A sphere stays a sphere: the largest scale axis wins, so it never shrinks out of view.
+    return RoundShape{c, c, std::fabs(radius) * max3(abs3(t.lossy_scale()))};
+}
+
+Shape CapsuleCollider::world_shape() const {
+    const auto& t = transform();
+    Vec3 s = abs3(t.lossy_scale());
+    const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};
+    const float scales[3] = {s.x, s.y, s.z};
+    const int k = std::clamp(static_cast<int>(direction), 0, 2);
+    const float along = scales[k];
+    const float across = std::max(scales[(k + 1) % 3], scales[(k + 2) % 3]);
+    const Vec3 axis = axes[k];
+    float r = std::fabs(radius) * across;
+    float half_segment = std::max(std::fabs(height) * along * 0.5f - r, 0.0f);
+    Vec3 c = t.transform_point(center);
+    Vec3 d = t.rotation() * axis * half_segment;
+    return RoundShape{c - d, c + d, r};
+}
+
+}  // namespace physics

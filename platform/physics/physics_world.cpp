@@ -1,0 +1,262 @@
+#include "platform/physics/physics_world.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/engine/camera.hpp"
+#include "platform/engine/weak.hpp"
+#include "platform/engine/world.hpp"
+
+namespace physics {
+
+namespace {
+
+// Solid pairs closer than this still count as touching. After a push-out two bodies sit
+// exactly on each other's surface; without the margin rounding would make a resting body
+// leave and re-enter its floor, firing a fresh collision event every few frames.
+constexpr float kContactMargin = 1e-3f;
+
+using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+void move_by(Rigidbody* b, Vec3 delta) {
+    auto& t = b->transform();
+    t.set_position(t.position() + delta);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Proxy {
+    Collider* collider;
+    Rigidbody* body;
+    Shape shape;
+    Aabb box;
+    std::uint64_t serial;
+};
+
+struct PhysicsWorld::Pair {
+    std::size_t a, b;  // proxy indices; a has the lower serial
+    Manifold m;        // normal from a to b
+    bool trigger;
+    Vec3 va, vb;       // body velocities at detection, before any push-out
+};
+
+PhysicsWorld::PhysicsWorld(engine::World& world) : world_(world) {
+    hook_ = world_.add_frame_hook(engine::FramePhase::Physics, [this](engine::World&) { step(); });
+}
+
+PhysicsWorld::~PhysicsWorld() { world_.remove_frame_hook(hook_); }
+
+void PhysicsWorld::add(Collider* c) {
+    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+    c->serial_ = next_serial_++;
+    colliders_.push_back(c);
+}
+
+void PhysicsWorld::remove(Collider* c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+}
+
+void PhysicsWorld::add(Rigidbody* b) {
+    if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
+}
+
+void PhysicsWorld::remove(Rigidbody* b) {
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+}
+
+void PhysicsWorld::step() {
+    const float dt = static_cast<float>(world_.time().delta_time);
+    if (dt <= 0) {
+        // Paused: a force is spread over the step it was added for, so it lapses unused.
+        for (auto* b : bodies_) b->force_ = Vec3::zero();
+        return;
+    }
+    integrate(dt);
+
+    std::vector<Proxy> proxies;
+    std::vector<Pair> pairs;
+    find_pairs(proxies, pairs);
+    resolve(pairs, proxies);
+
+    std::vector<Key> now;
+    std::vector<Pair> fresh;
+    now.reserve(pairs.size());
+    for (const auto& p : pairs) {
+        Key k{proxies[p.a].serial, proxies[p.b].serial};
+        now.push_back(k);
+        if (!std::binary_search(touching_.begin(), touching_.end(), k)) fresh.push_back(p);
+    }
+    std::sort(now.begin(), now.end());
+    touching_ = std::move(now);
+    deliver(fresh, proxies);
+}
+
+void PhysicsWorld::integrate(float dt) {
+    for (auto* b : bodies_) {
+        if (!b->is_active_and_enabled()) continue;
+        if (b->is_kinematic) {
+            b->force_ = Vec3::zero();
+            continue;
+        }
+        Vec3 accel = b->force_ * b->inverse_mass();
+        if (b->use_gravity) accel += gravity_;
+        b->velocity += accel * dt;
+        // Implicit form: stable for any drag and frame time, never reverses the motion.
+        if (b->drag > 0) b->velocity *= 1.0f / (1.0f + b->drag * dt);
+        b->force_ = Vec3::zero();
+        move_by(b, b->velocity * dt);
+    }
+}
+
+void PhysicsWorld::find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pairs) const {
+    proxies.reserve(colliders_.size());
+    for (auto* c : colliders_) {
+        if (!c->is_active_and_enabled()) continue;
+        Shape s = c->world_shape();
+        Aabb box = physics::bounds(s);
+        Vec3 m{kContactMargin, kContactMargin, kContactMargin};
+        proxies.push_back({c, c->attached_rigidbody(), s, {box.min - m, box.max + m}, c->serial_});
+    }
+    // Sweep along x: only boxes whose x ranges overlap are tested further.
+    std::vector<std::size_t> order(proxies.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        if (proxies[i].box.min.x != proxies[j].box.min.x) return proxies[i].box.min.x < proxies[j].box.min.x;
+        return proxies[i].serial < proxies[j].serial;
+    });
+    for (std::size_t oi = 0; oi < order.size(); ++oi) {
+        const Proxy& p = proxies[order[oi]];
+        for (std::size_t oj = oi + 1; oj < order.size(); ++oj) {
+            const Proxy& q = proxies[order[oj]];
+            if (q.box.min.x > p.box.max.x) break;
+            if (!p.box.overlaps(q.box)) continue;
+            if (&p.collider->game_object() == &q.collider->game_object()) continue;
+            if (p.body && p.body == q.body) continue;  // parts of one body never collide
+            bool trigger = p.collider->is_trigger || q.collider->is_trigger;
+            if (!trigger && !p.body && !q.body) continue;  // static scenery against itself
+            std::size_t a = order[oi], b = order[oj];
+            if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
+            auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
+            if (!m) continue;
+            auto vel = [](const Rigidbody* r) { return r && !r->is_kinematic ? r->velocity : Vec3::zero(); };
+            pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body)});
+        }
+    }
+    // Events and push-outs go in the order colliders joined, wherever they stand.
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
+        return Key{proxies[x.a].serial, proxies[x.b].serial} < Key{proxies[y.a].serial, proxies[y.b].serial};
+    });
+}
+
+void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies) {
+    for (const auto& p : pairs) {
+        if (p.trigger) continue;
+        Rigidbody* ba = proxies[p.a].body;
+        Rigidbody* bb = proxies[p.b].body;
+        const float ia = ba ? ba->inverse_mass() : 0.0f;
+        const float ib = bb ? bb->inverse_mass() : 0.0f;
+        if (ia + ib <= 0) continue;
+        // Earlier push-outs this step may have moved either side: measure again.
+        auto m = collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
+        if (!m || m->depth <= 0) continue;
+        const Vec3 n = m->normal;
+        if (ia > 0) move_by(ba, n * (-m->depth * ia / (ia + ib)));
+        if (ib > 0) move_by(bb, n * (m->depth * ib / (ia + ib)));
+        const Vec3 va = ia > 0 ? ba->velocity : Vec3::zero();
+        const Vec3 vb = ib > 0 ? bb->velocity : Vec3::zero();
+        const float approach = engine::dot(vb - va, n);
+        if (approach < 0) {
+            // Fully inelastic along the normal: the approach stops, sliding is kept.
+            const float j = -approach / (ia + ib);
+            if (ia > 0) ba->velocity -= n * (j * ia);
+            if (ib > 0) bb->velocity += n * (j * ib);
+        }
+    }
+}
+
+void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Proxy>& proxies) {
+    // Handlers may deactivate, disable or destroy anything, including colliders of events
+    // still waiting: hold every side weakly and look again before each call.
+    struct Event {
+        engine::Weak<Collider> a, b;
+        Manifold m;
+        bool trigger;
+        Vec3 va, vb;
+    };
+    std::vector<Event> events;
+    events.reserve(fresh.size());
+    for (const auto& p : fresh)
+        events.push_back({proxies[p.a].collider, proxies[p.b].collider, p.m, p.trigger, p.va, p.vb});
+
+    auto live = [](const engine::Weak<Collider>& w) {
+        Collider* c = w.get();
+        return c && c->is_active_and_enabled() && !c->game_object().destroyed();
+    };
+    auto send = [&](const engine::Weak<Collider>& self, const engine::Weak<Collider>& other,
+                    const engine::Contact& contact, bool trigger) {
+        if (!live(self) || !live(other)) return;
+        std::vector<engine::Weak<engine::Component>> targets;
+        for (const auto& c : self.get()->game_object().components()) targets.emplace_back(c.get());
+        for (const auto& t : targets) {
+            if (!live(self) || !live(other)) return;
+            engine::Component* c = t.get();
+            if (!c || !c->is_active_and_enabled()) continue;
+            if (trigger) c->on_trigger_enter(contact);
+            else c->on_collision_enter(contact);
+        }
+    };
+
+    for (const auto& e : events) {
+        if (!live(e.a) || !live(e.b)) continue;
+        // Both contacts are made up front: the second side learns of the first even if the
+        // first side's handlers have moved it since.
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        engine::Contact to_a{&b->game_object(), b, e.m.point, -e.m.normal, e.va - e.vb};
+        engine::Contact to_b{&a->game_object(), a, e.m.point, e.m.normal, e.vb - e.va};
+        send(e.a, e.b, to_a, e.trigger);
+        send(e.b, e.a, to_b, e.trigger);
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                LayerMask mask, bool hit_triggers) const {
+    const float len = direction.length();
+    if (!(len > 1e-8f) || !(max_distance >= 0)) return std::nullopt;
+    const Vec3 d = direction / len;
+    std::optional<RaycastHit> best;
+    float reach = max_distance;
+    for (auto* c : colliders_) {
+        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
+        engine::GameObject& o = c->game_object();
+        if (!mask.contains(o.layer())) continue;
+        auto r = physics::raycast(c->world_shape(), origin, d, reach);
+        if (!r || (best && r->distance >= best->distance)) continue;
+        reach = r->distance;
+        best = RaycastHit{r->point, r->normal, r->distance, c, &o, o.layer(), c->attached_rigidbody()};
+    }
+    return best;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(LayerMask mask) const {
+    const engine::Camera* cam = engine::Camera::main(world_);
+    if (!cam) return std::nullopt;
+    const auto& t = cam->transform();
+    return raycast(t.position(), t.forward(), kInfinity, mask);
+}
+
+std::vector<engine::GameObject*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask,
+                                                              bool hit_triggers) const {
+    std::vector<engine::GameObject*> out;
+    const Shape probe = RoundShape{center, center, std::max(radius, 0.0f)};
+    for (auto* c : colliders_) {
+        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
+        engine::GameObject* o = &c->game_object();
+        if (!mask.contains(o->layer())) continue;
+        if (std::find(out.begin(), out.end(), o) != out.end()) continue;
+        if (collide(probe, c->world_shape())) out.push_back(o);
+    }
+    return out;
+}
+
+}  // namespace physics

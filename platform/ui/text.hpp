@@ -1,0 +1,24 @@
+#pragma once
+// A line of text on screen. The headless runner only keeps it as data (tests and the scenario
+// scripts read what a label says); the windowed front end draws it.
+
+#include <string>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/math.hpp"
+#include "platform/engine/type_registry.hpp"
+
+namespace ui {
+
+class Text : public engine::Component {
+public:
+    std::string text;
+    float font_size = 14.0f;
+    engine::Color color;
+
+    static void describe(engine::Describer<Text>& d) {
+        d.field("text", &Text::text).field("font_size", &Text::font_size).field("color", &Text::color);
+    }
+};
+
+}  // namespace ui
