@@ -223,8 +223,10 @@ class Describer {
 public:
     explicit Describer(ComponentType& t) : type_(t) {}
 
-    template <class M>
-    Describer& field(std::string name, M T::*member) {
+    // Members may be declared on a base class of T (a shared collider base, say).
+    template <class M, class B>
+        requires std::is_base_of_v<B, T> && (!std::is_enum_v<M>)
+    Describer& field(std::string name, M B::*member) {
         type_.fields.push_back(
             {std::move(name),
              [member](Component& c, const Json& j, LoadContext& ctx) {
@@ -234,9 +236,9 @@ public:
         return *this;
     }
 
-    template <class E>
-        requires std::is_enum_v<E>
-    Describer& field(std::string name, E T::*member, EnumNames names) {
+    template <class E, class B>
+        requires std::is_enum_v<E> && std::is_base_of_v<B, T>
+    Describer& field(std::string name, E B::*member, EnumNames names) {
         type_.fields.push_back(
             {std::move(name),
              [member, names](Component& c, const Json& j, LoadContext& ctx) {
@@ -266,23 +268,31 @@ public:
         return *this;
     }
 
-    Describer& method(std::string name, void (T::*m)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& method(std::string name, void (B::*m)()) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string*) { (static_cast<T&>(c).*m)(); };
         return *this;
     }
-    Describer& method(std::string name, void (T::*m)(const std::string&)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& method(std::string name, void (B::*m)(const std::string&)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
         return *this;
     }
-    Describer& method(std::string name, void (T::*m)(std::string)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& method(std::string name, void (B::*m)(std::string)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
         return *this;
     }
-    Describer& method(std::string name, void (T::*m)(int)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& method(std::string name, void (B::*m)(int)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             int v = 0;
             if (a) try { v = std::stoi(*a); } catch (...) { v = 0; }
@@ -290,11 +300,15 @@ public:
         };
         return *this;
     }
-    Describer& routine(std::string name, Routine (T::*m)()) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& routine(std::string name, Routine (B::*m)()) {
         type_.routines[std::move(name)] = [m](Component& c, const std::string*) { return (static_cast<T&>(c).*m)(); };
         return *this;
     }
-    Describer& routine(std::string name, Routine (T::*m)(std::string)) {
+    template <class B>
+        requires std::is_base_of_v<B, T>
+    Describer& routine(std::string name, Routine (B::*m)(std::string)) {
         type_.routines[std::move(name)] = [m](Component& c, const std::string* a) {
             return (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
