@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -50,8 +51,14 @@ public:
 
     // Components come from size-class pools: consecutive components sit next to each other in
     // memory, so the frame loop's walk over thousands of them stays in cache.
+    // Over-aligned types bypass the pool. Keep components across frames through engine::Weak:
+    // a recycled block makes a stale pointer look like another live component.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept {
+        ::operator delete(p, size, al);
+    }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 

@@ -78,9 +78,12 @@ TypeRegistry& TypeRegistry::global() {
 }
 
 ComponentType& TypeRegistry::insert(std::unique_ptr<ComponentType> t) {
+    // Live components point at their declaration: a name registered again keeps the first one.
+    auto it = by_name_.find(t->name);
+    if (it != by_name_.end()) return *it->second;
     ComponentType& ref = *t;
     by_cpp_[t->cpp] = t.get();
-    by_name_[t->name] = std::move(t);  // registering a name again replaces the declaration
+    by_name_[t->name] = std::move(t);
     return ref;
 }
 

@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 
 namespace engine {
 
 namespace {
-thread_local World* g_current = nullptr;
+// Live worlds of this thread, newest last; the newest one is current.
+thread_local std::vector<World*> g_worlds;
 constexpr int kKeepAliveHandle = 0;
 const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
 constexpr int kMaxDepth = 64;  // guards against a template that contains itself
 }  // namespace
 
-World* World::current() { return g_current; }
+World* World::current() { return g_worlds.empty() ? nullptr : g_worlds.back(); }
 
 World::World(WorldConfig config)
     : clock_(config.clock ? std::move(config.clock) : std::make_unique<VirtualClock>()),
@@ -23,8 +25,9 @@ World::World(WorldConfig config)
       content_(std::move(config.content_dir)) {
     scheduler_.bind_clock(&time_.time, &time_.unscaled_time, &time_.frame_count);
     scenes_.push_back({kKeepAliveName, -1, kKeepAliveHandle});
-    previous_current_ = g_current;
-    g_current = this;
+    g_worlds.push_back(this);
+    // Fetch results reach their waiting sequences on the frame loop, before the updates.
+    if (device_) add_frame_hook(FramePhase::Early, [](World& w) { w.device_->poll(); });
 }
 
 World::~World() {
@@ -47,7 +50,7 @@ World::~World() {
         s.reset();
     }
     services_.clear();
-    if (g_current == this) g_current = previous_current_;
+    g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
 
 device::Device& World::device() {

@@ -251,7 +251,6 @@ private:
     bool in_frame_ = false;
     bool objects_dirty_ = false;
     std::string last_error_;
-    World* previous_current_ = nullptr;
 };
 
 }  // namespace engine

@@ -19,9 +19,10 @@ float max3(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 }  // namespace
 
 Rigidbody* Collider::attached_rigidbody() const {
+    // Asked for every collider on every step: walk the components without building lists.
     for (engine::GameObject* o = &game_object(); o; o = o->parent())
-        for (auto* b : o->get_components<Rigidbody>())
-            if (b->is_active_and_enabled()) return b;
+        for (const auto& c : o->components())
+            if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->is_active_and_enabled()) return b;
     return nullptr;
 }
 

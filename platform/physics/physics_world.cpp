@@ -16,6 +16,11 @@ namespace {
 // leave and re-enter its floor, firing a fresh collision event every few frames.
 constexpr float kContactMargin = 1e-3f;
 
+// Passes over the contacts per step, and what counts as already resolved; see resolve().
+constexpr int kSolverPasses = 8;
+constexpr float kResolvedDepth = 1e-6f;
+constexpr float kResolvedSpeed = 1e-6f;
+
 using Key = std::pair<std::uint64_t, std::uint64_t>;
 
 void move_by(Rigidbody* b, Vec3 delta) {
@@ -149,28 +154,39 @@ void PhysicsWorld::find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pa
 }
 
 void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies) {
-    for (const auto& p : pairs) {
-        if (p.trigger) continue;
-        Rigidbody* ba = proxies[p.a].body;
-        Rigidbody* bb = proxies[p.b].body;
-        const float ia = ba ? ba->inverse_mass() : 0.0f;
-        const float ib = bb ? bb->inverse_mass() : 0.0f;
-        if (ia + ib <= 0) continue;
-        // Earlier push-outs this step may have moved either side: measure again.
-        auto m = collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
-        if (!m || m->depth <= 0) continue;
-        const Vec3 n = m->normal;
-        if (ia > 0) move_by(ba, n * (-m->depth * ia / (ia + ib)));
-        if (ib > 0) move_by(bb, n * (m->depth * ib / (ia + ib)));
-        const Vec3 va = ia > 0 ? ba->velocity : Vec3::zero();
-        const Vec3 vb = ib > 0 ? bb->velocity : Vec3::zero();
-        const float approach = engine::dot(vb - va, n);
-        if (approach < 0) {
-            // Fully inelastic along the normal: the approach stops, sliding is kept.
-            const float j = -approach / (ia + ib);
-            if (ia > 0) ba->velocity -= n * (j * ia);
-            if (ib > 0) bb->velocity += n * (j * ib);
+    // One pass over the contacts fixes each against the state the previous ones left; a box
+    // in a stack is pushed down into the floor by the box above it. A few passes (Gauss-Seidel)
+    // let the corrections travel through a stack; most frames settle in the first pass.
+    for (int pass = 0; pass < kSolverPasses; ++pass) {
+        bool moved = false;
+        for (const auto& p : pairs) {
+            if (p.trigger) continue;
+            Rigidbody* ba = proxies[p.a].body;
+            Rigidbody* bb = proxies[p.b].body;
+            const float ia = ba ? ba->inverse_mass() : 0.0f;
+            const float ib = bb ? bb->inverse_mass() : 0.0f;
+            if (ia + ib <= 0) continue;
+            // Earlier push-outs may have moved either side: measure again.
+            auto m = collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
+            if (!m) continue;
+            const Vec3 n = m->normal;
+            if (m->depth > kResolvedDepth) {
+                if (ia > 0) move_by(ba, n * (-m->depth * ia / (ia + ib)));
+                if (ib > 0) move_by(bb, n * (m->depth * ib / (ia + ib)));
+                moved = true;
+            }
+            const Vec3 va = ia > 0 ? ba->velocity : Vec3::zero();
+            const Vec3 vb = ib > 0 ? bb->velocity : Vec3::zero();
+            const float approach = engine::dot(vb - va, n);
+            if (approach < -kResolvedSpeed) {
+                // Fully inelastic along the normal: the approach stops, sliding is kept.
+                const float j = -approach / (ia + ib);
+                if (ia > 0) ba->velocity -= n * (j * ia);
+                if (ib > 0) bb->velocity += n * (j * ib);
+                moved = true;
+            }
         }
+        if (!moved) break;
     }
 }
 
@@ -208,8 +224,7 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
 
     for (const auto& e : events) {
         if (!live(e.a) || !live(e.b)) continue;
-        // Both contacts are made up front: the second side learns of the first even if the
-        // first side's handlers have moved it since.
+        // Both contacts describe the moment of detection, whatever the first handlers do.
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         engine::Contact to_a{&b->game_object(), b, e.m.point, -e.m.normal, e.va - e.vb};

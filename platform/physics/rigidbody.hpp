@@ -23,7 +23,7 @@ public:
     bool use_gravity = true;
     bool is_kinematic = false;  // moved by game code only; pushes others, is never pushed
     Vec3 velocity;
-    float drag = 0.0f;          // per second: 1 loses about half the speed in a second
+    float drag = 0.0f;          // per second: speed decays about like exp(-drag * t)
 
     static void describe(engine::Describer<Rigidbody>& d) {
         d.field("mass", &Rigidbody::mass)

@@ -202,7 +202,7 @@ std::optional<RayResult> ray_capsule(const RoundShape& s, Vec3 o, Vec3 d, float 
             if (t >= 0 && y >= 0 && y <= len) best = std::min(best, t);
         }
     }
-    if (!(best <= max_distance)) return std::nullopt;
+    if (std::isinf(best) || best > max_distance) return std::nullopt;
     Vec3 p = o + d * best;
     Vec3 n = (p - closest_point_on_segment(p, s.a, s.b)).normalized();
     return RayResult{best, p, n.sqr_length() > 0 ? n : -d};

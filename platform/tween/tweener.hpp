@@ -51,7 +51,7 @@ struct TweenOptions {
     int loop_count = 0;  // with Loop or PingPong; 0 or less: for ever
     double delay = 0;    // seconds before the tween starts, on the tween's own clock
     bool real_time = false;
-    std::function<void()> on_complete;
+    std::function<void()> on_complete = nullptr;
 };
 
 class Tweener;

@@ -1,0 +1,228 @@
+#include "ads/config/config_values.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace ads {
+
+const char* to_string(XMLType m) {
+    switch (m) {
+        case XMLType::local: return "local";
+        case XMLType::Acount: return "Acount";
+        case XMLType::Global: return "Global";
+    }
+    return "local";
+}
+
+using V = AdConfigValues;
+
+const std::vector<SwitchAttribute>& native_and_full_switches() {
+    static const std::vector<SwitchAttribute> t = {
+        {"CheckNative", "checkNative", &V::checkNative},
+        {"CheckNative_Load", "checkNative_Loading", &V::checkNative_Loading},
+        {"CheckNative_Comp", "checkNative_Success", &V::checkNative_Success},
+        {"CheckNative_fail", "checkNative_Fail", &V::checkNative_Fail},
+        {"CheckNative_Pause", "checkNative_Pause", &V::checkNative_Pause},
+        {"CheckNative_Exit", "checkNative_Exit", &V::checkNative_Exit},
+        {"CheckFull_Exit", "checkFull_Exit", &V::checkFull_Exit},
+        {"CheckFull_Pause", "checkFull_Pause", &V::checkFull_Pause},
+        {"CheckFull_LevelMain", "checkFull_LevelMain", &V::checkFull_LevelMain},
+        {"CheckFull_SFail", "checkFull_SuccessFail", &V::checkFull_SuccessFail},
+    };
+    return t;
+}
+
+const std::vector<TextAttribute>& identifier_attributes() {
+    static const std::vector<TextAttribute> t = {
+        {"AdmbBan_ID", "Admobbanner", &V::Admobbanner},
+        {"AdmbRec_ID", "AdmobRec", &V::AdmobRec},
+        {"AdmbInter_ID", "AdmobInter", &V::AdmobInter},
+        {"AdmbVideo_ID", "AdmobVideo", &V::AdmobVideo},
+        {"Unity_ID", "UnityId", &V::UnityId},
+        {"AdcolonyApp_ID", "Adcolony_AppId", &V::Adcolony_AppId},
+        {"Adcolony_ID", "AdcolonyId", &V::AdcolonyId},
+        {"Adcolony_VideoID", "AdcolonyIdVideo", &V::AdcolonyIdVideo},
+        {"IrnS_ID", "IronSKey", &V::IronSKey},
+        {"ApplovinKey_ID", "ApplovinKey", &V::ApplovinKey},
+        {"FbBaner_ID", "FB_BannerId", &V::FB_BannerId},
+        {"FbInter_ID", "FB_InterId", &V::FB_InterId},
+        {"FbInterN_ID", "FB_2InterId", &V::FB_2InterId},
+        {"FbInterN2_ID", "FB_3InterId", &V::FB_3InterId},
+        {"FbNative_ID", "FB_NativeId", &V::FB_NativeId},
+        {"FbNativeN_ID", "FB_2NativeId", &V::FB_2NativeId},
+        {"FbNativeN2_ID", "FB_3NativeId", &V::FB_3NativeId},
+        {"FbNative_ID_Loading", "FB_NativeId_Loading", &V::FB_NativeId_Loading},
+        {"FbNativeN_ID_Loading", "FB_2NativeId_Loading", &V::FB_2NativeId_Loading},
+        {"FbNativeN2_ID_Loading", "FB_3NativeId_Loading", &V::FB_3NativeId_Loading},
+        {"FbNative_ID_Comp", "FB_NativeId_Success", &V::FB_NativeId_Success},
+        {"FbNativeN_ID_Comp", "FB_2NativeId_Success", &V::FB_2NativeId_Success},
+        {"FbNativeN2_ID_Comp", "FB_3NativeId_Success", &V::FB_3NativeId_Success},
+        {"FbNative_ID_Fail", "FB_NativeId_Fail", &V::FB_NativeId_Fail},
+        {"FbNativeN_ID_Fail", "FB_2NativeId_Fail", &V::FB_2NativeId_Fail},
+        {"FbNativeN2_ID_Fail", "FB_3NativeId_Fail", &V::FB_3NativeId_Fail},
+        {"FbNative_ID_Pause", "FB_NativeId_Pause", &V::FB_NativeId_Pause},
+        {"FbNativeN_ID_Pause", "FB_2NativeId_Pause", &V::FB_2NativeId_Pause},
+        {"FbNativeN2_ID_Pause", "FB_3NativeId_Pause", &V::FB_3NativeId_Pause},
+        {"FbNative_ID_Exit", "FB_NativeId_Exit", &V::FB_NativeId_Exit},
+        {"FbNativeN_ID_Exit", "FB_2NativeId_Exit", &V::FB_2NativeId_Exit},
+        {"FbNativeN2_ID_Exit", "FB_3NativeId_Exit", &V::FB_3NativeId_Exit},
+        {"Fb_Banr_Native_ID", "FB_BannerNativeId", &V::FB_BannerNativeId},
+        {"Fb_Banr_NativeN_ID", "FB_2BannerNativeId", &V::FB_2BannerNativeId},
+        {"Fb_Banr_NativeN2_ID", "FB_3BannerNativeId", &V::FB_3BannerNativeId},
+        {"StartApp_ID", "StartAppId", &V::StartAppId},
+        {"CBApp_ID", "CBAppId", &V::CBAppId},
+        {"CBSign_ID", "CBSignId", &V::CBSignId},
+        {"Flurry_ID", "Flurry_Id", &V::Flurry_Id},
+    };
+    return t;
+}
+
+const std::vector<TextAttribute>& address_attributes() {
+    static const std::vector<TextAttribute> t = {
+        {"GO_UR", "Game_UR", &V::Game_UR},
+        {"AO_UR", "Account_UR", &V::Account_UR},
+        {"AO_N", "Account_Name", &V::Account_Name},
+    };
+    return t;
+}
+
+const std::vector<OrderAttribute>& order_attributes() {
+    static const std::vector<OrderAttribute> t = {
+        {"Inster_StartAdOrder", 0},
+        {"Inster_GPAdOrder", 1},
+        {"Inster_ExitAdOrder", 2},
+        {"Video_AdOrder", 3},
+    };
+    return t;
+}
+
+const std::vector<TextAttribute>& fullscreen_attributes() {
+    static const std::vector<TextAttribute> t = {
+        {"FULAdA", "Fullscreen_AdA", &V::Fullscreen_AdA}, {"FULAdB", "Fullscreen_AdB", &V::Fullscreen_AdB},
+        {"FULAdC", "Fullscreen_AdC", &V::Fullscreen_AdC}, {"FULAdD", "Fullscreen_AdD", &V::Fullscreen_AdD},
+        {"FULAdE", "Fullscreen_AdE", &V::Fullscreen_AdE}, {"FULAdF", "Fullscreen_AdF", &V::Fullscreen_AdF},
+    };
+    return t;
+}
+
+const std::vector<TextAttribute>& icon_attributes() {
+    static const std::vector<TextAttribute> t = {
+        {"PakgeA", "ICON_AdA", &V::ICON_AdA}, {"PakgeB", "ICON_AdB", &V::ICON_AdB},
+        {"PakgeC", "ICON_AdC", &V::ICON_AdC}, {"PakgeD", "ICON_AdD", &V::ICON_AdD},
+        {"PakgeE", "ICON_AdE", &V::ICON_AdE}, {"PakgeF", "ICON_AdF", &V::ICON_AdF},
+        {"PakgeG", "ICON_AdG", &V::ICON_AdG}, {"PakgeH", "ICON_AdH", &V::ICON_AdH},
+        {"PakgeI", "ICON_AdI", &V::ICON_AdI}, {"PakgeJ", "ICON_AdJ", &V::ICON_AdJ},
+    };
+    return t;
+}
+
+bool is_known_attribute(std::string_view name) {
+    static const std::unordered_set<std::string_view> names = [] {
+        std::unordered_set<std::string_view> s = {"CheckAdmb", "CheckAdIcon"};
+        for (auto& a : native_and_full_switches()) s.insert(a.attribute);
+        for (auto* t : {&identifier_attributes(), &address_attributes(), &fullscreen_attributes(), &icon_attributes()})
+            for (auto& a : *t) s.insert(a.attribute);
+        for (auto& a : order_attributes()) s.insert(a.attribute);
+        return s;
+    }();
+    return names.count(name) > 0;
+}
+
+bool truth_test(std::string_view value) { return value.find_first_of("tT") != std::string_view::npos; }
+
+bool off_test(std::string_view value) {
+    return !truth_test(value) && value.find_first_of("nN") != std::string_view::npos;
+}
+
+std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey) {
+    if (getstring.find('/') == std::string_view::npos || endkey.empty() ||
+        getstring.find(endkey) == std::string_view::npos)
+        return std::nullopt;
+    std::string_view last = getstring.substr(getstring.rfind('/') + 1);
+    std::size_t end = last.rfind(endkey);
+    if (end == std::string_view::npos) return std::nullopt;  // the key stood before the last "/"
+    std::string_view name = last.substr(0, end);
+    // The name becomes a file name in the data folder: it must stay one plain file there.
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) return std::nullopt;
+    }
+    return std::string(name);
+}
+
+void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
+    v.Iconlist.clear();
+    v.FullInst_list.clear();
+    auto add = [&](const std::vector<TextAttribute>& table, std::vector<std::string>& out) {
+        for (auto& a : table) {
+            const std::string& entry = v.*a.member;
+            auto pkg = Get_package(entry, ".");
+            if (pkg && !(installed && installed(*pkg))) out.push_back(entry);
+        }
+    };
+    add(icon_attributes(), v.Iconlist);
+    add(fullscreen_attributes(), v.FullInst_list);
+}
+
+bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error) {
+    // parse_default leaves document type declarations unparsed and never resolves entities
+    // beyond the five predefined ones, so a document cannot pull anything in from outside.
+    pugi::xml_parse_result r = doc.load_buffer(xmldata.data(), xmldata.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!r) {
+        error = std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset);
+        return false;
+    }
+    if (!doc.document_element()) {
+        error = "malformed XML: no root element";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+void apply_text(const pugi::xml_node& n, const std::vector<TextAttribute>& table, AdConfigValues& v) {
+    for (auto& a : table) {
+        pugi::xml_attribute attr = n.attribute(a.attribute);
+        v.*a.member = attr ? attr.value() : "";
+    }
+}
+
+void apply_orders(const pugi::xml_node& n, AdOrderHandler& orders) {
+    for (auto& o : order_attributes()) {
+        pugi::xml_attribute attr = n.attribute(o.attribute);
+        rebuild_order_list(orders, o.list, attr ? attr.value() : kDefaultOrders[o.list]);
+    }
+}
+}  // namespace
+
+void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v, AdOrderHandler& orders,
+                    const InstalledCheck& installed) {
+    for (pugi::xml_node n = root.child("ADDIDs"); n; n = n.next_sibling("ADDIDs")) {
+        if (m == XMLType::local || m == XMLType::Global) {
+            if (pugi::xml_attribute a = n.attribute("CheckAdmb"))
+                v.checkAdmob = (m == XMLType::Global) && truth_test(a.value());
+            for (auto& s : native_and_full_switches())
+                if (pugi::xml_attribute a = n.attribute(s.attribute)) v.*s.member = truth_test(a.value());
+            apply_text(n, identifier_attributes(), v);
+            if (m == XMLType::Global && v.checkAdmob) apply_orders(n, orders);
+            apply_text(n, address_attributes(), v);
+        }
+        if (m == XMLType::local || m == XMLType::Acount) apply_orders(n, orders);
+        apply_text(n, fullscreen_attributes(), v);
+        apply_text(n, icon_attributes(), v);
+        if (pugi::xml_attribute a = n.attribute("CheckAdIcon")) {
+            if (m == XMLType::local) {
+                v.checkAdIcon = false;
+            } else if (truth_test(a.value())) {
+                v.checkAdIcon = true;
+                build_catalogue_lists(v, installed);
+            } else if (m == XMLType::Global && off_test(a.value())) {
+                v.Iconlist.clear();
+                v.checkAdIcon = false;
+            }
+        }
+    }
+}
+
+}  // namespace ads

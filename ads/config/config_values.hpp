@@ -1,0 +1,109 @@
+#pragma once
+// Every value the configuration documents set, and the reading pass that applies one parsed
+// document to them in a given reading mode. The configuration controller holds one
+// AdConfigValues for the run; the adconfig tool runs the same pass over files.
+
+#include <functional>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ads/config/order_lists.hpp"
+
+namespace ads {
+
+// Reading mode of a document: packaged, account, game.
+enum class XMLType { local = 0, Acount = 1, Global = 2 };
+const char* to_string(XMLType m);
+
+struct AdConfigValues {
+    // Switches (truth test; an absent attribute leaves them unchanged).
+    bool checkAdmob = false;
+    bool checkNative = false, checkNative_Loading = false, checkNative_Success = false,
+         checkNative_Fail = false, checkNative_Pause = false, checkNative_Exit = false;
+    bool checkFull_Exit = false, checkFull_Pause = false, checkFull_LevelMain = false,
+         checkFull_SuccessFail = false;
+    bool checkAdIcon = false;
+
+    // Network identifiers (text; an absent attribute empties them).
+    std::string Admobbanner, AdmobRec, AdmobInter, AdmobVideo;
+    std::string UnityId;
+    std::string Adcolony_AppId, AdcolonyId, AdcolonyIdVideo;
+    std::string IronSKey, ApplovinKey;
+    std::string FB_BannerId, FB_InterId, FB_2InterId, FB_3InterId;
+    std::string FB_NativeId, FB_2NativeId, FB_3NativeId;
+    std::string FB_NativeId_Loading, FB_2NativeId_Loading, FB_3NativeId_Loading;
+    std::string FB_NativeId_Success, FB_2NativeId_Success, FB_3NativeId_Success;
+    std::string FB_NativeId_Fail, FB_2NativeId_Fail, FB_3NativeId_Fail;
+    std::string FB_NativeId_Pause, FB_2NativeId_Pause, FB_3NativeId_Pause;
+    std::string FB_NativeId_Exit, FB_2NativeId_Exit, FB_3NativeId_Exit;
+    std::string FB_BannerNativeId, FB_2BannerNativeId, FB_3BannerNativeId;
+    std::string StartAppId, CBAppId, CBSignId, Flurry_Id;
+
+    // Addresses and names.
+    std::string Account_UR, Game_UR, Account_Name;
+
+    // Cross-promotion catalogue entries: image addresses whose file name is a package name.
+    std::string Fullscreen_AdA, Fullscreen_AdB, Fullscreen_AdC, Fullscreen_AdD, Fullscreen_AdE,
+        Fullscreen_AdF;
+    std::string ICON_AdA, ICON_AdB, ICON_AdC, ICON_AdD, ICON_AdE, ICON_AdF, ICON_AdG, ICON_AdH,
+        ICON_AdI, ICON_AdJ;
+
+    // Catalogue lists built from the entries, leaving out installed apps.
+    std::vector<std::string> Iconlist, FullInst_list;
+};
+
+// One attribute of the documents and the property it sets.
+struct SwitchAttribute {
+    const char* attribute;
+    const char* property;
+    bool AdConfigValues::*member;
+};
+struct TextAttribute {
+    const char* attribute;
+    const char* property;
+    std::string AdConfigValues::*member;
+};
+struct OrderAttribute {
+    const char* attribute;
+    int list;
+};
+
+// In the order the reading pass applies them.
+const std::vector<SwitchAttribute>& native_and_full_switches();  // CheckNative .. CheckFull_SFail
+const std::vector<TextAttribute>& identifier_attributes();        // AdmbBan_ID .. Flurry_ID
+const std::vector<TextAttribute>& address_attributes();           // GO_UR, AO_UR, AO_N
+const std::vector<OrderAttribute>& order_attributes();            // lists 0..3
+const std::vector<TextAttribute>& fullscreen_attributes();        // FULAdA .. FULAdF
+const std::vector<TextAttribute>& icon_attributes();              // PakgeA .. PakgeJ
+// Every attribute name the reading pass knows (CheckAdmb and CheckAdIcon included).
+bool is_known_attribute(std::string_view name);
+
+// A value is true when it contains "t" or "T" anywhere.
+bool truth_test(std::string_view value);
+// For CheckAdIcon in the game document: not true, and contains "n" or "N".
+bool off_test(std::string_view value);
+
+// Package name in an image address: the last path segment up to its last `endkey`.
+// None when there is no "/", no `endkey`, or the name could not be a plain cache file name
+// ("", ".", "..", a separator, NUL or a control character).
+std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey);
+
+// Answers "is this package installed" for the catalogue builder.
+using InstalledCheck = std::function<bool(const std::string& package)>;
+
+// Rebuilds Iconlist and FullInst_list from the entries, leaving out entries without a package
+// name and installed packages.
+void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed);
+
+// Parses a decrypted document; nullopt and an error text when it is not well-formed XML or
+// has no root element. DTDs are never processed and no external entity is ever loaded.
+bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error);
+
+// The reading pass over every ADDIDs element under root, in document order.
+void apply_document(const pugi::xml_node& root, XMLType mode, AdConfigValues& v,
+                    AdOrderHandler& orders, const InstalledCheck& installed);
+
+}  // namespace ads

@@ -1,0 +1,36 @@
+#include "ads/config/mainplayprefab.hpp"
+
+#include "ads/config/adscaller_link.hpp"
+#include "ads/config/reader_xml_controller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace ads {
+
+bool Mainplayprefab::onetime = true;
+
+void Mainplayprefab::awake() {
+    if (!onetime) return;
+    if (!world().instantiate(xml_Readerobj)) device::log("configuration controller template could not be created");
+}
+
+void Mainplayprefab::start() {
+    world().set_time_scale(1);
+    AdsCallerLink* caller = AdsCallerLink::instance();
+    if (onetime) {
+        onetime = false;
+        if (world().device().platform() == device::RuntimePlatform::Android && caller) caller->request_smartbanner();
+    } else if (caller) {
+        caller->show_smartbanner();
+        caller->on_levelselection();
+    }
+}
+
+void register_config_types() {
+    auto& r = engine::TypeRegistry::global();
+    if (!r.find("ReaderXMLController")) r.add<ReaderXMLController>("ReaderXMLController");
+    if (!r.find("Mainplayprefab")) r.add<Mainplayprefab>("Mainplayprefab");
+}
+
+}  // namespace ads

@@ -1,0 +1,27 @@
+#pragma once
+// The start-up object of the first scene. On the run's first pass it creates the object that
+// carries the configuration controller; when the first scene is entered again it shows the
+// top banner and runs the level-selection placement.
+
+#include "platform/engine/type_registry.hpp"
+
+namespace ads {
+
+class Mainplayprefab : public engine::Component {
+public:
+    // True when the program starts; false once the start-up object has first run.
+    static bool onetime;
+    // A new run in the same process (tests).
+    static void reset_for_new_run() { onetime = true; }
+
+    engine::PrefabRef xml_Readerobj;
+
+    static void describe(engine::Describer<Mainplayprefab>& d) {
+        d.field("xml_Readerobj", &Mainplayprefab::xml_Readerobj);
+    }
+
+    void awake() override;
+    void start() override;
+};
+
+}  // namespace ads

@@ -1,0 +1,273 @@
+#include "ads/config/reader_xml_controller.hpp"
+
+#include "ads/config/string_cipher.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/analytics.hpp"
+
+#ifndef ADGAME_CONFIG_PASSPHRASE
+#error "ADGAME_CONFIG_PASSPHRASE must come from the build configuration"
+#endif
+
+namespace ads {
+
+ReaderXMLController* ReaderXMLController::instance = nullptr;
+
+namespace {
+std::unique_ptr<AdOrderHandler>& order_store() {
+    static std::unique_ptr<AdOrderHandler> store = std::make_unique<AdOrderHandler>();
+    return store;
+}
+}  // namespace
+
+AdOrderHandler& ReaderXMLController::adorderhandler() { return *order_store(); }
+void ReaderXMLController::reset_adorderhandler() { order_store() = std::make_unique<AdOrderHandler>(); }
+
+ReaderXMLController::StartupHandler& ReaderXMLController::startup_interstitial() {
+    static StartupHandler handler;
+    return handler;
+}
+
+ReaderXMLController::ReaderXMLController() : encryption_password(ADGAME_CONFIG_PASSPHRASE) {}
+
+ReaderXMLController::~ReaderXMLController() {
+    if (instance == this) instance = nullptr;
+}
+
+void ReaderXMLController::describe(engine::Describer<ReaderXMLController>& d) {
+    d.field("AdsCaller", &ReaderXMLController::AdsCaller);
+    d.method("show_startappadd", &ReaderXMLController::show_startappadd)
+        .method("save_Adicon", &ReaderXMLController::save_Adicon)
+        .method("save_FullInterstAd", &ReaderXMLController::save_FullInterstAd)
+        .method("moreapps_Link", &ReaderXMLController::moreapps_Link)
+        .method("rateus_Link", &ReaderXMLController::rateus_Link);
+    d.routine("Load_Save_IconRoutine", &ReaderXMLController::Load_Save_IconRoutine)
+        .routine("Load_Save_FullintersRoutine", &ReaderXMLController::Load_Save_FullintersRoutine);
+}
+
+void ReaderXMLController::awake() {
+    instance = this;
+    Ads_Purchase = false;
+    world().keep_alive(&game_object());
+}
+
+void ReaderXMLController::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ReaderXMLController::start() {
+    icon_iterate = icon_firstload = fullinters_iterate = fullinters_firstload = false;
+    is_Available_adscallerobj = false;
+    icon_linkKey = "#icon";
+    fullinters_linkKey = "%fulladd";
+    type_xml = XMLType::local;
+    xmlpath = world().device().files().assets_dir().string() + "/Data.xml";
+    // On a phone the packaged assets sit inside the application package and are read
+    // through the web fetch; elsewhere they are plain files.
+    if (world().device().platform() == device::RuntimePlatform::Android)
+        start_coroutine(get_onlineXmlPath(xmlpath));
+    else
+        get_localXmlPath(xmlpath);
+}
+
+bool ReaderXMLController::isNetConnected() const {
+    auto r = world().device().reachability();
+    return r == device::Reachability::ViaCarrierDataNetwork || r == device::Reachability::ViaLocalAreaNetwork;
+}
+
+void ReaderXMLController::get_localXmlPath(const std::string& xml_path) {
+    auto text = world().device().files().read_text(xml_path);
+    if (!text) {
+        device::log("configuration document not found: " + xml_path);
+        return;
+    }
+    load_document_text(*text);
+}
+
+engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
+    xmlpath = xml_path;
+    if (xmlpath.empty()) {
+        device::log("xml path is null");
+        co_return;
+    }
+    auto request = world().device().fetch().get(xmlpath);
+    co_await engine::wait_done(request);
+    if (!request->ok()) {
+        device::log("filenotfound");
+        co_return;
+    }
+    load_document_text(request->text());
+}
+
+bool ReaderXMLController::load_document_text(const std::string& text) {
+    CipherResult plain = StringCipher::Decrypt(text, encryption_password);
+    if (!plain) {
+        device::log("configuration document rejected (" + std::string(to_string(type_xml)) + "): " + plain.error);
+        return false;
+    }
+    Parsing_Xml(plain.text);
+    return !parse_failed_;
+}
+
+void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    std::string error;
+    parse_failed_ = !parse_document(xmldata, *doc, error);
+    if (parse_failed_) {
+        device::log("configuration document rejected (" + std::string(to_string(type_xml)) + "): " + error);
+        return;
+    }
+    xmlObj = std::move(doc);
+    getAdValues();
+}
+
+void ReaderXMLController::getAdValues() {
+    apply_document(xmlObj->document_element(), type_xml, *this, adorderhandler(),
+                   [this](const std::string& p) { return isapppresent(p); });
+    parsing_done();
+}
+
+void ReaderXMLController::add_adorderHandler(int set_adorder, const std::string& set_adnetworkname) {
+    rebuild_order_list(adorderhandler(), set_adorder, set_adnetworkname);
+}
+
+void ReaderXMLController::add_icon_inList() {
+    build_catalogue_lists(*this, [this](const std::string& p) { return isapppresent(p); });
+}
+
+void ReaderXMLController::start_flurry() {
+    try {
+        sdk::flurry(world()).StartSession(Flurry_Id, Flurry_Id);
+    } catch (...) {
+        // Analytics must never stop the ad layer.
+    }
+}
+
+void ReaderXMLController::parsing_done() {
+    bool android = world().device().platform() == device::RuntimePlatform::Android;
+    if (isNetConnected() && type_xml == XMLType::local) {
+        world().device().settings().set_string("StartAppID", StartAppId);
+        if (android) invoke("show_startappadd", 1.5);
+        type_xml = XMLType::Acount;
+        device::log("localcomplete");
+        start_coroutine(get_onlineXmlPath(Account_UR));
+    } else if (isNetConnected() && type_xml == XMLType::Acount) {
+        type_xml = XMLType::Global;
+        device::log("Accountcomplete");
+        start_coroutine(get_onlineXmlPath(Game_UR));
+    } else if (!isNetConnected() && type_xml == XMLType::local) {
+        is_ParsingDone = false;
+        if (!is_Available_adscallerobj) {
+            is_Available_adscallerobj = true;
+            start_flurry();
+            start_adscallerobj();
+        }
+    } else if (isNetConnected() && type_xml == XMLType::Global) {
+        is_ParsingDone = true;
+        if (!is_Available_adscallerobj) {
+            is_Available_adscallerobj = true;
+            start_adscallerobj();
+            device::log("Flurry_Id-" + Flurry_Id);
+            start_flurry();
+        }
+        invoke("save_Adicon", 1.0);
+        invoke("save_FullInterstAd", 3.0);
+        device::log("globalcomplete");
+    } else {
+        is_ParsingDone = false;
+    }
+}
+
+void ReaderXMLController::start_adscallerobj() {
+    if (AdsCaller.empty()) {
+        device::log("ads-caller template is not set");
+        return;
+    }
+    engine::GameObject* obj = world().instantiate(AdsCaller);
+    if (obj) world().keep_alive(obj);
+}
+
+void ReaderXMLController::show_startappadd() {
+    if (auto& handler = startup_interstitial()) handler(*this);
+}
+
+// ---- catalogue and image cache --------------------------------------------------------------
+
+bool ReaderXMLController::isapppresent(const std::string& app_packagename) const {
+    if (world().device().platform() != device::RuntimePlatform::Android) return false;
+    return world().device().is_package_installed(app_packagename);
+}
+
+std::string ReaderXMLController::cache_file(const std::string& package, const std::string& suffix) const {
+    return world().device().files().data_dir().string() + "/" + package + suffix + ".png";
+}
+
+void ReaderXMLController::save_Adicon() {
+    if (!checkAdIcon || Iconlist.empty()) return;
+    if (iterateicon < static_cast<int>(Iconlist.size())) {
+        temp_iconlink = Iconlist[static_cast<std::size_t>(iterateicon)];
+        start_coroutine("Load_Save_IconRoutine");
+    } else {
+        icon_iterate = true;
+    }
+}
+
+void ReaderXMLController::save_FullInterstAd() {
+    if (!checkAdIcon || FullInst_list.empty()) return;
+    if (iteratefullinters < static_cast<int>(FullInst_list.size())) {
+        temp_fullinterslink = FullInst_list[static_cast<std::size_t>(iteratefullinters)];
+        start_coroutine("Load_Save_FullintersRoutine");
+    } else {
+        fullinters_iterate = true;
+    }
+}
+
+namespace {
+// One step of a cache filler: fetch the entry unless cached, then move to the next one.
+engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string suffix, int& index,
+                          bool& firstload, void (ReaderXMLController::*next)()) {
+    auto package = ReaderXMLController::Get_package(link, ".");
+    if (!package) {
+        device::log("Icon not find.");  // the lists never hold such entries; stop as on a failed fetch
+        co_return;
+    }
+    std::string file = c.cache_file(*package, suffix);
+    auto& files = c.world().device().files();
+    if (!files.exists(file)) {
+        auto request = c.world().device().fetch().get(link);
+        co_await engine::wait_done(request);
+        if (!request->ok()) {
+            device::log("Icon not find.");
+            co_return;
+        }
+        if (!files.write_bytes(file, request->bytes())) {
+            device::log("Icon not find.");
+            co_return;
+        }
+    }
+    if (index == 0) firstload = true;
+    ++index;
+    (c.*next)();
+}
+}  // namespace
+
+engine::Routine ReaderXMLController::Load_Save_IconRoutine() {
+    return cache_one(*this, temp_iconlink, icon_linkKey, iterateicon, icon_firstload,
+                     &ReaderXMLController::save_Adicon);
+}
+
+engine::Routine ReaderXMLController::Load_Save_FullintersRoutine() {
+    return cache_one(*this, temp_fullinterslink, fullinters_linkKey, iteratefullinters,
+                     fullinters_firstload, &ReaderXMLController::save_FullInterstAd);
+}
+
+void ReaderXMLController::moreapps_Link() {
+    world().device().opener().open_url("market://search?q=pub:" + Account_Name);
+}
+
+void ReaderXMLController::rateus_Link() {
+    world().device().opener().open_url("market://details?id=" + world().device().package_id());
+}
+
+}  // namespace ads

@@ -1,0 +1,101 @@
+#pragma once
+// The configuration controller: the one holder of the ad layer's configuration for the run.
+// Created once by the start-up object, it survives scene changes and works through the
+// loading chain packaged document -> account document -> game document, then creates the
+// ads-caller object exactly once, starts the analytics session and fills the cross-promotion
+// image cache. Other components read its values through `instance` and never write them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+#include "ads/config/config_values.hpp"
+#include "ads/config/order_lists.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/type_registry.hpp"
+
+namespace ads {
+
+class ReaderXMLController : public engine::Component, public AdConfigValues {
+public:
+    static ReaderXMLController* instance;
+    // The shared order lists of the run.
+    static AdOrderHandler& adorderhandler();
+    // Starts a fresh run's store (tests that play several runs in one process).
+    static void reset_adorderhandler();
+
+    ReaderXMLController();
+    ~ReaderXMLController() override;
+
+    // Scene data.
+    engine::PrefabRef AdsCaller;  // template of the ads-caller object
+
+    // Loading state.
+    std::string xmlpath;
+    std::string encryption_password;  // the build's pass phrase; never logged
+    int iterateicon = 0;
+    int iteratefullinters = 0;
+    XMLType type_xml = XMLType::local;
+    std::shared_ptr<pugi::xml_document> xmlObj;  // root of the last parsed document
+    std::string icon_linkKey, fullinters_linkKey;
+    bool is_ParsingDone = false;
+    std::string temp_iconlink, temp_fullinterslink;
+    bool icon_iterate = false, icon_firstload = false, fullinters_iterate = false,
+         fullinters_firstload = false;
+    bool is_Available_adscallerobj = false;
+    bool firstIDcheck = false, secondIDcheck = false;
+    bool Ads_Purchase = false;
+
+    static void describe(engine::Describer<ReaderXMLController>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    // Used by other components.
+    void start_adscallerobj();
+    bool isNetConnected() const;
+    bool isapppresent(const std::string& app_packagename) const;
+    void moreapps_Link();
+    void rateus_Link();
+    static std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey) {
+        return ads::Get_package(getstring, endkey);
+    }
+
+    // The loading chain.
+    void get_localXmlPath(const std::string& xml_path);
+    engine::Routine get_onlineXmlPath(std::string xml_path);
+    // Decrypts and applies one document; false (with a log line) when it cannot be read.
+    bool load_document_text(const std::string& text);
+    void Parsing_Xml(const std::string& xmldata);
+    void getAdValues();
+    void parsing_done();
+    void add_adorderHandler(int set_adorder, const std::string& set_adnetworkname);
+    void add_icon_inList();
+
+    // Start-up interstitial, scheduled 1.5 s after the packaged document on Android. Served by
+    // the mediation layer's start-up handler when one is registered.
+    void show_startappadd();
+    using StartupHandler = std::function<void(ReaderXMLController&)>;
+    static StartupHandler& startup_interstitial();
+
+    // Cross-promotion cache fillers.
+    void save_Adicon();
+    void save_FullInterstAd();
+    engine::Routine Load_Save_IconRoutine();
+    engine::Routine Load_Save_FullintersRoutine();
+
+    // Cache file of a package for a suffix: <data folder>/<package><suffix>.png
+    std::string cache_file(const std::string& package, const std::string& suffix) const;
+
+private:
+    void start_flurry();
+    bool parse_failed_ = false;
+};
+
+// Registers the configuration layer's component types.
+void register_config_types();
+
+}  // namespace ads

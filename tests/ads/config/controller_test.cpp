@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ads/config/adscaller_link.hpp"
+#include "ads/config/mainplayprefab.hpp"
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/config/string_cipher.hpp"
+#include "local_server.hpp"
+#include "platform/device/device.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/analytics.hpp"
+#include "scratch.hpp"
+
+using namespace ads;
+using testsupport::LocalServer;
+
+namespace {
+
+std::string seal(const std::string& xml, const std::string& phrase = ADGAME_CONFIG_PASSPHRASE) {
+    auto r = StringCipher::Encrypt(xml, phrase);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.text;
+}
+
+std::string doc(const std::string& attrs) { return "<Config><ADDIDs " + attrs + "/></Config>"; }
+
+struct FakeCaller : AdsCallerLink {
+    std::vector<std::string> calls;
+    void request_smartbanner() override { calls.push_back("request_smartbanner"); }
+    void show_smartbanner() override { calls.push_back("show_smartbanner"); }
+    void on_levelselection() override { calls.push_back("on_levelselection"); }
+};
+
+struct Chain : ::testing::Test {
+    testsupport::TempDir assets, data;
+    LocalServer server;
+    testsupport::LogCapture log;
+    std::unique_ptr<device::Device> dev;
+    std::unique_ptr<engine::World> world;
+    int startup_calls = 0;
+
+    void SetUp() override {
+        register_config_types();
+        Mainplayprefab::reset_for_new_run();
+        ReaderXMLController::reset_adorderhandler();
+        ReaderXMLController::startup_interstitial() = [this](ReaderXMLController&) { ++startup_calls; };
+        device::DeviceConfig cfg;
+        cfg.assets_dir = assets.path();
+        cfg.data_dir = data.path();
+        cfg.platform = device::RuntimePlatform::Android;
+        cfg.reachability = device::Reachability::ViaLocalAreaNetwork;
+        dev = std::make_unique<device::Device>(cfg);
+        world = std::make_unique<engine::World>(engine::WorldConfig{CONFIG_TEST_DATA, nullptr, dev.get()});
+    }
+    void TearDown() override {
+        world.reset();
+        ReaderXMLController::startup_interstitial() = nullptr;
+        AdsCallerLink::instance() = nullptr;
+    }
+
+    std::string packaged_attrs(const std::string& extra = "") {
+        return "AO_UR=\"" + server.url("/account.txt") + "\" GO_UR=\"" + server.url("/game.txt") +
+               "\" StartApp_ID=\"sa-1\" Flurry_ID=\"pk-flurry\" AdmbInter_ID=\"p-inter\" " + extra;
+    }
+    void packaged(const std::string& attrs) {
+        std::ofstream(assets / "Data.xml") << seal(doc(attrs));
+    }
+    void standard_documents() {
+        packaged(packaged_attrs());
+        server.serve("/account.txt", seal(doc(R"(Inster_StartAdOrder="cb,admob")")));
+        server.serve("/game.txt", seal(doc(R"(CheckAdmb="true" Flurry_ID="game-flurry" AdmbInter_ID="g-inter" Inster_StartAdOrder="fb")")));
+    }
+    void start(double seconds = 3) {
+        ASSERT_TRUE(world->load_scene_now("Start")) << world->last_error();
+        run(seconds);
+    }
+    void run(double seconds) {
+        // Game time is virtual, but fetches complete in real time on the server's thread: a
+        // frame with a transfer in flight waits for it (bounded), so the outcome never depends
+        // on machine speed.
+        for (double t = 0; t < seconds; t += 1.0 / 60.0) {
+            world->tick();
+            for (int i = 0; i < 2000 && dev->fetch().pending() > 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                dev->fetch().poll();
+                if (dev->fetch().pending() == 0) break;
+            }
+        }
+    }
+    // Frames without waiting for transfers, until the condition holds (bounded).
+    bool tick_until(const std::function<bool()>& done) {
+        for (int i = 0; i < 4000 && !done(); ++i) {
+            world->tick();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return done();
+    }
+    ReaderXMLController& rc() { return *ReaderXMLController::instance; }
+    std::size_t count_named(const std::string& n) {
+        std::size_t c = 0;
+        for (auto* o : world->root_objects())
+            if (o->name() == n) ++c;
+        return c;
+    }
+};
+
+TEST_F(Chain, OnlineAppliesThreeDocumentsInOrder) {
+    standard_documents();
+    start();
+    ASSERT_NE(ReaderXMLController::instance, nullptr);
+    long local = log.index_of("localcomplete"), account = log.index_of("Accountcomplete");
+    long flurry = log.index_of("Flurry_Id-game-flurry"), global = log.index_of("globalcomplete");
+    ASSERT_GE(local, 0);
+    EXPECT_LT(local, account);
+    EXPECT_LT(account, flurry);
+    EXPECT_LT(flurry, global);
+    EXPECT_TRUE(rc().is_ParsingDone);
+    EXPECT_EQ(rc().type_xml, XMLType::Global);
+    EXPECT_EQ(rc().AdmobInter, "g-inter");
+    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0), std::vector<std::string>{"fb"});
+    EXPECT_EQ(dev->settings().get_string("StartAppID"), "sa-1");
+    EXPECT_EQ(count_named("AdsCaller"), 1u);
+    EXPECT_TRUE(sdk::flurry(*world).session_started());
+    EXPECT_EQ(startup_calls, 1) << "start-up interstitial 1.5 s after the packaged document";
+    EXPECT_TRUE(rc().is_Available_adscallerobj);
+}
+
+TEST_F(Chain, OfflineAppliesThePackagedDocumentAndCreatesTheAdsCaller) {
+    dev->settings().set_string("StartAppID", "from-an-earlier-run");
+    dev->set_reachability(device::Reachability::NotReachable);
+    standard_documents();
+    start();
+    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_EQ(rc().type_xml, XMLType::local);
+    EXPECT_EQ(rc().AdmobInter, "p-inter");
+    EXPECT_EQ(count_named("AdsCaller"), 1u);
+    EXPECT_TRUE(sdk::flurry(*world).session_started());
+    EXPECT_EQ(dev->settings().get_string("StartAppID"), "from-an-earlier-run");
+    EXPECT_EQ(startup_calls, 0);
+    EXPECT_EQ(server.hits("/account.txt"), 0);
+}
+
+TEST_F(Chain, PackagedDocumentIsReadAsAFileOffAndernAndroid) {
+    dev->set_platform(device::RuntimePlatform::Other);
+    standard_documents();
+    start();
+    EXPECT_TRUE(rc().is_ParsingDone);
+    EXPECT_EQ(startup_calls, 0) << "the start-up interstitial is for phones only";
+}
+
+struct StallCase {
+    const char* label;
+    std::function<void(Chain&)> arrange;
+    const char* log_line;
+    XMLType stalled_in;
+};
+
+class Stalls : public Chain, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(Stalls, StopTheChainWithALogLineAndNoAdsCaller) {
+    GetParam().arrange(*this);
+    start(4);
+    ASSERT_NE(ReaderXMLController::instance, nullptr);
+    EXPECT_TRUE(log->contains(GetParam().log_line)) << GetParam().label;
+    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_EQ(count_named("AdsCaller"), 0u);
+    EXPECT_EQ(rc().type_xml, GetParam().stalled_in);
+    EXPECT_FALSE(log->contains("globalcomplete"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, Stalls,
+    ::testing::Values(
+        StallCase{"empty account address",
+                  [](Chain& c) { c.packaged(R"(AO_UR="" StartApp_ID="x")"); }, "xml path is null", XMLType::Acount},
+        StallCase{"account fetch 404",
+                  [](Chain& c) { c.packaged(c.packaged_attrs()); }, "filenotfound", XMLType::Acount},
+        StallCase{"game document sealed with another phrase",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      c.server.serve("/game.txt", seal(doc(R"(CheckAdmb="true")"), "OtherPhrase2026"));
+                  },
+                  "configuration document rejected (Global)", XMLType::Global},
+        StallCase{"malformed XML",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      c.server.serve("/account.txt", seal("<Config><ADDIDs></Config>"));
+                  },
+                  "malformed XML", XMLType::Acount},
+        StallCase{"truncated Base64",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      std::string s = seal(doc("AO_N=\"x\""));
+                      c.server.serve("/account.txt", s.substr(0, s.size() - 7));
+                  },
+                  "configuration document rejected (Acount)", XMLType::Acount},
+        StallCase{"packaged document of random bytes",
+                  [](Chain& c) { std::ofstream(c.assets / "Data.xml") << std::string("\x01\xff garbage \x7f", 12); },
+                  "configuration document rejected (local)", XMLType::local}),
+    [](const auto& info) {
+        std::string n = info.param.label;
+        for (auto& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(Chain, StalledChainKeepsThePackagedStartupInterstitial) {
+    packaged(R"(AO_UR="" StartApp_ID="x")");
+    start(2);
+    EXPECT_EQ(startup_calls, 1);
+}
+
+TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
+    standard_documents();
+    server.set("/account.txt", {seal(doc(R"(Inster_StartAdOrder="cb")")), 200, 300});
+    ASSERT_TRUE(world->load_scene_now("Start"));
+    ASSERT_TRUE(tick_until([&] { return log->contains("localcomplete"); }));
+    dev->set_reachability(device::Reachability::NotReachable);
+    run(3);
+    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0), std::vector<std::string>{"cb"}) << "account applied";
+    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_EQ(server.hits("/game.txt"), 0);
+    EXPECT_EQ(count_named("AdsCaller"), 0u);
+}
+
+TEST_F(Chain, AdsCallerCreatedEarlierIsNotCreatedAgain) {
+    standard_documents();
+    server.set("/game.txt", {seal(doc(R"(CheckAdmb="true" Flurry_ID="game-flurry")")), 200, 300});
+    ASSERT_TRUE(world->load_scene_now("Start"));
+    ASSERT_TRUE(tick_until([&] { return log->contains("Accountcomplete"); }));
+    // What the level-selection placement does when it finds no ads caller yet.
+    rc().is_Available_adscallerobj = true;
+    rc().start_adscallerobj();
+    run(3);
+    EXPECT_TRUE(log->contains("globalcomplete"));
+    EXPECT_FALSE(log->contains("Flurry_Id-"));
+    EXPECT_FALSE(sdk::flurry(*world).session_started());
+    EXPECT_EQ(count_named("AdsCaller"), 1u);
+}
+
+TEST_F(Chain, ReturningToTheFirstSceneCreatesNoSecondControllerAndRunsThePlacement) {
+    standard_documents();
+    FakeCaller caller;
+    AdsCallerLink::instance() = &caller;
+    start();
+    auto* first = ReaderXMLController::instance;
+    EXPECT_EQ(caller.calls, std::vector<std::string>{"request_smartbanner"});
+    world->load_scene("Other");
+    run(0.1);
+    world->load_scene("Start");
+    run(0.1);
+    EXPECT_EQ(ReaderXMLController::instance, first);
+    EXPECT_EQ(count_named("ReaderXML"), 1u);
+    EXPECT_EQ(caller.calls, (std::vector<std::string>{"request_smartbanner", "show_smartbanner", "on_levelselection"}));
+}
+
+// ---- catalogue and image cache -------------------------------------------------------------
+
+struct Cache : Chain {
+    void catalogue(int icons, const std::string& extra_game = "") {
+        packaged(packaged_attrs());
+        std::string entries;
+        for (int i = 0; i < icons; ++i) {
+            std::string name = std::string("com.promo.") + static_cast<char>('a' + i);
+            std::string path = "/icons/" + name + ".png";
+            entries += std::string("Pakge") + static_cast<char>('A' + i) + "=\"" + server.url(path) + "\" ";
+            server.serve(path, "PNG-" + name);
+        }
+        server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
+        server.serve("/game.txt", seal(doc(entries + "CheckAdIcon=\"true\" " + extra_game)));
+    }
+    std::string icon_file(const std::string& pkg) { return (data / (pkg + "#icon.png")).string(); }
+};
+
+TEST_F(Cache, FillerCachesEveryIconOnceAndReportsProgress) {
+    catalogue(3);
+    start(5);
+    EXPECT_TRUE(rc().icon_firstload);
+    EXPECT_TRUE(rc().icon_iterate);
+    EXPECT_EQ(rc().iterateicon, 3);
+    auto bytes = dev->files().read_text(icon_file("com.promo.b"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, "PNG-com.promo.b");
+}
+
+TEST_F(Cache, FailedThirdIconStopsTheFillerWithTheFirstLoadReported) {
+    catalogue(4);
+    server.set("/icons/com.promo.c.png", {"", 404, 0});
+    start(6);
+    EXPECT_TRUE(log->contains("Icon not find."));
+    EXPECT_TRUE(rc().icon_firstload);
+    EXPECT_FALSE(rc().icon_iterate);
+    EXPECT_EQ(rc().iterateicon, 2);
+    EXPECT_EQ(server.hits("/icons/com.promo.d.png"), 0);
+}
+
+TEST_F(Cache, AlreadyCachedFirstIconNeedsNoFetch) {
+    catalogue(1);
+    dev->files().write_text(icon_file("com.promo.a"), "from an earlier run");
+    start(5);
+    EXPECT_TRUE(rc().icon_firstload);
+    EXPECT_EQ(server.hits("/icons/com.promo.a.png"), 0);
+    EXPECT_EQ(*dev->files().read_text(icon_file("com.promo.a")), "from an earlier run");
+}
+
+TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
+    dev->packages().set_list("com.promo.a");
+    catalogue(2);
+    start(5);
+    EXPECT_EQ(rc().Iconlist.size(), 1u);
+    EXPECT_EQ(server.hits("/icons/com.promo.a.png"), 0);
+
+    TearDown();
+    SetUp();
+    catalogue(2, "");
+    server.serve("/game.txt", seal(doc(R"(CheckAdIcon="no")")));
+    start(5);
+    EXPECT_FALSE(rc().checkAdIcon);
+    EXPECT_FALSE(rc().icon_firstload || rc().icon_iterate || rc().fullinters_firstload || rc().fullinters_iterate);
+}
+
+TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
+    packaged(packaged_attrs());
+    server.serve("/p/com.promo.z.png", "Z");
+    std::string entries = "PakgeA=\"" + server.url("/p/com.promo.z.png") + "\" FULAdA=\"" + server.url("/p/com.promo.z.png") + "\" ";
+    server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
+    server.serve("/game.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
+    start(6);
+    EXPECT_TRUE(dev->files().exists(data / "com.promo.z#icon.png"));
+    EXPECT_TRUE(dev->files().exists(data / "com.promo.z%fulladd.png"));
+    EXPECT_TRUE(rc().fullinters_iterate);
+}
+
+TEST_F(Chain, StoreLinks) {
+    standard_documents();
+    server.serve("/game.txt", seal(doc(R"(AO_N="Studio X")")));
+    start();
+    rc().moreapps_Link();
+    rc().rateus_Link();
+    EXPECT_EQ(dev->opener().opened(),
+              (std::vector<std::string>{"market://search?q=pub:Studio X", "market://details?id=" + dev->package_id()}));
+}
+
+}  // namespace

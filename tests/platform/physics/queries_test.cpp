@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.hpp"
+#include "support.hpp"
+
+using namespace physicstest;
+using physics::BoxCollider;
+using physics::CapsuleCollider;
+using physics::LayerMask;
+using physics::SphereCollider;
+namespace layer = physics::layer;
+
+namespace {
+
+using Queries = PhysicsTest;
+using Names = std::vector<std::string>;
+
+GameObject* capsule(Stage& s, const std::string& name, Vec3 at, physics::Axis axis, float radius, float height) {
+    GameObject* o = s.object(name, at);
+    auto* c = o->add_component<CapsuleCollider>();
+    c->direction = axis;
+    c->radius = radius;
+    c->height = height;
+    return o;
+}
+
+void row_of_spheres(Stage& s) {
+    s.sphere("Far", {0, 0, 20}, 0.5f);
+    s.sphere("Near", {0, 0, 5}, 0.5f);
+    s.sphere("Mid", {0, 0, 10}, 0.5f);
+    s.sphere("Behind", {0, 0, -3}, 0.5f);
+}
+
+struct RayCase {
+    std::string name{};
+    std::function<void(Stage&)> build{};
+    Vec3 origin{};
+    Vec3 direction{0, 0, 1};
+    float max_distance = physics::PhysicsWorld::kInfinity;
+    LayerMask mask = physics::kDefaultRaycastLayers;
+    bool hit_triggers = false;
+    std::string hit{};  // empty: nothing is hit
+    float distance = 0;
+    Vec3 normal{};
+};
+
+TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
+    const float r2 = 1.41421356f;
+    const Quat turned = Quat::euler(0, 45, 0);
+    auto ball = [](Stage& s) { s.sphere("S", {0, 0, 10}, 1); };
+    auto turned_box = [&](Stage& s) { s.box("B", {0, 0, 10}, {2, 2, 2})->transform().set_rotation(turned); };
+    auto lying_capsule = [](Stage& s) { capsule(s, "C", {0, 0, 10}, physics::Axis::X, 0.5f, 4); };
+    auto layered = [](int near_layer, int far_layer) {
+        return [=](Stage& s) {
+            s.sphere("Near", {0, 0, 5}, 0.5f, near_layer);
+            s.sphere("Far", {0, 0, 20}, 0.5f, far_layer);
+        };
+    };
+    auto near_trigger = [](Stage& s) {
+        s.sphere("Near", {0, 0, 5}, 0.5f)->get_component<SphereCollider>()->is_trigger = true;
+        s.sphere("Far", {0, 0, 20}, 0.5f);
+    };
+    const Vec3 ahead{0, 0, -1};  // normal of a surface facing a ray along +z
+    const RayCase cases[] = {
+        {.name = "sphere", .build = ball, .hit = "S", .distance = 9, .normal = ahead},
+        {.name = "sphere off centre", .build = ball, .origin = {0.6f, 0, 0}, .hit = "S", .distance = 9.2f,
+         .normal = {0.6f, 0, -0.8f}},
+        {.name = "turned box is hit on its face, not its bounds", .build = turned_box, .origin = {0.5f, 0, 0},
+         .hit = "B", .distance = 10 - r2 + 0.5f, .normal = {1 / r2, 0, -1 / r2}},
+        {.name = "ray through the bounds corner misses the turned box", .build = turned_box,
+         .origin = {-3, 0, 4.4f}, .direction = {1, 0, 1}},
+        {.name = "box on a turned, scaled parent",
+         .build =
+             [](Stage& s) {
+                 GameObject* parent = s.object("Parent", {0, 0, 10});
+                 parent->transform().set_rotation(Quat::euler(0, 90, 0));
+                 parent->transform().local_scale = {2, 2, 2};
+                 GameObject* child = s.world.create_object("Child", parent);
+                 child->transform().local_position = {1, 0, 0};  // turned to 2 m in front of the parent
+                 child->add_component<BoxCollider>();
+             },
+         .hit = "Child", .distance = 7, .normal = ahead},
+        {.name = "capsule side", .build = lying_capsule, .origin = {1.5f, 0, 0}, .hit = "C", .distance = 9.5f,
+         .normal = ahead},
+        {.name = "capsule end cap", .build = lying_capsule, .origin = {1.8f, 0, 0}, .hit = "C", .distance = 9.6f,
+         .normal = {0.6f, 0, -0.8f}},
+        {.name = "just past the capsule's end", .build = lying_capsule, .origin = {2.1f, 0, 0}},
+        {.name = "capsule along its own axis",
+         .build = [](Stage& s) { capsule(s, "C", {0, 10, 0}, physics::Axis::Y, 0.5f, 2); },
+         .direction = {0, 1, 0}, .hit = "C", .distance = 9, .normal = {0, -1, 0}},
+        {.name = "nearest of several", .build = row_of_spheres, .hit = "Near", .distance = 4.5f, .normal = ahead},
+        {.name = "mask leaves a layer out", .build = layered(layer::kEnemy, layer::kDefault),
+         .mask = ~LayerMask::of(layer::kEnemy), .hit = "Far", .distance = 19.5f, .normal = ahead},
+        {.name = "mask takes only one layer", .build = layered(layer::kDefault, layer::kEnemy),
+         .mask = physics::layer_mask("Enemy"), .hit = "Far", .distance = 19.5f, .normal = ahead},
+        {.name = "default mask skips Ignore Raycast", .build = layered(layer::kIgnoreRaycast, layer::kDefault),
+         .hit = "Far", .distance = 19.5f, .normal = ahead},
+        {.name = "every layer on request", .build = layered(layer::kIgnoreRaycast, layer::kDefault),
+         .mask = physics::kAllLayers, .hit = "Near", .distance = 4.5f, .normal = ahead},
+        {.name = "triggers are passed through by default", .build = near_trigger, .hit = "Far",
+         .distance = 19.5f, .normal = ahead},
+        {.name = "triggers are hit on request", .build = near_trigger, .hit_triggers = true, .hit = "Near",
+         .distance = 4.5f, .normal = ahead},
+        {.name = "hit beyond the maximum distance", .build = ball, .max_distance = 8.9f},
+        {.name = "hit at the maximum distance", .build = ball, .max_distance = 9, .hit = "S", .distance = 9,
+         .normal = ahead},
+        {.name = "starting inside colliders",
+         .build =
+             [](Stage& s) {
+                 s.sphere("Shell", {0, 0, 0}, 2);
+                 s.box("Room", {0, 0, 0}, {3, 3, 3});
+                 capsule(s, "Body", {0, 0, 0}, physics::Axis::Z, 1, 4);
+                 s.sphere("Far", {0, 0, 20}, 0.5f);
+             },
+         .hit = "Far", .distance = 19.5f, .normal = ahead},
+        {.name = "direction of any length", .build = ball, .direction = {0, 0, 5}, .hit = "S", .distance = 9,
+         .normal = ahead},
+        {.name = "no direction", .build = ball, .direction = {0, 0, 0}},
+        {.name = "disabled collider",
+         .build =
+             [](Stage& s) {
+                 s.sphere("Near", {0, 0, 5}, 0.5f)->get_component<SphereCollider>()->set_enabled(false);
+                 s.sphere("Far", {0, 0, 20}, 0.5f);
+             },
+         .hit = "Far", .distance = 19.5f, .normal = ahead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        c.build(s);
+        auto hit = s.physics.raycast(c.origin, c.direction, c.max_distance, c.mask, c.hit_triggers);
+        if (c.hit.empty()) {
+            EXPECT_FALSE(hit) << "hit " << hit->object->name();
+            continue;
+        }
+        if (!hit) {
+            ADD_FAILURE() << "no hit";
+            continue;
+        }
+        EXPECT_EQ(hit->object->name(), c.hit);
+        EXPECT_EQ(&hit->collider->game_object(), hit->object);
+        EXPECT_EQ(hit->layer, hit->object->layer());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        expect_near(hit->normal, c.normal, 1e-4f, "normal");
+        expect_near(hit->point, c.origin + c.direction.normalized() * c.distance, 1e-4f, "point");
+    }
+}
+
+TEST_F(Queries, MainCameraRayReportsWhatItLooksAtAndItsLayer) {
+    EXPECT_FALSE(physics.raycast_from_main_camera()) << "no camera yet";
+
+    // A first-person rig: the camera sits inside the player's own capsule, which must not
+    // block the view.
+    GameObject* player = capsule(*this, "Player", {0, 1, 0}, physics::Axis::Y, 0.5f, 2);
+    player->set_layer(layer::kPlayer);
+    GameObject* eye = world.create_object("Eye", player);
+    eye->transform().local_position = {0, 0.6f, 0};
+    eye->set_tag("MainCamera");
+    eye->add_component<engine::Camera>();
+    sphere("Target", {0, 1.6f, 10}, 0.5f, layer::kEnemy);
+    sphere("Bystander", {10, 1.6f, 0}, 0.5f, layer::kCivil);
+
+    auto hit = physics.raycast_from_main_camera();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Target");
+    EXPECT_EQ(hit->layer, layer::kEnemy);
+    EXPECT_EQ(physics::layer_name(hit->layer), "Enemy");
+    EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);
+
+    player->transform().set_euler_angles({0, 90, 0});
+    hit = physics.raycast_from_main_camera();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Bystander");
+    EXPECT_EQ(hit->layer, layer::kCivil);
+    EXPECT_FALSE(physics.raycast_from_main_camera(~physics::layer_mask("Civil")));
+
+    eye->set_tag("Untagged");
+    EXPECT_FALSE(physics.raycast_from_main_camera());
+}
+
+TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
+    struct Case {
+        std::string name;
+        Vec3 center;
+        float radius;
+        LayerMask mask;
+        bool triggers;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"bounds corner of a turned box is empty space", {1.2f, 0, 1.2f}, 0.2f, physics::kAllLayers, false, {}},
+        {"close to the turned box's face", {0.8f, 0, 0.8f}, 0.2f, physics::kAllLayers, false, {"Crate"}},
+        {"object with two colliders", {0, 0, 5}, 1, physics::kAllLayers, false, {"Guard"}},
+        {"trigger left out", {5, 0, 0}, 1, physics::kAllLayers, false, {}},
+        {"trigger on request", {5, 0, 0}, 1, physics::kAllLayers, true, {"Mine"}},
+        {"everything in reach", {2, 0, 2}, 10, physics::kAllLayers, true, {"Crate", "Mine", "Guard"}},
+        {"only enemies", {2, 0, 2}, 10, physics::layer_mask("Enemy"), true, {"Guard"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        s.box("Crate", {0, 0, 0}, {2, 2, 2})->transform().set_euler_angles({0, 45, 0});
+        s.sphere("Mine", {5, 0, 0}, 0.5f)->get_component<SphereCollider>()->is_trigger = true;
+        GameObject* guard = s.sphere("Guard", {0, 0, 5}, 0.5f, layer::kEnemy);
+        guard->add_component<BoxCollider>();
+        Names got;
+        for (auto* o : s.physics.overlap_sphere(c.center, c.radius, c.mask, c.triggers)) got.push_back(o->name());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {
+    const std::pair<int, std::string_view> named[] = {
+        {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
+        {5, "UI"},      {8, "Enemy"},         {9, "Player"},         {10, "Civil"},
+    };
+    for (auto [index, name] : named) {
+        EXPECT_EQ(physics::layer_name(index), name);
+        EXPECT_EQ(physics::layer_index(name), index);
+        EXPECT_EQ(physics::layer_mask(name).bits, 1u << index);
+    }
+    for (int unnamed : {-1, 3, 11, 31, 32}) EXPECT_EQ(physics::layer_name(unnamed), "") << unnamed;
+    for (auto unknown : {"", "enemy", "Nope"}) {
+        EXPECT_EQ(physics::layer_index(unknown), -1) << unknown;
+        EXPECT_TRUE(physics::layer_mask(unknown).empty()) << unknown;
+    }
+    EXPECT_EQ(physics::layer_mask({"Enemy", "Civil"}).bits, (1u << 8) | (1u << 10));
+    for (int l = 0; l < 32; ++l) EXPECT_EQ(physics::kDefaultRaycastLayers.contains(l), l != 2) << l;
+    EXPECT_FALSE(physics::kAllLayers.contains(32));
+    EXPECT_FALSE(physics::kAllLayers.contains(-1));
+}
+
+// A game component aiming at some layers, as scene data would declare it.
+struct Scanner : engine::Component {
+    LayerMask mask;
+    static void describe(engine::Describer<Scanner>& d) { d.field("mask", &Scanner::mask); }
+};
+
+TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
+    physics::register_physics_types();
+    const engine::ComponentType* box_type = engine::TypeRegistry::global().find("BoxCollider");
+    physics::register_physics_types();
+    ASSERT_NE(box_type, nullptr);
+    EXPECT_EQ(engine::TypeRegistry::global().find("BoxCollider"), box_type) << "registering twice keeps the type";
+    if (!engine::TypeRegistry::global().find("Scanner")) engine::TypeRegistry::global().add<Scanner>("Scanner");
+
+    auto roots = world.build(engine::Json::parse(R"([{
+        "name": "Door", "layer": 8, "position": [0, 0, 4],
+        "components": [
+          {"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 3, 0.5], "is_trigger": true},
+          {"type": "CapsuleCollider", "radius": 0.4, "height": 1.5, "direction": "Z"},
+          {"type": "Rigidbody", "mass": 3, "use_gravity": false, "is_kinematic": true, "drag": 0.5,
+           "velocity": [1, 2, 3]}
+        ]}])"), "test");
+    ASSERT_EQ(roots.size(), 1u) << world.last_error();
+    GameObject* door = roots[0];
+    auto* bc = door->get_component<BoxCollider>();
+    auto* cc = door->get_component<CapsuleCollider>();
+    auto* rb = door->get_component<physics::Rigidbody>();
+    ASSERT_TRUE(bc && cc && rb);
+    EXPECT_TRUE(bc->is_trigger);
+    EXPECT_EQ(bc->size, (Vec3{2, 3, 0.5f}));
+    EXPECT_EQ(cc->direction, physics::Axis::Z);
+    EXPECT_EQ(rb->mass, 3);
+    EXPECT_TRUE(rb->is_kinematic);
+    EXPECT_EQ(rb->velocity, (Vec3{1, 2, 3}));
+    EXPECT_EQ(physics.colliders().size(), 2u);
+    auto shape = std::get<physics::RoundShape>(cc->world_shape());
+    expect_near(shape.a, {0, 0, 4 - 0.35f}, 1e-5f);
+    expect_near(shape.b, {0, 0, 4 + 0.35f}, 1e-5f);
+
+    struct MaskCase {
+        const char* json;
+        std::optional<std::uint32_t> bits;  // none: the data is refused
+    };
+    const MaskCase masks[] = {
+        {"5", 5u},
+        {"\"Player\"", 1u << 9},
+        {"[\"Enemy\", \"Civil\"]", (1u << 8) | (1u << 10)},
+        {"[]", 0u},
+        {"\"Nope\"", std::nullopt},
+        {"[\"Enemy\", 3]", std::nullopt},
+        {"-1", std::nullopt},
+        {"4294967296", std::nullopt},
+        {"true", std::nullopt},
+    };
+    for (const auto& m : masks) {
+        SCOPED_TRACE(m.json);
+        auto made = world.build(
+            engine::Json::parse(std::string(R"([{"components": [{"type": "Scanner", "mask": )") + m.json + "}]}]"),
+            "test");
+        EXPECT_EQ(made.empty(), !m.bits) << world.last_error();
+        if (made.empty() != !m.bits) continue;
+        if (m.bits) EXPECT_EQ(made[0]->get_component<Scanner>()->mask.bits, *m.bits);
+        else EXPECT_NE(world.last_error().find("Scanner.mask"), std::string::npos) << world.last_error();
+    }
+}
+
+}  // namespace
