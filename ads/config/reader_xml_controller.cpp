@@ -95,6 +95,7 @@ engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
     co_await engine::wait_done(request);
     if (!request->ok()) {
         device::log("filenotfound");
+        device::log("configuration fetch failed: " + xmlpath + ": " + request->error());
         co_return;
     }
     load_document_text(request->text());

@@ -27,6 +27,8 @@ struct Command {
 
 Runner setupEncrypt(CLI::App& sub);
 Runner setupDecrypt(CLI::App& sub);
+Runner setupInspect(CLI::App& sub);
+Runner setupLint(CLI::App& sub);
 
 // ---- shared by the commands ----
 
@@ -68,5 +70,10 @@ void report(const char* command, const std::string& what);
 
 // How a path shows up in messages.
 std::string displayName(const std::string& path, bool isInput);
+
+// Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`.
+// Unlike readInput it reports nothing, since inspect and lint fold the reason into their own
+// output. Defined in inspect_command.cpp.
+bool readDocumentFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace adconfig

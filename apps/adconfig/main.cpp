@@ -13,6 +13,9 @@ constexpr adconfig::Command kCommands[] = {
     {"encrypt", "Seal a plain XML document with a fresh salt and initialisation vector",
      adconfig::setupEncrypt},
     {"decrypt", "Open a sealed document and write its XML", adconfig::setupDecrypt},
+    {"inspect", "Apply packaged, account and game documents as a device would; print the result as JSON",
+     adconfig::setupInspect},
+    {"lint", "Report what a person should fix in documents", adconfig::setupLint},
 };
 
 // CLI11 would echo unexpected arguments back, and a pass phrase typed on the command line by
@@ -38,7 +41,7 @@ void reportExtras(const std::vector<std::string>& extras) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Seals and opens ad configuration documents."};
+    CLI::App app{"Seals, opens and checks ad configuration documents."};
     app.name("adconfig");
     app.require_subcommand(1);
 

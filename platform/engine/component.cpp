@@ -77,8 +77,26 @@ ComponentPool& pool() {
 
 }  // namespace
 
+// Under AddressSanitizer the pool steps aside, so a stale component pointer is reported as a
+// use after free instead of silently reading whichever component reused the block.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADGAME_COMPONENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADGAME_COMPONENT_POOL 0
+#endif
+#endif
+#ifndef ADGAME_COMPONENT_POOL
+#define ADGAME_COMPONENT_POOL 1
+#endif
+
+#if ADGAME_COMPONENT_POOL
 void* Component::operator new(std::size_t size) { return pool().allocate(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
+#else
+void* Component::operator new(std::size_t size) { return ::operator new(size); }
+void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#endif
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }

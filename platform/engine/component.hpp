@@ -57,7 +57,8 @@ public:
     static void operator delete(void* p, std::size_t size) noexcept;
     static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
     static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept {
-        ::operator delete(p, size, al);
+        (void)size;
+        ::operator delete(p, al);
     }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -124,7 +124,7 @@ public:
         return instantiate(prefab.name, parent);
     }
     GameObject* instantiate(const std::string& prefab, Vec3 position, Quat rotation);
-    // Deferred to the end of the frame (at once when called between frames, after handlers).
+    // Deferred to the end of the frame; between frames, to the next flush() or frame end.
     void destroy(GameObject* object);
     void destroy(Component* component);
     // Moves the object's root to the keep-alive scene: it survives single scene loads.
@@ -165,7 +165,8 @@ public:
     // Applies pending destroys and scene requests now (the runner calls it between frames so a
     // click that loads a scene behaves as in a frame). Ignored inside a frame.
     void flush();
-    // Loads a scene immediately, outside the frame loop (start-up); false and a log line on error.
+    // Loads a scene immediately, for start-up and tools only: it destroys the open scene's
+    // objects at once, so never call it from inside a handler. False and a log line on error.
     bool load_scene_now(const std::string& name, LoadMode mode = LoadMode::Single);
     const std::string& last_error() const { return last_error_; }
 

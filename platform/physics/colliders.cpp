@@ -12,9 +12,13 @@ namespace physics {
 
 namespace {
 
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 abs3(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
-float max3(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+float max3(Vec3 v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
 
 }  // namespace
 
@@ -22,11 +26,14 @@ Rigidbody* Collider::attached_rigidbody() const {
     // Asked for every collider on every step: walk the components without building lists.
     for (engine::GameObject* o = &game_object(); o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->is_active_and_enabled()) return b;
+            if (auto* b = dynamic_cast<Rigidbody*>(c.get()); b && b->is_active_and_enabled())
+                return b;
     return nullptr;
 }
 
-void Collider::on_enable() { world().service<PhysicsWorld>().add(this); }
+void Collider::on_enable() {
+    world().service<PhysicsWorld>().add(this);
+}
 
 void Collider::on_disable() {
     if (auto* p = world().find_service<PhysicsWorld>()) p->remove(this);

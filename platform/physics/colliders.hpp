@@ -15,7 +15,7 @@ namespace physics {
 class Rigidbody;
 
 class Collider : public engine::Component {
-public:
+  public:
     Vec3 center;              // offset in the object's space
     bool is_trigger = false;  // reports overlaps, never pushes
 
@@ -32,13 +32,13 @@ public:
     // partner (and a recycled address can never look like an old one).
     std::uint64_t contact_serial() const { return serial_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     std::uint64_t serial_ = 0;
 };
 
 class BoxCollider final : public Collider {
-public:
+  public:
     Vec3 size = Vec3::one();
 
     static void describe(engine::Describer<BoxCollider>& d) {
@@ -50,7 +50,7 @@ public:
 };
 
 class SphereCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
 
     static void describe(engine::Describer<SphereCollider>& d) {
@@ -64,7 +64,7 @@ public:
 enum class Axis { X = 0, Y = 1, Z = 2 };
 
 class CapsuleCollider final : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     Axis direction = Axis::Y;

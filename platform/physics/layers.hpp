@@ -81,7 +81,9 @@ constexpr int layer_index(std::string_view name) {
 }
 
 // Mask of the named layer; empty when the name is unknown.
-constexpr LayerMask layer_mask(std::string_view name) { return LayerMask::of(layer_index(name)); }
+constexpr LayerMask layer_mask(std::string_view name) {
+    return LayerMask::of(layer_index(name));
+}
 
 constexpr LayerMask layer_mask(std::initializer_list<std::string_view> names) {
     LayerMask m;
@@ -103,7 +105,8 @@ struct engine::Codec<physics::LayerMask> {
             return true;
         };
         if (j.is_number_unsigned() || (j.is_number_integer() && j.get<long long>() >= 0)) {
-            if (j.get<unsigned long long>() > 0xFFFFFFFFull) return c.fail("layer mask out of range");
+            if (j.get<unsigned long long>() > 0xFFFFFFFFull)
+                return c.fail("layer mask out of range");
             v = physics::LayerMask(static_cast<std::uint32_t>(j.get<unsigned long long>()));
             return true;
         }

@@ -1,7 +1,6 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/weak.hpp"
@@ -17,9 +16,9 @@ namespace {
 constexpr float kContactMargin = 1e-3f;
 
 // Passes over the contacts per step, and what counts as already resolved; see resolve().
-constexpr int kSolverPasses = 8;
-constexpr float kResolvedDepth = 1e-6f;
-constexpr float kResolvedSpeed = 1e-6f;
+constexpr int kSolverPasses = 16;
+constexpr float kResolvedDepth = 1e-5f;
+constexpr float kResolvedSpeed = 1e-4f;
 
 using Key = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -42,14 +41,16 @@ struct PhysicsWorld::Pair {
     std::size_t a, b;  // proxy indices; a has the lower serial
     Manifold m;        // normal from a to b
     bool trigger;
-    Vec3 va, vb;       // body velocities at detection, before any push-out
+    Vec3 va, vb;  // body velocities at detection, before any push-out
 };
 
 PhysicsWorld::PhysicsWorld(engine::World& world) : world_(world) {
     hook_ = world_.add_frame_hook(engine::FramePhase::Physics, [this](engine::World&) { step(); });
 }
 
-PhysicsWorld::~PhysicsWorld() { world_.remove_frame_hook(hook_); }
+PhysicsWorld::~PhysicsWorld() {
+    world_.remove_frame_hook(hook_);
+}
 
 void PhysicsWorld::add(Collider* c) {
     if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
@@ -122,41 +123,56 @@ void PhysicsWorld::find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pa
         Vec3 m{kContactMargin, kContactMargin, kContactMargin};
         proxies.push_back({c, c->attached_rigidbody(), s, {box.min - m, box.max + m}, c->serial_});
     }
-    // Sweep along x: only boxes whose x ranges overlap are tested further.
-    std::vector<std::size_t> order(proxies.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-        if (proxies[i].box.min.x != proxies[j].box.min.x) return proxies[i].box.min.x < proxies[j].box.min.x;
-        return proxies[i].serial < proxies[j].serial;
+    // Sweep along x: only boxes whose x ranges overlap are tested further. The sweep walks a
+    // compact copy of the boxes, and scenery meeting scenery (solid, no body: most pairs of a
+    // level) is passed over before anything else is looked at.
+    struct Entry {
+        Aabb box;
+        std::uint32_t index;
+        bool scenery;
+    };
+    std::vector<Entry> sweep;
+    sweep.reserve(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i)
+        sweep.push_back({proxies[i].box, static_cast<std::uint32_t>(i),
+                         !proxies[i].body && !proxies[i].collider->is_trigger});
+    std::sort(sweep.begin(), sweep.end(), [&](const Entry& x, const Entry& y) {
+        if (x.box.min.x != y.box.min.x) return x.box.min.x < y.box.min.x;
+        return proxies[x.index].serial < proxies[y.index].serial;
     });
-    for (std::size_t oi = 0; oi < order.size(); ++oi) {
-        const Proxy& p = proxies[order[oi]];
-        for (std::size_t oj = oi + 1; oj < order.size(); ++oj) {
-            const Proxy& q = proxies[order[oj]];
-            if (q.box.min.x > p.box.max.x) break;
-            if (!p.box.overlaps(q.box)) continue;
+    for (std::size_t si = 0; si < sweep.size(); ++si) {
+        const Entry& e = sweep[si];
+        for (std::size_t sj = si + 1; sj < sweep.size(); ++sj) {
+            const Entry& f = sweep[sj];
+            if (f.box.min.x > e.box.max.x) break;
+            if ((e.scenery && f.scenery) || !e.box.overlaps(f.box)) continue;
+            const Proxy& p = proxies[e.index];
+            const Proxy& q = proxies[f.index];
             if (&p.collider->game_object() == &q.collider->game_object()) continue;
             if (p.body && p.body == q.body) continue;  // parts of one body never collide
-            bool trigger = p.collider->is_trigger || q.collider->is_trigger;
-            if (!trigger && !p.body && !q.body) continue;  // static scenery against itself
-            std::size_t a = order[oi], b = order[oj];
+            const bool trigger = p.collider->is_trigger || q.collider->is_trigger;
+            std::size_t a = e.index, b = f.index;
             if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
             auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
             if (!m) continue;
-            auto vel = [](const Rigidbody* r) { return r && !r->is_kinematic ? r->velocity : Vec3::zero(); };
+            auto vel = [](const Rigidbody* r) {
+                return r && !r->is_kinematic ? r->velocity : Vec3::zero();
+            };
             pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body)});
         }
     }
     // Events and push-outs go in the order colliders joined, wherever they stand.
     std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
-        return Key{proxies[x.a].serial, proxies[x.b].serial} < Key{proxies[y.a].serial, proxies[y.b].serial};
+        return Key{proxies[x.a].serial, proxies[x.b].serial} <
+               Key{proxies[y.a].serial, proxies[y.b].serial};
     });
 }
 
 void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies) {
     // One pass over the contacts fixes each against the state the previous ones left; a box
-    // in a stack is pushed down into the floor by the box above it. A few passes (Gauss-Seidel)
-    // let the corrections travel through a stack; most frames settle in the first pass.
+    // in a stack is pushed down into the floor by the box above it. Repeated passes
+    // (Gauss-Seidel) let the corrections travel through a stack; scenes without stacks settle
+    // in the first pass and stop there.
     for (int pass = 0; pass < kSolverPasses; ++pass) {
         bool moved = false;
         for (const auto& p : pairs) {
@@ -167,7 +183,8 @@ void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& p
             const float ib = bb ? bb->inverse_mass() : 0.0f;
             if (ia + ib <= 0) continue;
             // Earlier push-outs may have moved either side: measure again.
-            auto m = collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
+            auto m =
+                collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
             if (!m) continue;
             const Vec3 n = m->normal;
             if (m->depth > kResolvedDepth) {
@@ -202,7 +219,8 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
     std::vector<Event> events;
     events.reserve(fresh.size());
     for (const auto& p : fresh)
-        events.push_back({proxies[p.a].collider, proxies[p.b].collider, p.m, p.trigger, p.va, p.vb});
+        events.push_back(
+            {proxies[p.a].collider, proxies[p.b].collider, p.m, p.trigger, p.va, p.vb});
 
     auto live = [](const engine::Weak<Collider>& w) {
         Collider* c = w.get();
@@ -217,8 +235,10 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
             if (!live(self) || !live(other)) return;
             engine::Component* c = t.get();
             if (!c || !c->is_active_and_enabled()) continue;
-            if (trigger) c->on_trigger_enter(contact);
-            else c->on_collision_enter(contact);
+            if (trigger)
+                c->on_trigger_enter(contact);
+            else
+                c->on_collision_enter(contact);
         }
     };
 
@@ -248,7 +268,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
         auto r = physics::raycast(c->world_shape(), origin, d, reach);
         if (!r || (best && r->distance >= best->distance)) continue;
         reach = r->distance;
-        best = RaycastHit{r->point, r->normal, r->distance, c, &o, o.layer(), c->attached_rigidbody()};
+        best =
+            RaycastHit{r->point, r->normal, r->distance, c, &o, o.layer(), c->attached_rigidbody()};
     }
     return best;
 }
@@ -260,7 +281,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(LayerMask mask)
     return raycast(t.position(), t.forward(), kInfinity, mask);
 }
 
-std::vector<engine::GameObject*> PhysicsWorld::overlap_sphere(Vec3 center, float radius, LayerMask mask,
+std::vector<engine::GameObject*> PhysicsWorld::overlap_sphere(Vec3 center, float radius,
+                                                              LayerMask mask,
                                                               bool hit_triggers) const {
     std::vector<engine::GameObject*> out;
     const Shape probe = RoundShape{center, center, std::max(radius, 0.0f)};

@@ -50,7 +50,7 @@ struct RaycastHit {
 };
 
 class PhysicsWorld {
-public:
+  public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     explicit PhysicsWorld(engine::World& world);
@@ -67,7 +67,8 @@ public:
                                       LayerMask mask = kDefaultRaycastLayers,
                                       bool hit_triggers = false) const;
     // From the main camera's position along its forward axis; nothing without a main camera.
-    std::optional<RaycastHit> raycast_from_main_camera(LayerMask mask = kDefaultRaycastLayers) const;
+    std::optional<RaycastHit> raycast_from_main_camera(
+        LayerMask mask = kDefaultRaycastLayers) const;
     // Objects with a collider touching the sphere, each once, in the order their colliders
     // joined.
     std::vector<engine::GameObject*> overlap_sphere(Vec3 center, float radius,
@@ -85,7 +86,7 @@ public:
     void add(Rigidbody* b);
     void remove(Rigidbody* b);
 
-private:
+  private:
     struct Proxy;
     struct Pair;
 

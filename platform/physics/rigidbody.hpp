@@ -18,12 +18,12 @@ enum class ForceMode {
 };
 
 class Rigidbody final : public engine::Component {
-public:
+  public:
     float mass = 1.0f;
     bool use_gravity = true;
     bool is_kinematic = false;  // moved by game code only; pushes others, is never pushed
     Vec3 velocity;
-    float drag = 0.0f;          // per second: speed decays about like exp(-drag * t)
+    float drag = 0.0f;  // per second: speed decays about like exp(-drag * t)
 
     static void describe(engine::Describer<Rigidbody>& d) {
         d.field("mass", &Rigidbody::mass)
@@ -43,7 +43,7 @@ public:
     void on_enable() override;
     void on_disable() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     Vec3 force_;
 };

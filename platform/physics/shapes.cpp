@@ -17,13 +17,17 @@ constexpr float kEps = 1e-12f;
 // from something spawned inside the floor.
 constexpr Vec3 kFallbackNormal{0, 1, 0};
 
-float component(Vec3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float component(Vec3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 Vec3 axis_vector(int i, float s) {
     return i == 0 ? Vec3{s, 0, 0} : (i == 1 ? Vec3{0, s, 0} : Vec3{0, 0, s});
 }
 
-Vec3 abs3(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vec3 abs3(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 Vec3 clamp3(Vec3 p, Vec3 h) {
     return {std::clamp(p.x, -h.x, h.x), std::clamp(p.y, -h.y, h.y), std::clamp(p.z, -h.z, h.z)};
@@ -33,8 +37,12 @@ std::array<Vec3, 3> box_axes(const BoxShape& b) {
     return {b.rotation * Vec3::right(), b.rotation * Vec3::up(), b.rotation * Vec3::forward()};
 }
 
-Vec3 to_local(const BoxShape& b, Vec3 p) { return b.rotation.inverse() * (p - b.center); }
-Vec3 to_world(const BoxShape& b, Vec3 p) { return b.center + b.rotation * p; }
+Vec3 to_local(const BoxShape& b, Vec3 p) {
+    return b.rotation.inverse() * (p - b.center);
+}
+Vec3 to_world(const BoxShape& b, Vec3 p) {
+    return b.center + b.rotation * p;
+}
 
 // Signed distance from a point in box space to the box: negative inside.
 float box_sdf(Vec3 p, Vec3 h) {
@@ -103,18 +111,40 @@ std::optional<Manifold> box_round(const BoxShape& box, const RoundShape& r, floa
     Vec3 la = to_local(box, r.a), lb = to_local(box, r.b);
     Vec3 p = la;
     if ((lb - la).sqr_length() > kEps) {
-        // The signed distance to a convex set is convex along a line, so a ternary search finds
-        // the segment's deepest point; the ends are checked too since the optimum is often there.
+        // The signed distance to a convex set is convex along a line, so the deepest point of
+        // the segment is found by bracketing. The distance changes at most as fast as the
+        // point moves, so a slope test at each end settles the common case (a capsule standing
+        // on its end) in four evaluations, and the search stops at 0.01 mm.
+        const float len = (lb - la).length();
         auto at = [&](float t) { return la + (lb - la) * t; };
-        float lo = 0, hi = 1;
-        for (int i = 0; i < 48; ++i) {
-            float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-            if (box_sdf(at(m1), h) <= box_sdf(at(m2), h)) hi = m2;
-            else lo = m1;
+        auto f = [&](float t) { return box_sdf(at(t), h); };
+        const float probe = std::min(1e-5f / len, 0.5f);
+        if (f(probe) >= f(0)) {
+            p = la;
+        } else if (f(1 - probe) >= f(1)) {
+            p = lb;
+        } else {
+            constexpr float kGolden = 0.618034f;
+            float lo = 0, hi = 1;
+            float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
+            float f1 = f(x1), f2 = f(x2);
+            for (int i = 0; i < 64 && (hi - lo) * len > 1e-5f; ++i) {
+                if (f1 <= f2) {  // the minimum is left of x2
+                    hi = x2;
+                    x2 = x1;
+                    f2 = f1;
+                    x1 = hi - kGolden * (hi - lo);
+                    f1 = f(x1);
+                } else {
+                    lo = x1;
+                    x1 = x2;
+                    f1 = f2;
+                    x2 = lo + kGolden * (hi - lo);
+                    f2 = f(x2);
+                }
+            }
+            p = at((lo + hi) * 0.5f);
         }
-        p = at((lo + hi) * 0.5f);
-        if (box_sdf(la, h) <= box_sdf(p, h)) p = la;
-        if (box_sdf(lb, h) < box_sdf(p, h)) p = lb;
     }
     float sd = box_sdf(p, h);
     float depth = r.radius - sd;
@@ -184,7 +214,8 @@ std::optional<RayResult> ray_capsule(const RoundShape& s, Vec3 o, Vec3 d, float 
     // first entry into a union is the earliest entry into any part.
     float best = std::numeric_limits<float>::infinity();
     for (Vec3 c : {s.a, s.b})
-        if (auto h = ray_sphere(c, s.radius, o, d, max_distance)) best = std::min(best, h->distance);
+        if (auto h = ray_sphere(c, s.radius, o, d, max_distance))
+            best = std::min(best, h->distance);
     Vec3 ba = s.b - s.a;
     float len = ba.length();
     Vec3 u = ba / len;
@@ -290,7 +321,15 @@ std::optional<RayResult> raycast(const Shape& s, Vec3 origin, Vec3 direction, fl
             return ray_sphere(r->a, r->radius, origin, direction, max_distance);
         return ray_capsule(*r, origin, direction, max_distance);
     }
-    return ray_box(std::get<BoxShape>(s), origin, direction, max_distance);
+    const auto& box = std::get<BoxShape>(s);
+    // Most boxes of a level are nowhere near the ray: its enclosing sphere rejects them cheaply.
+    const Vec3 oc = box.center - origin;
+    const float along = dot(oc, direction);
+    const float reach = box.half_extents.length();
+    if (along < -reach || along - reach > max_distance ||
+        oc.sqr_length() - along * along > reach * reach)
+        return std::nullopt;
+    return ray_box(box, origin, direction, max_distance);
 }
 
 }  // namespace physics

@@ -44,7 +44,8 @@ TEST_F(Bodies, ForceModesChangeVelocityByTheirRule) {
         {ForceMode::Impulse, true, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.kinematic ? " kinematic" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(c.mode) << (c.kinematic ? " kinematic" : ""));
         engine::World w;
         GameObject* o = w.create_object("Crate");
         auto* rb = o->add_component<Rigidbody>();

@@ -74,7 +74,11 @@ struct RestCase {
 TEST_F(Contacts, FallingBodyCollidesWithTheFloorOnceAndComesToRestOnIt) {
     const RestCase cases[] = {
         {"sphere", [](GameObject* o) { o->add_component<SphereCollider>()->radius = 0.5f; }, 0.5f},
-        {"box", [](GameObject* o) { o->add_component<BoxCollider>()->size = {1, 0.6f, 1}; }, 0.3f},
+        {"box",
+         [](GameObject* o) {
+             o->add_component<BoxCollider>()->size = {1, 0.6f, 1};
+         },
+         0.3f},
         {"capsule",
          [](GameObject* o) {
              auto* c = o->add_component<CapsuleCollider>();
@@ -146,7 +150,8 @@ TEST_F(Contacts, BodiesMeetingHeadOnKeepTheirMomentum) {
         const float shared = (c.m1 * c.v1 + c.m2 * c.v2) / (c.m1 + c.m2);
         EXPECT_NEAR(a->velocity.x, shared, 1e-4f);
         EXPECT_NEAR(b->velocity.x, shared, 1e-4f);
-        EXPECT_GE(b->transform().position().x - a->transform().position().x, 1.0f - 1e-3f) << "not sunk in";
+        EXPECT_GE(b->transform().position().x - a->transform().position().x, 1.0f - 1e-3f)
+            << "not sunk in";
     }
 }
 
@@ -170,9 +175,11 @@ TEST_F(Contacts, HandlersThatDestroyOrDeactivateDuringDeliveryAreSafe) {
     const HandlerCase cases[] = {
         // Destruction is deferred to the end of the frame: this frame's contact still counts.
         {"destroy the other", [](engine::World& w, GameObject* o) { w.destroy(o); }, true},
-        {"deactivate the other", [](engine::World&, GameObject* o) { o->set_active(false); }, false},
+        {"deactivate the other", [](engine::World&, GameObject* o) { o->set_active(false); },
+         false},
         {"disable the other's collider",
-         [](engine::World&, GameObject* o) { o->get_component<BoxCollider>()->set_enabled(false); }, false},
+         [](engine::World&, GameObject* o) { o->get_component<BoxCollider>()->set_enabled(false); },
+         false},
         {"destroy the other's collider",
          [](engine::World& w, GameObject* o) { w.destroy(o->get_component<BoxCollider>()); }, true},
     };
@@ -253,6 +260,25 @@ TEST_F(Contacts, ChildColliderMovesWithItsParentsBody) {
 }  // namespace
 
 namespace {
+
+TEST_F(Contacts, StackOfBoxesStandsStill) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    std::vector<GameObject*> stack;
+    for (int i = 0; i < 4; ++i) {
+        stack.push_back(box("Box" + std::to_string(i), {0, 0.5f + i * 1.05f, 0}, {1, 1, 1}));
+        body(stack.back());
+    }
+    world.run_for(3.0);
+    std::vector<Vec3> settled;
+    for (auto* o : stack) settled.push_back(o->transform().position());
+    world.run_for(3.0);
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        expect_near(settled[i], {0, 0.5f + i, 0}, 5e-3f,
+                    "box " + std::to_string(i) + " on the one below");
+        expect_near(stack[i]->transform().position(), settled[i], 1e-4f,
+                    "box " + std::to_string(i) + " stays");
+    }
+}
 
 struct Snapshot {
     std::vector<Vec3> positions;

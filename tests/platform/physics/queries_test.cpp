@@ -20,7 +20,8 @@ namespace {
 using Queries = PhysicsTest;
 using Names = std::vector<std::string>;
 
-GameObject* capsule(Stage& s, const std::string& name, Vec3 at, physics::Axis axis, float radius, float height) {
+GameObject* capsule(Stage& s, const std::string& name, Vec3 at, physics::Axis axis, float radius,
+                    float height) {
     GameObject* o = s.object(name, at);
     auto* c = o->add_component<CapsuleCollider>();
     c->direction = axis;
@@ -53,7 +54,9 @@ TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
     const float r2 = 1.41421356f;
     const Quat turned = Quat::euler(0, 45, 0);
     auto ball = [](Stage& s) { s.sphere("S", {0, 0, 10}, 1); };
-    auto turned_box = [&](Stage& s) { s.box("B", {0, 0, 10}, {2, 2, 2})->transform().set_rotation(turned); };
+    auto turned_box = [&](Stage& s) {
+        s.box("B", {0, 0, 10}, {2, 2, 2})->transform().set_rotation(turned);
+    };
     auto lying_capsule = [](Stage& s) { capsule(s, "C", {0, 0, 10}, physics::Axis::X, 0.5f, 4); };
     auto layered = [](int near_layer, int far_layer) {
         return [=](Stage& s) {
@@ -68,12 +71,22 @@ TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
     const Vec3 ahead{0, 0, -1};  // normal of a surface facing a ray along +z
     const RayCase cases[] = {
         {.name = "sphere", .build = ball, .hit = "S", .distance = 9, .normal = ahead},
-        {.name = "sphere off centre", .build = ball, .origin = {0.6f, 0, 0}, .hit = "S", .distance = 9.2f,
+        {.name = "sphere off centre",
+         .build = ball,
+         .origin = {0.6f, 0, 0},
+         .hit = "S",
+         .distance = 9.2f,
          .normal = {0.6f, 0, -0.8f}},
-        {.name = "turned box is hit on its face, not its bounds", .build = turned_box, .origin = {0.5f, 0, 0},
-         .hit = "B", .distance = 10 - r2 + 0.5f, .normal = {1 / r2, 0, -1 / r2}},
-        {.name = "ray through the bounds corner misses the turned box", .build = turned_box,
-         .origin = {-3, 0, 4.4f}, .direction = {1, 0, 1}},
+        {.name = "turned box is hit on its face, not its bounds",
+         .build = turned_box,
+         .origin = {0.5f, 0, 0},
+         .hit = "B",
+         .distance = 10 - r2 + 0.5f,
+         .normal = {1 / r2, 0, -1 / r2}},
+        {.name = "ray through the bounds corner misses the turned box",
+         .build = turned_box,
+         .origin = {-3, 0, 4.4f},
+         .direction = {1, 0, 1}},
         {.name = "box on a turned, scaled parent",
          .build =
              [](Stage& s) {
@@ -81,33 +94,80 @@ TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
                  parent->transform().set_rotation(Quat::euler(0, 90, 0));
                  parent->transform().local_scale = {2, 2, 2};
                  GameObject* child = s.world.create_object("Child", parent);
-                 child->transform().local_position = {1, 0, 0};  // turned to 2 m in front of the parent
+                 // Turned and scaled by the parent: 2 m in front of it.
+                 child->transform().local_position = {1, 0, 0};
                  child->add_component<BoxCollider>();
              },
-         .hit = "Child", .distance = 7, .normal = ahead},
-        {.name = "capsule side", .build = lying_capsule, .origin = {1.5f, 0, 0}, .hit = "C", .distance = 9.5f,
+         .hit = "Child",
+         .distance = 7,
          .normal = ahead},
-        {.name = "capsule end cap", .build = lying_capsule, .origin = {1.8f, 0, 0}, .hit = "C", .distance = 9.6f,
+        {.name = "capsule side",
+         .build = lying_capsule,
+         .origin = {1.5f, 0, 0},
+         .hit = "C",
+         .distance = 9.5f,
+         .normal = ahead},
+        {.name = "capsule end cap",
+         .build = lying_capsule,
+         .origin = {1.8f, 0, 0},
+         .hit = "C",
+         .distance = 9.6f,
          .normal = {0.6f, 0, -0.8f}},
         {.name = "just past the capsule's end", .build = lying_capsule, .origin = {2.1f, 0, 0}},
         {.name = "capsule along its own axis",
-         .build = [](Stage& s) { capsule(s, "C", {0, 10, 0}, physics::Axis::Y, 0.5f, 2); },
-         .direction = {0, 1, 0}, .hit = "C", .distance = 9, .normal = {0, -1, 0}},
-        {.name = "nearest of several", .build = row_of_spheres, .hit = "Near", .distance = 4.5f, .normal = ahead},
-        {.name = "mask leaves a layer out", .build = layered(layer::kEnemy, layer::kDefault),
-         .mask = ~LayerMask::of(layer::kEnemy), .hit = "Far", .distance = 19.5f, .normal = ahead},
-        {.name = "mask takes only one layer", .build = layered(layer::kDefault, layer::kEnemy),
-         .mask = physics::layer_mask("Enemy"), .hit = "Far", .distance = 19.5f, .normal = ahead},
-        {.name = "default mask skips Ignore Raycast", .build = layered(layer::kIgnoreRaycast, layer::kDefault),
-         .hit = "Far", .distance = 19.5f, .normal = ahead},
-        {.name = "every layer on request", .build = layered(layer::kIgnoreRaycast, layer::kDefault),
-         .mask = physics::kAllLayers, .hit = "Near", .distance = 4.5f, .normal = ahead},
-        {.name = "triggers are passed through by default", .build = near_trigger, .hit = "Far",
-         .distance = 19.5f, .normal = ahead},
-        {.name = "triggers are hit on request", .build = near_trigger, .hit_triggers = true, .hit = "Near",
-         .distance = 4.5f, .normal = ahead},
+         .build =
+             [](Stage& s) {
+                 capsule(s, "C", {0, 10, 0}, physics::Axis::Y, 0.5f, 2);
+             },
+         .direction = {0, 1, 0},
+         .hit = "C",
+         .distance = 9,
+         .normal = {0, -1, 0}},
+        {.name = "nearest of several",
+         .build = row_of_spheres,
+         .hit = "Near",
+         .distance = 4.5f,
+         .normal = ahead},
+        {.name = "mask leaves a layer out",
+         .build = layered(layer::kEnemy, layer::kDefault),
+         .mask = ~LayerMask::of(layer::kEnemy),
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
+        {.name = "mask takes only one layer",
+         .build = layered(layer::kDefault, layer::kEnemy),
+         .mask = physics::layer_mask("Enemy"),
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
+        {.name = "default mask skips Ignore Raycast",
+         .build = layered(layer::kIgnoreRaycast, layer::kDefault),
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
+        {.name = "every layer on request",
+         .build = layered(layer::kIgnoreRaycast, layer::kDefault),
+         .mask = physics::kAllLayers,
+         .hit = "Near",
+         .distance = 4.5f,
+         .normal = ahead},
+        {.name = "triggers are passed through by default",
+         .build = near_trigger,
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
+        {.name = "triggers are hit on request",
+         .build = near_trigger,
+         .hit_triggers = true,
+         .hit = "Near",
+         .distance = 4.5f,
+         .normal = ahead},
         {.name = "hit beyond the maximum distance", .build = ball, .max_distance = 8.9f},
-        {.name = "hit at the maximum distance", .build = ball, .max_distance = 9, .hit = "S", .distance = 9,
+        {.name = "hit at the maximum distance",
+         .build = ball,
+         .max_distance = 9,
+         .hit = "S",
+         .distance = 9,
          .normal = ahead},
         {.name = "starting inside colliders",
          .build =
@@ -117,17 +177,27 @@ TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
                  capsule(s, "Body", {0, 0, 0}, physics::Axis::Z, 1, 4);
                  s.sphere("Far", {0, 0, 20}, 0.5f);
              },
-         .hit = "Far", .distance = 19.5f, .normal = ahead},
-        {.name = "direction of any length", .build = ball, .direction = {0, 0, 5}, .hit = "S", .distance = 9,
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
+        {.name = "direction of any length",
+         .build = ball,
+         .direction = {0, 0, 5},
+         .hit = "S",
+         .distance = 9,
          .normal = ahead},
         {.name = "no direction", .build = ball, .direction = {0, 0, 0}},
         {.name = "disabled collider",
          .build =
              [](Stage& s) {
-                 s.sphere("Near", {0, 0, 5}, 0.5f)->get_component<SphereCollider>()->set_enabled(false);
+                 s.sphere("Near", {0, 0, 5}, 0.5f)
+                     ->get_component<SphereCollider>()
+                     ->set_enabled(false);
                  s.sphere("Far", {0, 0, 20}, 0.5f);
              },
-         .hit = "Far", .distance = 19.5f, .normal = ahead},
+         .hit = "Far",
+         .distance = 19.5f,
+         .normal = ahead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,12 +263,27 @@ TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
         Names expected;
     };
     const Case cases[] = {
-        {"bounds corner of a turned box is empty space", {1.2f, 0, 1.2f}, 0.2f, physics::kAllLayers, false, {}},
-        {"close to the turned box's face", {0.8f, 0, 0.8f}, 0.2f, physics::kAllLayers, false, {"Crate"}},
+        {"bounds corner of a turned box is empty space",
+         {1.2f, 0, 1.2f},
+         0.2f,
+         physics::kAllLayers,
+         false,
+         {}},
+        {"close to the turned box's face",
+         {0.8f, 0, 0.8f},
+         0.2f,
+         physics::kAllLayers,
+         false,
+         {"Crate"}},
         {"object with two colliders", {0, 0, 5}, 1, physics::kAllLayers, false, {"Guard"}},
         {"trigger left out", {5, 0, 0}, 1, physics::kAllLayers, false, {}},
         {"trigger on request", {5, 0, 0}, 1, physics::kAllLayers, true, {"Mine"}},
-        {"everything in reach", {2, 0, 2}, 10, physics::kAllLayers, true, {"Crate", "Mine", "Guard"}},
+        {"everything in reach",
+         {2, 0, 2},
+         10,
+         physics::kAllLayers,
+         true,
+         {"Crate", "Mine", "Guard"}},
         {"only enemies", {2, 0, 2}, 10, physics::layer_mask("Enemy"), true, {"Guard"}},
     };
     for (const auto& c : cases) {
@@ -209,7 +294,8 @@ TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
         GameObject* guard = s.sphere("Guard", {0, 0, 5}, 0.5f, layer::kEnemy);
         guard->add_component<BoxCollider>();
         Names got;
-        for (auto* o : s.physics.overlap_sphere(c.center, c.radius, c.mask, c.triggers)) got.push_back(o->name());
+        for (auto* o : s.physics.overlap_sphere(c.center, c.radius, c.mask, c.triggers))
+            got.push_back(o->name());
         EXPECT_EQ(got, c.expected);
     }
 }
@@ -246,8 +332,10 @@ TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
     const engine::ComponentType* box_type = engine::TypeRegistry::global().find("BoxCollider");
     physics::register_physics_types();
     ASSERT_NE(box_type, nullptr);
-    EXPECT_EQ(engine::TypeRegistry::global().find("BoxCollider"), box_type) << "registering twice keeps the type";
-    if (!engine::TypeRegistry::global().find("Scanner")) engine::TypeRegistry::global().add<Scanner>("Scanner");
+    EXPECT_EQ(engine::TypeRegistry::global().find("BoxCollider"), box_type)
+        << "registering twice keeps the type";
+    if (!engine::TypeRegistry::global().find("Scanner"))
+        engine::TypeRegistry::global().add<Scanner>("Scanner");
 
     auto roots = world.build(engine::Json::parse(R"([{
         "name": "Door", "layer": 8, "position": [0, 0, 4],
@@ -256,7 +344,8 @@ TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
           {"type": "CapsuleCollider", "radius": 0.4, "height": 1.5, "direction": "Z"},
           {"type": "Rigidbody", "mass": 3, "use_gravity": false, "is_kinematic": true, "drag": 0.5,
            "velocity": [1, 2, 3]}
-        ]}])"), "test");
+        ]}])"),
+                             "test");
     ASSERT_EQ(roots.size(), 1u) << world.last_error();
     GameObject* door = roots[0];
     auto* bc = door->get_component<BoxCollider>();
@@ -292,12 +381,16 @@ TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
     for (const auto& m : masks) {
         SCOPED_TRACE(m.json);
         auto made = world.build(
-            engine::Json::parse(std::string(R"([{"components": [{"type": "Scanner", "mask": )") + m.json + "}]}]"),
+            engine::Json::parse(std::string(R"([{"components": [{"type": "Scanner", "mask": )") +
+                                m.json + "}]}]"),
             "test");
         EXPECT_EQ(made.empty(), !m.bits) << world.last_error();
         if (made.empty() != !m.bits) continue;
-        if (m.bits) EXPECT_EQ(made[0]->get_component<Scanner>()->mask.bits, *m.bits);
-        else EXPECT_NE(world.last_error().find("Scanner.mask"), std::string::npos) << world.last_error();
+        if (m.bits)
+            EXPECT_EQ(made[0]->get_component<Scanner>()->mask.bits, *m.bits);
+        else
+            EXPECT_NE(world.last_error().find("Scanner.mask"), std::string::npos)
+                << world.last_error();
     }
 }
 

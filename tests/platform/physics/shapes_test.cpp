@@ -1,10 +1,11 @@
+#include "platform/physics/shapes.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "platform/physics/shapes.hpp"
 #include "support.hpp"
 
 using namespace physics;
@@ -14,9 +15,15 @@ namespace {
 
 constexpr float kRoot2 = 1.41421356f;
 
-Shape ball(Vec3 c, float r) { return RoundShape{c, c, r}; }
-Shape capsule(Vec3 a, Vec3 b, float r) { return RoundShape{a, b, r}; }
-Shape cube(Vec3 c, Vec3 half, Quat rot = {}) { return BoxShape{c, half, rot}; }
+Shape ball(Vec3 c, float r) {
+    return RoundShape{c, c, r};
+}
+Shape capsule(Vec3 a, Vec3 b, float r) {
+    return RoundShape{a, b, r};
+}
+Shape cube(Vec3 c, Vec3 half, Quat rot = {}) {
+    return BoxShape{c, half, rot};
+}
 
 struct CollideCase {
     std::string name;
@@ -32,26 +39,74 @@ TEST(Collide, DepthAndNormalFromAToBAreTheSameSeenFromEitherSide) {
     const CollideCase cases[] = {
         {"overlapping spheres", ball({0, 0, 0}, 1), ball({1.5f, 0, 0}, 1), 0, 0.5f, {1, 0, 0}},
         {"spheres apart", ball({0, 0, 0}, 1), ball({2.1f, 0, 0}, 1), 0, std::nullopt, {}},
-        {"spheres apart within the margin", ball({0, 0, 0}, 1), ball({2.1f, 0, 0}, 1), 0.2f, -0.1f, {1, 0, 0}},
+        {"spheres apart within the margin",
+         ball({0, 0, 0}, 1),
+         ball({2.1f, 0, 0}, 1),
+         0.2f,
+         -0.1f,
+         {1, 0, 0}},
         {"sphere sunk into the floor", ground, ball({3, 0.4f, -2}, 0.5f), 0, 0.1f, {0, 1, 0}},
-        {"sphere centre inside a box leaves by the nearest face", cube({0, 0, 0}, {1, 1, 1}),
-         ball({0.8f, 0.1f, 0}, 0.1f), 0, 0.3f, {1, 0, 0}},
+        {"sphere centre inside a box leaves by the nearest face",
+         cube({0, 0, 0}, {1, 1, 1}),
+         ball({0.8f, 0.1f, 0}, 0.1f),
+         0,
+         0.3f,
+         {1, 0, 0}},
         // Inside the box's axis-aligned bounds but outside the box: only an oriented test misses.
-        {"sphere by the face of a tilted box", cube({0, 0, 0}, {1, 1, 1}, tilt), ball({1, 1, 0}, 0.5f), 0,
-         0.5f - (2 - kRoot2) / kRoot2, {1 / kRoot2, 1 / kRoot2, 0}},
-        {"sphere in the bounds corner of a tilted box", cube({0, 0, 0}, {1, 1, 1}, tilt),
-         ball({1.2f, 1.2f, 0}, 0.3f), 0, std::nullopt, {}},
-        {"capsule lying on the floor", ground, capsule({-1, 0.45f, 0}, {1, 0.45f, 0}, 0.5f), 0, 0.05f, {0, 1, 0}},
-        {"leaning capsule touches with its lower end", cube({0, -1, 0}, {1, 1, 1}),
-         capsule({0, 0.2f, 0}, {2, 2.2f, 0}, 0.3f), 0, 0.1f, {0, 1, 0}},
-        {"crossed capsules", capsule({-1, 0, 0}, {1, 0, 0}, 0.5f), capsule({0, 0.8f, -1}, {0, 0.8f, 1}, 0.5f), 0,
-         0.2f, {0, 1, 0}},
-        {"stacked boxes", cube({0, 0, 0}, {1, 1, 1}), cube({0.3f, 1.9f, 0.2f}, {1, 1, 1}), 0, 0.1f, {0, 1, 0}},
-        {"box standing on a corner", cube({0, 0, 0}, {1, 1, 1}), cube({0, 1 + kRoot2 - 0.05f, 0}, {1, 1, 1}, tilt), 0,
-         0.05f, {0, 1, 0}},
-        {"boxes side by side", cube({0, 0, 0}, {1, 1, 1}), cube({2.05f, 0, 0}, {1, 1, 1}), 0, std::nullopt, {}},
-        {"boxes side by side within the margin", cube({0, 0, 0}, {1, 1, 1}), cube({2.05f, 0, 0}, {1, 1, 1}), 0.1f,
-         -0.05f, {1, 0, 0}},
+        {"sphere by the face of a tilted box",
+         cube({0, 0, 0}, {1, 1, 1}, tilt),
+         ball({1, 1, 0}, 0.5f),
+         0,
+         0.5f - (2 - kRoot2) / kRoot2,
+         {1 / kRoot2, 1 / kRoot2, 0}},
+        {"sphere in the bounds corner of a tilted box",
+         cube({0, 0, 0}, {1, 1, 1}, tilt),
+         ball({1.2f, 1.2f, 0}, 0.3f),
+         0,
+         std::nullopt,
+         {}},
+        {"capsule lying on the floor",
+         ground,
+         capsule({-1, 0.45f, 0}, {1, 0.45f, 0}, 0.5f),
+         0,
+         0.05f,
+         {0, 1, 0}},
+        {"leaning capsule touches with its lower end",
+         cube({0, -1, 0}, {1, 1, 1}),
+         capsule({0, 0.2f, 0}, {2, 2.2f, 0}, 0.3f),
+         0,
+         0.1f,
+         {0, 1, 0}},
+        {"crossed capsules",
+         capsule({-1, 0, 0}, {1, 0, 0}, 0.5f),
+         capsule({0, 0.8f, -1}, {0, 0.8f, 1}, 0.5f),
+         0,
+         0.2f,
+         {0, 1, 0}},
+        {"stacked boxes",
+         cube({0, 0, 0}, {1, 1, 1}),
+         cube({0.3f, 1.9f, 0.2f}, {1, 1, 1}),
+         0,
+         0.1f,
+         {0, 1, 0}},
+        {"box standing on a corner",
+         cube({0, 0, 0}, {1, 1, 1}),
+         cube({0, 1 + kRoot2 - 0.05f, 0}, {1, 1, 1}, tilt),
+         0,
+         0.05f,
+         {0, 1, 0}},
+        {"boxes side by side",
+         cube({0, 0, 0}, {1, 1, 1}),
+         cube({2.05f, 0, 0}, {1, 1, 1}),
+         0,
+         std::nullopt,
+         {}},
+        {"boxes side by side within the margin",
+         cube({0, 0, 0}, {1, 1, 1}),
+         cube({2.05f, 0, 0}, {1, 1, 1}),
+         0.1f,
+         -0.05f,
+         {1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ struct Recorder : engine::Component {
         return out;
     }
 
-private:
+  private:
     void record(bool trigger, const engine::Contact& c) {
         entries.push_back({trigger, c.other->name(), c});
         if (on_enter) on_enter(*this, c);

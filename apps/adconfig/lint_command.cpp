@@ -1,0 +1,392 @@
+// lint: what the reading pass and the mediation controller accept without complaint but a
+// person almost certainly did not mean. The reading pass never rejects a value, so a typo in a
+// document shows up only as an ad that never serves; these checks find it before release.
+//
+// Each document is checked on its own, whatever mode it will be read in, and each ADDIDs
+// element on its own, since every element is applied in turn and the last one wins.
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <vector>
+
+#include "ads/config/config_values.hpp"
+#include "ads/config/order_lists.hpp"
+#include "ads/config/string_cipher.hpp"
+#include "apps/adconfig/commands.hpp"
+
+namespace adconfig {
+namespace {
+
+constexpr const char* kCommand = "lint";
+
+struct LintArgs {
+    std::vector<std::string> documents;
+    bool plain = false;
+    PassPhraseSource pass;
+};
+
+// The tokens the mediation controller dispatches on, compared exactly; anything else makes it
+// skip that step of the order.
+constexpr const char* kNetworks[] = {"admob",    "fb",       "unityad", "adcolony", "applovin",
+                                     "startapp", "myinster", "irns",    "cb"};
+
+// The identifiers a network cannot serve without; myinster is the game's own and needs none.
+const std::map<std::string, std::vector<const char*>>& networkIdentifiers() {
+    static const std::map<std::string, std::vector<const char*>> m = {
+        {"admob", {"AdmbInter_ID", "AdmbVideo_ID", "AdmbRec_ID"}},
+        {"fb", {"FbInter_ID", "FbInterN_ID", "FbInterN2_ID"}},
+        {"unityad", {"Unity_ID"}},
+        {"adcolony", {"AdcolonyApp_ID"}},
+        {"applovin", {"ApplovinKey_ID"}},
+        {"irns", {"IrnS_ID"}},
+        {"cb", {"CBApp_ID"}},
+        {"startapp", {"StartApp_ID"}},
+    };
+    return m;
+}
+
+// Spellings of a switch that mean true on purpose; others pass the truth test only because
+// they happen to contain a "t".
+bool deliberatelyTrue(std::string_view v) {
+    return v == "true" || v == "True" || v == "TRUE" || v == "T" || v == "t";
+}
+
+bool isRecognisedNetwork(std::string_view token) {
+    return std::find(std::begin(kNetworks), std::end(kNetworks), token) != std::end(kNetworks);
+}
+
+// A value as it appears in a finding: quoted, with anything that would break the one-finding-
+// per-line output escaped.
+std::string shown(std::string_view value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Every attribute name the reading pass knows, for suggesting the intended one.
+std::vector<std::string> knownAttributes() {
+    std::vector<std::string> out = {"CheckAdmb", "CheckAdIcon"};
+    for (const ads::SwitchAttribute& s : ads::native_and_full_switches()) out.push_back(s.attribute);
+    for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
+                              &ads::fullscreen_attributes(), &ads::icon_attributes()}) {
+        for (const ads::TextAttribute& a : *table) out.push_back(a.attribute);
+    }
+    for (const ads::OrderAttribute& o : ads::order_attributes()) out.push_back(o.attribute);
+    return out;
+}
+
+struct Finding {
+    std::size_t line = 0;  // 0: the document as a whole
+    std::string where;     // the attribute or element concerned; may be empty
+    std::string what;
+};
+
+// Finds lines in the text the parser saw. pugixml converts escapes and line ends inside each
+// value's own span, so node offsets stay offsets into this text.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+
+    std::size_t at(std::ptrdiff_t offset) const {
+        if (offset < 0) return 0;
+        const auto end = std::min(static_cast<std::size_t>(offset), text_.size());
+        return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+    }
+
+    // Line of `name=` within the start tag that begins at `element`; the element's own line
+    // when it cannot be told (the value text could contain the same letters).
+    std::size_t ofAttribute(std::ptrdiff_t element, std::string_view name, int occurrence = 0) const {
+        if (element < 0) return 0;
+        // "<" cannot stand inside a value, so the next one ends the start tag at the latest.
+        const std::size_t tagEnd = text_.find('<', static_cast<std::size_t>(element));
+        std::size_t pos = static_cast<std::size_t>(element);
+        while (true) {
+            pos = text_.find(name, pos);
+            if (pos == std::string_view::npos || pos >= tagEnd) return at(element);
+            std::size_t after = pos + name.size();
+            while (after < text_.size() && std::isspace(static_cast<unsigned char>(text_[after]))) ++after;
+            const bool starts = pos > 0 && std::isspace(static_cast<unsigned char>(text_[pos - 1]));
+            if (starts && after < text_.size() && text_[after] == '=' && occurrence-- == 0)
+                return at(static_cast<std::ptrdiff_t>(pos));
+            pos += name.size();
+        }
+    }
+
+private:
+    std::string_view text_;
+};
+
+class ElementLint {
+public:
+    ElementLint(const pugi::xml_node& element, const Lines& lines, std::vector<Finding>& out)
+        : n_(element), lines_(lines), out_(out) {}
+
+    void run() {
+        attributeNames();
+        switches();
+        orders();
+        identifiers();
+        catalogue();
+    }
+
+private:
+    void add(const std::string& attribute, std::string what, int occurrence = 0) {
+        out_.push_back({lines_.ofAttribute(n_.offset_debug(), attribute, occurrence), attribute,
+                        std::move(what)});
+    }
+
+    void attributeNames() {
+        static const std::vector<std::string> known = knownAttributes();
+        std::map<std::string, int> seen;
+        for (const pugi::xml_attribute& a : n_.attributes()) {
+            const std::string name = a.name();
+            const int before = seen[name]++;
+            if (before == 1) {
+                add(name, "given more than once; the reading pass uses only the first", 1);
+            }
+            if (before > 0 || ads::is_known_attribute(name)) continue;
+            std::string what = "not an attribute the reading pass knows; it is ignored";
+            for (const std::string& k : known) {
+                if (sameIgnoringCase(k, name)) what += " (did you mean " + k + "?)";
+            }
+            add(name, std::move(what));
+        }
+    }
+
+    void switches() {
+        std::vector<std::string> names = {"CheckAdmb", "CheckAdIcon"};
+        for (const ads::SwitchAttribute& s : ads::native_and_full_switches()) names.push_back(s.attribute);
+        for (const std::string& name : names) {
+            const pugi::xml_attribute a = n_.attribute(name.c_str());
+            if (!a) continue;
+            const std::string_view v = a.value();
+            if (ads::truth_test(v) && !deliberatelyTrue(v)) {
+                add(name, shown(v) + " counts as true only because it contains a \"t\"; write "
+                                      "\"true\", or \"false\" if that was meant");
+            }
+        }
+    }
+
+    // A document that applies orders replaces all four lists, and an absent one becomes the
+    // built-in default. Whether it applies them depends on the mode it is read in, so this is
+    // said only of elements that evidently carry orders: some list is given, or CheckAdmb is
+    // true (which makes a game document apply them).
+    void orders() {
+        bool carriesOrders = ads::truth_test(n_.attribute("CheckAdmb").value());
+        for (const ads::OrderAttribute& o : ads::order_attributes()) carriesOrders |= !!n_.attribute(o.attribute);
+        for (const ads::OrderAttribute& o : ads::order_attributes()) {
+            const pugi::xml_attribute a = n_.attribute(o.attribute);
+            if (!a) {
+                if (carriesOrders) missingOrder(o);
+                continue;
+            }
+            const std::vector<std::string> tokens = tokensOf(o.list, a.value());
+            for (std::size_t i = 0; i < tokens.size(); ++i) {
+                const std::string& t = tokens[i];
+                const std::string at = " at position " + std::to_string(i);
+                if (t.empty()) {
+                    add(o.attribute, "empty token" + at + "; no network has an empty name");
+                } else if (std::any_of(t.begin(), t.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+                    add(o.attribute, "token " + shown(t) + at +
+                                         " contains white space; tokens are matched exactly, "
+                                         "without trimming");
+                } else if (!isRecognisedNetwork(t)) {
+                    add(o.attribute, "token " + shown(t) + at +
+                                         " is not a network the mediation controller knows "
+                                         "(admob, fb, unityad, adcolony, applovin, startapp, "
+                                         "myinster, irns, cb)");
+                } else {
+                    listsOf_[t].push_back(o.attribute);
+                }
+            }
+        }
+    }
+
+    // Split exactly as the controller will, so the findings name its tokens.
+    static std::vector<std::string> tokensOf(int list, std::string_view text) {
+        ads::AdOrderHandler scratch;
+        ads::rebuild_order_list(scratch, list, text);
+        return ads::order_tokens(scratch, list);
+    }
+
+    void missingOrder(const ads::OrderAttribute& o) {
+        std::vector<std::string> unknown;
+        for (const std::string& t : tokensOf(o.list, ads::kDefaultOrders[o.list]))
+            if (!isRecognisedNetwork(t)) unknown.push_back(shown(t));
+        std::string what = std::string("absent; when this document's orders apply, the list becomes the default ") +
+                           shown(ads::kDefaultOrders[o.list]);
+        if (!unknown.empty()) what += ", where the mediation controller does not know " + joined(unknown);
+        add(o.attribute, std::move(what));
+    }
+
+    // A network in an order whose identifiers are all empty can never serve. Only for
+    // documents that carry identifiers: account documents legitimately carry none and take
+    // them from the documents around them.
+    void identifiers() {
+        bool carries = false;
+        for (const ads::TextAttribute& a : ads::identifier_attributes()) carries |= !!n_.attribute(a.attribute);
+        if (!carries) return;
+        for (const auto& [network, ids] : networkIdentifiers()) {
+            const auto listed = listsOf_.find(network);
+            if (listed == listsOf_.end()) continue;
+            const bool allEmpty = std::all_of(ids.begin(), ids.end(), [this](const char* id) {
+                return *n_.attribute(id).value() == '\0';
+            });
+            if (!allEmpty) continue;
+            std::vector<std::string> lists = listed->second;
+            lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+            std::vector<std::string> names(ids.begin(), ids.end());
+            out_.push_back({lines_.ofAttribute(n_.offset_debug(), lists.front()), joined(names),
+                            std::string(names.size() == 1 ? "empty" : "all empty") + ", but " +
+                                network + " is in " + joined(lists)});
+        }
+    }
+
+    void catalogue() {
+        for (const auto* table : {&ads::fullscreen_attributes(), &ads::icon_attributes()}) {
+            for (const ads::TextAttribute& t : *table) {
+                const std::string_view v = n_.attribute(t.attribute).value();
+                if (!v.empty() && !ads::Get_package(v, ".")) {
+                    add(t.attribute, shown(v) +
+                                         " has no package name (the last path segment up to its "
+                                         "last \".\"); the catalogue leaves it out");
+                }
+            }
+        }
+    }
+
+    const pugi::xml_node& n_;
+    const Lines& lines_;
+    std::vector<Finding>& out_;
+    std::map<std::string, std::vector<std::string>> listsOf_;  // network -> order attributes
+};
+
+std::vector<Finding> lintText(const std::string& text) {
+    std::vector<Finding> out;
+    pugi::xml_document doc;
+    std::string error;
+    if (!ads::parse_document(text, doc, error)) {
+        out.push_back({0, "", error});
+        return out;
+    }
+    const Lines lines(text);
+    const pugi::xml_node root = doc.document_element();
+    bool anyElement = false;
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::string_view(child.name()) != "ADDIDs") {
+            out.push_back({lines.at(child.offset_debug()), child.name(),
+                           "element is not read; only ADDIDs elements directly under the root "
+                           "element are"});
+            continue;
+        }
+        anyElement = true;
+        ElementLint(child, lines, out).run();
+    }
+    if (!anyElement) {
+        out.push_back({lines.at(root.offset_debug()), root.name(),
+                       "has no ADDIDs element; the document sets nothing"});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return out;
+}
+
+std::vector<Finding> lintDocument(const std::string& path, bool plain, const std::string& pass) {
+    std::string text;
+    std::string error;
+    if (!readDocumentFile(path, text, error)) return {{0, "", error}};
+    if (plain) return lintText(text);
+    const ads::CipherResult opened = ads::StringCipher::Decrypt(text, pass);
+    if (!opened) return {{0, "", "does not decrypt: " + opened.error}};
+    return lintText(opened.text);
+}
+
+int run(const LintArgs& args) {
+    std::string pass;
+    if (!args.plain) {
+        const std::optional<std::string> resolved = resolvePassPhrase(kCommand, args.pass);
+        if (!resolved) return kUsage;
+        pass = *resolved;
+    }
+    std::size_t findings = 0;
+    for (const std::string& path : args.documents) {
+        const std::string name = displayName(path, true);
+        for (const Finding& f : lintDocument(path, args.plain, pass)) {
+            std::cout << name;
+            if (f.line > 0) std::cout << ':' << f.line;
+            std::cout << ": ";
+            if (!f.where.empty()) std::cout << f.where << ": ";
+            std::cout << f.what << '\n';
+            ++findings;
+        }
+    }
+    std::cout.flush();
+    if (!std::cout) {
+        report(kCommand, "cannot write standard output");
+        return kFailure;
+    }
+    return findings == 0 ? kSuccess : kFailure;
+}
+
+}  // namespace
+
+Runner setupLint(CLI::App& sub) {
+    auto args = std::make_shared<LintArgs>();
+    sub.footer(
+        "Prints one finding per line as DOCUMENT[:LINE]: ATTRIBUTE: what is wrong (lines count in "
+        "the decrypted text): order tokens the mediation controller does not know, tokens with "
+        "white space, empty tokens, order lists absent where the document carries orders, networks in an order whose "
+        "identifiers are all empty (in documents that carry identifiers), catalogue entries "
+        "without a package name, attributes and elements the reading pass ignores or reads only "
+        "once, switch values that are true only by accident, and documents that do not decrypt "
+        "or parse.\n"
+        "Exit status: 0 when clean, 1 with findings, 2 for usage errors.");
+    sub.add_option("DOCUMENT", args->documents,
+                   "Sealed documents (plain XML with --plain); - for standard input")
+        ->type_name("FILE")
+        ->required();
+    sub.add_flag("--plain", args->plain,
+                 "The documents are plain XML sources, not sealed; no pass phrase is needed");
+    addPassPhraseOption(sub, args->pass);
+    return [args] { return run(*args); };
+}
+
+}  // namespace adconfig

@@ -1,0 +1,152 @@
+// adgame: the game without a window, on the virtual clock, driven by a scenario script.
+//
+// Exit status: 0 when every step of the scenario held (or the unscripted run reached its
+// time cap), 1 when a step failed or the first scene did not load, 2 when the command line or
+// the scenario file was rejected before anything ran.
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "apps/adgame/player.hpp"
+#include "apps/adgame/scenario.hpp"
+#include "apps/adgame/session.hpp"
+#include "platform/device/log.hpp"
+
+namespace {
+
+enum ExitStatus : int { kPassed = 0, kFailed = 1, kUsage = 2 };
+
+struct Flags {
+    std::string scenario;
+    std::string content = ADGAME_CONTENT_DIR;
+    std::string assets;
+    std::string platform = "android";
+    std::string reachability = "lan";
+    std::uint64_t seed = 1;
+    std::string data_dir;
+    std::string log_file;
+    bool dump_settings = false;
+    double max_seconds = 600;
+};
+
+void declare(CLI::App& app, Flags& f) {
+    app.add_option(
+        "--scenario", f.scenario,
+        "Scenario file to play (docs/scenario.md); without one the game runs until --max-seconds");
+    app.add_option("--content", f.content, "Content folder with scenes.json, scenes/ and prefabs/")
+        ->capture_default_str();
+    app.add_option("--assets", f.assets, "Packaged assets folder (default: the build's sealed assets)");
+    app.add_option("--platform", f.platform, "Platform the game believes it runs on")
+        ->check(CLI::IsMember({"android", "other"}))
+        ->capture_default_str();
+    app.add_option("--reachability", f.reachability, "Network reachability the phone reports")
+        ->check(CLI::IsMember({"none", "carrier", "lan"}))
+        ->capture_default_str();
+    // The unsigned parse alone would wrap "-3" into a huge seed.
+    app.add_option("--seed", f.seed, "Seed of the run's random source")
+        ->check([](const std::string& v) {
+            return v.rfind('-', 0) == 0 ? "expects a whole number, 0 or more" : "";
+        })
+        ->capture_default_str();
+    app.add_option(
+        "--data-dir", f.data_dir,
+        "Persistent data folder, kept after the run (default: a fresh temporary folder, removed)");
+    app.add_option("--log", f.log_file, "Also append the log to this file");
+    app.add_flag("--dump-settings", f.dump_settings,
+                 "Print the settings store as JSON on stdout at exit");
+    app.add_option("--max-seconds", f.max_seconds, "Cap on the clock time of the whole run")
+        ->capture_default_str();
+}
+
+// Keeps the log's sinks attached for as long as main runs and detaches them on every path out.
+class Sinks {
+  public:
+    ~Sinks() {
+        for (auto& s : sinks_) device::Log::global().remove_sink(s);
+    }
+    void add(std::shared_ptr<device::LogSink> sink) {
+        device::Log::global().add_sink(sink);
+        sinks_.push_back(std::move(sink));
+    }
+
+  private:
+    std::vector<std::shared_ptr<device::LogSink>> sinks_;
+};
+
+int run(const Flags& f, const adgame::Scenario* scenario) {
+    adgame::SessionOptions options;
+    options.content_dir = f.content;
+    options.assets_dir = f.assets.empty() ? std::string(ADGAME_ASSETS_DIR) : f.assets;
+    options.data_dir = f.data_dir;
+    options.seed = f.seed;
+    options.platform = *adgame::platform_named(f.platform);
+    options.reachability = *adgame::reachability_named(f.reachability);
+    options.max_seconds = f.max_seconds;
+
+    adgame::Session session(std::move(options));
+    int status = kPassed;
+    if (!session.start()) {
+        device::log("adgame: start-up failed: " + session.error());
+        status = kFailed;
+    } else if (scenario) {
+        const adgame::PlayReport report = adgame::play(*scenario, session);
+        for (const auto& line : report.lines()) device::log(line);
+        status = report.passed ? kPassed : kFailed;
+    } else {
+        while (!session.cap_reached() && !session.device().opener().quit_requested())
+            session.world().tick();
+        device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
+                    " frames without a scenario");
+    }
+    if (f.dump_settings)
+        std::cout << session.device().settings().dump().dump(2, ' ', false,
+                                                             adgame::Json::error_handler_t::replace)
+                  << std::endl;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Runs the game headless on a virtual clock, optionally driven by a scenario."};
+    app.name("adgame");
+    Flags flags;
+    declare(app, flags);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; everything else the parser rejects is a usage error.
+        return app.exit(e) == 0 ? kPassed : kUsage;
+    }
+    // The parser lets "nan" and "inf" through as numbers; neither is a usable cap.
+    if (!std::isfinite(flags.max_seconds) || flags.max_seconds <= 0) {
+        std::cerr << "adgame: --max-seconds expects a number of seconds above 0\n";
+        return kUsage;
+    }
+
+    Sinks sinks;
+    sinks.add(std::make_shared<device::ConsoleSink>());
+    if (!flags.log_file.empty()) {
+        auto file = std::make_shared<device::FileSink>(flags.log_file);
+        if (!file->ok()) {
+            std::cerr << "adgame: cannot open log file " << flags.log_file << "\n";
+            return kUsage;
+        }
+        sinks.add(file);
+    }
+
+    adgame::Scenario scenario;
+    if (!flags.scenario.empty()) {
+        std::string error;
+        if (!adgame::load_scenario_file(flags.scenario, adgame::default_step_registry(), scenario,
+                                        error)) {
+            device::log("adgame: scenario rejected: " + error);
+            return kUsage;
+        }
+    }
+    return run(flags, flags.scenario.empty() ? nullptr : &scenario);
+}

@@ -1,0 +1,28 @@
+// Where the modules meet the runner: every component type scene data may name, and every step
+// kind scenarios may use. A module that brings either is hooked in here, and nowhere else.
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "apps/adgame/scenario.hpp"
+#include "apps/adgame/session.hpp"
+#include "game/demo/demo.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace adgame {
+
+void register_all_types() {
+    engine::register_engine_types();
+    ui::register_ui_types();
+    input::register_input_types();
+    physics::register_physics_types();
+    demo::register_demo_types();
+    ads::register_config_types();
+}
+
+StepRegistry default_step_registry() {
+    return StepRegistry::with_builtin_steps();
+}
+
+}  // namespace adgame

@@ -1,0 +1,193 @@
+#include "apps/adgame/scenario.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/content.hpp"
+
+namespace adgame {
+
+bool StepRegistry::add(std::string kind, StepParser parser) {
+    if (kind.empty() || !parser || parsers_.count(kind)) return false;
+    parsers_.emplace(std::move(kind), std::move(parser));
+    return true;
+}
+
+const StepParser* StepRegistry::find(std::string_view kind) const {
+    auto it = parsers_.find(kind);
+    return it == parsers_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> StepRegistry::kinds() const {
+    std::vector<std::string> out;
+    for (auto& [kind, parser] : parsers_) out.push_back(kind);
+    return out;
+}
+
+namespace {
+
+std::string join(const std::vector<std::string>& items) {
+    std::string out;
+    for (auto& s : items) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+// Kinds and keys come from the file; keep what lands in a message on one printable line.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (char c : text.substr(0, 60)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    return text.size() > 60 ? out + "..." : out;
+}
+
+}  // namespace
+
+bool parse_scenario(const Json& document, const StepRegistry& registry, Scenario& out,
+                    std::string& error) {
+    static const char* const kShape =
+        "a scenario is {\"steps\": [...]} with an optional \"description\"";
+    if (!document.is_object() || !document.contains("steps")) {
+        error = kShape;
+        return false;
+    }
+    for (auto& [key, value] : document.items())
+        if (key != "steps" && key != "description") {
+            error = "unknown top-level key \"" + shown(key) + "\"; " + kShape;
+            return false;
+        }
+    Scenario result;
+    if (document.contains("description") &&
+        !read_text(document["description"], result.description, error, "\"description\""))
+        return false;
+    const Json& steps = document["steps"];
+    if (!steps.is_array()) {
+        error = "\"steps\" expects an array";
+        return false;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::string at = "steps[" + std::to_string(i) + "]";
+        const Json& s = steps[i];
+        if (!s.is_object() || s.size() != 1) {
+            std::vector<std::string> keys;
+            if (s.is_object())
+                for (auto& [key, value] : s.items()) keys.push_back("\"" + shown(key) + "\"");
+            error = at + ": a step is an object with exactly one key naming its kind";
+            if (s.is_object()) error += keys.empty() ? ", found none" : ", found " + join(keys);
+            return false;
+        }
+        auto item = s.begin();
+        const std::string kind = item.key();
+        const std::string named = at + " (" + shown(kind) + ")";
+        const StepParser* parser = registry.find(kind);
+        if (!parser) {
+            error = named + ": unknown step kind; known kinds: " + join(registry.kinds());
+            return false;
+        }
+        std::string why;
+        StepAction action = (*parser)(item.value(), why);
+        if (!action) {
+            error = named + ": " + (why.empty() ? "rejected" : why);
+            return false;
+        }
+        result.steps.push_back({i, kind, item.value(), std::move(action)});
+    }
+    out = std::move(result);
+    return true;
+}
+
+bool load_scenario_file(const std::string& path, const StepRegistry& registry, Scenario& out,
+                        std::string& error) {
+    Json document;
+    if (!engine::Content::read_json(path, document, error)) return false;
+    if (!parse_scenario(document, registry, out, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// ---- readers --------------------------------------------------------------------------------
+
+bool check_members(const Json& value, std::initializer_list<std::string_view> required,
+                   std::initializer_list<std::string_view> optional, std::string& error) {
+    std::vector<std::string> allowed;
+    for (auto k : required) allowed.emplace_back(k);
+    for (auto k : optional) allowed.emplace_back(std::string(k) + " (optional)");
+    const std::string expected = "expects an object with " + join(allowed);
+    if (!value.is_object()) {
+        error = expected;
+        return false;
+    }
+    for (auto& [key, member] : value.items()) {
+        bool known = false;
+        for (auto k : required) known = known || k == key;
+        for (auto k : optional) known = known || k == key;
+        if (!known) {
+            error = "unknown key \"" + shown(key) + "\"; " + expected;
+            return false;
+        }
+    }
+    for (auto k : required)
+        if (!value.contains(k)) {
+            error = "missing key \"" + std::string(k) + "\"; " + expected;
+            return false;
+        }
+    return true;
+}
+
+bool read_text(const Json& value, std::string& out, std::string& error, std::string_view what) {
+    if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+        error = std::string(what) + " expects a non-empty text";
+        return false;
+    }
+    out = value.get<std::string>();
+    return true;
+}
+
+bool read_number(const Json& value, double& out, std::string& error, std::string_view what) {
+    if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        error = std::string(what) + " expects a number";
+        return false;
+    }
+    out = value.get<double>();
+    return true;
+}
+
+bool read_int32(const Json& value, std::int32_t& out, std::string& error, std::string_view what) {
+    const std::string expected = std::string(what) + " expects a whole number within 32 bits";
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            error = expected;
+            return false;
+        }
+        out = static_cast<std::int32_t>(value.get<std::uint64_t>());
+        return true;
+    }
+    if (value.is_number_integer()) {
+        const std::int64_t v = value.get<std::int64_t>();
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max()) {
+            error = expected;
+            return false;
+        }
+        out = static_cast<std::int32_t>(v);
+        return true;
+    }
+    error = expected;
+    return false;
+}
+
+bool read_count(const Json& value, std::uint64_t& out, std::string& error, std::string_view what) {
+    if (value.is_number_unsigned()) {
+        out = value.get<std::uint64_t>();
+        return true;
+    }
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+        out = static_cast<std::uint64_t>(value.get<std::int64_t>());
+        return true;
+    }
+    error = std::string(what) + " expects a whole number, 0 or more";
+    return false;
+}
+
+}  // namespace adgame

@@ -1,0 +1,169 @@
+#include "apps/adgame/session.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include <stdlib.h>
+
+#include <system_error>
+
+namespace adgame {
+
+namespace {
+
+// Steps compare clock sums built from 1/60 s frames; without slack 1.0 s could end one frame late.
+constexpr double kSlack = 1e-9;
+
+std::filesystem::path make_temp_dir(std::string& error) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "adgame-run-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        error = "cannot create a temporary data folder";
+        return {};
+    }
+    return pattern;
+}
+
+std::string seconds_text(double s) {
+    std::string t = std::to_string(s);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t + " s";
+}
+
+}  // namespace
+
+std::optional<device::Reachability> reachability_named(std::string_view name) {
+    if (name == "none") return device::Reachability::NotReachable;
+    if (name == "carrier") return device::Reachability::ViaCarrierDataNetwork;
+    if (name == "lan") return device::Reachability::ViaLocalAreaNetwork;
+    return device::parse_reachability(name);
+}
+
+std::optional<device::RuntimePlatform> platform_named(std::string_view name) {
+    if (name == "android") return device::RuntimePlatform::Android;
+    if (name == "other") return device::RuntimePlatform::Other;
+    return device::parse_platform(name);
+}
+
+Session::Session(SessionOptions options)
+    : capture_(std::make_shared<device::CaptureSink>()), max_seconds_(options.max_seconds) {
+    register_all_types();
+    device::Log::global().add_sink(capture_);
+
+    data_dir_ = options.data_dir;
+    if (data_dir_.empty()) data_dir_ = temp_dir_ = make_temp_dir(error_);
+    // Without a folder of our own the store would land in the user's real data folder.
+    const bool have_folder = !data_dir_.empty();
+
+    device::DeviceConfig config;
+    config.assets_dir = options.assets_dir.empty()
+                            ? std::filesystem::path(options.content_dir) / "assets"
+                            : options.assets_dir;
+    config.data_dir = have_folder ? data_dir_ : std::filesystem::path(".");
+    if (!have_folder) config.settings_path = ":memory:";
+    config.seed = options.seed;
+    config.platform = options.platform;
+    config.reachability = options.reachability;
+    device_ = std::make_unique<device::Device>(std::move(config));
+
+    engine::WorldConfig wc;
+    wc.content_dir = options.content_dir;
+    wc.clock = std::make_unique<engine::VirtualClock>(1.0 / 60.0);
+    wc.device = device_.get();
+    // A world with a device polls it in its own Early hook, so web fetch results reach their
+    // waiting sequences before the updates; hooking poll() here again would run it twice.
+    world_ = std::make_unique<engine::World>(std::move(wc));
+    // The controls latch at the start of each frame; created now so that happens from the
+    // first frame on, whichever comes first, a step or a component reading them.
+    world_->service<input::Controls>();
+}
+
+Session::~Session() {
+    // The world's objects talk to the device while they are torn down, and log as they go.
+    world_.reset();
+    device_.reset();
+    device::Log::global().remove_sink(capture_);
+    if (!temp_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(temp_dir_, ec);
+    }
+}
+
+bool Session::start() {
+    if (!error_.empty()) return false;
+    auto first = world_->content().scene_name(0);
+    if (!first) {
+        error_ = "no scene at position 0 of " + world_->content().root() + "/scenes.json" +
+                 (world_->content().error().empty() ? "" : ": " + world_->content().error());
+        return false;
+    }
+    if (!world_->load_scene_now(*first)) {
+        error_ = world_->last_error();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Session::recent_log(std::size_t n) const {
+    auto lines = capture_->lines();
+    if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
+    return lines;
+}
+
+double Session::elapsed_seconds() const {
+    return world_->time().unscaled_time;
+}
+
+bool Session::cap_reached() const {
+    return elapsed_seconds() + kSlack >= max_seconds_;
+}
+
+StepOutcome Session::cap_failure() const {
+    return StepOutcome::fail("the run reached its cap of " + seconds_text(max_seconds_) +
+                             " of clock time (--max-seconds)");
+}
+
+// One frame of the headless run. Game time is virtual but transfers take real time: a frame
+// that leaves a transfer in flight waits for it (bounded by the fetch's own timeouts), so a
+// fetch costs the game one frame however fast the machine is, and runs are repeatable.
+void Session::frame() {
+    world_->tick();
+    auto& fetch = device_->fetch();
+    while (fetch.pending() > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        fetch.poll();
+    }
+}
+
+StepOutcome Session::advance_frames(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        if (cap_reached()) return cap_failure();
+        frame();
+    }
+    return StepOutcome::pass();
+}
+
+StepOutcome Session::advance_seconds(double seconds) {
+    const double target = elapsed_seconds() + seconds;
+    while (elapsed_seconds() + kSlack < target) {
+        if (cap_reached()) return cap_failure();
+        frame();
+    }
+    return StepOutcome::pass();
+}
+
+StepOutcome Session::advance_until(const std::function<bool()>& ready, double timeout_seconds,
+                                   const std::string& what) {
+    const double deadline = elapsed_seconds() + timeout_seconds;
+    while (!ready()) {
+        if (elapsed_seconds() + kSlack >= deadline)
+            return StepOutcome::fail("timed out after " + seconds_text(timeout_seconds) +
+                                     " waiting for " + what);
+        if (cap_reached()) return cap_failure();
+        frame();
+    }
+    return StepOutcome::pass();
+}
+
+}  // namespace adgame

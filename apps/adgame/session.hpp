@@ -1,0 +1,89 @@
+#pragma once
+// One headless run of the game: the device services, the world on the 60 Hz virtual clock,
+// every component type registered, and an in-memory copy of the log for expectations. Steps
+// act on it between frames and advance it frame by frame, never past the safety cap.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/adgame/scenario.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
+
+namespace adgame {
+
+struct SessionOptions {
+    std::string content_dir;           // scenes.json, scenes/, prefabs/
+    std::filesystem::path assets_dir;  // empty: <content_dir>/assets
+    // Empty: a fresh temporary folder, removed when the session ends, so runs never share
+    // preferences by accident.
+    std::filesystem::path data_dir;
+    std::uint64_t seed = 1;
+    device::RuntimePlatform platform = device::RuntimePlatform::Android;
+    device::Reachability reachability = device::Reachability::ViaLocalAreaNetwork;
+    double max_seconds = 600;  // clock time the whole run may take
+};
+
+// The short names the command line and the scenario steps use ("none", "carrier", "lan";
+// "android", "other"); the enumerator names of the configuration files are accepted too.
+std::optional<device::Reachability> reachability_named(std::string_view name);
+std::optional<device::RuntimePlatform> platform_named(std::string_view name);
+
+// Registers every component type scene data may name: engine, kits and game (the list is in
+// apps/adgame/modules.cpp). Sessions call it themselves.
+void register_all_types();
+
+class Session {
+  public:
+    explicit Session(SessionOptions options);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Loads the scene at position 0 of the scene list; false with error() set when it fails.
+    bool start();
+    const std::string& error() const { return error_; }
+
+    engine::World& world() { return *world_; }
+    device::Device& device() { return *device_; }
+    input::Controls& controls() { return world_->service<input::Controls>(); }
+    const device::CaptureSink& log() const { return *capture_; }
+    // The latest n lines logged during the session, oldest first.
+    std::vector<std::string> recent_log(std::size_t n = 8) const;
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+
+    // Clock seconds since the session began, and the cap on them.
+    double elapsed_seconds() const;
+    double max_seconds() const { return max_seconds_; }
+    bool cap_reached() const;
+
+    // Frame advancing for steps. Each fails, naming the cap, if the cap comes first.
+    StepOutcome advance_frames(std::uint64_t frames);
+    StepOutcome advance_seconds(double seconds);  // clock seconds, as World::run_for
+    // Frames until ready() holds, checked before the first frame and after each; fails after
+    // timeout_seconds of clock time with "timed out after T s waiting for <what>".
+    StepOutcome advance_until(const std::function<bool()>& ready, double timeout_seconds,
+                              const std::string& what);
+
+  private:
+    StepOutcome cap_failure() const;
+    void frame();
+
+    std::filesystem::path temp_dir_;  // ours to remove; empty when the caller chose the folder
+    std::filesystem::path data_dir_;
+    std::shared_ptr<device::CaptureSink> capture_;
+    std::unique_ptr<device::Device> device_;
+    std::unique_ptr<engine::World> world_;
+    double max_seconds_;
+    std::string error_;
+};
+
+}  // namespace adgame

@@ -1,0 +1,402 @@
+#include "apps/publisher-server/publisher_server.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace publisher {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+// Enough workers that a batch of deliberately delayed icons does not queue behind itself.
+constexpr std::size_t kWorkers = 32;
+
+std::string content_type(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".png") return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+    if (ext == ".txt" || ext == ".xml") return "text/plain";
+    if (ext == ".json") return "application/json";
+    return "application/octet-stream";
+}
+
+void check_status(int status, const std::string& what) {
+    if (status < 200 || status > 599) {
+        throw std::runtime_error(what + ": status " + std::to_string(status) +
+                                 " is outside 200..599");
+    }
+}
+
+void check_rule(const PathRule& rule) {
+    const std::string what = "rule for \"" + rule.path + "\"";
+    if (rule.path.empty() || rule.path.front() != '/') {
+        throw std::runtime_error(what + ": path must start with '/'");
+    }
+    if (rule.status) check_status(*rule.status, what);
+    if (rule.delay && rule.delay->count() < 0) throw std::runtime_error(what + ": negative delay");
+    if (rule.drop && rule.status)
+        throw std::runtime_error(what + ": drop and status exclude each other");
+}
+
+bool inside(const fs::path& root, const fs::path& candidate) {
+    auto [r, c] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
+    return r == root.end();
+}
+
+// The address of one end of a socket as "ip", port; false when fd is no IPv4 TCP socket.
+bool endpoint(int fd, bool peer, std::string& ip, int& port) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    auto* sa = reinterpret_cast<sockaddr*>(&addr);
+    if ((peer ? ::getpeername(fd, sa, &len) : ::getsockname(fd, sa, &len)) != 0) return false;
+    if (addr.ss_family != AF_INET) return false;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&addr);
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) == nullptr) return false;
+    ip = text;
+    port = ntohs(in->sin_port);
+    return true;
+}
+
+// httplib hands handlers no socket, so the connection is found by its two addresses. It cannot
+// close while its own handler runs, which keeps the match stable. After the shutdown the fd
+// number is pointed at /dev/null: httplib's answer then fails with ENOTSOCK instead of raising
+// SIGPIPE, and its own close releases the placeholder.
+bool hang_up(const httplib::Request& req) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(it->path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::string ip;
+        int port = 0;
+        if (!endpoint(fd, false, ip, port) || port != req.local_port || ip != req.local_addr) {
+            continue;
+        }
+        if (!endpoint(fd, true, ip, port) || port != req.remote_port || ip != req.remote_addr) {
+            continue;
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+        return true;
+    }
+    return false;
+}
+
+const char* reason(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "";
+    }
+}
+
+void short_answer(httplib::Response& res, int status) {
+    res.status = status;
+    const std::string text = reason(status);
+    res.set_content(std::to_string(status) + (text.empty() ? "" : " " + text) + "\n", "text/plain");
+}
+
+}  // namespace
+
+struct PublisherServer::Impl {
+    fs::path root;
+    ServerOptions options;
+
+    mutable std::mutex mutex;  // rules, hits
+    std::vector<PathRule> rules;
+    std::map<std::string, std::size_t, std::less<>> hits;
+
+    std::mutex wake_mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+
+    std::mutex log_mutex;
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    std::atomic<bool> listen_ended{false};
+    int port = 0;
+
+    void log(const std::string& line) {
+        if (options.log) {
+            options.log(line);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(log_mutex);
+        std::cerr << line << std::endl;
+    }
+
+    // Returns false when the server began stopping during the wait.
+    bool pause(std::chrono::milliseconds delay) {
+        if (delay.count() <= 0) return true;
+        std::unique_lock<std::mutex> lock(wake_mutex);
+        return !wake.wait_for(lock, delay, [this] { return stopping; });
+    }
+
+    void answer(const httplib::Request& req, httplib::Response& res) {
+        std::optional<PathRule> rule;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++hits[req.path];
+            for (const PathRule& r : rules) {
+                if (r.matches(req.path)) {
+                    rule = r;
+                    break;
+                }
+            }
+        }
+        const auto delay = rule && rule->delay ? *rule->delay : options.delay;
+        bool drop = options.drop;
+        std::optional<int> status = options.status;
+        if (rule && (rule->drop || rule->status)) {
+            drop = rule->drop;
+            status = rule->status;
+        }
+
+        std::string line = req.method + " " + req.path + " ";
+        const std::string after =
+            delay.count() > 0 ? " (after " + std::to_string(delay.count()) + " ms)" : "";
+        if (!pause(delay)) {
+            short_answer(res, 503);
+            log(line + "503 (stopping)");
+            return;
+        }
+        if (drop) {
+            if (hang_up(req)) {
+                log(line + "dropped" + after);
+                return;
+            }
+            short_answer(res, 500);
+            log(line + "500 (could not drop the connection)" + after);
+            return;
+        }
+        if (status) {
+            short_answer(res, *status);
+        } else {
+            serve_file(req, res);
+        }
+        log(line + std::to_string(res.status) + after);
+    }
+
+    void serve_file(const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "GET" && req.method != "HEAD") {
+            short_answer(res, 405);
+            res.set_header("Allow", "GET, HEAD");
+            return;
+        }
+        const std::string& path = req.path;
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
+            short_answer(res, 400);
+            return;
+        }
+        // Refused by segment before any resolution, so "/a/../b" never names a file even when
+        // it would land inside the root.
+        for (std::size_t begin = 1; begin <= path.size();) {
+            const std::size_t end = std::min(path.find('/', begin), path.size());
+            if (std::string_view(path).substr(begin, end - begin) == "..") {
+                short_answer(res, 403);
+                return;
+            }
+            begin = end + 1;
+        }
+        std::error_code ec;
+        const fs::path candidate = fs::weakly_canonical(root / path.substr(1), ec);
+        if (ec) {
+            short_answer(res, 404);
+            return;
+        }
+        if (!inside(root, candidate)) {
+            short_answer(res, 403);
+            return;
+        }
+        if (!fs::is_regular_file(candidate, ec)) {
+            short_answer(res, 404);
+            return;
+        }
+        std::ifstream in(candidate, std::ios::binary);
+        if (!in) {
+            short_answer(res, 403);
+            return;
+        }
+        std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            short_answer(res, 500);
+            return;
+        }
+        res.status = 200;
+        res.set_content(std::move(body), content_type(candidate).c_str());
+    }
+};
+
+PublisherServer::PublisherServer() : impl_(std::make_unique<Impl>()) {}
+
+PublisherServer::~PublisherServer() {
+    stop();
+}
+
+int PublisherServer::start(const fs::path& root, ServerOptions options) {
+    if (impl_->server) throw std::runtime_error("the publisher server already runs");
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(root, ec);
+    if (ec || !fs::is_directory(canonical)) {
+        throw std::runtime_error(root.string() + ": not a folder");
+    }
+    if (options.port < 0 || options.port > 65535) {
+        throw std::runtime_error("port " + std::to_string(options.port) + " is outside 0..65535");
+    }
+    if (options.delay.count() < 0) throw std::runtime_error("negative delay");
+    if (options.status) check_status(*options.status, "server");
+    if (options.drop && options.status) {
+        throw std::runtime_error("drop and status exclude each other");
+    }
+    for (const PathRule& rule : options.rules) check_rule(rule);
+
+    struct sigaction previous {};
+    if (::sigaction(SIGPIPE, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
+
+    auto fresh = std::make_unique<Impl>();
+    fresh->root = canonical;
+    fresh->rules = std::move(options.rules);
+    fresh->options = std::move(options);
+    fresh->server = std::make_unique<httplib::Server>();
+    Impl* impl = fresh.get();
+    httplib::Server& server = *impl->server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // httplib's default adds SO_REUSEPORT, with which a second server on a taken port would
+    // silently share it instead of failing.
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_keep_alive_timeout(2);
+    server.set_read_timeout(5);
+    server.set_write_timeout(5);
+    server.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+        impl->answer(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+
+    const int wanted = impl->options.port;
+    if (wanted == 0) {
+        impl->port = server.bind_to_any_port(kHost);
+    } else {
+        impl->port = server.bind_to_port(kHost, wanted) ? wanted : -1;
+    }
+    if (impl->port <= 0) {
+        throw std::runtime_error(std::string("cannot listen on ") + kHost + ":" +
+                                 std::to_string(wanted));
+    }
+    impl->thread = std::thread([impl] {
+        impl->server->listen_after_bind();
+        impl->listen_ended = true;
+    });
+    impl_ = std::move(fresh);
+    // Returning earlier would let a quick stop() arrive before httplib can act on it.
+    while (!impl->server->is_running() && !impl->listen_ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (impl->listen_ended) {
+        stop();
+        throw std::runtime_error("the publisher server ended as it started");
+    }
+    return impl->port;
+}
+
+void PublisherServer::stop() {
+    Impl& impl = *impl_;
+    if (!impl.server) return;
+    {
+        std::lock_guard<std::mutex> lock(impl.wake_mutex);
+        impl.stopping = true;
+    }
+    impl.wake.notify_all();
+    // httplib's stop() only acts once its accept loop runs, and must not be repeated.
+    bool asked = false;
+    while (!impl.listen_ended) {
+        if (!asked && impl.server->is_running()) {
+            impl.server->stop();
+            asked = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    impl.thread.join();
+    impl.server.reset();
+    impl.port = 0;
+}
+
+bool PublisherServer::running() const {
+    return impl_->server != nullptr;
+}
+
+int PublisherServer::port() const {
+    return impl_->port;
+}
+
+std::string PublisherServer::url() const {
+    return std::string("http://") + kHost + ":" + std::to_string(impl_->port);
+}
+
+void PublisherServer::set_rules(std::vector<PathRule> rules) {
+    for (const PathRule& rule : rules) check_rule(rule);
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->rules = std::move(rules);
+}
+
+std::size_t PublisherServer::hits(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const auto it = impl_->hits.find(path);
+    return it == impl_->hits.end() ? 0 : it->second;
+}
+
+}  // namespace publisher

@@ -1,0 +1,390 @@
+// Runs the built adconfig inspect and lint on real files, as a developer checking documents
+// before release would.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ads/config/string_cipher.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kPass = "Lint-Inspect-e2e-7Q";
+constexpr const char* kOtherPass = "Some-Other-Phrase-9Z";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string doc(const std::string& attributes) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AdConfig>\n  <ADDIDs " + attributes +
+           "/>\n</AdConfig>\n";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class InspectLint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "adconfig-inspect-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string plain(const std::string& name, const std::string& xml) const {
+        std::ofstream(dir_ / name, std::ios::binary) << xml;
+        return (dir_ / name).string();
+    }
+    std::string sealed(const std::string& name, const std::string& xml, const char* pass = kPass) const {
+        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, pass);
+        EXPECT_TRUE(r.ok) << r.error;
+        return plain(name, r.text);
+    }
+
+    // pass == nullptr runs without ADCONFIG_PASSPHRASE at all. Every run also checks that the
+    // pass phrase shows up in neither stream.
+    Outcome run(const Strings& args, const char* pass = kPass) const {
+        Strings envStore;
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "ADCONFIG_PASSPHRASE=", 20) != 0) envStore.emplace_back(*e);
+        }
+        if (pass != nullptr) envStore.push_back(std::string("ADCONFIG_PASSPHRASE=") + pass);
+        std::vector<char*> envp;
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        Strings argStore{ADCONFIG_BINARY};
+        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argStore) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const fs::path outFile = dir_ / ".stdout";
+        const fs::path errFile = dir_ / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Outcome result;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+            return result;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        result.out = readFile(outFile);
+        result.err = readFile(errFile);
+        for (const char* secret : {kPass, kOtherPass}) {
+            EXPECT_EQ(result.out.find(secret), std::string::npos);
+            EXPECT_EQ(result.err.find(secret), std::string::npos);
+        }
+        return result;
+    }
+
+    Json inspect(const Strings& args, int expectedStatus) const {
+        Strings full{"inspect"};
+        full.insert(full.end(), args.begin(), args.end());
+        const Outcome r = run(full);
+        EXPECT_EQ(r.status, expectedStatus) << r.err;
+        Json j = Json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << r.out;
+        return j;
+    }
+
+    fs::path dir_;
+};
+
+// ---- inspect ------------------------------------------------------------------------------
+
+const std::string kPackaged = doc(
+    R"(CheckAdmb="true" CheckFull_Pause="true" AdmbInter_ID="pk-inter" Flurry_ID="PKFLURRY" )"
+    R"(AO_UR="http://pub.example/account.txt" GO_UR="http://pub.example/game.txt" AO_N="Studio" )"
+    R"(Inster_StartAdOrder="admob,fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="cb" Video_AdOrder="admob" )"
+    R"(CheckAdIcon="true" PakgeA="http://pub.example/i/com.pk.icon.png")");
+const std::string kAccount = doc(
+    R"(Inster_StartAdOrder="unityad,cb" Inster_GPAdOrder="irns" Inster_ExitAdOrder="startapp" )"
+    R"(Video_AdOrder="applovin,myinster" CheckAdIcon="true" )"
+    R"(FULAdA="http://pub.example/f/com.promo.one.png" FULAdB="http://pub.example/f/com.promo.two.png" )"
+    R"(PakgeA="http://pub.example/i/com.promo.one.png" PakgeB="http://pub.example/i/com.promo.two.png" )"
+    R"(PakgeC="http://pub.example/i/noextension")");
+const std::vector<Strings> kAccountOrders = {{"unityad", "cb"}, {"irns"}, {"startapp"}, {"applovin", "myinster"}};
+
+TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
+    struct Case {
+        const char* name;
+        std::string gameAttributes;
+        bool checkAdmob;
+        std::vector<Strings> orders;
+    };
+    const std::string ids = R"(AdmbInter_ID="gm-inter" Flurry_ID="GMFLURRY" CheckNative="True" )";
+    const Case cases[] = {
+        {"CheckAdmbTrueReplacesTheOrders",
+         ids + R"(CheckAdmb="true" Inster_StartAdOrder="fb,admob" Video_AdOrder="cb")",
+         true,
+         {{"fb", "admob"}, {"fb", "unity", "admob", "adcolony"}, {"unity", "fb", "adcolony"}, {"cb"}}},
+        {"CheckAdmbAbsentKeepsTheAccountOrders", ids + R"(Inster_StartAdOrder="fb,admob")", false,
+         kAccountOrders},
+        {"CheckAdmbFalseKeepsTheAccountOrders", ids + R"(CheckAdmb="false" Video_AdOrder="cb")", false,
+         kAccountOrders},
+    };
+    const std::string packaged = sealed("packaged.txt", kPackaged);
+    const std::string account = sealed("account.txt", kAccount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string game = sealed("game.txt", doc(c.gameAttributes));
+        const Json j = inspect({packaged, account, game}, 0);
+        const Json& p = j["properties"];
+        EXPECT_EQ(p["checkAdmob"], c.checkAdmob) << "the packaged document never switches AdMob on";
+        EXPECT_EQ(p["checkNative"], true);
+        EXPECT_EQ(p["checkFull_Pause"], true) << "absent in the game document: kept from the packaged one";
+        EXPECT_EQ(p["checkAdIcon"], true);
+        EXPECT_EQ(p["AdmobInter"], "gm-inter");
+        EXPECT_EQ(p["Flurry_Id"], "GMFLURRY");
+        EXPECT_EQ(p["Account_UR"], "") << "absent in the game document: emptied";
+        EXPECT_EQ(p["Fullscreen_AdA"], "") << "catalogue entries are read from every document";
+        EXPECT_EQ(j["orders"].get<std::vector<Strings>>(), c.orders);
+        // The game document had no CheckAdIcon: the account's lists stand.
+        EXPECT_EQ(j["Iconlist"].get<Strings>(),
+                  (Strings{"http://pub.example/i/com.promo.one.png", "http://pub.example/i/com.promo.two.png"}));
+        EXPECT_EQ(j["FullInst_list"].get<Strings>(),
+                  (Strings{"http://pub.example/f/com.promo.one.png", "http://pub.example/f/com.promo.two.png"}));
+        ASSERT_EQ(j["documents"].size(), 3u);
+        const char* modes[] = {"local", "Acount", "Global"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(j["documents"][i]["mode"], modes[i]);
+            EXPECT_EQ(j["documents"][i]["applied"], true);
+            EXPECT_FALSE(j["documents"][i].contains("error"));
+        }
+    }
+}
+
+TEST_F(InspectLint, PackagedDocumentAloneShowsEveryProperty) {
+    const Json j = inspect({sealed("packaged.txt", kPackaged)}, 0);
+    const Json& p = j["properties"];
+    EXPECT_EQ(p.size(), 12u + 39u + 3u + 6u + 10u) << "switches, identifiers, addresses, catalogue entries";
+    for (const char* key : {"checkAdmob", "checkNative_Exit", "checkFull_SuccessFail", "checkAdIcon"}) {
+        EXPECT_TRUE(p[key].is_boolean()) << key;
+    }
+    for (const char* key : {"Admobbanner", "FB_3BannerNativeId", "Account_Name", "Fullscreen_AdF", "ICON_AdJ"}) {
+        EXPECT_TRUE(p[key].is_string()) << key;
+    }
+    EXPECT_EQ(p["checkAdmob"], false);
+    EXPECT_EQ(p["checkAdIcon"], false) << "the packaged document's CheckAdIcon always means off";
+    EXPECT_EQ(p["Account_UR"], "http://pub.example/account.txt");
+    EXPECT_EQ(p["Account_Name"], "Studio");
+    EXPECT_EQ(p["ICON_AdA"], "http://pub.example/i/com.pk.icon.png");
+    EXPECT_EQ(j["orders"].get<std::vector<Strings>>(),
+              (std::vector<Strings>{{"admob", "fb"}, {"fb"}, {"cb"}, {"admob"}}));
+    EXPECT_TRUE(j["Iconlist"].empty());
+    EXPECT_EQ(j["documents"].size(), 1u);
+}
+
+TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
+    const std::string packaged = sealed("packaged.txt", kPackaged);
+    const std::string account = sealed("account.txt", kAccount);
+    const std::string game = sealed("game.txt", doc(R"(CheckAdmb="true" Video_AdOrder="cb")"));
+    const std::string foreign = sealed("foreign.txt", kAccount, kOtherPass);
+    const std::string broken = sealed("broken.txt", "<AdConfig><ADDIDs Video_AdOrder=\"cb\"></AdConfig>");
+    const std::vector<Strings> packagedOrders = {{"admob", "fb"}, {"fb"}, {"cb"}, {"admob"}};
+    struct Case {
+        const char* name;
+        Strings files;
+        int failedAt;
+        const char* error;
+        std::vector<Strings> orders;  // those of the documents before the failed one
+    };
+    const Case cases[] = {
+        {"AccountWithAnotherPassPhrase", {packaged, foreign, game}, 1, "wrong pass phrase", packagedOrders},
+        {"GameWithAnotherPassPhrase", {packaged, account, foreign}, 2, "wrong pass phrase", kAccountOrders},
+        {"PackagedWithAnotherPassPhrase", {foreign, account, game}, 0, "wrong pass phrase", {{}, {}, {}, {}}},
+        {"AccountNotWellFormed", {packaged, broken, game}, 1, "malformed XML", packagedOrders},
+        {"AccountMissing", {packaged, (dir_ / "absent.txt").string(), game}, 1, "cannot open", packagedOrders},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json j = inspect(c.files, 1);
+        EXPECT_EQ(j["orders"].get<std::vector<Strings>>(), c.orders);
+        ASSERT_EQ(j["documents"].size(), c.files.size()) << "later documents are listed";
+        for (int i = 0; i < static_cast<int>(c.files.size()); ++i) {
+            const Json& d = j["documents"][static_cast<std::size_t>(i)];
+            EXPECT_EQ(d["applied"], i < c.failedAt) << i;
+            if (i == c.failedAt) {
+                EXPECT_NE(d["error"].get<std::string>().find(c.error), std::string::npos) << d;
+            } else if (i > c.failedAt) {
+                EXPECT_EQ(d["error"], "not reached");
+            }
+        }
+    }
+}
+
+TEST_F(InspectLint, InstalledPackagesAreLeftOutOfTheCatalogue) {
+    const std::string packaged = sealed("packaged.txt", kPackaged);
+    const std::string account = sealed("account.txt", kAccount);
+    const Json j = inspect({"--installed", "com.promo.one, com.not.listed", packaged, account}, 0);
+    EXPECT_EQ(j["Iconlist"].get<Strings>(), Strings{"http://pub.example/i/com.promo.two.png"});
+    EXPECT_EQ(j["FullInst_list"].get<Strings>(), Strings{"http://pub.example/f/com.promo.two.png"});
+    EXPECT_EQ(j["properties"]["ICON_AdA"], "http://pub.example/i/com.promo.one.png")
+        << "the entry itself stays; only the list leaves it out";
+}
+
+// ---- lint ---------------------------------------------------------------------------------
+
+const std::string kIds = R"(AdmbInter_ID="a" FbInter_ID="f" Unity_ID="u" )";
+
+// All four order lists, one of them set to `value`: a document that gives only some of them is
+// a finding of its own.
+std::string withOrders(const std::string& attribute, const std::string& value) {
+    std::string out;
+    for (const char* a : {"Inster_StartAdOrder", "Inster_GPAdOrder", "Inster_ExitAdOrder", "Video_AdOrder"})
+        out += std::string(a) + "=\"" + (attribute == a ? value : "admob") + "\" ";
+    return out;
+}
+
+TEST_F(InspectLint, LintReportsEachKindOfFinding) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* attribute;  // named in the finding
+        const char* part;       // and this part of the message
+    };
+    const Case cases[] = {
+        {"UnknownToken", doc(withOrders("Video_AdOrder", "admob,unity")), "Video_AdOrder", "\"unity\" at position 1 is not a network"},
+        {"CaseOfAToken", doc(withOrders("Video_AdOrder", "Admob")), "Video_AdOrder", "\"Admob\" at position 0 is not a network"},
+        {"TokenWithWhiteSpace", doc(withOrders("Inster_StartAdOrder", "admob, fb")), "Inster_StartAdOrder", "\" fb\" at position 1 contains white space"},
+        {"EmptyToken", doc(withOrders("Inster_GPAdOrder", "fb,,admob")), "Inster_GPAdOrder", "empty token at position 1"},
+        {"EmptyOrder", doc(withOrders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder", "empty token at position 0"},
+        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb,myinster")), "CBApp_ID", "empty, but cb is in Video_AdOrder"},
+        {"AllIdentifiersOfANetworkEmpty", doc(R"(AdmbInter_ID="" Unity_ID="u" )" + withOrders("", "")),
+         "AdmbInter_ID, AdmbVideo_ID, AdmbRec_ID", "all empty, but admob is in Inster_StartAdOrder, Inster_GPAdOrder, Inster_ExitAdOrder, Video_AdOrder"},
+        {"CatalogueEntryWithoutPackage", doc(R"(PakgeC="http://pub.example/icons/")"), "PakgeC", "has no package name"},
+        {"CatalogueEntryWithoutPath", doc(R"(FULAdB="com.promo.png")"), "FULAdB", "has no package name"},
+        {"UnknownAttribute", doc(R"(CheckAdmob="true")"), "CheckAdmob", "not an attribute the reading pass knows"},
+        {"MisspelledCase", doc(R"(checkadicon="true")"), "checkadicon", "did you mean CheckAdIcon?"},
+        {"AttributeTwice", doc(R"(CheckNative="true" CheckNative="false")"), "CheckNative", "given more than once"},
+        {"TrueByAccident", doc(R"(CheckFull_Exit="it")"), "CheckFull_Exit", "\"it\" counts as true only because"},
+        {"NotIsTrue", doc(R"(CheckAdIcon="not")"), "CheckAdIcon", "\"not\" counts as true"},
+        {"OrdersInPart", doc(R"(Inster_StartAdOrder="fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="fb")"), "Video_AdOrder", "absent; when this document's orders apply, the list becomes the default \"unity,admob,adcolony,applovin\", where the mediation controller does not know \"unity\""},
+        {"ElementNotRead", "<AdConfig><ADDID Video_AdOrder=\"cb\"/><ADDIDs/></AdConfig>", "ADDID", "element is not read"},
+        {"NoElement", "<AdConfig/>", "AdConfig", "has no ADDIDs element"},
+        {"NotWellFormed", "<AdConfig><ADDIDs></AdConfig>", "", "malformed XML"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = plain(std::string(c.name) + ".xml", c.xml);
+        const Outcome r = run({"lint", "--plain", file}, nullptr);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string expectedStart = file + (std::string(c.attribute).empty() ? ": " : ":");
+        ASSERT_EQ(r.out.rfind(expectedStart, 0), 0u) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one finding:\n" << r.out;
+        if (*c.attribute) {
+            EXPECT_NE(r.out.find(std::string(": ") + c.attribute + ": "), std::string::npos) << r.out;
+        }
+        EXPECT_NE(r.out.find(c.part), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(InspectLint, LintFindingsNameTheLineOfTheAttribute) {
+    const std::string file = plain("lines.xml",
+                                   "<AdConfig>\n  <ADDIDs\n    Inster_StartAdOrder=\"admob\"\n"
+                                   "    Video_AdOrder=\"unity\"\n    Flurry=\"x\"/>\n</AdConfig>\n");
+    const Outcome r = run({"lint", "--plain", file}, nullptr);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(file + ":4: Video_AdOrder: token \"unity\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":5: Flurry: not an attribute"), std::string::npos) << r.out;
+}
+
+TEST_F(InspectLint, LintOpensSealedDocuments) {
+    const std::string clean = sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,fb,unityad,myinster")));
+    const std::string flawed = sealed("flawed.txt", doc(R"(Video_AdOrder="unity")"));
+    const std::string foreign = sealed("foreign.txt", doc(""), kOtherPass);
+
+    const Outcome ok = run({"lint", clean});
+    EXPECT_EQ(ok.status, 0) << ok.out << ok.err;
+    EXPECT_EQ(ok.out, "");
+
+    const Outcome bad = run({"lint", clean, flawed, foreign});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out.find(clean), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(flawed + ":3: Video_AdOrder: token \"unity\""), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(foreign + ": does not decrypt: "), std::string::npos) << bad.out;
+
+    EXPECT_EQ(run({"lint", "--plain", clean}, nullptr).status, 1) << "sealed text is not XML";
+}
+
+TEST_F(InspectLint, ShippedSourcesLintClean) {
+    const std::regex placeholder("@PUBLISHER_URL@");
+    Strings args{"lint", "--plain"};
+    for (const char* name : {"packaged.xml", "account.xml", "game.xml"}) {
+        const std::string source = readFile(fs::path(ADGAME_CONTENT_DIR) / "config" / name);
+        ASSERT_FALSE(source.empty()) << name;
+        args.push_back(plain(name, std::regex_replace(source, placeholder, "http://127.0.0.1:18765")));
+    }
+    const Outcome r = run(args, nullptr);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// ---- usage --------------------------------------------------------------------------------
+
+TEST_F(InspectLint, UsageErrorsExitTwo) {
+    const std::string packaged = sealed("packaged.txt", kPackaged);
+    struct Case {
+        const char* name;
+        Strings args;
+        const char* pass;
+        const char* errPart;
+    };
+    const Case cases[] = {
+        {"InspectWithoutDocuments", {"inspect"}, kPass, "PACKAGED"},
+        {"InspectWithFourDocuments", {"inspect", packaged, packaged, packaged, packaged}, kPass, "unexpected"},
+        {"InspectWithoutPassPhrase", {"inspect", packaged}, nullptr, "no pass phrase"},
+        {"InspectWithoutInstalledList", {"inspect", packaged, "--installed"}, kPass, "--installed"},
+        {"LintWithoutDocuments", {"lint", "--plain"}, kPass, "DOCUMENT"},
+        {"LintSealedWithoutPassPhrase", {"lint", packaged}, nullptr, "no pass phrase"},
+        {"LintUnknownOption", {"lint", "--strict", packaged}, kPass, "--strict"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.args, c.pass);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find('{'), std::string::npos) << "no JSON on a usage error";
+    }
+    for (const char* command : {"inspect", "lint"}) {
+        const Outcome help = run({command, "--help"}, nullptr);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find("Exit status"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("ADCONFIG_PASSPHRASE"), std::string::npos) << help.out;
+    }
+}
+
+}  // namespace
