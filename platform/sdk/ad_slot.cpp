@@ -1,0 +1,276 @@
+#include "platform/sdk/ad_slot.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/journal.hpp"
+
+namespace sdk {
+
+// ---- AdNetworks -----------------------------------------------------------------------------
+
+AdNetworks::AdNetworks(engine::World& world) : world_(world) {
+    hook_ = world_.add_frame_hook(engine::FramePhase::Early, [this](engine::World&) { step(); });
+}
+
+AdNetworks::~AdNetworks() { world_.remove_frame_hook(hook_); }
+
+double AdNetworks::now() const { return world_.time().unscaled_time; }
+
+bool AdNetworks::draw(double probability) {
+    if (probability >= 1.0) return true;
+    if (probability <= 0.0) return false;
+    if (world_.has_device()) return world_.device().random().value() < probability;
+    return false;
+}
+
+NetworkProfile AdNetworks::profile(const std::string& network) const {
+    auto it = profiles_.find(network);
+    return it == profiles_.end() ? default_profile_ : it->second;
+}
+
+namespace {
+bool read_profile(const nlohmann::json& j, NetworkProfile& p, std::string& error) {
+    if (!j.is_object()) {
+        error = "a profile is an object";
+        return false;
+    }
+    for (auto& [k, v] : j.items()) {
+        double* field = k == "fill_rate"         ? &p.fill_rate
+                        : k == "latency_seconds" ? &p.latency_seconds
+                        : k == "show_seconds"    ? &p.show_seconds
+                        : k == "finish_rate"     ? &p.finish_rate
+                                                 : nullptr;
+        if (!field) {
+            error = "unknown profile field \"" + k + "\"";
+            return false;
+        }
+        if (!v.is_number() || v.get<double>() < 0) {
+            error = "\"" + k + "\" expects a number of at least 0";
+            return false;
+        }
+        *field = v.get<double>();
+    }
+    if (p.fill_rate > 1 || p.finish_rate > 1) {
+        error = "rates are between 0 and 1";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool AdNetworks::load_profiles_json(const std::string& text, std::string& error) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = std::string("malformed JSON: ") + e.what();
+        return false;
+    }
+    if (!j.is_object()) {
+        error = "expects {\"default\": {...}, \"networks\": {...}}";
+        return false;
+    }
+    NetworkProfile def;
+    std::map<std::string, NetworkProfile> nets;
+    for (auto& [k, v] : j.items()) {
+        if (k == "description") continue;
+        if (k != "default" && k != "networks") {
+            error = "unknown key \"" + k + "\"";
+            return false;
+        }
+    }
+    if (j.contains("default") && !read_profile(j["default"], def, error)) return false;
+    if (j.contains("networks")) {
+        if (!j["networks"].is_object()) {
+            error = "\"networks\" expects an object";
+            return false;
+        }
+        for (auto& [name, v] : j["networks"].items()) {
+            NetworkProfile p = def;
+            if (!read_profile(v, p, error)) {
+                error = name + ": " + error;
+                return false;
+            }
+            nets[name] = p;
+        }
+    }
+    default_profile_ = def;
+    profiles_ = std::move(nets);
+    return true;
+}
+
+bool AdNetworks::load_profiles(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!load_profiles_json(ss.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void AdNetworks::force_next_load(const std::string& network, bool fill) { forced_loads_[network].push_back(fill); }
+
+void AdNetworks::force_next_show(const std::string& network, ShowResult result) {
+    forced_shows_[network].push_back(result);
+}
+
+std::optional<bool> AdNetworks::take_forced_load(const std::string& network) {
+    auto it = forced_loads_.find(network);
+    if (it == forced_loads_.end() || it->second.empty()) return std::nullopt;
+    bool v = it->second.front();
+    it->second.pop_front();
+    return v;
+}
+
+std::optional<ShowResult> AdNetworks::take_forced_show(const std::string& network) {
+    auto it = forced_shows_.find(network);
+    if (it == forced_shows_.end() || it->second.empty()) return std::nullopt;
+    ShowResult v = it->second.front();
+    it->second.pop_front();
+    return v;
+}
+
+std::vector<AdSlot*> AdNetworks::on_screen() const {
+    std::vector<AdSlot*> out;
+    for (auto* s : slots_)
+        if (s->showing()) out.push_back(s);
+    return out;
+}
+
+bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
+    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
+        AdSlot* s = *it;
+        if (s->showing() && (network.empty() || s->network() == network)) {
+            s->end_show(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AdNetworks::finish_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Finished); }
+bool AdNetworks::skip_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Skipped); }
+
+void AdNetworks::record(const std::string& network, const std::string& operation, std::vector<std::string> args) {
+    world_.service<Journal>().record(network, operation, std::move(args));
+}
+
+void AdNetworks::deliver(double delay, std::function<void()> fn) {
+    pending_.push_back({now() + std::max(0.0, delay), world_.time().frame_count, order_++, std::move(fn)});
+}
+
+void AdNetworks::step() {
+    const double t = now();
+    const std::uint64_t frame = world_.time().frame_count;
+    // Due callbacks in the order they were scheduled; callbacks they schedule wait for a later
+    // frame.
+    std::vector<Pending> due;
+    auto it = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
+        return !(p.frame < frame && p.at <= t + 1e-9);
+    });
+    due.assign(std::make_move_iterator(it), std::make_move_iterator(pending_.end()));
+    pending_.erase(it, pending_.end());
+    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+    });
+    for (auto& p : due) p.fn();
+}
+
+void AdNetworks::remove_slot(AdSlot* s) { slots_.erase(std::remove(slots_.begin(), slots_.end(), s), slots_.end()); }
+
+// ---- AdSlot ---------------------------------------------------------------------------------
+
+AdSlot::AdSlot(engine::World& world, std::string network, Kind kind, std::string unit_id)
+    : hub_(world.service<AdNetworks>()), network_(std::move(network)), kind_(kind), unit_id_(std::move(unit_id)) {
+    hub_.add_slot(this);
+}
+
+AdSlot::~AdSlot() {
+    *alive_ = false;
+    hub_.remove_slot(this);
+}
+
+void AdSlot::load() {
+    if (state_ == State::Loading || state_ == State::Loaded || state_ == State::Destroyed) return;
+    state_ = State::Loading;
+    std::weak_ptr<bool> alive = alive_;
+    NetworkProfile p = hub_.profile(network_);
+    if (unit_id_.empty()) {
+        hub_.deliver(0, [this, alive] {
+            if (alive.expired() || state_ != State::Loading) return;
+            state_ = State::Failed;
+            if (on_failed) on_failed("empty ad unit id");
+        });
+        return;
+    }
+    auto forced = hub_.take_forced_load(network_);
+    bool fill = forced ? *forced : hub_.draw(p.fill_rate);
+    hub_.deliver(p.latency_seconds, [this, alive, fill] {
+        if (alive.expired() || state_ != State::Loading) return;
+        if (fill) {
+            state_ = State::Loaded;
+            if (on_loaded) on_loaded();
+        } else {
+            state_ = State::Failed;
+            if (on_failed) on_failed("no fill");
+        }
+    });
+}
+
+bool AdSlot::show() {
+    if (state_ != State::Loaded) return false;
+    if (kind_ == Kind::Banner || kind_ == Kind::Native) {
+        visible_ = true;
+        return true;
+    }
+    state_ = State::Showing;
+    const std::uint64_t serial = ++show_serial_;
+    std::weak_ptr<bool> alive = alive_;
+    NetworkProfile p = hub_.profile(network_);
+    hub_.deliver(0, [this, alive, serial] {
+        if (alive.expired() || state_ != State::Showing || serial != show_serial_) return;
+        if (on_opened) on_opened();
+    });
+    auto forced = hub_.take_forced_show(network_);
+    ShowResult result = forced ? *forced
+                        : kind_ == Kind::Rewarded ? (hub_.draw(p.finish_rate) ? ShowResult::Finished : ShowResult::Skipped)
+                                                  : ShowResult::Finished;
+    hub_.deliver(p.show_seconds, [this, alive, serial, result] {
+        if (alive.expired() || state_ != State::Showing || serial != show_serial_) return;
+        end_show(result);
+    });
+    return true;
+}
+
+void AdSlot::end_show(ShowResult r) {
+    if (state_ != State::Showing) return;
+    state_ = State::Closed;
+    ++show_serial_;  // the scheduled end, if any, no longer applies
+    std::weak_ptr<bool> alive = alive_;
+    hub_.deliver(0, [this, alive, r] {
+        if (alive.expired()) return;
+        if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
+        if (on_closed) on_closed(r);
+    });
+}
+
+void AdSlot::hide() { visible_ = false; }
+
+void AdSlot::destroy() {
+    visible_ = false;
+    state_ = State::Destroyed;
+}
+
+}  // namespace sdk

@@ -1,0 +1,145 @@
+#pragma once
+// The core every simulated ad SDK shares. An ad slot loads with a latency and an outcome drawn
+// from the network's profile (or forced by a test), can be shown, stays on screen for a
+// while, closes, and for rewarded kinds finishes or is skipped. Every callback is delivered
+// by the per-world AdNetworks service on the frame loop, never inside the call that caused it.
+//
+// Ad time is real time: an ad stays on screen while the game is paused.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace sdk {
+
+// How one network behaves in a run: read from content/profiles/*.json.
+struct NetworkProfile {
+    double fill_rate = 0.8;       // chance that a load fills
+    double latency_seconds = 0.5; // from load request to the loaded/failed callback
+    double show_seconds = 5.0;    // how long a full-screen ad stays on screen
+    double finish_rate = 0.9;     // chance that a rewarded ad is watched to the end
+};
+
+enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
+
+class AdSlot;
+
+// Per-world service: world.service<sdk::AdNetworks>(). Holds the profiles, the forced
+// outcomes of tests and scenarios, and the queue of callbacks still to deliver.
+class AdNetworks {
+public:
+    explicit AdNetworks(engine::World& world);
+    ~AdNetworks();
+    AdNetworks(const AdNetworks&) = delete;
+    AdNetworks& operator=(const AdNetworks&) = delete;
+
+    // Profiles: a JSON object {"default": {...}, "networks": {"admob": {...}, ...}}; missing
+    // fields take the default profile's values. False and an error text on a bad file.
+    bool load_profiles(const std::string& path, std::string& error);
+    bool load_profiles_json(const std::string& json_text, std::string& error);
+    void set_profile(const std::string& network, NetworkProfile p) { profiles_[network] = p; }
+    NetworkProfile profile(const std::string& network) const;
+
+    // Forced outcomes: the next load of that network fills (or fails) whatever the profile
+    // says; the next show on screen finishes, is skipped or fails.
+    void force_next_load(const std::string& network, bool fill);
+    void force_next_show(const std::string& network, ShowResult result);
+    // Ends the full-screen ad on screen now (the newest one, or that network's).
+    bool finish_on_screen(const std::string& network = {});
+    bool skip_on_screen(const std::string& network = {});
+
+    // Journal of every SDK call: network, operation, arguments, frame.
+    void record(const std::string& network, const std::string& operation, std::vector<std::string> args = {});
+
+    // Schedules fn after `delay` real seconds (at the earliest on the next frame).
+    void deliver(double delay, std::function<void()> fn);
+    void step();  // Early hook: runs what is due
+
+    double now() const;
+    bool draw(double probability);  // one draw from the run's generator
+    std::vector<AdSlot*> on_screen() const;
+
+private:
+    friend class AdSlot;
+    struct Pending {
+        double at;
+        std::uint64_t frame;
+        std::uint64_t order;
+        std::function<void()> fn;
+    };
+    std::optional<bool> take_forced_load(const std::string& network);
+    std::optional<ShowResult> take_forced_show(const std::string& network);
+    void add_slot(AdSlot* s) { slots_.push_back(s); }
+    void remove_slot(AdSlot* s);
+    bool end_on_screen(const std::string& network, ShowResult r);
+
+    engine::World& world_;
+    int hook_ = 0;
+    NetworkProfile default_profile_;
+    std::map<std::string, NetworkProfile> profiles_;
+    std::map<std::string, std::deque<bool>> forced_loads_;
+    std::map<std::string, std::deque<ShowResult>> forced_shows_;
+    std::vector<Pending> pending_;
+    std::uint64_t order_ = 0;
+    std::vector<AdSlot*> slots_;
+};
+
+// One ad of one network: the thing an SDK's ad object wraps.
+class AdSlot {
+public:
+    enum class Kind { Interstitial, Rewarded, Banner, Native };
+    enum class State { Idle, Loading, Loaded, Failed, Showing, Closed, Destroyed };
+
+    AdSlot(engine::World& world, std::string network, Kind kind, std::string unit_id);
+    ~AdSlot();
+    AdSlot(const AdSlot&) = delete;
+    AdSlot& operator=(const AdSlot&) = delete;
+
+    // Callbacks, each delivered on the frame loop.
+    std::function<void()> on_loaded;
+    std::function<void(const std::string& error)> on_failed;
+    std::function<void()> on_opened;                  // full-screen ad displayed
+    std::function<void(ShowResult)> on_closed;        // full-screen ad gone, with how it ended
+    std::function<void()> on_rewarded;                // a rewarded ad was watched to the end
+
+    // Starts a load. An empty unit id fails ("empty ad unit id"); a load while loading or
+    // loaded is ignored (a slot loads once).
+    void load();
+    // Shows a loaded full-screen ad (false when not loaded: nothing happens). For banners
+    // and natives: makes the loaded view visible.
+    bool show();
+    void hide();  // banners and natives
+    void destroy();
+
+    const std::string& network() const { return network_; }
+    const std::string& unit_id() const { return unit_id_; }
+    Kind kind() const { return kind_; }
+    State state() const { return state_; }
+    bool loaded() const { return state_ == State::Loaded; }
+    bool showing() const { return state_ == State::Showing; }
+    bool visible() const { return visible_; }  // banners and natives on screen
+
+private:
+    friend class AdNetworks;
+    void end_show(ShowResult r);
+
+    AdNetworks& hub_;
+    std::string network_;
+    Kind kind_;
+    std::string unit_id_;
+    State state_ = State::Idle;
+    bool visible_ = false;
+    std::uint64_t show_serial_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace sdk

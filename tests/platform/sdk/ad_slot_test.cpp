@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "platform/device/device.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/ad_slot.hpp"
+#include "platform/sdk/journal.hpp"
+#include "scratch.hpp"
+
+namespace {
+
+struct Slots : ::testing::Test {
+    testsupport::TempDir dir;
+    device::Device dev{[this] {
+        device::DeviceConfig c;
+        c.assets_dir = dir.path();
+        c.data_dir = dir.path();
+        return c;
+    }()};
+    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+    sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
+    std::vector<std::string> events;
+
+    std::unique_ptr<sdk::AdSlot> slot(sdk::AdSlot::Kind kind, std::string id = "unit-1") {
+        auto s = std::make_unique<sdk::AdSlot>(world, "net", kind, std::move(id));
+        s->on_loaded = [this] { events.push_back("loaded"); };
+        s->on_failed = [this](const std::string& e) { events.push_back("failed:" + e); };
+        s->on_opened = [this] { events.push_back("opened"); };
+        s->on_closed = [this](sdk::ShowResult r) { events.push_back("closed:" + std::to_string(static_cast<int>(r))); };
+        s->on_rewarded = [this] { events.push_back("rewarded"); };
+        return s;
+    }
+    void SetUp() override { hub.set_profile("net", {1.0, 0.5, 3.0, 1.0}); }
+};
+
+TEST_F(Slots, LoadResultArrivesOnTheFrameLoopAfterTheLatency) {
+    auto s = slot(sdk::AdSlot::Kind::Interstitial);
+    s->load();
+    EXPECT_TRUE(events.empty()) << "never inside the call";
+    world.run_for(0.4);
+    EXPECT_TRUE(events.empty());
+    world.run_for(0.2);
+    EXPECT_EQ(events, std::vector<std::string>{"loaded"});
+    EXPECT_TRUE(s->loaded());
+}
+
+TEST_F(Slots, ForcedOutcomesAndEmptyIdsFailThroughTheCallback) {
+    hub.force_next_load("net", false);
+    auto a = slot(sdk::AdSlot::Kind::Interstitial);
+    auto b = slot(sdk::AdSlot::Kind::Interstitial, "");
+    a->load();
+    b->load();
+    EXPECT_TRUE(events.empty());
+    world.run_for(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"failed:empty ad unit id", "failed:no fill"}));
+}
+
+TEST_F(Slots, RewardedAdFinishesOrIsSkipped) {
+    auto s = slot(sdk::AdSlot::Kind::Rewarded);
+    s->load();
+    world.run_for(1);
+    ASSERT_TRUE(s->show());
+    world.set_time_scale(0);  // ads run in real time while the game is halted
+    world.run_for(3.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "rewarded", "closed:2"}));
+
+    events.clear();
+    auto t = slot(sdk::AdSlot::Kind::Rewarded);
+    t->load();
+    world.run_for(1);
+    t->show();
+    world.tick();
+    EXPECT_TRUE(hub.skip_on_screen());
+    world.run_for(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "closed:1"}));
+    EXPECT_FALSE(t->show()) << "shown once";
+}
+
+TEST_F(Slots, DestroyedSlotGetsNoLateCallbacks) {
+    auto s = slot(sdk::AdSlot::Kind::Interstitial);
+    s->load();
+    s.reset();
+    world.run_for(1);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Slots, ProfilesFromJsonAndBadProfilesRejected) {
+    std::string err;
+    ASSERT_TRUE(hub.load_profiles_json(R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})", err)) << err;
+    EXPECT_DOUBLE_EQ(hub.profile("admob").fill_rate, 0.5);
+    EXPECT_DOUBLE_EQ(hub.profile("admob").latency_seconds, 2);
+    EXPECT_DOUBLE_EQ(hub.profile("other").fill_rate, 0.5);
+    for (const char* bad : {R"({"default": {"fill_rate": 2}})", R"({"networks": {"x": {"speed": 1}}})", "[1", R"({"extra": 1})"})
+        EXPECT_FALSE(hub.load_profiles_json(bad, err)) << bad;
+}
+
+}  // namespace
