@@ -11,6 +11,20 @@
 
 namespace engine {
 
+// Under AddressSanitizer the pool steps aside, so a stale component pointer is reported as a
+// use after free instead of silently reading whichever component reused the block.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADGAME_COMPONENT_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADGAME_COMPONENT_POOL 0
+#endif
+#endif
+#ifndef ADGAME_COMPONENT_POOL
+#define ADGAME_COMPONENT_POOL 1
+#endif
+
+#if ADGAME_COMPONENT_POOL
 namespace {
 
 // Segregated free lists in 16-byte size classes, carved from 64 KiB chunks. Freed blocks are
@@ -77,20 +91,6 @@ ComponentPool& pool() {
 
 }  // namespace
 
-// Under AddressSanitizer the pool steps aside, so a stale component pointer is reported as a
-// use after free instead of silently reading whichever component reused the block.
-#if defined(__SANITIZE_ADDRESS__)
-#define ADGAME_COMPONENT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ADGAME_COMPONENT_POOL 0
-#endif
-#endif
-#ifndef ADGAME_COMPONENT_POOL
-#define ADGAME_COMPONENT_POOL 1
-#endif
-
-#if ADGAME_COMPONENT_POOL
 void* Component::operator new(std::size_t size) { return pool().allocate(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
 #else
