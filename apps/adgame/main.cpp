@@ -24,6 +24,7 @@ struct Flags {
     std::string scenario;
     std::string content = ADGAME_CONTENT_DIR;
     std::string assets;
+    std::string ad_profile;
     std::string platform = "android";
     std::string reachability = "lan";
     std::uint64_t seed = 1;
@@ -39,6 +40,8 @@ void declare(CLI::App& app, Flags& f) {
         "Scenario file to play (docs/scenario.md); without one the game runs until --max-seconds");
     app.add_option("--content", f.content, "Content folder with scenes.json, scenes/ and prefabs/")
         ->capture_default_str();
+    app.add_option("--ad-profile", f.ad_profile,
+                   "Ad network behaviour: default, nofill, instant (content/profiles/NAME.json) or a file");
     app.add_option("--assets", f.assets, "Packaged assets folder (default: the build's sealed assets)");
     app.add_option("--platform", f.platform, "Platform the game believes it runs on")
         ->check(CLI::IsMember({"android", "other"}))
@@ -86,6 +89,7 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
     options.platform = *adgame::platform_named(f.platform);
     options.reachability = *adgame::reachability_named(f.reachability);
     options.max_seconds = f.max_seconds;
+    options.ad_profile = f.ad_profile;
 
     adgame::Session session(std::move(options));
     int status = kPassed;

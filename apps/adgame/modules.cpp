@@ -2,6 +2,7 @@
 // kind scenarios may use. A module that brings either is hooked in here, and nowhere else.
 
 #include "ads/config/reader_xml_controller.hpp"
+#include "apps/adgame/ad_steps.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "game/demo/demo.hpp"
@@ -22,7 +23,9 @@ void register_all_types() {
 }
 
 StepRegistry default_step_registry() {
-    return StepRegistry::with_builtin_steps();
+    StepRegistry r = StepRegistry::with_builtin_steps();
+    register_ad_steps(r);
+    return r;
 }
 
 }  // namespace adgame

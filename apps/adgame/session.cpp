@@ -1,4 +1,5 @@
 #include "apps/adgame/session.hpp"
+#include "platform/sdk/ad_slot.hpp"
 
 #include <chrono>
 #include <thread>
@@ -47,7 +48,7 @@ std::optional<device::RuntimePlatform> platform_named(std::string_view name) {
 }
 
 Session::Session(SessionOptions options)
-    : capture_(std::make_shared<device::CaptureSink>()), max_seconds_(options.max_seconds) {
+    : capture_(std::make_shared<device::CaptureSink>()), max_seconds_(options.max_seconds), ad_profile_(options.ad_profile) {
     register_all_types();
     device::Log::global().add_sink(capture_);
 
@@ -92,6 +93,20 @@ Session::~Session() {
 
 bool Session::start() {
     if (!error_.empty()) return false;
+    {
+        std::string name = ad_profile_.empty() ? "default" : ad_profile_;
+        std::string path = name.find('/') == std::string::npos && name.find(".json") == std::string::npos
+                               ? world_->content().root() + "/profiles/" + name + ".json"
+                               : name;
+        std::string err;
+        // Without a profiles folder the networks keep their built-in behaviour; a profile asked
+        // for by name must exist.
+        bool optional = ad_profile_.empty() && !std::filesystem::exists(path);
+        if (!optional && !world_->service<sdk::AdNetworks>().load_profiles(path, err)) {
+            error_ = "ad profile: " + err;
+            return false;
+        }
+    }
     auto first = world_->content().scene_name(0);
     if (!first) {
         error_ = "no scene at position 0 of " + world_->content().root() + "/scenes.json" +

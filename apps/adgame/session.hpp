@@ -30,6 +30,8 @@ struct SessionOptions {
     device::RuntimePlatform platform = device::RuntimePlatform::Android;
     device::Reachability reachability = device::Reachability::ViaLocalAreaNetwork;
     double max_seconds = 600;  // clock time the whole run may take
+    // Ad network behaviour: a name under <content>/profiles/ or a path; empty: "default".
+    std::string ad_profile;
 };
 
 // The short names the command line and the scenario steps use ("none", "carrier", "lan";
@@ -83,6 +85,7 @@ class Session {
     std::unique_ptr<device::Device> device_;
     std::unique_ptr<engine::World> world_;
     double max_seconds_;
+    std::string ad_profile_;
     std::string error_;
 };
 

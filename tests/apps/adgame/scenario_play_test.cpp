@@ -13,6 +13,7 @@
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/sdk/ad_slot.hpp"
 #include "tests/apps/adgame/test_types.hpp"
 
 namespace {
@@ -253,6 +254,46 @@ TEST(ScenarioPlay, StartFailsWithoutAFirstScene) {
     adgame::Session session(std::move(options));
     EXPECT_FALSE(session.start());
     EXPECT_NE(session.error().find("scenes.json"), std::string::npos) << session.error();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScenarioPlay, AdStepsDriveTheSimulatedNetworks) {
+    auto session = start_session();
+    sdk::AdSlot slot(session->world(), "admob", sdk::AdSlot::Kind::Rewarded, "unit");
+    bool rewarded = false;
+    slot.on_rewarded = [&] { rewarded = true; };
+    auto scenario = parse(R"({"steps": [
+        {"force_load": {"network": "admob", "fill": true}},
+        {"advance_seconds": 0.1}]})");
+    ASSERT_TRUE(adgame::play(scenario, *session).passed);
+    slot.load();
+    session->world().service<sdk::AdNetworks>().record("admob", "load", {"unit"});
+    auto rest = parse(R"({"steps": [
+        {"advance_seconds": 2},
+        {"expect_journal": {"network": "admob", "operation": "load", "count": 1}},
+        {"skip_ad": "admob"}]})");
+    auto report = adgame::play(rest, *session);
+    EXPECT_FALSE(report.passed) << "nothing is on screen yet";
+    EXPECT_NE(joined(report).find("no admob ad is on screen"), std::string::npos) << joined(report);
+    ASSERT_TRUE(slot.show());
+    auto finish = parse(R"({"steps": [{"advance_frames": 1}, {"finish_ad": "admob"}, {"advance_frames": 2}]})");
+    EXPECT_TRUE(adgame::play(finish, *session).passed);
+    EXPECT_TRUE(rewarded);
+}
+
+TEST(ScenarioParse, AdStepsRejectBadValues) {
+    auto registry = adgame::default_step_registry();
+    for (const char* bad : {R"({"force_load": {"network": "admob"}})", R"({"force_load": {"network": "admob", "fill": 1}})",
+                            R"({"finish_ad": 3})", R"({"expect_journal": {"network": "x"}})"}) {
+        adgame::Scenario s;
+        std::string error;
+        EXPECT_FALSE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + bad + "]}"), registry, s, error))
+            << bad;
+        EXPECT_NE(error.find("steps[0]"), std::string::npos) << error;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// Scenario steps that drive the simulated ad networks: force the next load of a network,
+// end the ad on screen, and expect an entry in the SDK journal.
+
+#include "apps/adgame/ad_steps.hpp"
+
+#include "apps/adgame/session.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/ad_slot.hpp"
+#include "platform/sdk/journal.hpp"
+
+namespace adgame {
+
+namespace {
+
+std::string journal_tail(engine::World& w, std::size_t n) {
+    const auto& entries = w.service<sdk::Journal>().entries();
+    std::string out;
+    std::size_t from = entries.size() > n ? entries.size() - n : 0;
+    for (std::size_t i = from; i < entries.size(); ++i) {
+        out += "\n    " + entries[i].network + " " + entries[i].operation;
+        for (auto& a : entries[i].args) out += " " + a;
+    }
+    return out.empty() ? " (journal empty)" : out;
+}
+
+StepParser end_ad_step(sdk::ShowResult result) {
+    return [result](const Json& value, std::string& error) -> StepAction {
+        std::string network;
+        if (!value.is_string()) {
+            error = "expects a network name, or \"\" for whatever is on screen";
+            return {};
+        }
+        network = value.get<std::string>();
+        return [network, result](Session& s) {
+            auto& hub = s.world().service<sdk::AdNetworks>();
+            bool ended = result == sdk::ShowResult::Finished ? hub.finish_on_screen(network) : hub.skip_on_screen(network);
+            if (!ended)
+                return StepOutcome::fail("no " + (network.empty() ? std::string("ad") : network + " ad") + " is on screen");
+            return StepOutcome::pass();
+        };
+    };
+}
+
+}  // namespace
+
+void register_ad_steps(StepRegistry& r) {
+    r.add("force_load", [](const Json& value, std::string& error) -> StepAction {
+        std::string network;
+        if (!check_members(value, {"network", "fill"}, {}, error) ||
+            !read_text(value["network"], network, error, "\"network\""))
+            return {};
+        if (!value["fill"].is_boolean()) {
+            error = "\"fill\" expects true or false";
+            return {};
+        }
+        bool fill = value["fill"].get<bool>();
+        return [network, fill](Session& s) {
+            s.world().service<sdk::AdNetworks>().force_next_load(network, fill);
+            return StepOutcome::pass();
+        };
+    });
+    r.add("finish_ad", end_ad_step(sdk::ShowResult::Finished));
+    r.add("skip_ad", end_ad_step(sdk::ShowResult::Skipped));
+    r.add("expect_journal", [](const Json& value, std::string& error) -> StepAction {
+        std::string network, operation;
+        std::int32_t count = -1;
+        if (!check_members(value, {"network", "operation"}, {"count"}, error) ||
+            !read_text(value["network"], network, error, "\"network\"") ||
+            !read_text(value["operation"], operation, error, "\"operation\""))
+            return {};
+        if (value.contains("count") && !read_int32(value["count"], count, error, "\"count\"")) return {};
+        return [network, operation, count](Session& s) {
+            std::size_t n = s.world().service<sdk::Journal>().count(network, operation);
+            bool ok = count < 0 ? n > 0 : n == static_cast<std::size_t>(count);
+            if (ok) return StepOutcome::pass();
+            return StepOutcome::fail("expected " + (count < 0 ? std::string("a") : std::to_string(count)) +
+                                     " journal entry " + network + " " + operation + ", found " + std::to_string(n) +
+                                     "; latest entries:" + journal_tail(s.world(), 8));
+        };
+    });
+}
+
+}  // namespace adgame
