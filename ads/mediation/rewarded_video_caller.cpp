@@ -1,0 +1,28 @@
+#include "ads/mediation/rewarded_video_caller.hpp"
+
+#include <string>
+
+#include "ads/mediation/main_ads_manager_controller.hpp"
+
+namespace ads {
+
+// The reward event outlives scenes; a button that goes with its scene takes its subscription
+// with it, so a later reward never reaches a destroyed counter.
+void RewardedVideoCaller::on_destroy() {
+    MainAdsManagerController::videocomplete().remove(this, &RewardedVideoCaller::increasetext);
+}
+
+void RewardedVideoCaller::showvideo() {
+    auto* controller = MainAdsManagerController::instance;
+    if (controller) controller->removeall_rewardevent();
+    else MainAdsManagerController::videocomplete().clear();
+    MainAdsManagerController::videocomplete().add(this, &RewardedVideoCaller::increasetext);
+    if (controller) controller->show_AD_Video();
+}
+
+void RewardedVideoCaller::increasetext(const void*, const void*) {
+    rewardamount += kReward;
+    if (Rewardtext) Rewardtext->text = std::to_string(rewardamount);
+}
+
+}  // namespace ads
