@@ -1,0 +1,8 @@
+#include "platform/engine/type_registry.hpp"
+
+namespace ads {
+
+// Registers this network's component types under their scene-data names (idempotent).
+void register_applovin_types() {}
+
+}  // namespace ads
