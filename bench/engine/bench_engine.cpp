@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/engine/plain_loop.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/world.hpp"
 
@@ -24,25 +25,15 @@ struct Mover : engine::Component {
     void update() override { acc += speed; }
 };
 
-struct PlainBase {
-    virtual ~PlainBase() = default;
-    virtual void update() = 0;
-};
-struct PlainMover : PlainBase {
-    float speed = 1;
-    float acc = 0;
-    void update() override { acc += speed; }
-};
 
 void register_types() {
     if (!engine::TypeRegistry::global().find("Mover")) engine::TypeRegistry::global().add<Mover>("Mover");
 }
 
 void BM_PlainVirtualLoop_10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainBase>> objs;
-    for (int i = 0; i < 10000; ++i) objs.push_back(std::make_unique<PlainMover>());
+    auto objs = plain::make_movers(10000);
     for (auto _ : state) {
-        for (auto& o : objs) o->update();
+        plain::update_all(objs);
         benchmark::ClobberMemory();
     }
 }

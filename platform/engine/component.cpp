@@ -3,6 +3,7 @@
 #include <mutex>
 #include <new>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/game_object.hpp"
@@ -97,6 +98,29 @@ void Component::operator delete(void* p, std::size_t size) noexcept { pool().rel
 void* Component::operator new(std::size_t size) { return ::operator new(size); }
 void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 #endif
+
+namespace {
+std::unordered_map<const Component*, std::shared_ptr<int>>& lifetime_tokens() {
+    static auto* tokens = new std::unordered_map<const Component*, std::shared_ptr<int>>;
+    return *tokens;
+}
+}  // namespace
+
+Component::~Component() { release_lifetime_token(); }
+
+std::weak_ptr<int> Component::lifetime_token() const {
+    if (destroying_) return {};
+    auto& token = lifetime_tokens()[this];
+    if (!token) token = std::make_shared<int>(0);
+    watched_ = true;
+    return token;
+}
+
+void Component::release_lifetime_token() {
+    if (!watched_) return;
+    lifetime_tokens().erase(this);
+    watched_ = false;
+}
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }

@@ -47,7 +47,7 @@ public:
     }
 
     Component() = default;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     // Components come from size-class pools: consecutive components sit next to each other in
     // memory, so the frame loop's walk over thousands of them stays in cache.
@@ -104,19 +104,17 @@ public:
     // Calls a declared method by name with an optional text argument; false when not declared.
     bool call_method(std::string_view method, const std::string* argument = nullptr);
 
-    // Expires when the component is destroyed; see Weak. Made on first use, so components
-    // nobody watches carry no extra allocation.
-    std::weak_ptr<int> lifetime_token() const {
-        if (!life_ && !destroying_) life_ = std::make_shared<int>(0);
-        return life_;
-    }
+    // Expires when the component is destroyed; see Weak. Tokens live in a side table made on
+    // first use, so components nobody watches carry neither the allocation nor the bytes.
+    std::weak_ptr<int> lifetime_token() const;
 
 private:
     friend class GameObject;
     friend class World;
 
     GameObject* object_ = nullptr;
-    mutable std::shared_ptr<int> life_;
+    void release_lifetime_token();
+
     const ComponentType* type_ = nullptr;
     std::uint32_t update_slot_ = UINT32_MAX;  // index in the world's update list
     std::uint32_t late_slot_ = UINT32_MAX;    // index in the world's late-update list
@@ -131,6 +129,7 @@ private:
     bool started_ : 1 = false;
     bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
     bool destroying_ : 1 = false;
+    mutable bool watched_ : 1 = false;  // has an entry in the token table
 };
 
 }  // namespace engine

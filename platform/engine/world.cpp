@@ -300,7 +300,7 @@ void World::destroy_component_now(Component* c) {
     scheduler_.cancel_invoke(c, {});
     unqueue_start(c);
     remove_from_update(c);
-    c->life_.reset();
+    c->release_lifetime_token();
     auto& v = o->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
 }
@@ -322,7 +322,7 @@ void World::destroy_now(GameObject* o) {
         scheduler_.cancel_invoke(c, {});
         unqueue_start(c);
         remove_from_update(c);
-        c->life_.reset();
+        c->release_lifetime_token();
     }
     if (o->parent_) {
         auto& sib = o->parent_->children_;
@@ -621,7 +621,7 @@ void World::discard_built(const std::vector<GameObject*>& created) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-        for (auto& c : o->components_) c->life_.reset();
+        for (auto& c : o->components_) c->release_lifetime_token();
         o->destroyed_ = true;
         o->life_.reset();
     }
