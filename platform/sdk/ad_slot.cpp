@@ -262,6 +262,8 @@ void AdSlot::end_show(ShowResult r) {
     hub_.deliver(0, [this, alive, r] {
         if (alive.expired()) return;
         if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
+        // The reward handler may have released this slot (an adapter reloading at once).
+        if (alive.expired()) return;
         if (on_closed) on_closed(r);
     });
 }
