@@ -1,7 +1,7 @@
 // Where the modules meet the runner: every component type scene data may name, and every step
 // kind scenarios may use. A module that brings either is hooked in here, and nowhere else.
 
-#include "ads/config/reader_xml_controller.hpp"
+#include "ads/register_ads.hpp"
 #include "apps/adgame/ad_steps.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
@@ -9,6 +9,7 @@
 #include "platform/engine/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/sdk/audience_network.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace adgame {
@@ -19,7 +20,8 @@ void register_all_types() {
     input::register_input_types();
     physics::register_physics_types();
     demo::register_demo_types();
-    ads::register_config_types();
+    sdk::audience::register_audience_types();
+    ads::register_ads_types();
 }
 
 StepRegistry default_step_registry() {

@@ -1,5 +1,8 @@
 #pragma once
-// AppLovin adapter, also the last link of the top-banner chain. SKELETON: the surface others use.
+// AppLovin adapter: interstitials and rewarded videos for the mediation controller, and the
+// last link of the top-banner chain. It keeps no state: readiness is always the SDK's answer.
+// The SDK reports by text messages sent to the object named kEventListener, so this
+// component must sit on that object for rewards and reloads to happen.
 
 #include <string>
 
@@ -11,15 +14,27 @@ class AdsApplovinEventHandler : public engine::Component {
 public:
     inline static AdsApplovinEventHandler* instance = nullptr;
 
-    void requestInterstitial() {}
-    bool is_AvailableInstertitial() const { return false; }
-    void ShowInterstitial() {}
-    void requestRewardedInsterstitial() {}
-    bool is_AvailablerewardedVideo() const { return false; }
-    void ShowRewardedInterstitial() {}
-    void showBanner() {}
-    void hidebanner() {}
-    void onAppLovinEventReceived(const std::string&) {}
+    static constexpr const char* kEventListener = "MainMenu";
+    static constexpr const char* kUserConsent = "true";
+    static constexpr const char* kRewardedUserName = "demo_user";
+
+    static void describe(engine::Describer<AdsApplovinEventHandler>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    void requestInterstitial();
+    bool is_AvailableInstertitial() const;
+    void ShowInterstitial();
+    void requestRewardedInsterstitial();
+    bool is_AvailablerewardedVideo() const;
+    void ShowRewardedInterstitial();
+    // Top of the screen; hides first so a repeated call never stacks banners.
+    void showBanner();
+    void hidebanner();
+    // Every SDK event text; only the reward and the two closes are acted on.
+    void onAppLovinEventReceived(const std::string& ev);
 };
 
 }  // namespace ads

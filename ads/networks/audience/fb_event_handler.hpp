@@ -1,8 +1,22 @@
 #pragma once
-// Audience Network interstitial (and rewarded video) adapter.
-// SKELETON: the public surface the mediation controller uses; the adapter's author fills it in.
+// Audience Network interstitial adapter for the mediation controller: keeps one interstitial
+// loading or loaded in the background, walking the configuration's three interstitial
+// placements while loads fail, and answers the controller through is_Available_Interest.
+//
+// The same class carries a rewarded-video placement that nothing in the game drives: nothing
+// calls it, and its placement ("FBVideo_ID" in the settings store) is written by nothing, so
+// it stays idle. Called anyway, it behaves coherently (load, show when loaded, load the next),
+// and it never grants a reward.
+
+#include <memory>
+#include <string>
 
 #include "platform/engine/type_registry.hpp"
+
+namespace sdk::audience {
+class InterstitialAd;
+class RewardedVideoAd;
+}  // namespace sdk::audience
 
 namespace ads {
 
@@ -10,16 +24,40 @@ class FBEventHandler : public engine::Component {
 public:
     inline static FBEventHandler* instance = nullptr;
 
-    bool is_Available_Interest = false;
-    bool is_Available_RewardVideo = false;
-    bool is_Complete_Video = false;
-    bool firstIDcheck = false;
-    bool secondIDcheck = false;
+    // Settings-store key of the rewarded placement.
+    static constexpr const char* kRewardedPlacementKey = "FBVideo_ID";
 
-    void LoadInterstitial() {}
-    void ShowInterstitial() {}
-    void LoadRewardedVideo() {}
-    void ShowRewardedVideo() {}
+    FBEventHandler();
+    ~FBEventHandler() override;
+
+    bool is_Available_Interest = false;    // loaded and not shown since
+    bool is_Available_RewardVideo = false; // a rewarded video is loaded
+    bool is_Complete_Video = false;        // kept for its callers; nothing sets it
+    bool firstIDcheck = false;             // the first placement failed since the last fill
+    bool secondIDcheck = false;            // the second placement failed since the last fill
+
+    // The most recently created ads; a load under way on a replaced one still reports.
+    std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
+    std::unique_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
+
+    static void describe(engine::Describer<FBEventHandler>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    // Placement of the next interstitial load, from the two failure flags.
+    std::string fbid() const;
+
+    void LoadInterstitial();
+    // Shows the loaded interstitial and asks for the next one; nothing when none is loaded.
+    void ShowInterstitial();
+    void LoadRewardedVideo();
+    // Shows the loaded rewarded video and asks for the next one; nothing when none is loaded.
+    void ShowRewardedVideo();
+
+private:
+    void interstitial_failed(const std::string& error);
 };
 
 }  // namespace ads

@@ -1,5 +1,9 @@
 #pragma once
-// Chartboost adapter. SKELETON: the surface the mediation controller uses.
+// Chartboost adapter for the mediation controller: interstitials and rewarded videos, all at
+// the SDK's default location. It keeps no state: the cache lives in the SDK, which refills a
+// location on its own after each dismissal.
+
+#include <string>
 
 #include "platform/engine/type_registry.hpp"
 
@@ -9,12 +13,31 @@ class AdsChartboostController : public engine::Component {
 public:
     inline static AdsChartboostController* instance = nullptr;
 
-    void load_instertital() {}
-    void show_instertitial() {}
-    bool is_AvailableInstertitial() const { return false; }
-    void load_rewardedvideo() {}
-    void show_rewardedvideo() {}
-    bool is_Chartboost_VideoAvailable() const { return false; }
+    static void describe(engine::Describer<AdsChartboostController>& d);
+
+    void awake() override;
+    void start() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+    // Each load caches only when nothing is cached; each show shows only what is cached.
+    void load_instertital();
+    void show_instertitial();
+    bool is_AvailableInstertitial() const;
+    void load_rewardedvideo();
+    void show_rewardedvideo();
+    bool is_Chartboost_VideoAvailable() const;
+
+    // Completion of a rewarded video watched to the end; location and amount are not used.
+    void didCompleteRewardedVideo(const std::string& location, int reward);
+
+private:
+    void subscribe();
+    void unsubscribe();
+
+    bool first_run_done_ = false;
+    bool subscribed_ = false;
 };
 
 }  // namespace ads

@@ -1,8 +1,13 @@
+#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 // Registers this network's component types under their scene-data names (idempotent).
-void register_chartboost_types() {}
+void register_chartboost_types() {
+    auto& r = engine::TypeRegistry::global();
+    // Registering again would replace the declaration that live components point at.
+    if (!r.find("AdsChartboostController")) r.add<AdsChartboostController>("AdsChartboostController");
+}
 
 }  // namespace ads

@@ -1,25 +1,60 @@
 #pragma once
-// ironSource adapter, also the third link of the top-banner chain. SKELETON: the surface others use.
+// ironSource adapter: the interstitial and rewarded video the mediation controller asks for,
+// and the banner that is the third link of the top-banner chain (after the AdMob top banner,
+// before the AppLovin banner).
+//
+// Readiness of the full-screen ads is always asked from the SDK; the adapter remembers only
+// whether a banner has loaded. A banner that has just loaded is kept hidden: it is displayed
+// by the next loadbanner() (the next AdMob top-banner failure) or showbanner().
 
 #include "platform/engine/type_registry.hpp"
+
+namespace sdk::ironsource {
+struct Error;
+class IronSource;
+}  // namespace sdk::ironsource
 
 namespace ads {
 
 class Ads_IrnSHandler : public engine::Component {
-public:
+  public:
     inline static Ads_IrnSHandler* instance = nullptr;
 
-    // What the mediation controller asks the network directly.
-    bool interstitial_ready() const { return false; }
-    bool rewarded_video_available() const { return false; }
+    bool isbanneravailable = false;  // a banner has loaded and no load has failed since
 
-    void load_instertital() {}
-    void show_instertitial() {}
-    void load_rewardedvideo() {}
-    void show_rewardedvideo() {}
-    void loadbanner() {}
-    void hidebanner() {}
-    void showbanner() {}
+    static void describe(engine::Describer<Ads_IrnSHandler>& d);
+
+    void awake() override;
+    void start() override;
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+    // What the mediation controller asks the network directly.
+    bool interstitial_ready() const;
+    bool rewarded_video_available() const;
+
+    void load_instertital();
+    void show_instertitial();
+    // The SDK has no rewarded-video load (it keeps one coming by itself): this loads an
+    // interstitial instead, so an unavailable video still leaves something ready next time.
+    void load_rewardedvideo();
+    void show_rewardedvideo();
+    void loadbanner();
+    void hidebanner();
+    void showbanner();
+
+    // SDK event handlers.
+    void didCompleteRewardedVideo();
+    void BannerAdLoadedEvent();
+    void BannerAdLoadFailedEvent(const sdk::ironsource::Error& error);
+
+  private:
+    sdk::ironsource::IronSource& network() const;
+    void subscribe();
+    void unsubscribe();
+
+    bool subscribed_ = false;
 };
 
 }  // namespace ads

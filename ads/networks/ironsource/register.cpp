@@ -1,8 +1,13 @@
+#include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 // Registers this network's component types under their scene-data names (idempotent).
-void register_ironsource_types() {}
+void register_ironsource_types() {
+    auto& r = engine::TypeRegistry::global();
+    // Registering again would replace the declaration that live components point at.
+    if (!r.find("Ads_IrnSHandler")) r.add<Ads_IrnSHandler>("Ads_IrnSHandler");
+}
 
 }  // namespace ads

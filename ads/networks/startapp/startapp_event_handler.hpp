@@ -1,21 +1,78 @@
 #pragma once
-// StartApp adapter, also the second step of the interstitial fallback. SKELETON.
+// StartApp adapter: keeps one StartApp interstitial loading or loaded for the mediation
+// controller, which uses it under the order-list token "startapp" and as the second step of
+// its interstitial fallback. A failing load is retried at most twice in a row; a success, a
+// show or the controller resetting count_InterestAttempt rearms the retries.
+//
+// The application id is never passed here: the SDK starts itself from the settings store.
+//
+// Rewarded videos are deliberately inert. request_rewardvideo() asks StartApp to load one
+// (the mediation controller calls it when its rewarded order finds nothing), but the
+// mediation contract offers no StartApp rewarded show, so nothing ever shows that video and
+// nothing here can grant a reward for it. The rewarded-state properties keep the values the
+// first run gives them.
+
+#include <memory>
+#include <string>
 
 #include "platform/engine/type_registry.hpp"
+#include "platform/sdk/startapp.hpp"
 
 namespace ads {
 
 class StartAppEventHandler : public engine::Component {
-public:
+  public:
     inline static StartAppEventHandler* instance = nullptr;
 
-    bool is_Available_Interest = false;
-    int count_InterestAttempt = 0;
+    // Results of the interstitial loads.
+    class InterstitialLoadListener : public sdk::startapp::AdEventListener {
+      public:
+        explicit InterstitialLoadListener(StartAppEventHandler& owner) : owner_(owner) {}
+        void ad_received() override;
+        void ad_failed_to_receive(const std::string& error) override;
 
-    void request_interest() {}
-    void show_Interestad() {}
-    void request_rewardvideo() {}
-    void show_InterestVideoad() {}
+      private:
+        StartAppEventHandler& owner_;
+    };
+
+    // Display events of a shown interstitial: logged only.
+    class InterstitialDisplayListener : public sdk::startapp::AdDisplayListener {
+      public:
+        void ad_hidden() override;
+        void ad_displayed() override;
+        void ad_clicked() override;
+    };
+
+    StartAppEventHandler();
+    ~StartAppEventHandler() override;
+
+    bool is_Available_Interest = false;  // the last load succeeded; a show does not clear it
+    int count_InterestAttempt = 0;       // automatic retries since the last success, show or reset
+    bool is_Available_RewardVideo = false;  // inert (see above)
+    bool is_Complete_Video = false;         // inert
+    int count_VideoAttempt = 0;             // inert
+
+    // Created at the first run on Android; null elsewhere, and the adapter then stays idle.
+    std::unique_ptr<InterstitialLoadListener> adEventListener;
+    std::unique_ptr<InterstitialDisplayListener> adDisplayListener;
+    // One ad object per use, so a rewarded load never replaces a received interstitial.
+    std::unique_ptr<sdk::startapp::FullScreenAd> startAppAd;
+    std::unique_ptr<sdk::startapp::FullScreenAd> startAppAdVideo;
+
+    static void describe(engine::Describer<StartAppEventHandler>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    void request_interest();
+    // Shows the received interstitial (if any) and at once asks for the next one.
+    void show_Interestad();
+    void request_rewardvideo();
+    void show_InterestVideoad();  // the same as request_rewardvideo()
+
+  private:
+    bool live(const char* request) const;
 };
 
 }  // namespace ads

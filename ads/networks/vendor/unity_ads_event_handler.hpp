@@ -1,18 +1,41 @@
 #pragma once
-// The engine vendor's ad network adapter. SKELETON: the surface the mediation controller uses.
+// Adapter for the engine vendor's ad network. It initialises the network once (Android only,
+// where the network says it is supported) and never asks it to load: the network keeps its
+// placements loaded by itself. Readiness is always asked afresh; a rewarded video pays only
+// when watched to the end.
 
 #include "platform/engine/type_registry.hpp"
+#include "platform/sdk/ad_slot.hpp"
+
+namespace sdk::vendor_ads {
+class VendorAds;
+}
 
 namespace ads {
 
 class UnityAdsEventHandler : public engine::Component {
-public:
+  public:
     inline static UnityAdsEventHandler* instance = nullptr;
 
-    bool is_interestitialAD_Available() const { return false; }
-    bool is_VideoAD_Available() const { return false; }
-    void show_Interst_Ad() {}
-    void show_RewardVideo_Ad() {}
+    static void describe(engine::Describer<UnityAdsEventHandler>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    bool is_interestitialAD_Available() const;
+    bool is_VideoAD_Available() const;
+    // Each shows its placement if it is ready; otherwise nothing happens and nothing is heard.
+    void show_Interst_Ad();
+    void show_RewardVideo_Ad();
+
+    // Show results.
+    void AdResult_Interst(sdk::ShowResult result);
+    void AdResult_Video(sdk::ShowResult result);
+
+  private:
+    sdk::vendor_ads::VendorAds& network() const;
+    void show(const char* placement, void (UnityAdsEventHandler::*handler)(sdk::ShowResult));
 };
 
 }  // namespace ads

@@ -1,0 +1,29 @@
+#include "ads/mediation/placements.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/adscaller.hpp"
+#include "platform/engine/world.hpp"
+
+namespace ads {
+
+void Levelselectionprefab::start() {
+    world().set_time_scale(1);
+    if (auto* caller = Adscaller::instance) {
+        caller->show_smartbanner();
+        caller->on_levelselection();
+        return;
+    }
+    // The loading chain has not made the ads-caller object yet (it may have stalled); the flag
+    // keeps the chain, if it finishes later, from making a second one.
+    auto* config = ReaderXMLController::instance;
+    if (config && !config->is_Available_adscallerobj) {
+        config->is_Available_adscallerobj = true;
+        config->start_adscallerobj();
+    }
+}
+
+void Gameplayprefab::awake() {
+    if (auto* caller = Adscaller::instance) caller->show_smartbanner();
+}
+
+}  // namespace ads

@@ -1,0 +1,94 @@
+#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/main_ads_manager_controller.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/applovin.hpp"
+
+namespace ads {
+
+namespace al = sdk::applovin;
+
+void AdsApplovinEventHandler::describe(engine::Describer<AdsApplovinEventHandler>& d) {
+    d.method("requestInterstitial", &AdsApplovinEventHandler::requestInterstitial)
+        .method("ShowInterstitial", &AdsApplovinEventHandler::ShowInterstitial)
+        .method("requestRewardedInsterstitial", &AdsApplovinEventHandler::requestRewardedInsterstitial)
+        .method("ShowRewardedInterstitial", &AdsApplovinEventHandler::ShowRewardedInterstitial)
+        .method("showBanner", &AdsApplovinEventHandler::showBanner)
+        .method("hidebanner", &AdsApplovinEventHandler::hidebanner)
+        .method(std::string(al::kEventMethod), &AdsApplovinEventHandler::onAppLovinEventReceived);
+}
+
+void AdsApplovinEventHandler::awake() {
+    instance = this;
+    world().keep_alive(&game_object());
+    // The key must reach the SDK before it is initialised at the first run.
+    if (const auto* config = ReaderXMLController::instance)
+        al::applovin(world()).set_sdk_key(config->ApplovinKey);
+    else
+        device::log("AppLovin key not set: no configuration controller");
+}
+
+void AdsApplovinEventHandler::start() {
+    const auto* config = ReaderXMLController::instance;
+    if (!config) {
+        device::log("AppLovin not started: no configuration controller");
+        return;
+    }
+    if (game_object().name() != kEventListener)
+        device::log("AppLovin events go to the object named " + std::string(kEventListener) +
+                    ", not to this adapter's object \"" + game_object().name() + "\"");
+    auto& sdk = al::applovin(world());
+    sdk.initialise();
+    sdk.set_event_listener(kEventListener);
+    sdk.set_user_consent(kUserConsent);
+    sdk.set_rewarded_video_username(kRewardedUserName);
+    // Rewarded videos stay on offer when ads are removed; interstitials do not.
+    requestRewardedInsterstitial();
+    if (!config->Ads_Purchase) requestInterstitial();
+}
+
+void AdsApplovinEventHandler::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdsApplovinEventHandler::requestInterstitial() { al::applovin(world()).preload_interstitial(); }
+
+bool AdsApplovinEventHandler::is_AvailableInstertitial() const {
+    return al::applovin(world()).has_preloaded_interstitial();
+}
+
+void AdsApplovinEventHandler::ShowInterstitial() { al::applovin(world()).show_interstitial(); }
+
+void AdsApplovinEventHandler::requestRewardedInsterstitial() { al::applovin(world()).load_rewarded_video(); }
+
+bool AdsApplovinEventHandler::is_AvailablerewardedVideo() const {
+    return al::applovin(world()).is_rewarded_video_ready();
+}
+
+void AdsApplovinEventHandler::ShowRewardedInterstitial() { al::applovin(world()).show_rewarded_video(); }
+
+void AdsApplovinEventHandler::showBanner() {
+    auto& sdk = al::applovin(world());
+    sdk.hide_banner();
+    sdk.show_banner(al::kPositionTop, al::kPositionTop);
+}
+
+void AdsApplovinEventHandler::hidebanner() { al::applovin(world()).hide_banner(); }
+
+void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
+    // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
+    if (ev == al::kRewardApproved) {
+        if (auto* manager = MainAdsManagerController::instance) manager->give_Reward();
+        else device::log("AppLovin reward lost: no mediation controller");
+    } else if (ev == al::kHiddenInter) {
+        device::log("interstiital closed. preload the interstitial");
+        requestInterstitial();
+    } else if (ev == al::kHiddenRewarded) {
+        device::log("rewarded video closed. Preload the next video");
+        requestRewardedInsterstitial();
+    }
+}
+
+}  // namespace ads

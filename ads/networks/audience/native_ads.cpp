@@ -1,0 +1,240 @@
+#include "ads/networks/audience/native_ads.hpp"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/adscaller.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/ui/image.hpp"
+
+namespace ads {
+
+namespace {
+
+// Per placement: the switch that sends it to the AdMob rectangle and its three identifiers.
+struct PlacementKeys {
+    bool AdConfigValues::*to_rectangle;
+    std::array<std::string AdConfigValues::*, 3> ids;
+};
+
+constexpr std::array<PlacementKeys, 6> kPlacementKeys = {{
+    {&AdConfigValues::checkNative,
+     {&AdConfigValues::FB_NativeId, &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId}},
+    {&AdConfigValues::checkNative_Loading,
+     {&AdConfigValues::FB_NativeId_Loading, &AdConfigValues::FB_2NativeId_Loading,
+      &AdConfigValues::FB_3NativeId_Loading}},
+    {&AdConfigValues::checkNative_Pause,
+     {&AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause, &AdConfigValues::FB_3NativeId_Pause}},
+    {&AdConfigValues::checkNative_Success,
+     {&AdConfigValues::FB_NativeId_Success, &AdConfigValues::FB_2NativeId_Success,
+      &AdConfigValues::FB_3NativeId_Success}},
+    {&AdConfigValues::checkNative_Fail,
+     {&AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail, &AdConfigValues::FB_3NativeId_Fail}},
+    {&AdConfigValues::checkNative_Exit,
+     {&AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit, &AdConfigValues::FB_3NativeId_Exit}},
+}};
+
+const PlacementKeys* keys_of(NAd_Placement p) {
+    auto i = static_cast<std::size_t>(p);
+    return i < kPlacementKeys.size() ? &kPlacementKeys[i] : nullptr;
+}
+
+constexpr float kShownAlpha = 100.0f / 255.0f;
+
+void set_active(engine::GameObject* o, bool on) {
+    if (o) o->set_active(on);
+}
+
+template <class T>
+engine::GameObject* object_of(const engine::Weak<T>& ref) {
+    T* c = ref.get();
+    return c ? &c->game_object() : nullptr;
+}
+
+}  // namespace
+
+const engine::EnumNames& native_placement_names() {
+    static const engine::EnumNames names = {{"NativeMain", 0}, {"Loading", 1}, {"Pause", 2},
+                                            {"Success", 3},    {"Fail", 4},    {"Exit", 5}};
+    return names;
+}
+
+ui::Text* native_button_label(ui::Button* button) {
+    if (!button) return nullptr;
+    for (auto* child : button->game_object().children())
+        if (auto* t = child->get_component_in_children<ui::Text>(true)) return t;
+    return nullptr;
+}
+
+void AdsFBNativeADs::describe(engine::Describer<AdsFBNativeADs>& d) {
+    d.field("advertiserName", &AdsFBNativeADs::advertiserName)
+        .field("socialContext", &AdsFBNativeADs::socialContext)
+        .field("body", &AdsFBNativeADs::body)
+        .field("sponsored", &AdsFBNativeADs::sponsored)
+        .field("mediaView", &AdsFBNativeADs::mediaView)
+        .field("iconImage", &AdsFBNativeADs::iconImage)
+        .field("callToActionButton", &AdsFBNativeADs::callToActionButton)
+        .field("adChoices", &AdsFBNativeADs::adChoices)
+        .field("nAd_Place", &AdsFBNativeADs::nAd_Place, native_placement_names())
+        .field("Adicon", &AdsFBNativeADs::Adicon)
+        .field("NativeBaner", &AdsFBNativeADs::NativeBaner);
+}
+
+std::string AdsFBNativeADs::fbid() const {
+    const auto* config = ReaderXMLController::instance;
+    const auto* keys = keys_of(nAd_Place);
+    if (!config || !keys) return {};
+    std::size_t step = !firstIDcheck ? 0 : !secondIDcheck ? 1 : 2;
+    return config->*keys->ids[step];
+}
+
+void AdsFBNativeADs::on_enable() {
+    check_isActive = true;
+    show_content(false);
+    const auto* config = ReaderXMLController::instance;
+    // Without its configuration the panel has no identifiers to ask for: it stays empty.
+    if (!config || config->Ads_Purchase) return;
+    firstIDcheck = false;
+    secondIDcheck = false;
+    const auto* keys = keys_of(nAd_Place);
+    // The first scene's main panel always tries the network itself, whatever its switch says.
+    if (world().active_scene_index() == 0 && nAd_Place == NAd_Placement::NativeMain) load_native_ad();
+    else if (keys && config->*keys->to_rectangle) rectangle_fallback();
+    else load_native_ad();
+}
+
+void AdsFBNativeADs::on_disable() {
+    check_isActive = false;
+    set_active(Adicon.get(), false);
+    set_active(NativeBaner.get(), false);
+    dispose_downloaded_ad();
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+}
+
+void AdsFBNativeADs::on_destroy() {
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+    dispose_downloaded_ad();
+    device::log("NativeAdTest was destroyed!");
+}
+
+void AdsFBNativeADs::load_native_ad() {
+    dispose_downloaded_ad();
+    const std::uint64_t request = ++request_;
+    nativeAd = std::make_unique<sdk::audience::NativeAd>(world(), fbid());
+    nativeAd->register_game_object(&game_object());
+
+    // Callbacks may arrive after the component is gone (the object lives on) or after a newer
+    // request replaced this ad; both find no panel to act on.
+    engine::Weak<AdsFBNativeADs> self(this);
+    auto panel = [self, request]() -> AdsFBNativeADs* {
+        AdsFBNativeADs* p = self.get();
+        return p && p->request_ == request ? p : nullptr;
+    };
+    sdk::audience::NativeAdCallbacks callbacks;
+    callbacks.loaded = [panel] {
+        if (auto* p = panel()) p->ad_loaded();
+    };
+    callbacks.media_downloaded = [panel] {
+        if (auto* p = panel()) p->media_downloaded();
+    };
+    callbacks.failed = [panel](const std::string& error) {
+        if (auto* p = panel()) p->ad_failed(error);
+    };
+    callbacks.impression_logged = [panel] {
+        if (auto* p = panel()) p->impression_logged();
+    };
+    callbacks.clicked = [] {};
+    nativeAd->set_callbacks(std::move(callbacks));
+    nativeAd->load();
+}
+
+void AdsFBNativeADs::rectangle_fallback() {
+    if (auto* caller = Adscaller::instance) {
+        if (caller->checkisrectangle) {
+            caller->show_admob_mediumrectangle();
+            return;
+        }
+        // A rectangle that arrives later waits for the next panel that falls back.
+        caller->request_admob_mediumrectangle();
+    }
+    if (auto* icon = Adicon.get()) {
+        icon->set_active(true);
+        set_active(NativeBaner.get(), true);
+    }
+}
+
+void AdsFBNativeADs::dispose_downloaded_ad() {
+    if (!nativeAd || !dispose_check) return;
+    dispose_check = false;
+    nativeAd->dispose();
+}
+
+void AdsFBNativeADs::show_content(bool on) {
+    for (auto* o : {object_of(advertiserName), object_of(socialContext), object_of(body), mediaView.get(),
+                    iconImage.get(), object_of(callToActionButton)})
+        set_active(o, on);
+    if (auto* background = game_object().get_component<ui::Image>())
+        background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
+}
+
+void AdsFBNativeADs::ad_loaded() {
+    auto* ad = nativeAd.get();
+    ad->register_view_for_interaction(mediaView.get(), iconImage.get(), object_of(callToActionButton));
+    if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
+    if (auto* t = advertiserName.get()) t->text = ad->advertiser_name();
+    if (auto* t = socialContext.get()) t->text = ad->social_context();
+    if (auto* t = body.get()) t->text = ad->body();
+    if (auto* t = sponsored.get()) t->text = ad->sponsored_label();
+    if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
+}
+
+void AdsFBNativeADs::media_downloaded() {
+    device::log("Native ad media downloaded");
+    dispose_check = true;
+    // The native ad takes the placement back from a rectangle that is on screen for it.
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+    show_content(true);
+}
+
+void AdsFBNativeADs::ad_failed(const std::string& error) {
+    device::log("nativeadfailedwith-" + error);
+    // A failure that arrives after the screen hid the panel belongs to a showing that is over:
+    // moving on would show the rectangle or the stand-by objects on a hidden screen.
+    if (!check_isActive) return;
+    if (!firstIDcheck) {
+        firstIDcheck = true;
+        load_native_ad();
+    } else if (!secondIDcheck) {
+        secondIDcheck = true;
+        load_native_ad();
+    } else {
+        rectangle_fallback();
+    }
+}
+
+void AdsFBNativeADs::impression_logged() {
+    device::log("impressionlog");
+    if (!check_isActive) dispose_downloaded_ad();
+}
+
+AdsFBNativeADs* AdsFBNativeADs::place(engine::World& world, engine::GameObject* screen, NAd_Placement placement,
+                                      engine::GameObject* adicon, engine::GameObject* native_baner) {
+    engine::GameObject* root = world.instantiate(kPrefab, screen);
+    if (!root) return nullptr;
+    auto* panel = root->get_component<AdsFBNativeADs>();
+    if (!panel) {
+        device::log(std::string("native panel: template \"") + kPrefab + "\" has no AdsFBNativeADs");
+        world.destroy(root);
+        return nullptr;
+    }
+    panel->nAd_Place = placement;
+    panel->Adicon = adicon;
+    panel->NativeBaner = native_baner;
+    root->set_active(true);
+    return panel;
+}
+
+}  // namespace ads

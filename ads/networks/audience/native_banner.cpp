@@ -1,0 +1,137 @@
+#include "ads/networks/audience/native_banner.hpp"
+
+#include <utility>
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/ui/image.hpp"
+
+namespace ads {
+
+namespace {
+
+constexpr float kShownAlpha = 100.0f / 255.0f;
+
+template <class T>
+engine::GameObject* object_of(const engine::Weak<T>& ref) {
+    T* c = ref.get();
+    return c ? &c->game_object() : nullptr;
+}
+
+}  // namespace
+
+void AdsFBNativeBanner::describe(engine::Describer<AdsFBNativeBanner>& d) {
+    d.field("advertiserName", &AdsFBNativeBanner::advertiserName)
+        .field("sponsored", &AdsFBNativeBanner::sponsored)
+        .field("iconImage", &AdsFBNativeBanner::iconImage)
+        .field("callToActionButton", &AdsFBNativeBanner::callToActionButton)
+        .field("adChoices", &AdsFBNativeBanner::adChoices);
+}
+
+std::string AdsFBNativeBanner::fbid() const {
+    const auto* config = ReaderXMLController::instance;
+    if (!config) return {};
+    if (!firstIDcheck) return config->FB_BannerNativeId;
+    return secondIDcheck ? config->FB_3BannerNativeId : config->FB_2BannerNativeId;
+}
+
+void AdsFBNativeBanner::on_enable() {
+    show_content(false);
+    const auto* config = ReaderXMLController::instance;
+    // Without its configuration the strip has no identifiers to ask for: it stays empty.
+    if (!config || config->Ads_Purchase) return;
+    firstIDcheck = false;
+    secondIDcheck = false;
+    load_banner_ad();
+}
+
+void AdsFBNativeBanner::on_disable() { dispose_downloaded_ad(); }
+
+void AdsFBNativeBanner::on_destroy() {
+    dispose_downloaded_ad();
+    device::log("NativeBannerAdTest was destroyed!");
+}
+
+void AdsFBNativeBanner::load_banner_ad() {
+    dispose_downloaded_ad();
+    const std::uint64_t request = ++request_;
+    nativeBannerAd = std::make_unique<sdk::audience::NativeBannerAd>(world(), fbid());
+    nativeBannerAd->register_game_object(&game_object());
+
+    // Callbacks may arrive after the component is gone (the object lives on) or after a newer
+    // request replaced this ad; both find no strip to act on.
+    engine::Weak<AdsFBNativeBanner> self(this);
+    auto strip = [self, request]() -> AdsFBNativeBanner* {
+        AdsFBNativeBanner* s = self.get();
+        return s && s->request_ == request ? s : nullptr;
+    };
+    sdk::audience::NativeAdCallbacks callbacks;
+    callbacks.loaded = [strip] {
+        if (auto* s = strip()) s->ad_loaded();
+    };
+    callbacks.media_downloaded = [strip] {
+        if (auto* s = strip()) s->media_downloaded();
+    };
+    callbacks.failed = [strip](const std::string&) {
+        if (auto* s = strip()) s->ad_failed();
+    };
+    callbacks.impression_logged = [] {};
+    callbacks.clicked = [] {};
+    nativeBannerAd->set_callbacks(std::move(callbacks));
+    nativeBannerAd->load();
+}
+
+void AdsFBNativeBanner::dispose_downloaded_ad() {
+    if (!nativeBannerAd || !dispose_check) return;
+    dispose_check = false;
+    nativeBannerAd->dispose();
+}
+
+void AdsFBNativeBanner::show_content(bool on) {
+    for (auto* o : {object_of(advertiserName), object_of(sponsored), iconImage.get(), object_of(callToActionButton)})
+        if (o) o->set_active(on);
+    if (auto* background = game_object().get_component<ui::Image>())
+        background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
+}
+
+void AdsFBNativeBanner::ad_loaded() {
+    auto* ad = nativeBannerAd.get();
+    ad->register_view_for_interaction(iconImage.get(), object_of(callToActionButton));
+    if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
+    if (auto* t = advertiserName.get()) t->text = ad->advertiser_name();
+    if (auto* t = sponsored.get()) t->text = ad->sponsored_label();
+    if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
+}
+
+void AdsFBNativeBanner::media_downloaded() {
+    dispose_check = true;
+    show_content(true);
+}
+
+void AdsFBNativeBanner::ad_failed() {
+    // The showing ended when the screen hid the strip; the next one starts from the first.
+    if (!is_active_and_enabled()) return;
+    if (!firstIDcheck) {
+        firstIDcheck = true;
+        load_banner_ad();
+    } else if (!secondIDcheck) {
+        secondIDcheck = true;
+        load_banner_ad();
+    }
+}
+
+AdsFBNativeBanner* AdsFBNativeBanner::place(engine::World& world, engine::GameObject* screen) {
+    engine::GameObject* root = world.instantiate(kPrefab, screen);
+    if (!root) return nullptr;
+    auto* strip = root->get_component<AdsFBNativeBanner>();
+    if (!strip) {
+        device::log(std::string("native banner: template \"") + kPrefab + "\" has no AdsFBNativeBanner");
+        world.destroy(root);
+        return nullptr;
+    }
+    root->set_active(true);
+    return strip;
+}
+
+}  // namespace ads

@@ -1,0 +1,104 @@
+#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/main_ads_manager_controller.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/chartboost.hpp"
+
+namespace ads {
+
+namespace cb = sdk::chartboost;
+
+void AdsChartboostController::describe(engine::Describer<AdsChartboostController>& d) {
+    d.method("load_instertital", &AdsChartboostController::load_instertital)
+        .method("show_instertitial", &AdsChartboostController::show_instertitial)
+        .method("load_rewardedvideo", &AdsChartboostController::load_rewardedvideo)
+        .method("show_rewardedvideo", &AdsChartboostController::show_rewardedvideo);
+}
+
+void AdsChartboostController::awake() {
+    instance = this;
+    world().keep_alive(&game_object());
+    // Every other SDK call is ignored until this one.
+    if (const auto* config = ReaderXMLController::instance)
+        cb::chartboost(world()).create_with_app_id(config->CBAppId, config->CBSignId);
+    else
+        device::log("Chartboost not created: no configuration controller");
+}
+
+void AdsChartboostController::start() {
+    const auto* config = ReaderXMLController::instance;
+    if (!config) {
+        device::log("Chartboost not started: no configuration controller");
+        return;
+    }
+    cb::chartboost(world()).set_auto_cache_ads(true);
+    first_run_done_ = true;
+    subscribe();
+    // Rewarded videos stay on offer when ads are removed; interstitials do not.
+    load_rewardedvideo();
+    if (!config->Ads_Purchase) load_instertital();
+}
+
+void AdsChartboostController::on_enable() {
+    // The first subscription belongs to the first run; a re-enabled adapter takes it up again
+    // so that it keeps paying rewards.
+    if (first_run_done_) subscribe();
+}
+
+void AdsChartboostController::on_disable() { unsubscribe(); }
+
+void AdsChartboostController::on_destroy() {
+    unsubscribe();
+    if (instance == this) instance = nullptr;
+}
+
+void AdsChartboostController::subscribe() {
+    if (subscribed_) return;
+    cb::chartboost(world()).did_complete_rewarded_video.add(this, &AdsChartboostController::didCompleteRewardedVideo);
+    subscribed_ = true;
+}
+
+void AdsChartboostController::unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    // Looked up, not created: at teardown the service may already be gone.
+    if (auto* sdk = world().find_service<cb::Chartboost>())
+        sdk->did_complete_rewarded_video.remove(this, &AdsChartboostController::didCompleteRewardedVideo);
+}
+
+void AdsChartboostController::load_instertital() {
+    auto& sdk = cb::chartboost(world());
+    if (!sdk.has_interstitial(cb::kDefaultLocation)) sdk.cache_interstitial(cb::kDefaultLocation);
+}
+
+void AdsChartboostController::show_instertitial() {
+    auto& sdk = cb::chartboost(world());
+    if (sdk.has_interstitial(cb::kDefaultLocation)) sdk.show_interstitial(cb::kDefaultLocation);
+}
+
+bool AdsChartboostController::is_AvailableInstertitial() const {
+    return cb::chartboost(world()).has_interstitial(cb::kDefaultLocation);
+}
+
+void AdsChartboostController::load_rewardedvideo() {
+    auto& sdk = cb::chartboost(world());
+    if (!sdk.has_rewarded_video(cb::kDefaultLocation)) sdk.cache_rewarded_video(cb::kDefaultLocation);
+}
+
+void AdsChartboostController::show_rewardedvideo() {
+    auto& sdk = cb::chartboost(world());
+    if (sdk.has_rewarded_video(cb::kDefaultLocation)) sdk.show_rewarded_video(cb::kDefaultLocation);
+}
+
+bool AdsChartboostController::is_Chartboost_VideoAvailable() const {
+    return cb::chartboost(world()).has_rewarded_video(cb::kDefaultLocation);
+}
+
+void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/, int /*reward*/) {
+    if (auto* manager = MainAdsManagerController::instance) manager->give_Reward();
+    else device::log("Chartboost reward lost: no mediation controller");
+}
+
+}  // namespace ads

@@ -1,0 +1,121 @@
+#include "ads/networks/startapp/startapp_event_handler.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace ads {
+
+namespace sa = sdk::startapp;
+
+namespace {
+// Retries allowed after a failed load before the adapter waits for someone else to ask.
+constexpr int kMaxInterstitialRetries = 2;
+}  // namespace
+
+// ---- listeners --------------------------------------------------------------------------------
+
+void StartAppEventHandler::InterstitialLoadListener::ad_received() {
+    device::log("Ad startappreceived");
+    owner_.is_Available_Interest = true;
+    owner_.count_InterestAttempt = 0;
+}
+
+void StartAppEventHandler::InterstitialLoadListener::ad_failed_to_receive(const std::string&) {
+    device::log("Ad startappfailed to receive");
+    owner_.is_Available_Interest = false;
+    if (owner_.count_InterestAttempt < kMaxInterstitialRetries) {
+        ++owner_.count_InterestAttempt;
+        owner_.request_interest();
+    }
+}
+
+void StartAppEventHandler::InterstitialDisplayListener::ad_hidden() {
+    device::log("Ad startappInstHidden");
+}
+void StartAppEventHandler::InterstitialDisplayListener::ad_displayed() {
+    device::log("Ad startappInstDisplayed");
+}
+void StartAppEventHandler::InterstitialDisplayListener::ad_clicked() {
+    device::log("Ad startappInstClicked");
+}
+
+// ---- component --------------------------------------------------------------------------------
+
+StartAppEventHandler::StartAppEventHandler() = default;
+StartAppEventHandler::~StartAppEventHandler() = default;
+
+void StartAppEventHandler::describe(engine::Describer<StartAppEventHandler>& d) {
+    d.method("request_interest", &StartAppEventHandler::request_interest)
+        .method("show_Interestad", &StartAppEventHandler::show_Interestad)
+        .method("request_rewardvideo", &StartAppEventHandler::request_rewardvideo)
+        .method("show_InterestVideoad", &StartAppEventHandler::show_InterestVideoad);
+}
+
+void StartAppEventHandler::awake() {
+    instance = this;
+    world().keep_alive(&game_object());
+}
+
+void StartAppEventHandler::start() {
+    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
+        return;
+    adEventListener = std::make_unique<InterstitialLoadListener>(*this);
+    adDisplayListener = std::make_unique<InterstitialDisplayListener>();
+    startAppAd = std::make_unique<sa::FullScreenAd>(world());
+    startAppAdVideo = std::make_unique<sa::FullScreenAd>(world());
+    count_InterestAttempt = 0;
+    count_VideoAttempt = 0;
+    is_Available_Interest = false;
+    is_Available_RewardVideo = false;
+    is_Complete_Video = false;
+
+    const auto* config = ReaderXMLController::instance;
+    if (!config) {
+        device::log("StartApp: no configuration yet; nothing is loaded at start");
+        return;
+    }
+    if (config->Ads_Purchase) return;
+    request_interest();
+    request_rewardvideo();
+}
+
+void StartAppEventHandler::on_destroy() {
+    // The ads go before their listeners; the SDK drops callbacks of a listener that is gone.
+    startAppAd.reset();
+    startAppAdVideo.reset();
+    adEventListener.reset();
+    adDisplayListener.reset();
+    if (instance == this) instance = nullptr;
+}
+
+// Before the first run, and for good off Android, there are no listeners and no ad objects.
+bool StartAppEventHandler::live(const char* request) const {
+    if (startAppAd) return true;
+    device::log(std::string("StartApp: adapter not ready; ") + request + " skipped");
+    return false;
+}
+
+void StartAppEventHandler::request_interest() {
+    if (!live("interstitial request")) return;
+    startAppAd->load_ad(sa::AdMode::Automatic, adEventListener.get());
+}
+
+void StartAppEventHandler::show_Interestad() {
+    if (!live("interstitial show")) return;
+    startAppAd->show_ad(adDisplayListener.get());
+    count_InterestAttempt = 0;
+    request_interest();
+}
+
+void StartAppEventHandler::request_rewardvideo() {
+    if (!live("rewarded video request")) return;
+    startAppAdVideo->load_ad(sa::AdMode::RewardedVideo);
+}
+
+void StartAppEventHandler::show_InterestVideoad() {
+    request_rewardvideo();
+}
+
+}  // namespace ads

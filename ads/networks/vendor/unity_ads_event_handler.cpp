@@ -1,0 +1,114 @@
+#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/main_ads_manager_controller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/weak.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/vendor_ads.hpp"
+
+namespace ads {
+
+namespace va = sdk::vendor_ads;
+
+void UnityAdsEventHandler::describe(engine::Describer<UnityAdsEventHandler>& d) {
+    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_Interst_Ad)
+        .method("show_RewardVideo_Ad", &UnityAdsEventHandler::show_RewardVideo_Ad);
+}
+
+va::VendorAds& UnityAdsEventHandler::network() const {
+    return va::vendor_ads(world());
+}
+
+void UnityAdsEventHandler::awake() {
+    instance = this;
+    world().keep_alive(&game_object());
+}
+
+void UnityAdsEventHandler::start() {
+    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
+        return;
+    if (!network().is_supported()) return;
+    const auto* config = ReaderXMLController::instance;
+    if (!config) {
+        device::log("Vendor ad network: no configuration yet; the network is not started");
+        return;
+    }
+    if (config->UnityId.empty()) {
+        device::log("Vendor ad network: no game id; the network is not started");
+        return;
+    }
+    network().initialize(config->UnityId, true);
+}
+
+void UnityAdsEventHandler::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+bool UnityAdsEventHandler::is_interestitialAD_Available() const {
+    return network().is_ready(va::kInterstitialPlacement);
+}
+
+bool UnityAdsEventHandler::is_VideoAD_Available() const {
+    return network().is_ready(va::kRewardedPlacement);
+}
+
+void UnityAdsEventHandler::show_Interst_Ad() {
+    show(va::kInterstitialPlacement, &UnityAdsEventHandler::AdResult_Interst);
+}
+
+void UnityAdsEventHandler::show_RewardVideo_Ad() {
+    show(va::kRewardedPlacement, &UnityAdsEventHandler::AdResult_Video);
+}
+
+void UnityAdsEventHandler::show(const char* placement,
+                                void (UnityAdsEventHandler::*handler)(sdk::ShowResult)) {
+    if (!network().is_ready(placement)) return;
+    // The result may arrive after this adapter is gone; it is then dropped.
+    engine::Weak<UnityAdsEventHandler> self(this);
+    va::ShowParams params;
+    params.result_callback = [self, handler](sdk::ShowResult result) {
+        if (auto* s = self.get()) (s->*handler)(result);
+    };
+    network().show(placement, std::move(params));
+}
+
+void UnityAdsEventHandler::AdResult_Interst(sdk::ShowResult result) {
+    switch (result) {
+        case sdk::ShowResult::Finished:
+            device::log("Ad unityInterstFinished");
+            break;
+        case sdk::ShowResult::Skipped:
+            device::log("Ad unityInterstSkipped");
+            break;
+        case sdk::ShowResult::Failed:
+            device::log("Ad unityInterstFailed");
+            break;
+        default:
+            break;
+    }
+}
+
+void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
+    switch (result) {
+        case sdk::ShowResult::Finished:
+            device::log("Ad VideoFinished");
+            if (auto* m = MainAdsManagerController::instance)
+                m->give_Reward();
+            else
+                device::log(
+                    "Vendor ad network: video finished with no mediation controller; reward lost");
+            break;
+        case sdk::ShowResult::Skipped:
+            device::log("Ad VideoSkipped");
+            break;
+        case sdk::ShowResult::Failed:
+            device::log("Ad VideoFailed");
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ads

@@ -1,0 +1,149 @@
+#include "ads/networks/audience/fb_banner_event_handler.hpp"
+
+#include "ads/mediation/adscaller.hpp"
+#include "audience_fixture.hpp"
+
+namespace audience_adapter_test {
+namespace {
+
+using ads::FB_BannerEventHandler;
+namespace fb = sdk::audience;
+
+constexpr const char* kFailureLine = "Ad viewbaver failed to load with error: No fill";
+
+// The banner adapter with the other top-banner holders replaced by recorders that also note
+// what the screen looked like when they were asked.
+struct Banner : AudienceWorld {
+    FB_BannerEventHandler* banner = add<FB_BannerEventHandler>();
+    Texts peer_calls;
+
+    Banner() {
+        banner->peers.request_admob_smartbanner = [this] {
+            peer_calls.push_back(std::string("admob request") + (logged(kFailureLine) ? " after failure line" : ""));
+        };
+        banner->peers.hide_admob_smartbanner = [this] { peer_calls.push_back("admob hide" + screen()); };
+        banner->peers.hide_applovin_banner = [this] { peer_calls.push_back("applovin hide" + screen()); };
+        frames(1);
+    }
+    std::string screen() { return banner->adView && banner->adView->visible() ? " while fb visible" : ""; }
+    bool fb_visible() { return banner->adView && banner->adView->visible(); }
+    Texts fb_banner_lines() {
+        Texts out;
+        for (auto& l : log->lines())
+            if (l.rfind("Ad view", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST(FB_BannerEventHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobBanner) {
+    Banner w;
+    w.config().FB_BannerId.clear();
+    w.banner->load_Banner();
+    w.banner->load_Banner();
+    w.run(1);
+    EXPECT_EQ(w.peer_calls, (Texts{"admob request", "admob request"}));
+    EXPECT_TRUE(w.journal().for_network(kFb).empty()) << "no Audience Network request";
+    EXPECT_TRUE(w.fb_banner_lines().empty());
+    EXPECT_FALSE(w.banner->is_baner_on);
+}
+
+TEST(FB_BannerEventHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) {
+    Banner w;
+    w.banner->load_Banner();
+    EXPECT_FALSE(w.banner->is_baner_on) << "only once it has loaded";
+    w.run(0.5);
+    EXPECT_EQ(w.peer_calls, (Texts{"admob hide", "applovin hide"})) << "both hidden before it shows";
+    EXPECT_TRUE(w.banner->is_baner_on);
+    ASSERT_TRUE(w.fb_visible());
+    EXPECT_EQ(w.banner->adView->position(), fb::AdPosition::Top);
+    EXPECT_EQ(fb::height_of(w.banner->adView->size()), 50);
+    EXPECT_EQ(w.placements("showAdView"), Texts{"banner-1"});
+    EXPECT_EQ(w.fb_banner_lines(), Texts{"Ad viewbaner loaded."});
+}
+
+TEST(FB_BannerEventHandler, AFailedLoadHandsTheSlotToAdMobBeforeLoggingAndDoesNotRetry) {
+    Banner w;
+    w.force_loads({false});
+    w.banner->load_Banner();
+    w.run(2);
+    EXPECT_EQ(w.peer_calls, Texts{"admob request"}) << "the fallback comes before the failure line";
+    EXPECT_EQ(w.fb_banner_lines(), Texts{kFailureLine});
+    EXPECT_EQ(w.placements("loadAdView").size(), 1u);
+    EXPECT_FALSE(w.banner->is_baner_on);
+
+    w.banner->load_Banner();  // the AdMob caller's next request tries this network first again
+    w.run(0.5);
+    EXPECT_TRUE(w.banner->is_baner_on);
+}
+
+TEST(FB_BannerEventHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
+    enum class State { On, Loading, Failed };
+    struct Case {
+        State state;
+        bool disposed;
+        bool on_afterwards;  // once any load under way has ended
+    } cases[] = {
+        {State::On, true, false},
+        {State::Loading, false, true},  // the view stays and shows when it loads
+        {State::Failed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        Banner w;
+        w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
+        if (c.state == State::Failed) w.force_loads({false});
+        w.banner->load_Banner();
+        if (c.state != State::Loading) w.run(1);
+
+        w.banner->ondestroy_Banner();
+        EXPECT_FALSE(w.banner->is_baner_on);
+        EXPECT_EQ(w.placements("disposeAdView").size(), c.disposed ? 1u : 0u);
+        EXPECT_EQ(w.log->count("AdViewTest was destroyed!"), 1u) << "logged in every state";
+
+        w.run(1);
+        EXPECT_EQ(w.banner->is_baner_on, c.on_afterwards);
+        EXPECT_EQ(w.fb_visible(), c.on_afterwards);
+    }
+}
+
+TEST(FB_BannerEventHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports) {
+    Banner w;
+    w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
+    w.banner->load_Banner();
+    w.run(0.2);
+    w.banner->load_Banner();
+    EXPECT_EQ(w.placements("disposeAdView").size(), 1u);
+    w.run(1);
+    EXPECT_EQ(w.fb_banner_lines(), Texts{"Ad viewbaner loaded."});
+    EXPECT_EQ(w.placements("showAdView").size(), 1u);
+    EXPECT_TRUE(w.fb_visible());
+
+    w.world().destroy(w.banner);
+    w.frames(1);
+    EXPECT_EQ(FB_BannerEventHandler::instance, nullptr);
+    EXPECT_EQ(w.placements("disposeAdView").size(), 2u) << "no banner outlives its adapter";
+}
+
+TEST(FB_BannerEventHandler, WithTheLiveAdMobCallerTheSlotGoesToAdMobOnFailureAndComesBackOnLoad) {
+    AudienceWorld w;
+    w.config().AdmobRec = "rec-1";
+    auto* caller = w.add<ads::Adscaller>();
+    auto* banner = w.add<FB_BannerEventHandler>();
+    w.frames(1);
+
+    w.force_loads({false});
+    caller->show_smartbanner();
+    w.run(1);
+    EXPECT_FALSE(banner->is_baner_on);
+    ASSERT_TRUE(caller->bannerView);
+    EXPECT_TRUE(caller->bannerView->visible()) << "AdMob holds the slot";
+
+    caller->show_smartbanner();
+    w.run(1);
+    EXPECT_TRUE(banner->is_baner_on);
+    EXPECT_TRUE(banner->adView->visible());
+    EXPECT_FALSE(caller->bannerView->visible()) << "one banner on screen";
+}
+
+}  // namespace
+}  // namespace audience_adapter_test

@@ -1,0 +1,203 @@
+#include "ads/networks/audience/fb_event_handler.hpp"
+
+#include <algorithm>
+
+#include "ads/mediation/main_ads_manager_controller.hpp"
+#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "audience_fixture.hpp"
+
+namespace audience_adapter_test {
+namespace {
+
+using ads::FBEventHandler;
+
+struct Adapter : AudienceWorld {
+    FBEventHandler* fb = nullptr;
+
+    // The adapter on the ads-caller object, its first run done and its loads answered.
+    FBEventHandler* start_adapter() {
+        fb = add<FBEventHandler>();
+        run(0.5);
+        return fb;
+    }
+};
+
+TEST(FBEventHandler, TheAdaptersComeFromSceneDataAndPublishThemselves) {
+    AudienceWorld w;
+    auto roots = w.world().build(engine::Json::parse(R"([{"name": "AdsCaller", "components": [
+        {"type": "FBEventHandler"}, {"type": "FB_BannerEventHandler"}]}])"),
+                                 "inline");
+    ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
+    EXPECT_EQ(FBEventHandler::instance, roots[0]->get_component<FBEventHandler>());
+    EXPECT_EQ(ads::FB_BannerEventHandler::instance, roots[0]->get_component<ads::FB_BannerEventHandler>());
+    EXPECT_EQ(roots[0]->scene_handle(), 0) << "kept across scene loads";
+    w.run(0.5);
+    EXPECT_TRUE(FBEventHandler::instance->is_Available_Interest);
+}
+
+TEST(FBEventHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheChain) {
+    struct Case {
+        std::vector<bool> fills;
+        Texts loads;
+        bool ready;
+    } cases[] = {
+        {{true}, {"inter-1"}, true},
+        {{false, true}, {"inter-1", "inter-2"}, true},
+        {{false, false, true}, {"inter-1", "inter-2", "inter-3"}, true},
+        {{false, false, false}, {"inter-1", "inter-2", "inter-3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.fills));
+        Adapter w;
+        w.force_loads(c.fills);
+        w.start_adapter();
+        w.run(5);
+        EXPECT_EQ(w.placements("loadInterstitial"), c.loads) << "no load beyond the chain";
+        EXPECT_EQ(w.fb->is_Available_Interest, c.ready);
+        EXPECT_EQ(w.fb->firstIDcheck, !c.ready);
+        EXPECT_EQ(w.fb->secondIDcheck, !c.ready);
+        EXPECT_EQ(w.logged("Interstitial ad fb loaded."), c.ready);
+        EXPECT_EQ(w.log->count("Interstitial ad fb failed to load with error: No fill"),
+                  static_cast<std::size_t>(std::count(c.fills.begin(), c.fills.end(), false)));
+    }
+}
+
+TEST(FBEventHandler, TheMediationControllerRestartsAnExhaustedChainOnTheThirdPlacement) {
+    Adapter w;
+    auto* mediation = w.add<ads::MainAdsManagerController>();
+    w.force_loads({false, false, false, false, true});
+    w.start_adapter();
+    ASSERT_EQ(w.placements("loadInterstitial").size(), 3u);
+
+    EXPECT_FALSE(mediation->show_FB_Inster()) << "not ready: the order moves on";
+    w.run(0.5);
+    EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-3", "inter-3"}))
+        << "a failure on the third placement asks nothing more";
+
+    EXPECT_FALSE(mediation->show_FB_Inster());
+    w.run(0.5);
+    ASSERT_TRUE(w.fb->is_Available_Interest);
+    EXPECT_FALSE(w.fb->firstIDcheck || w.fb->secondIDcheck);
+
+    EXPECT_TRUE(mediation->show_FB_Inster());
+    EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-3"});
+    EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1") << "a fill rearms the chain";
+}
+
+TEST(FBEventHandler, ShowingShowsOnceAndAsksForTheNextAdFromTheFirstPlacement) {
+    Adapter w;
+    w.force_loads({false, true});
+    w.start_adapter();
+    ASSERT_TRUE(w.fb->is_Available_Interest);
+
+    w.fb->ShowInterstitial();
+    w.fb->ShowInterstitial();
+    EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-2"});
+    EXPECT_FALSE(w.fb->is_Available_Interest);
+    EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-1"}))
+        << "asked at once, while the shown ad is on screen";
+    EXPECT_EQ(w.networks().on_screen().size(), 1u);
+
+    w.run(0.5);
+    EXPECT_TRUE(w.fb->is_Available_Interest) << "the next ad loads under the one on screen";
+    EXPECT_TRUE(w.networks().finish_on_screen(kFb));
+    w.run(0.5);
+    EXPECT_TRUE(w.fb->is_Available_Interest);
+}
+
+TEST(FBEventHandler, FirstRunLoadsOnlyOnAPhoneWithAdsAndLaterRequestsAreHonouredRegardless) {
+    struct Case {
+        device::RuntimePlatform platform;
+        bool ads_removed;
+        bool loads_at_start;
+    } cases[] = {
+        {device::RuntimePlatform::Android, false, true},
+        {device::RuntimePlatform::Android, true, false},
+        {device::RuntimePlatform::Other, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        Adapter w;
+        w.device().set_platform(c.platform);
+        w.config().Ads_Purchase = c.ads_removed;
+        w.start_adapter();
+        EXPECT_EQ(w.placements("loadInterstitial").size(), c.loads_at_start ? 1u : 0u);
+        EXPECT_EQ(w.fb->is_Available_Interest, c.loads_at_start);
+
+        w.fb->LoadInterstitial();
+        w.run(0.5);
+        EXPECT_TRUE(w.fb->is_Available_Interest);
+    }
+}
+
+TEST(FBEventHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
+    Adapter w;
+    w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
+    w.config().Ads_Purchase = true;  // nothing loads at first run
+    w.start_adapter();
+
+    w.fb->LoadInterstitial();
+    w.run(0.25);
+    w.config().FB_InterId = "inter-1-newer";
+    w.fb->LoadInterstitial();
+    w.run(0.35);
+    EXPECT_TRUE(w.fb->is_Available_Interest) << "the older ad has loaded";
+    EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 1u);
+
+    w.fb->ShowInterstitial();
+    EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-1-newer"});
+    EXPECT_TRUE(w.networks().on_screen().empty()) << "the newest ad was still loading";
+
+    w.run(0.5);
+    EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 3u) << "the older, the newest and the next";
+    EXPECT_TRUE(w.fb->is_Available_Interest);
+}
+
+TEST(FBEventHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderWay) {
+    Adapter w;
+    w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
+    w.config().Ads_Purchase = true;  // nothing loads at first run
+    w.start_adapter();
+    w.fb->LoadInterstitial();
+    w.fb->LoadInterstitial();  // the first ad is replaced while still loading
+
+    w.world().destroy(w.fb);
+    w.frames(1);
+    EXPECT_EQ(FBEventHandler::instance, nullptr);
+    EXPECT_EQ(w.placements("disposeInterstitial"), Texts{"inter-1"});
+    EXPECT_EQ(w.log->count("InterstitialAdTest was destroyed!"), 1u);
+
+    w.run(1);
+    EXPECT_FALSE(w.logged("Interstitial ad fb loaded.")) << "the replaced ad reports to nobody";
+}
+
+TEST(FBEventHandler, TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLoadsAgain) {
+    Adapter w;
+    int rewards = 0;
+    auto id = ads::MainAdsManagerController::videocomplete().add([&](const void*, const void*) { ++rewards; });
+    w.start_adapter();
+    w.run(2);
+    EXPECT_TRUE(w.placements("createRewardedVideo").empty()) << "nothing in the game drives it";
+
+    w.fb->LoadRewardedVideo();
+    w.run(0.5);
+    EXPECT_EQ(w.placements("loadRewardedVideo"), Texts{""}) << "no placement is stored";
+    EXPECT_TRUE(w.logged("RewardedVideo ad failed to load with error: Invalid placement id: empty"));
+    w.fb->ShowRewardedVideo();
+    EXPECT_TRUE(w.placements("showRewardedVideo").empty());
+
+    w.device().settings().set_string(FBEventHandler::kRewardedPlacementKey, "video-1");
+    w.fb->LoadRewardedVideo();
+    w.run(0.5);
+    ASSERT_TRUE(w.fb->is_Available_RewardVideo);
+    w.fb->ShowRewardedVideo();
+    EXPECT_EQ(w.placements("showRewardedVideo"), Texts{"video-1"});
+    EXPECT_EQ(w.placements("loadRewardedVideo"), (Texts{"", "video-1", "video-1"}));
+    EXPECT_TRUE(w.networks().finish_on_screen(kFb));
+    w.run(0.5);
+    EXPECT_EQ(rewards, 0) << "this placement never grants a reward";
+    ads::MainAdsManagerController::videocomplete().remove(id);
+}
+
+}  // namespace
+}  // namespace audience_adapter_test

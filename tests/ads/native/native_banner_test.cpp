@@ -1,0 +1,126 @@
+#include "native_rig.hpp"
+
+namespace nativetest {
+namespace {
+
+using NativeStrip = NativeRig;
+
+TEST_F(NativeStrip, FailuresWalkTheThreeIdentifiersSilentlyAndTheNextShowingStartsAgain) {
+    struct Case {
+        int failures;
+        Strings asked;
+        bool shown;
+    } cases[] = {
+        {0, {"strip-1"}, true},
+        {1, {"strip-1", "strip-2"}, true},
+        {2, {"strip-1", "strip-2", "strip-3"}, true},
+        {3, {"strip-1", "strip-2", "strip-3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        w.journal().clear();
+        log->clear();
+        fail_next_fb_loads(c.failures);
+        auto* s = strip();
+        w.run(2);
+        EXPECT_EQ(fb_ids("createNativeBannerAd"), c.asked);
+        EXPECT_EQ(fb_ids("loadNativeBannerAd"), c.asked);
+        EXPECT_EQ(content_shown(*s), c.shown);
+        EXPECT_TRUE(log->lines().empty()) << log->lines().front();
+
+        s->set_enabled(false);
+        w.journal().clear();
+        s->set_enabled(true);
+        EXPECT_EQ(fb_ids("createNativeBannerAd"), Strings{"strip-1"});
+        EXPECT_FALSE(s->firstIDcheck);
+        EXPECT_FALSE(s->secondIDcheck);
+        remove(s);
+    }
+}
+
+TEST_F(NativeStrip, ContentShowsOnlyOnceTheMediaHasDownloaded) {
+    for (bool media_comes : {true, false}) {
+        SCOPED_TRACE(media_comes ? "media comes" : "media never comes");
+        if (!media_comes) fb_runtime().force_next_media(false);
+        auto* s = strip();
+        EXPECT_TRUE(content_hidden(*s));
+        EXPECT_EQ(background_alpha(*s), 0.0f);
+
+        w.run(0.1);  // loaded; the media follows 0.3 s later
+        ASSERT_TRUE(s->nativeBannerAd && s->nativeBannerAd->loaded());
+        auto& ad = *s->nativeBannerAd;
+        EXPECT_EQ(s->advertiserName->text, ad.advertiser_name());
+        EXPECT_EQ(s->sponsored->text, ad.sponsored_label());
+        EXPECT_EQ(ads::native_button_label(s->callToActionButton.get())->text, ad.call_to_action());
+        EXPECT_FALSE(s->advertiserName->text.empty());
+        auto views = ad.interaction_views();
+        EXPECT_EQ(views.icon_view, s->iconImage.get());
+        EXPECT_EQ(views.call_to_action, &s->callToActionButton->game_object());
+        EXPECT_EQ(s->adChoices->placement_id(), "strip-1");
+        EXPECT_TRUE(content_hidden(*s)) << "loaded alone shows nothing";
+
+        w.run(1);
+        EXPECT_TRUE(media_comes ? content_shown(*s) : content_hidden(*s));
+        EXPECT_FLOAT_EQ(background_alpha(*s), media_comes ? kShownAlpha : 0.0f);
+        EXPECT_EQ(s->dispose_check, media_comes);
+        remove(s);
+    }
+}
+
+TEST_F(NativeStrip, OnlyAnAdWhoseMediaHasDownloadedIsDisposed) {
+    struct Case {
+        const char* what;
+        bool media;
+        bool destroy;  // else disabled
+    } cases[] = {
+        {"hidden after its media", true, false},
+        {"hidden before its media", false, false},
+        {"destroyed after its media", true, true},
+        {"destroyed before its media", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.journal().clear();
+        log->clear();
+        if (!c.media) fb_runtime().force_next_media(false);
+        auto* s = strip();
+        w.run(0.6);
+        ASSERT_EQ(s->dispose_check, c.media);
+        const std::size_t disposed = c.media ? 1u : 0u;
+        if (c.destroy) {
+            remove(s);
+            EXPECT_EQ(log->count("NativeBannerAdTest was destroyed!"), 1u);
+            EXPECT_EQ(fb_count("disposeNativeBannerAd"), disposed);
+            continue;
+        }
+        s->game_object().set_active(false);
+        EXPECT_EQ(fb_count("disposeNativeBannerAd"), disposed);
+        s->game_object().set_active(true);
+        EXPECT_EQ(fb_count("createNativeBannerAd"), 2u) << "the next showing replaces the held ad";
+        EXPECT_EQ(fb_count("disposeNativeBannerAd"), disposed);
+        w.run(0.1);  // the replacement loads before the next case forces an outcome
+        remove(s);
+    }
+}
+
+TEST_F(NativeStrip, WithAdsRemovedNothingIsRequested) {
+    config.Ads_Purchase = true;
+    auto* s = strip();
+    w.run(1);
+    EXPECT_TRUE(w.journal().for_network(fb::kNetwork).empty());
+    EXPECT_TRUE(content_hidden(*s));
+    EXPECT_EQ(background_alpha(*s), 0.0f);
+}
+
+TEST_F(NativeStrip, AFailureThatArrivesAfterTheStripHidAsksForNothing) {
+    fb_latency(0.5);
+    fail_next_fb_loads(1);
+    auto* s = strip();
+    s->set_enabled(false);
+    w.run(1);
+    EXPECT_EQ(fb_count("createNativeBannerAd"), 1u);
+    EXPECT_FALSE(s->firstIDcheck);
+}
+
+}  // namespace
+}  // namespace nativetest

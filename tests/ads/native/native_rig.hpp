@@ -1,0 +1,181 @@
+#pragma once
+// An ad world whose content folder has two scenes (positions 0 and 1, each with a screen and
+// two inactive stand-by objects) and the native templates, every native identifier set to
+// "<placement>-<n>", and helpers that read the two SDK journals.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ad_world.hpp"
+#include "ads/mediation/adscaller.hpp"
+#include "ads/networks/audience/native_ads.hpp"
+#include "ads/networks/audience/native_banner.hpp"
+#include "platform/sdk/audience_network.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace nativetest {
+
+namespace fb = sdk::audience;
+using Strings = std::vector<std::string>;
+using ads::AdConfigValues;
+using ads::NAd_Placement;
+
+struct PlacementCase {
+    NAd_Placement place;
+    const char* name;
+    bool AdConfigValues::*to_rectangle;
+    std::string AdConfigValues::*first;
+    std::string AdConfigValues::*second;
+    std::string AdConfigValues::*third;
+};
+
+inline const PlacementCase kPlacements[] = {
+    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::checkNative, &AdConfigValues::FB_NativeId,
+     &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId},
+    {NAd_Placement::Loading, "Loading", &AdConfigValues::checkNative_Loading, &AdConfigValues::FB_NativeId_Loading,
+     &AdConfigValues::FB_2NativeId_Loading, &AdConfigValues::FB_3NativeId_Loading},
+    {NAd_Placement::Pause, "Pause", &AdConfigValues::checkNative_Pause, &AdConfigValues::FB_NativeId_Pause,
+     &AdConfigValues::FB_2NativeId_Pause, &AdConfigValues::FB_3NativeId_Pause},
+    {NAd_Placement::Success, "Success", &AdConfigValues::checkNative_Success, &AdConfigValues::FB_NativeId_Success,
+     &AdConfigValues::FB_2NativeId_Success, &AdConfigValues::FB_3NativeId_Success},
+    {NAd_Placement::Fail, "Fail", &AdConfigValues::checkNative_Fail, &AdConfigValues::FB_NativeId_Fail,
+     &AdConfigValues::FB_2NativeId_Fail, &AdConfigValues::FB_3NativeId_Fail},
+    {NAd_Placement::Exit, "Exit", &AdConfigValues::checkNative_Exit, &AdConfigValues::FB_NativeId_Exit,
+     &AdConfigValues::FB_2NativeId_Exit, &AdConfigValues::FB_3NativeId_Exit},
+};
+
+// Scenes "First" (position 0) and "Second" (position 1), and copies of the native templates.
+inline std::string write_content(const testsupport::TempDir& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "First", "file": "scenes/first.json"},
+                          {"name": "Second", "file": "scenes/second.json"}]})";
+    const char* screen = R"({"objects": [{"name": "Screen", "children": [
+        {"name": "AdIcon", "active": false}, {"name": "NativeBanner", "active": false}]}]})";
+    std::ofstream(dir / "scenes/first.json") << screen;
+    std::ofstream(dir / "scenes/second.json") << screen;
+    for (const char* prefab : {"NativePanel.json", "NativeBannerStrip.json"})
+        fs::copy_file(fs::path(ADGAME_CONTENT_DIR) / "prefabs" / prefab, dir / "prefabs" / prefab);
+    return dir.path().string();
+}
+
+class NativeRig : public ::testing::Test {
+protected:
+    testsupport::TempDir content_dir;
+    testsupport::AdWorld w{write_content(content_dir)};
+    engine::World& world = w.world();
+    ads::ReaderXMLController& config = w.config();
+    testsupport::LogCapture log;
+    engine::GameObject* screen = nullptr;
+    engine::GameObject* adicon = nullptr;
+    engine::GameObject* baner = nullptr;
+
+    NativeRig() {
+        ui::register_ui_types();
+        ads::register_native_types();
+        for (const auto& p : kPlacements) {
+            config.*p.first = std::string(p.name) + "-1";
+            config.*p.second = std::string(p.name) + "-2";
+            config.*p.third = std::string(p.name) + "-3";
+        }
+        config.FB_BannerNativeId = "strip-1";
+        config.FB_2BannerNativeId = "strip-2";
+        config.FB_3BannerNativeId = "strip-3";
+        config.AdmobRec = "rec-unit";
+    }
+    void SetUp() override { open_scene("Second"); }
+
+    void open_scene(const std::string& name) {
+        ASSERT_TRUE(world.load_scene_now(name)) << world.last_error();
+        screen = world.find("Screen");
+        adicon = screen->find_child("AdIcon");
+        baner = screen->find_child("NativeBanner");
+    }
+
+    ads::AdsFBNativeADs* panel(NAd_Placement place, bool with_stand_by = true) {
+        auto* p = ads::AdsFBNativeADs::place(world, screen, place, with_stand_by ? adicon : nullptr,
+                                             with_stand_by ? baner : nullptr);
+        EXPECT_NE(p, nullptr) << world.last_error();
+        return p;
+    }
+    ads::AdsFBNativeBanner* strip() {
+        auto* s = ads::AdsFBNativeBanner::place(world, screen);
+        EXPECT_NE(s, nullptr) << world.last_error();
+        return s;
+    }
+    void remove(engine::Component* c) {
+        world.destroy(&c->game_object());
+        world.flush();
+    }
+
+    // The AdMob caller, after its own first rectangle request has been answered.
+    ads::Adscaller* caller(bool rectangle_fills) {
+        w.networks().force_next_load("admob", rectangle_fills);
+        auto* c = w.add<ads::Adscaller>();
+        w.frames(2);
+        EXPECT_EQ(c->checkisrectangle, rectangle_fills);
+        return c;
+    }
+
+    void fail_next_fb_loads(int n) {
+        for (int i = 0; i < n; ++i) w.networks().force_next_load(fb::kNetwork, false);
+    }
+    void fb_latency(double seconds) {
+        w.networks().set_profile(fb::kNetwork, sdk::NetworkProfile{1, seconds, 1, 1});
+    }
+    fb::Runtime& fb_runtime() { return world.service<fb::Runtime>(); }
+
+    // First arguments (the placement identifiers) of one Audience Network operation.
+    Strings fb_ids(const std::string& operation) {
+        Strings out;
+        for (auto& e : w.journal().for_network(fb::kNetwork))
+            if (e.operation == operation) out.push_back(e.args.empty() ? std::string() : e.args[0]);
+        return out;
+    }
+    std::size_t fb_count(const std::string& operation) { return fb_ids(operation).size(); }
+    // Medium-rectangle operations of the AdMob SDK: "loadBanner", "showBanner", "hideBanner".
+    std::size_t rectangle(const std::string& operation) {
+        std::size_t n = 0;
+        for (auto& e : w.journal().for_network("admob"))
+            if (e.operation == operation && e.args.size() > 1 && e.args[1] == "medium_rectangle") ++n;
+        return n;
+    }
+};
+
+// The objects a panel or strip switches on and off together.
+inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeADs& p) {
+    return {&p.advertiserName.get()->game_object(), &p.socialContext.get()->game_object(),
+            &p.body.get()->game_object(),           p.mediaView.get(),
+            p.iconImage.get(),                      &p.callToActionButton.get()->game_object()};
+}
+inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeBanner& s) {
+    return {&s.advertiserName.get()->game_object(), &s.sponsored.get()->game_object(), s.iconImage.get(),
+            &s.callToActionButton.get()->game_object()};
+}
+
+template <class T>
+bool content_shown(const T& c) {
+    for (auto* o : content_of(c))
+        if (!o->active_in_hierarchy()) return false;
+    return true;
+}
+template <class T>
+bool content_hidden(const T& c) {
+    for (auto* o : content_of(c))
+        if (o->active_self()) return false;
+    return true;
+}
+template <class T>
+float background_alpha(const T& c) {
+    return c.game_object().template get_component<ui::Image>()->color.a;
+}
+
+inline constexpr float kShownAlpha = 100.0f / 255.0f;
+
+}  // namespace nativetest

@@ -1,0 +1,101 @@
+// The three adapters as scene data places them: on one object, kept across scene loads,
+// reachable before their first run, and gone cleanly.
+
+#include <fstream>
+
+#include "ads/networks/ironsource/ads_irns_handler.hpp"
+#include "ads/networks/startapp/startapp_event_handler.hpp"
+#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "platform/engine/weak.hpp"
+#include "platform/sdk/ironsource.hpp"
+#include "rest_fixture.hpp"
+
+namespace rest_adapter_test {
+namespace {
+
+using ads::Ads_IrnSHandler;
+using ads::StartAppEventHandler;
+using ads::UnityAdsEventHandler;
+
+std::string write_scenes(const testsupport::TempDir& dir) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "Menu", "file": "scenes/menu.json"},
+                                                         {"name": "Level", "file": "scenes/level.json"}]})";
+    std::ofstream(dir / "scenes/menu.json") << R"({"objects": []})";
+    std::ofstream(dir / "scenes/level.json") << R"({"objects": [{"name": "Level"}]})";
+    return dir.path().string();
+}
+
+struct SceneWorld {
+    testsupport::TempDir content;
+    RestWorld w{write_scenes(content)};
+};
+
+TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
+    SceneWorld s;
+    RestWorld& w = s.w;
+    w.world().keep_alive(&w.config().game_object());  // as its start-up object does
+    ASSERT_TRUE(w.world().load_scene_now("Menu"));
+    const auto roots = w.world().build(engine::Json::parse(R"([{"name": "AdsCaller", "components": [
+        {"type": "Ads_IrnSHandler"}, {"type": "StartAppEventHandler"}, {"type": "UnityAdsEventHandler"}]}])"),
+                                       "inline");
+    ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
+    engine::Weak<Ads_IrnSHandler> irns = Ads_IrnSHandler::instance;
+    engine::Weak<StartAppEventHandler> startapp = StartAppEventHandler::instance;
+    engine::Weak<UnityAdsEventHandler> vendor = UnityAdsEventHandler::instance;
+    ASSERT_TRUE(irns && startapp && vendor) << "each published at creation";
+
+    // Requests that arrive before the adapters' first run are skipped, not fatal.
+    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_AD_Video();
+    EXPECT_TRUE(w.log->contains("StartApp: adapter not ready"));
+    EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
+
+    w.settle();
+    w.world().load_scene("Level");
+    w.settle();
+    ASSERT_EQ(w.world().active_scene_name(), "Level");
+    EXPECT_TRUE(irns && startapp && vendor) << "kept alive across the load";
+    EXPECT_EQ(Ads_IrnSHandler::instance, irns.get());
+    EXPECT_EQ(StartAppEventHandler::instance, startapp.get());
+    EXPECT_EQ(UnityAdsEventHandler::instance, vendor.get());
+    EXPECT_EQ(sdk::ironsource::ironsource(w.world()).events.rewarded_video_ended.size(), 1u);
+
+    // StartApp has a load under way; destroying the object leaves it nobody to report to.
+    startapp->request_interest();
+    const auto received = w.logged("Ad startappreceived");
+    w.world().destroy(&irns->game_object());
+    w.world().flush();
+    EXPECT_EQ(Ads_IrnSHandler::instance, nullptr);
+    EXPECT_EQ(StartAppEventHandler::instance, nullptr);
+    EXPECT_EQ(UnityAdsEventHandler::instance, nullptr);
+    EXPECT_EQ(sdk::ironsource::ironsource(w.world()).events.rewarded_video_ended.size(), 0u);
+    w.settle();
+    EXPECT_EQ(w.logged("Ad startappreceived"), received);
+}
+
+TEST(RestAdapters, WithoutAConfigurationEachAdapterLogsAndStaysOff) {
+    RestWorld w;
+    auto* config = ads::ReaderXMLController::instance;
+    ads::ReaderXMLController::instance = nullptr;
+    auto* irns = w.add<Ads_IrnSHandler>();
+    auto* startapp = w.add<StartAppEventHandler>();
+    auto* vendor = w.add<UnityAdsEventHandler>();
+    w.settle();
+    ads::ReaderXMLController::instance = config;
+
+    EXPECT_TRUE(w.log->contains("ironSource: no configuration yet"));
+    EXPECT_TRUE(w.log->contains("StartApp: no configuration yet"));
+    EXPECT_TRUE(w.log->contains("Vendor ad network: no configuration yet"));
+    EXPECT_FALSE(sdk::ironsource::ironsource(w.world()).initialised());
+    EXPECT_EQ(w.calls(kIrns, "loadBanner"), 0u);
+    EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
+    EXPECT_EQ(w.calls(kVendor, "initialize"), 0u);
+    EXPECT_FALSE(irns->interstitial_ready() || irns->rewarded_video_available());
+    EXPECT_FALSE(vendor->is_interestitialAD_Available() || vendor->is_VideoAD_Available());
+    EXPECT_NE(startapp->adEventListener, nullptr) << "prepared for requests made later";
+}
+
+}  // namespace
+}  // namespace rest_adapter_test

@@ -1,0 +1,129 @@
+#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "platform/sdk/vendor_ads.hpp"
+#include "rest_fixture.hpp"
+
+namespace rest_adapter_test {
+namespace {
+
+using ads::UnityAdsEventHandler;
+using sdk::ShowResult;
+
+const Texts kResultLines = {"Ad unityInterstFinished", "Ad unityInterstSkipped",
+                            "Ad unityInterstFailed",   "Ad VideoFinished",
+                            "Ad VideoSkipped",         "Ad VideoFailed"};
+
+struct VendorWorld : RestWorld {
+    UnityAdsEventHandler* vendor = nullptr;
+
+    sdk::vendor_ads::VendorAds& sdk() { return sdk::vendor_ads::vendor_ads(world()); }
+    UnityAdsEventHandler* start_adapter() {
+        vendor = add<UnityAdsEventHandler>();
+        settle();
+        return vendor;
+    }
+};
+
+TEST(UnityAdsEventHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
+    struct Case {
+        bool video;
+        ShowResult result;
+        const char* line;
+        int rewards;
+    } cases[] = {
+        {true, ShowResult::Finished, "Ad VideoFinished", 1},
+        {true, ShowResult::Skipped, "Ad VideoSkipped", 0},
+        {true, ShowResult::Failed, "Ad VideoFailed", 0},
+        {false, ShowResult::Finished, "Ad unityInterstFinished", 0},
+        {false, ShowResult::Skipped, "Ad unityInterstSkipped", 0},
+        {false, ShowResult::Failed, "Ad unityInterstFailed", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        VendorWorld w;
+        w.set_order(c.video ? 3 : 0, "unityad");
+        w.start_adapter();
+        w.networks().force_next_show(kVendor, c.result);
+        if (c.video)
+            w.mediation->show_AD_Video();
+        else
+            w.mediation->show_AD_Inster_NOW(0);
+        EXPECT_EQ(w.args_of(kVendor, "show"),
+                  std::vector<Texts>{{c.video ? "rewardedVideo" : "video"}});
+        w.run(2);
+        for (const auto& line : kResultLines)
+            EXPECT_EQ(w.logged(line), line == c.line ? 1u : 0u) << line;
+        EXPECT_EQ(w.rewards, c.rewards);
+        if (c.rewards) {
+            EXPECT_LT(w.log.index_of(c.line), w.log.index_of("Manager Controller Give Reward."));
+        }
+    }
+}
+
+TEST(UnityAdsEventHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
+    VendorWorld w;
+    w.force_loads(kVendor, {false, false});  // both placements; the next try is seconds away
+    w.start_adapter();
+    ASSERT_FALSE(w.vendor->is_interestitialAD_Available());
+    ASSERT_FALSE(w.vendor->is_VideoAD_Available());
+    const auto lines = w.log->lines().size();
+
+    w.vendor->show_Interst_Ad();
+    w.vendor->show_RewardVideo_Ad();
+    w.settle();
+    EXPECT_EQ(w.calls(kVendor, "show"), 0u);
+    EXPECT_EQ(w.log->lines().size(), lines) << "not even a log line";
+
+    w.set_order(3, "unityad");
+    w.mediation->show_AD_Video();
+    EXPECT_EQ(w.calls(kVendor, "show"), 0u) << "the controller moves on";
+}
+
+TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCanRun) {
+    struct Case {
+        device::RuntimePlatform platform;
+        bool supported;
+        const char* game_id;
+        std::size_t support_queries;
+        bool initialised;
+    } cases[] = {
+        {device::RuntimePlatform::Android, true, "game-1", 1, true},
+        {device::RuntimePlatform::Android, false, "game-1", 1, false},
+        {device::RuntimePlatform::Other, true, "game-1", 0, false},
+        {device::RuntimePlatform::Android, true, "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        VendorWorld w;
+        w.device().set_platform(c.platform);
+        w.sdk().set_supported(c.supported);
+        w.config().UnityId = c.game_id;
+        w.config().Ads_Purchase = true;  // not consulted by this adapter
+        w.vendor = w.add<UnityAdsEventHandler>();
+        EXPECT_EQ(UnityAdsEventHandler::instance, w.vendor) << "published at creation";
+        EXPECT_EQ(w.calls(kVendor, "initialize"), 0u) << "initialised at the first run";
+        w.settle();
+        EXPECT_EQ(w.calls(kVendor, "isSupported"), c.support_queries);
+        const std::vector<Texts> initialised_with =
+            c.initialised ? std::vector<Texts>{{"game-1", "true"}} : std::vector<Texts>{};
+        EXPECT_EQ(w.args_of(kVendor, "initialize"), initialised_with);
+        EXPECT_EQ(w.vendor->is_interestitialAD_Available(), c.initialised);
+        EXPECT_EQ(w.vendor->is_VideoAD_Available(), c.initialised);
+    }
+}
+
+TEST(UnityAdsEventHandler, AResultArrivingAfterTheAdapterIsGoneIsDropped) {
+    VendorWorld w;
+    w.start_adapter();
+    w.vendor->show_RewardVideo_Ad();
+    w.world().destroy(w.vendor);
+    w.frames(1);
+    EXPECT_EQ(UnityAdsEventHandler::instance, nullptr);
+
+    ASSERT_TRUE(w.networks().finish_on_screen(kVendor));
+    w.settle();
+    EXPECT_EQ(w.logged("Ad VideoFinished"), 0u);
+    EXPECT_EQ(w.rewards, 0);
+}
+
+}  // namespace
+}  // namespace rest_adapter_test

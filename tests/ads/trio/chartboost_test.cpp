@@ -1,0 +1,176 @@
+#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+
+#include "platform/sdk/chartboost.hpp"
+#include "trio_fixture.hpp"
+
+namespace trio_test {
+namespace {
+
+using ads::AdsChartboostController;
+constexpr const char* kCb = "cb";
+const Texts kQueries{"hasInterstitial", "hasRewardedVideo"};
+
+struct ChartboostWorld : TrioWorld {
+    AdsChartboostController* cb = nullptr;
+
+    sdk::chartboost::Chartboost& sdk() { return sdk::chartboost::chartboost(world()); }
+    AdsChartboostController* start_adapter() {
+        cb = add<AdsChartboostController>();
+        settle();
+        return cb;
+    }
+    void force_loads(const std::vector<bool>& fills) {
+        for (bool f : fills) networks().force_next_load(kCb, f);
+    }
+};
+
+TEST(AdsChartboostController, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEvenWithAdsRemoved) {
+    for (bool ads_removed : {false, true}) {
+        SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
+        ChartboostWorld w;
+        w.config().Ads_Purchase = ads_removed;
+        w.cb = w.add<AdsChartboostController>();
+        EXPECT_EQ(w.args_of(kCb, "createWithAppId"), (std::vector<Texts>{{"cb-app", "cb-sign"}}))
+            << "at creation";
+        w.settle();
+
+        Texts expected{"createWithAppId", "setAutoCacheAds", "cacheRewardedVideo"};
+        if (!ads_removed) expected.push_back("cacheInterstitial");
+        EXPECT_EQ(w.operations(kCb, kQueries), expected);
+        EXPECT_TRUE(w.sdk().auto_cache_ads());
+        EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable());
+        EXPECT_EQ(w.cb->is_AvailableInstertitial(), !ads_removed);
+    }
+}
+
+TEST(AdsChartboostController, AShownInterstitialIsReplacedByTheSdksOwnCacheAtTheDefaultLocation) {
+    ChartboostWorld w;
+    w.set_order(0, "cb");
+    w.start_adapter();
+    ASSERT_TRUE(w.cb->is_AvailableInstertitial());
+
+    w.mediation->show_AD_Inster_NOW(0);
+    EXPECT_EQ(w.args_of(kCb, "showInterstitial"), (std::vector<Texts>{{"Default"}}));
+    w.settle();
+    EXPECT_FALSE(w.cb->is_AvailableInstertitial()) << "on screen";
+
+    ASSERT_TRUE(w.networks().finish_on_screen(kCb));
+    w.settle();
+    EXPECT_TRUE(w.cb->is_AvailableInstertitial());
+    EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 1u) << "refilled by the SDK, not asked by the adapter";
+    EXPECT_EQ(w.rewards, 0);
+}
+
+TEST(AdsChartboostController, LoadsAndShowsAreGuardedByTheCacheQuery) {
+    ChartboostWorld w;
+    w.force_loads({false, false});
+    w.start_adapter();
+    w.cb->show_instertitial();
+    w.cb->show_rewardedvideo();
+    EXPECT_EQ(w.calls(kCb, "showInterstitial") + w.calls(kCb, "showRewardedVideo"), 0u)
+        << "nothing cached: no show";
+
+    w.cb->load_instertital();
+    w.cb->load_rewardedvideo();
+    w.settle();
+    ASSERT_TRUE(w.cb->is_AvailableInstertitial() && w.cb->is_Chartboost_VideoAvailable());
+    w.cb->load_instertital();
+    w.cb->load_rewardedvideo();
+    EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 2u) << "cached: no request";
+    EXPECT_EQ(w.calls(kCb, "cacheRewardedVideo"), 2u);
+}
+
+TEST(AdsChartboostController, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneNothing) {
+    struct Case {
+        const char* name;
+        int amount;
+        bool watched;
+        int rewards;
+    } cases[] = {
+        {"watched, amount 10", 10, true, 1},
+        {"watched, amount 0", 0, true, 1},
+        {"watched, amount 250", 250, true, 1},
+        {"skipped", 10, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartboostWorld w;
+        w.sdk().set_reward_amount(c.amount);
+        w.set_order(3, "cb");
+        w.start_adapter();
+        w.mediation->show_AD_Video();
+        EXPECT_EQ(w.args_of(kCb, "showRewardedVideo"), (std::vector<Texts>{{"Default"}}));
+        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kCb) : w.networks().skip_on_screen(kCb));
+        w.run(3);
+        EXPECT_EQ(w.rewards, c.rewards);
+        EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable()) << "the SDK cached the next one";
+    }
+}
+
+TEST(AdsChartboostController, OnlyTheDefaultLocationCounts) {
+    ChartboostWorld w;
+    w.force_loads({false, false});
+    w.start_adapter();
+    w.sdk().cache_interstitial("LevelEnd");
+    w.sdk().cache_rewarded_video("LevelEnd");
+    w.settle();
+    ASSERT_TRUE(w.sdk().has_interstitial("LevelEnd") && w.sdk().has_rewarded_video("LevelEnd"));
+
+    EXPECT_FALSE(w.cb->is_AvailableInstertitial());
+    EXPECT_FALSE(w.cb->is_Chartboost_VideoAvailable());
+    w.cb->show_instertitial();
+    w.cb->show_rewardedvideo();
+    EXPECT_TRUE(w.networks().on_screen().empty());
+    w.cb->load_instertital();
+    w.cb->load_rewardedvideo();
+    EXPECT_EQ(w.args_of(kCb, "cacheInterstitial").back(), Texts{"Default"});
+    EXPECT_EQ(w.args_of(kCb, "cacheRewardedVideo").back(), Texts{"Default"});
+}
+
+TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain) {
+    struct Case {
+        const char* name;
+        bool video;
+        const char* cache;
+    } cases[] = {{"interstitial", false, "cacheInterstitial"}, {"video", true, "cacheRewardedVideo"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartboostWorld w;
+        w.set_order(0, "cb");
+        w.set_order(3, "cb");
+        w.force_loads({false, false});
+        w.start_adapter();
+        auto ready = [&] { return c.video ? w.cb->is_Chartboost_VideoAvailable() : w.cb->is_AvailableInstertitial(); };
+        auto walk = [&] { c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0); };
+        EXPECT_FALSE(ready());
+        walk();
+        EXPECT_EQ(w.calls(kCb, c.cache), 2u);
+        w.settle();
+        EXPECT_TRUE(ready());
+        walk();
+        EXPECT_EQ(w.networks().on_screen().size(), 1u);
+    }
+}
+
+TEST(AdsChartboostController, ADisabledAdapterPaysNothingAndPaysAgainOnceReEnabled) {
+    ChartboostWorld w;
+    w.start_adapter();
+    w.cb->set_enabled(false);
+    w.cb->show_rewardedvideo();
+    ASSERT_TRUE(w.networks().finish_on_screen(kCb));
+    w.run(3);
+    EXPECT_EQ(w.rewards, 0);
+
+    w.cb->set_enabled(true);
+    w.cb->set_enabled(false);
+    w.cb->set_enabled(true);
+    w.cb->load_rewardedvideo();
+    w.settle();
+    w.cb->show_rewardedvideo();
+    ASSERT_TRUE(w.networks().finish_on_screen(kCb));
+    w.run(3);
+    EXPECT_EQ(w.rewards, 1) << "one subscription however often re-enabled";
+}
+
+}  // namespace
+}  // namespace trio_test

@@ -1,0 +1,141 @@
+#include <fstream>
+
+#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
+#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+#include "platform/sdk/adcolony.hpp"
+#include "platform/sdk/applovin.hpp"
+#include "platform/sdk/chartboost.hpp"
+#include "trio_fixture.hpp"
+
+namespace trio_test {
+namespace {
+
+using ads::AdColonyAdsEventHandler;
+using ads::AdsApplovinEventHandler;
+using ads::AdsChartboostController;
+
+// A content folder whose first scene places the three adapters as scene data.
+struct TwoScenes {
+    testsupport::TempDir dir;
+    TwoScenes() {
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes.json") << R"({"scenes": [
+            {"name": "First", "file": "scenes/first.json"},
+            {"name": "Second", "file": "scenes/second.json"}]})";
+        std::ofstream(dir / "scenes/first.json") << R"({"objects": [
+            {"name": "AdColony", "components": [{"type": "AdColonyAdsEventHandler"}]},
+            {"name": "MainMenu", "components": [{"type": "AdsApplovinEventHandler"}]},
+            {"name": "Chartboost", "components": [{"type": "AdsChartboostController"}]}]})";
+        std::ofstream(dir / "scenes/second.json") << R"({"objects": []})";
+    }
+};
+
+std::size_t adcolony_handlers(engine::World& world) {
+    auto& s = sdk::adcolony::adcolony(world);
+    return s.on_request_interstitial.size() + s.on_request_interstitial_failed.size() +
+           s.on_expiring.size() + s.on_opened.size() + s.on_closed.size() + s.on_reward_granted.size();
+}
+
+TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBehind) {
+    TwoScenes content;
+    TrioWorld w(content.dir.path().string());
+    ASSERT_TRUE(w.world().load_scene_now("First")) << w.world().last_error();
+    auto* ac = AdColonyAdsEventHandler::instance;
+    auto* al = AdsApplovinEventHandler::instance;
+    auto* cb = AdsChartboostController::instance;
+    ASSERT_TRUE(ac && al && cb) << "published before their first frame";
+    w.settle();
+    EXPECT_EQ(adcolony_handlers(w.world()), 5u);
+    EXPECT_EQ(sdk::chartboost::chartboost(w.world()).did_complete_rewarded_video.size(), 1u);
+
+    w.world().load_scene("Second");
+    w.settle();
+    ASSERT_EQ(w.world().active_scene_name(), "Second");
+    EXPECT_EQ(AdColonyAdsEventHandler::instance, ac);
+    EXPECT_EQ(AdsApplovinEventHandler::instance, al);
+    EXPECT_EQ(AdsChartboostController::instance, cb);
+
+    // Each still pays through the mediation controller after the change, once per view.
+    int expected = 0;
+    for (const char* token : {"adcolony", "applovin", "cb"}) {
+        SCOPED_TRACE(token);
+        w.set_order(3, token);
+        w.mediation->show_AD_Video();
+        ASSERT_TRUE(w.networks().finish_on_screen(token));
+        w.run(3);
+        EXPECT_EQ(w.rewards, ++expected);
+    }
+
+    for (engine::Component* c : std::initializer_list<engine::Component*>{ac, al, cb})
+        w.world().destroy(&c->game_object());
+    w.frames(1);
+    EXPECT_EQ(AdColonyAdsEventHandler::instance, nullptr);
+    EXPECT_EQ(AdsApplovinEventHandler::instance, nullptr);
+    EXPECT_EQ(AdsChartboostController::instance, nullptr);
+    EXPECT_EQ(adcolony_handlers(w.world()), 0u);
+    EXPECT_EQ(sdk::chartboost::chartboost(w.world()).did_complete_rewarded_video.size(), 0u);
+}
+
+TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogLine) {
+    TrioWorld w;
+    ads::ReaderXMLController::instance = nullptr;
+    auto* ac = w.add<AdColonyAdsEventHandler>();
+    auto* al = w.add<AdsApplovinEventHandler>("MainMenu");
+    auto* cb = w.add<AdsChartboostController>();
+    w.settle();
+    ac->RequestAd();
+    ac->Adcolony_Videoads();
+    ac->PlayAd();
+    ac->Play_VideoAd();
+    al->requestInterstitial();
+    al->requestRewardedInsterstitial();
+    al->ShowInterstitial();
+    al->ShowRewardedInterstitial();
+    al->showBanner();
+    al->hidebanner();
+    cb->load_instertital();
+    cb->load_rewardedvideo();
+    cb->show_instertitial();
+    cb->show_rewardedvideo();
+    w.run(3);
+
+    for (const char* line : {"AdColony not started", "AppLovin not started", "Chartboost not started"})
+        EXPECT_TRUE(w.log->contains(line)) << line;
+    EXPECT_EQ(w.calls("adcolony", "configure"), 0u);
+    EXPECT_FALSE(sdk::applovin::applovin(w.world()).initialised());
+    EXPECT_FALSE(sdk::chartboost::chartboost(w.world()).created());
+    EXPECT_FALSE(ac->is_Available_interst || ac->is_Available_video);
+    EXPECT_FALSE(al->is_AvailableInstertitial() || al->is_AvailablerewardedVideo());
+    EXPECT_FALSE(cb->is_AvailableInstertitial() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_TRUE(w.networks().on_screen().empty());
+    EXPECT_EQ(w.rewards, 0);
+}
+
+TEST(TrioAdapters, EmptyIdentifiersLeaveEveryNetworkNotReadyAndEveryWalkEmptyHanded) {
+    TrioWorld w;
+    for (std::string* id : {&w.config().Adcolony_AppId, &w.config().AdcolonyId, &w.config().AdcolonyIdVideo,
+                            &w.config().ApplovinKey, &w.config().CBAppId, &w.config().CBSignId})
+        id->clear();
+    w.set_order(0, "adcolony,applovin,cb");
+    w.set_order(3, "adcolony,applovin,cb");
+    auto* ac = w.add<AdColonyAdsEventHandler>();
+    auto* al = w.add<AdsApplovinEventHandler>("MainMenu");
+    auto* cb = w.add<AdsChartboostController>();
+    w.settle();
+    for (int walk = 0; walk < 2; ++walk) {
+        w.mediation->show_AD_Inster_NOW(0);
+        w.mediation->show_AD_Video();
+        w.settle();
+    }
+    EXPECT_FALSE(ac->is_Available_interst || ac->is_Available_video);
+    EXPECT_FALSE(al->is_AvailableInstertitial() || al->is_AvailablerewardedVideo());
+    EXPECT_FALSE(cb->is_AvailableInstertitial() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_TRUE(w.networks().on_screen().empty());
+    EXPECT_EQ(w.rewards, 0);
+    EXPECT_GE(w.logged("AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: "), 2u)
+        << "every answer of the unconfigured SDK is a logged failure";
+}
+
+}  // namespace
+}  // namespace trio_test
