@@ -1,7 +1,20 @@
+#include "ads/promo/register_promo.hpp"
+
+#include "ads/promo/ad_icon_shower.hpp"
+#include "ads/promo/full_screen_inters_controller.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace ads {
 
-void register_promo_types() {}
+void register_promo_types() {
+    // The rotator template and the house-ad scene are built from the UI kit's types.
+    ui::register_ui_types();
+    auto& r = engine::TypeRegistry::global();
+    // Registering again would replace the declaration that live components point at.
+    if (!r.find("AdIcon_Shower")) r.add<AdIcon_Shower>("AdIcon_Shower");
+    if (!r.find("FullScreen_IntersController"))
+        r.add<FullScreen_IntersController>("FullScreen_IntersController");
+}
 
 }  // namespace ads

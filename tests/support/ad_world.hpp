@@ -21,7 +21,8 @@ public:
         ads::register_config_types();
         ads::ReaderXMLController::reset_adorderhandler();
         device::DeviceConfig cfg;
-        cfg.assets_dir = dir_.path();
+        std::filesystem::create_directories(dir_.path() / "assets");
+        cfg.assets_dir = dir_.path() / "assets";  // read-only for the device: keep data apart
         cfg.data_dir = dir_.path() / "data";
         cfg.platform = device::RuntimePlatform::Android;
         cfg.reachability = device::Reachability::ViaLocalAreaNetwork;

@@ -1,0 +1,70 @@
+#pragma once
+// The cross-promotion icon rotator: a small icon on a menu or gameplay screen that keeps
+// changing. Every cycle a promoted app is drawn from the catalogue, shown first on the child
+// image (the next icon), then handed over to the main image, whose tap opens that app's store
+// page. A cross button hides the rotator for ten seconds.
+//
+// The rotator runs while its object is active: the screen that carries it starts it by
+// activating that object and stops it by deactivating it (every timed sequence and pending
+// download of the rotator ends then; the fields are kept for the next showing). A rotator that
+// finds the catalogue not ready, the icons off or the ads removed deactivates its own object,
+// so showing a parent alone does not bring it back. Icons come from the catalogue's image
+// cache; a missing cache file is downloaded and written here.
+//
+// Scene data: the object carries the main Image, a Button calling on_Icon_Click and this
+// component; its first child carries the child Image (no child: one image, no rotation); a
+// button elsewhere in the rotator calls OnCrossbtn.
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/type_registry.hpp"
+#include "platform/engine/weak.hpp"
+
+namespace ads {
+
+class AdIcon_Shower : public engine::Component {
+public:
+    // Seconds of one rotation cycle (real time: the rotation goes on while the game is paused).
+    static constexpr double kBeforeChild = 3.0;
+    static constexpr double kBeforeHandOver = 1.8;
+    static constexpr double kAfterHandOver = 1.0;
+    // Seconds of game time the cross button hides the rotator for.
+    static constexpr double kCrossHideSeconds = 10.0;
+    // Draws of the next icon at most while it repeats the previous one.
+    static constexpr int kMaxDraws = 5;
+
+    std::string temp_iconurl;          // the main slot's icon address; download source of both images
+    std::string temp_addpackage;       // package shown on the main image, opened on a tap
+    std::string tempChild_iconurl;     // address drawn for the next cycle
+    std::string tempChild_addpackage;  // package whose cached icon the child image shows
+    bool AdiconSwitch = true;          // two-image mode; cleared for good when there is no child
+    engine::Weak<engine::GameObject> adiconchild;
+    bool is_childimage = false;        // the child image of the current cycle is loaded
+    int loopturn = 0;                  // checks without a loaded child image since the last cycle
+
+    static void describe(engine::Describer<AdIcon_Shower>& d);
+
+    void on_enable() override;
+
+    void on_Icon_Click();
+    void OnCrossbtn();
+    void On_nowObject();
+
+    void icon_Controller();
+    void loadicons();
+    void switch_IconController();
+    void loadnextimage();
+
+    engine::Routine LoadSave_Icon_Routine();
+    engine::Routine ChildObj_LoadSave_Icon_Routine();
+    engine::Routine CallManageRoutine();
+
+private:
+    std::string draw_icon() const;  // a uniformly random Iconlist entry; empty when there is none
+    void start_step(std::string_view routine);
+};
+
+}  // namespace ads

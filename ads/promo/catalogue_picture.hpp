@@ -1,0 +1,40 @@
+#pragma once
+// The picture load the icon rotator and the house ad share: a catalogue picture comes from its
+// cache file when that exists, otherwise from the network, and a downloaded picture is written
+// to the cache for the next time.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/routine.hpp"
+#include "platform/ui/image.hpp"
+
+namespace device {
+class Device;
+}
+
+namespace ads {
+
+struct PictureLoad {
+    enum class Outcome {
+        Shown,        // decoded; `texture` holds the pixels
+        NotDecoded,   // the bytes are no PNG or JPEG we accept; nothing to show
+        NotFetched,   // the download failed
+    };
+    Outcome outcome = Outcome::NotFetched;
+    std::shared_ptr<const ui::Texture> texture;
+    std::string detail;  // what went wrong, for the log
+};
+
+// Reads `cache_file` when it exists, else downloads `url`. Downloaded bytes are written to the
+// cache exactly as they came, but only when they decode: a broken download written there would
+// be used unchecked for good, since cache files are never refreshed. A cached file completes at
+// once; only a download waits.
+engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file, std::string url,
+                                       PictureLoad& result);
+
+// The diagnostic lines of a load that showed nothing; the download failure's first line is the
+// fixed "icon not find".
+void log_failed_picture(const PictureLoad& result);
+
+}  // namespace ads

@@ -1,0 +1,90 @@
+#include "ads/promo/full_screen_inters_controller.hpp"
+
+#include "ads/config/reader_xml_controller.hpp"
+#include "ads/mediation/adscaller.hpp"
+#include "ads/promo/catalogue_picture.hpp"
+#include "platform/device/device.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/ui/image.hpp"
+
+namespace ads {
+
+void FullScreen_IntersController::describe(engine::Describer<FullScreen_IntersController>& d) {
+    d.method("on_ClickAdButton", &FullScreen_IntersController::on_ClickAdButton)
+        .method("on_CloseButton", &FullScreen_IntersController::on_CloseButton);
+    d.routine("LoadSave_Icon_Routine", &FullScreen_IntersController::LoadSave_Icon_Routine);
+}
+
+void FullScreen_IntersController::awake() {
+    // Taken now so the controls latch from the first frame the house ad is open.
+    controls_ = &world().service<input::Controls>();
+}
+
+void FullScreen_IntersController::on_enable() {
+    if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
+    auto* rc = ReaderXMLController::instance;
+    if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
+        // The banner the mediation controller hid stays hidden: no ad is to be shown now.
+        unload_own_scene();
+        return;
+    }
+    const auto& list = rc->FullInst_list;
+    if (list.empty()) return;
+    std::string entry;
+    if (rc->fullinters_firstload && rc->fullinters_iterate)
+        entry = list[static_cast<std::size_t>(world().device().random().range(0, static_cast<int>(list.size())))];
+    else if (rc->fullinters_firstload)
+        entry = list.front();
+    else
+        return;  // nothing cached yet: no picture until the house ad is closed
+    temp_iconurl = entry;
+    temp_addpackage = ReaderXMLController::Get_package(entry, ".").value_or(std::string());
+    start_coroutine("LoadSave_Icon_Routine");
+}
+
+void FullScreen_IntersController::update() {
+    if (controls_ && controls_->get_button_up(kBackKey)) on_CloseButton();
+}
+
+void FullScreen_IntersController::on_ClickAdButton() {
+    world().device().opener().open_url("market://details?id=" + temp_addpackage);
+}
+
+void FullScreen_IntersController::on_CloseButton() {
+    // A second close (the back key and the button in one frame) would ask for a second banner
+    // and unload a scene that is already going.
+    if (unloading_ && !unloading_->done) return;
+    if (auto* caller = Adscaller::instance) caller->request_smartbanner();
+    unload_own_scene();
+}
+
+void FullScreen_IntersController::unload_own_scene() {
+    if (unloading_ && !unloading_->done) return;
+    unloading_ = world().unload_scene_async(kSceneName);
+}
+
+engine::Routine FullScreen_IntersController::LoadSave_Icon_Routine() {
+    auto* rc = ReaderXMLController::instance;
+    if (!rc) co_return;
+    PictureLoad load;
+    co_await load_catalogue_picture(world().device(), rc->cache_file(temp_addpackage, rc->fullinters_linkKey),
+                                    temp_iconurl, load);
+    switch (load.outcome) {
+        case PictureLoad::Outcome::Shown:
+            if (auto* image = game_object().get_component<ui::Image>()) {
+                image->set_enabled(true);
+                image->set_pixels(load.texture);
+            }
+            break;
+        case PictureLoad::Outcome::NotDecoded:
+            log_failed_picture(load);
+            break;
+        case PictureLoad::Outcome::NotFetched:
+            log_failed_picture(load);
+            game_object().set_active(false);
+            break;
+    }
+}
+
+}  // namespace ads

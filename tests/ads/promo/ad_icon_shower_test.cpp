@@ -1,0 +1,403 @@
+// The icon rotator on its ready-made template: the cycle and its hand-over pipeline, clicks,
+// the cross button, the enabling gates, and icons read from the cache or downloaded.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ads/promo/ad_icon_shower.hpp"
+#include "promo_world.hpp"
+
+namespace promotest {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+const std::string kDetails = "market://details?id=";
+
+class RotatorTest : public ::testing::Test {
+protected:
+    PromoWorld w;
+    PictureBook icons{"icons"};
+    engine::GameObject* rotator = nullptr;
+
+    // The icon catalogue of the first n promoted apps, all served by the publisher.
+    std::vector<std::string> catalogue(std::size_t n, bool cached, bool walked) {
+        std::vector<std::string> urls;
+        for (std::size_t i = 0; i < n; ++i) {
+            urls.push_back(w.url("icons", kIconApps[i]));
+            w.serve("icons", kIconApps[i]);
+            if (cached) w.cache("icons", kIconApps[i]);
+        }
+        w.config().Iconlist = urls;
+        w.config().icon_firstload = true;
+        w.config().icon_iterate = walked;
+        return urls;
+    }
+    engine::GameObject* place() {
+        rotator = w.world().instantiate("AdIconRotator");
+        EXPECT_TRUE(rotator) << w.world().last_error();
+        return rotator;
+    }
+    ads::AdIcon_Shower& shower() { return *rotator->get_component<ads::AdIcon_Shower>(); }
+    ui::Image* main_image() { return rotator->get_component<ui::Image>(); }
+    engine::GameObject* child() { return rotator->child(0); }
+    ui::Image* child_image() { return child()->get_component<ui::Image>(); }
+    // The package an image shows on screen; "" when it shows nothing.
+    std::string shown(ui::Image* image) {
+        if (!image->is_active_and_enabled() || !image->pixels()) return "";
+        return icons.which(image->pixels().get());
+    }
+    std::size_t running() { return w.world().scheduler().running_count(); }
+    int hits(std::size_t app) { return w.server().hits(w.path("icons", kIconApps[app])); }
+};
+
+TEST_F(RotatorTest, FirstIconHoldsTwoCyclesThenEachDrawReachesTheMainImageVia58SecondCyclesWhilePaused) {
+    catalogue(10, true, false);  // first icon cached, list not yet walked: starts on the first entry
+    w.world().set_time_scale(0);
+    place();
+    const double t0 = w.world().time().unscaled_time;
+    ASSERT_EQ(shown(main_image()), package("alpha")) << "a cached icon shows within the enabling";
+    EXPECT_FALSE(child()->active_self());
+
+    struct HandOver {
+        double at;
+        std::string main;
+        std::string child_before;
+    };
+    std::vector<HandOver> handovers;
+    double child_appeared = -1;
+    const ui::Texture* last = main_image()->pixels().get();
+    while (w.world().time().unscaled_time - t0 < 30) {
+        const std::string child_before = child()->active_in_hierarchy() ? shown(child_image()) : "";
+        w.frames(1);
+        const double t = w.world().time().unscaled_time - t0;
+        if (child_appeared < 0 && child()->active_in_hierarchy()) child_appeared = t;
+        if (main_image()->pixels().get() != last) {
+            last = main_image()->pixels().get();
+            handovers.push_back({t, shown(main_image()), child_before});
+        }
+    }
+    EXPECT_NEAR(child_appeared, 3.0, 1.5 * kFrame);
+    ASSERT_EQ(handovers.size(), 5u);  // 4.8, 10.6, 16.4, 22.2, 28.0
+    for (std::size_t k = 0; k < handovers.size(); ++k) {
+        EXPECT_NEAR(handovers[k].at, 4.8 + 5.8 * static_cast<double>(k), 1.5 * kFrame) << "hand-over " << k;
+        // The main image takes over exactly the icon the child image was showing.
+        EXPECT_EQ(handovers[k].main, handovers[k].child_before) << "hand-over " << k;
+        EXPECT_FALSE(handovers[k].main.empty());
+    }
+    EXPECT_EQ(handovers[0].main, package("alpha"));
+    EXPECT_EQ(handovers[1].main, package("alpha"));
+    EXPECT_NE(handovers[2].main, package("alpha")) << "the first draw avoids the icon it follows";
+    EXPECT_EQ(w.world().time().time, 0.0) << "no game time passed: the rotation ran on real time";
+    for (std::size_t i = 0; i < kIconApps.size(); ++i) EXPECT_EQ(hits(i), 0) << "every icon was cached";
+}
+
+TEST_F(RotatorTest, ClickOpensTheStorePageOfTheIconOnTheMainImage) {
+    catalogue(10, true, true);
+    place();
+    std::set<std::string> seen;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        w.frames(1);
+        const std::string on_screen = shown(main_image());
+        if (on_screen.empty() || frame % 7 != 0) continue;
+        seen.insert(on_screen);
+        ASSERT_TRUE(ui::click_by_name(w.world(), "AdIconRotator"));
+        ASSERT_EQ(w.opened().back(), kDetails + on_screen) << "at frame " << frame;
+    }
+    EXPECT_GE(seen.size(), 4u) << "the icons rotated";
+}
+
+TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
+    for (std::size_t n : {1u, 2u, 10u}) {
+        int five_draws = 0;
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+            PromoWorld w(ADGAME_CONTENT_DIR, seed);
+            std::vector<std::string> list;
+            for (std::size_t i = 0; i < n; ++i) {
+                list.push_back(w.url("icons", kIconApps[i]));
+                w.cache("icons", kIconApps[i]);
+            }
+            w.config().Iconlist = list;
+            w.config().icon_firstload = w.config().icon_iterate = true;
+            auto* rotator = w.world().instantiate("AdIconRotator");
+            ASSERT_TRUE(rotator);
+            auto& s = *rotator->get_component<ads::AdIcon_Shower>();
+            const std::string previous = s.tempChild_iconurl;
+            device::Random replay = w.device().random();
+            s.loadnextimage();
+            int draws = 0;
+            std::string drawn;
+            do {
+                drawn = list[static_cast<std::size_t>(replay.range(0, static_cast<int>(n)))];
+                ++draws;
+            } while (drawn == previous && draws < 5);
+            EXPECT_EQ(s.tempChild_iconurl, drawn) << "n " << n << " seed " << seed;
+            EXPECT_EQ(replay.next_u64(), w.device().random().next_u64())
+                << "n " << n << " seed " << seed << ": the rotator drew " << draws << " times";
+            if (draws == 5) ++five_draws;
+        }
+        if (n == 1) {
+            EXPECT_EQ(five_draws, 40) << "a one-entry list always takes all five draws";
+        }
+        if (n == 10) {
+            EXPECT_EQ(five_draws, 0);
+        }
+    }
+}
+
+TEST_F(RotatorTest, OneEntryListShowsTheSameIconOnBothImagesInEveryCycle) {
+    catalogue(1, true, true);
+    place();
+    int handovers = 0, frames_with_child = 0;
+    const ui::Texture* last = main_image()->pixels().get();
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        w.frames(1);
+        ASSERT_EQ(shown(main_image()), package("alpha")) << "at frame " << frame;
+        if (main_image()->pixels().get() != last) ++handovers;
+        last = main_image()->pixels().get();
+        if (!child()->active_in_hierarchy()) continue;
+        ++frames_with_child;
+        ASSERT_EQ(shown(child_image()), package("alpha")) << "at frame " << frame;
+    }
+    EXPECT_EQ(handovers, 7) << "a hand-over every 5.8 s from 4.8 s on";
+    EXPECT_GT(frames_with_child, 30 * 60);
+}
+
+TEST_F(RotatorTest, WithoutAChildOneIconIsShownAndNeverRotates) {
+    catalogue(10, true, true);
+    auto roots = w.world().build(engine::Json::parse(R"([
+        {"id": "solo", "name": "SoloRotator", "components": [
+          {"type": "Image"},
+          {"type": "Button", "on_click": [{"target": "solo", "component": "AdIcon_Shower", "method": "on_Icon_Click"}]},
+          {"type": "AdIcon_Shower"}]}])"),
+                                 "inline");
+    ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
+    rotator = roots[0];
+    // Enablings, the third of which forces a cycle, and a long stretch after each.
+    for (int enabling = 0; enabling < 4; ++enabling) {
+        if (enabling > 0) {
+            rotator->set_active(false);
+            rotator->set_active(true);
+        }
+        const ui::Texture* icon = main_image()->pixels().get();
+        const std::string on_screen = shown(main_image());
+        ASSERT_FALSE(on_screen.empty()) << "enabling " << enabling;
+        w.run(30);
+        EXPECT_EQ(main_image()->pixels().get(), icon) << "enabling " << enabling;
+        ASSERT_TRUE(ui::click_by_name(w.world(), "SoloRotator"));
+        EXPECT_EQ(w.opened().back(), kDetails + on_screen);
+    }
+    EXPECT_FALSE(shower().AdiconSwitch);
+    EXPECT_FALSE(shower().is_childimage);
+}
+
+TEST_F(RotatorTest, NothingIsLoadedBeforeTheFirstIconIsCached) {
+    catalogue(3, false, false);
+    w.config().icon_firstload = false;
+    place();
+    w.run(20);
+    EXPECT_TRUE(rotator->active_self()) << "it stays in place";
+    EXPECT_FALSE(main_image()->enabled());
+    EXPECT_FALSE(main_image()->pixels());
+    EXPECT_EQ(running(), 0u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(hits(i), 0);
+}
+
+TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(PromoWorld&)> spoil, mend;
+    };
+    const std::vector<Case> cases = {
+        {"no configuration controller", [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; },
+         [](PromoWorld& w) { ads::ReaderXMLController::instance = &w.config(); }},
+        {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; },
+         [](PromoWorld& w) { w.config().Ads_Purchase = false; }},
+        {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; },
+         [](PromoWorld& w) { w.config().is_ParsingDone = true; }},
+        {"icons switched off", [](PromoWorld& w) { w.config().checkAdIcon = false; },
+         [](PromoWorld& w) { w.config().checkAdIcon = true; }},
+        {"empty icon list", [](PromoWorld& w) { w.config().Iconlist.clear(); },
+         [](PromoWorld& w) { w.config().Iconlist = {w.url("icons", "alpha")}; }},
+    };
+    for (const auto& c : cases) {
+        PromoWorld w;
+        w.cache("icons", "alpha");
+        w.config().Iconlist = {w.url("icons", "alpha")};
+        w.config().icon_firstload = true;
+        c.spoil(w);
+        auto* rotator = w.world().instantiate("AdIconRotator");
+        ASSERT_TRUE(rotator) << c.what;
+        EXPECT_FALSE(rotator->active_self()) << c.what;
+        w.run(10);
+        EXPECT_EQ(w.world().scheduler().running_count(), 0u) << c.what;
+        c.mend(w);
+        EXPECT_FALSE(rotator->active_self()) << c.what << ": it does not check again by itself";
+        rotator->set_active(true);
+        EXPECT_TRUE(rotator->active_self()) << c.what;
+        auto* image = rotator->get_component<ui::Image>();
+        EXPECT_TRUE(image->enabled() && image->pixels()) << c.what;
+    }
+}
+
+TEST_F(RotatorTest, CrossHidesTheRotatorForTenSecondsOfGameTime) {
+    const auto list = catalogue(10, true, true);
+    place();
+    w.run(1);
+    std::set<std::string> after_return;
+    for (int round = 0; round < 8; ++round) {
+        w.world().set_time_scale(0);
+        ASSERT_TRUE(ui::click_by_name(w.world(), "AdIconCross"));
+        EXPECT_FALSE(rotator->active_self()) << "hidden at once";
+        EXPECT_EQ(running(), 0u) << "its cycles stop with it";
+        w.run(30);
+        EXPECT_FALSE(rotator->active_self()) << "the delay counts game time, halted here";
+        w.world().set_time_scale(1);
+        w.run(10 - 0.1);
+        EXPECT_FALSE(rotator->active_self());
+        w.run(0.2);
+        ASSERT_TRUE(rotator->active_self());
+        const std::string on_screen = shown(main_image());
+        ASSERT_FALSE(on_screen.empty()) << "an icon is loaded again";
+        after_return.insert(on_screen);
+    }
+    EXPECT_GT(after_return.size(), 1u) << "with the catalogue walked, the icon after a return is drawn at random";
+}
+
+TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
+    catalogue(3, false, false);
+    place();
+    ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("alpha"); }));
+    const auto cached = w.data_file(package("alpha") + "#icon.png");
+    ASSERT_TRUE(fs::exists(cached));
+    EXPECT_EQ(read_file(cached), read_file(kImages / "icons" / (package("alpha") + ".png"))) << "the bytes as they came";
+    ASSERT_TRUE(w.frames_until([&] { return shower().is_childimage; }));
+    const int downloads = hits(0);
+    EXPECT_GE(downloads, 1);
+
+    rotator->set_active(false);
+    rotator->set_active(true);
+    EXPECT_EQ(shown(main_image()), package("alpha")) << "read from the cache within the enabling";
+    EXPECT_TRUE(shower().is_childimage);
+    EXPECT_EQ(hits(0), downloads);
+}
+
+TEST_F(RotatorTest, FailedMainDownloadHidesTheWholeRotator) {
+    w.config().Iconlist = {w.url("icons", "alpha")};  // not served: the publisher answers 404
+    w.config().icon_firstload = true;
+    place();
+    ASSERT_TRUE(w.frames_until([&] { return !rotator->active_self(); }));
+    EXPECT_GE(w.log()->count("icon not find"), 1u);
+    EXPECT_FALSE(fs::exists(w.data_file(package("alpha") + "#icon.png")));
+    w.run(1);
+    EXPECT_EQ(running(), 0u);
+}
+
+TEST_F(RotatorTest, FailedChildDownloadHidesTheChildKeepsTheIconAndEndsTheRotation) {
+    const auto list = catalogue(2, false, false);
+    w.cache("icons", "alpha");                                  // bravo is neither cached
+    w.server().set(w.path("icons", "bravo"), {"gone", 404, 0});  // nor to be had
+    w.device().random().seed(2);                                 // draws alpha, then bravo
+    place();
+    w.run(5.9);
+    ASSERT_EQ(shower().tempChild_iconurl, list[1]) << "precondition: the first draw is bravo";
+    w.run(5.8);  // the child image starts on bravo at 11.6 s
+    ASSERT_TRUE(w.frames_until([&] { return !child()->active_self(); }));
+    EXPECT_GE(w.log()->count("icon not find"), 1u);
+    EXPECT_TRUE(rotator->active_self());
+    EXPECT_EQ(shown(main_image()), package("alpha"));
+    w.run(12);
+    EXPECT_EQ(running(), 0u) << "no cycle follows a failed child load";
+    EXPECT_EQ(shown(main_image()), package("alpha"));
+
+    rotator->set_active(false);
+    rotator->set_active(true);
+    EXPECT_GT(running(), 0u) << "enabling starts the rotation again";
+    w.run(3.1);
+    EXPECT_TRUE(child()->active_self()) << "the child image is back with a loaded icon";
+}
+
+TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCycle) {
+    const auto list = catalogue(2, false, false);
+    w.cache("icons", "alpha");
+    w.server().set(w.path("icons", "bravo"),
+                   {read_file(kImages / "icons" / (package("bravo") + ".png")), 200, 2000});
+    w.device().random().seed(2);
+    place();
+    w.run(5.9);
+    ASSERT_EQ(shower().tempChild_iconurl, list[1]) << "precondition: the first draw is bravo";
+    w.run(5.8 + 5.8);  // the download of bravo began at 11.6 s and takes far longer in wall time
+    EXPECT_FALSE(shower().is_childimage);
+    EXPECT_EQ(running(), 1u) << "only the child load is left";
+    ASSERT_TRUE(w.frames_until([&] { return shower().is_childimage; }));
+    EXPECT_EQ(shown(child_image()), package("bravo"));
+    EXPECT_TRUE(fs::exists(w.data_file(package("bravo") + "#icon.png")));
+    const ui::Texture* icon = main_image()->pixels().get();
+    w.run(20);
+    EXPECT_EQ(running(), 0u);
+    EXPECT_EQ(main_image()->pixels().get(), icon) << "no hand-over without a cycle";
+}
+
+TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWithItsFields) {
+    w.config().Iconlist = {w.url("icons", "alpha")};
+    w.config().icon_firstload = true;
+    w.server().set(w.path("icons", "alpha"),
+                   {read_file(kImages / "icons" / (package("alpha") + ".png")), 200, 600});
+    place();
+    EXPECT_EQ(shower().loopturn, 1);
+    EXPECT_GT(running(), 0u);
+    rotator->set_active(false);
+    EXPECT_EQ(running(), 0u);
+    w.frames_until([] { return false; }, std::chrono::milliseconds(1200));
+    EXPECT_FALSE(fs::exists(w.data_file(package("alpha") + "#icon.png"))) << "the download was dropped";
+    EXPECT_FALSE(main_image()->pixels());
+
+    rotator->set_active(true);
+    EXPECT_EQ(shower().loopturn, 2) << "the fields carried over";
+    ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("alpha"); }));
+    EXPECT_TRUE(fs::exists(w.data_file(package("alpha") + "#icon.png")));
+}
+
+TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
+    w.server().serve("/.png", read_file(kImages / "icons" / (package("charlie") + ".png")));
+    w.config().Iconlist = {w.server().url("/.png")};
+    w.config().icon_firstload = true;
+    place();
+    ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("charlie"); }));
+    EXPECT_TRUE(fs::exists(w.data_file("#icon.png")));
+    ASSERT_TRUE(ui::click_by_name(w.world(), "AdIconRotator"));
+    EXPECT_EQ(w.opened().back(), kDetails);
+}
+
+TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNeverCached) {
+    // Cached by an earlier run, broken: no picture on either image, nothing crashes.
+    w.cache("icons", "alpha");
+    w.write_data(package("alpha") + "#icon.png", "<html>not an image</html>");
+    w.config().Iconlist = {w.url("icons", "alpha")};
+    w.config().icon_firstload = true;
+    place();
+    EXPECT_TRUE(rotator->active_self());
+    EXPECT_FALSE(main_image()->enabled());
+    EXPECT_FALSE(main_image()->pixels());
+    EXPECT_FALSE(shower().is_childimage);
+    EXPECT_TRUE(w.log()->contains("promotion picture not decoded: " +
+                                  w.data_file(package("alpha") + "#icon.png").string()));
+    w.run(20);
+    EXPECT_EQ(running(), 0u);
+
+    // Downloaded broken: shown as nothing, and left out of the cache so a good copy can come.
+    w.server().serve(w.path("icons", "bravo"), "<html>not an image</html>");
+    w.config().Iconlist = {w.url("icons", "bravo")};
+    rotator->set_active(false);
+    rotator->set_active(true);
+    ASSERT_TRUE(w.frames_until([&] { return w.log()->contains("not decoded: " + w.url("icons", "bravo")); }));
+    EXPECT_TRUE(rotator->active_self());
+    EXPECT_FALSE(main_image()->enabled());
+    EXPECT_FALSE(fs::exists(w.data_file(package("bravo") + "#icon.png")));
+}
+
+}  // namespace
+}  // namespace promotest
