@@ -1,6 +1,7 @@
 #include "platform/engine/world.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "platform/device/device.hpp"
@@ -16,6 +17,11 @@ const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
 constexpr int kMaxDepth = 64;  // guards against a template that contains itself
 }  // namespace
+
+std::size_t World::next_service_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 World* World::current() { return g_worlds.empty() ? nullptr : g_worlds.back(); }
 
@@ -42,6 +48,7 @@ World::~World() {
     while (!service_order_.empty()) {
         auto s = service_order_.back();
         service_order_.pop_back();
+        if (s->slot < service_slots_.size()) service_slots_[s->slot] = nullptr;
         for (auto it = services_.begin(); it != services_.end(); ++it)
             if (it->second == s) {
                 services_.erase(it);
@@ -50,6 +57,7 @@ World::~World() {
         s.reset();
     }
     services_.clear();
+    service_slots_.clear();
     g_worlds.erase(std::remove(g_worlds.begin(), g_worlds.end(), this), g_worlds.end());
 }
 

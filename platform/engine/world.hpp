@@ -96,15 +96,18 @@ public:
     // as the world (physics, tweens, the touch controls, the SDK simulators).
     template <class T>
     T& service() {
-        auto it = services_.find(typeid(T));
-        if (it == services_.end()) {
-            auto holder = std::make_shared<ServiceHolder<T>>(*this);
-            T& ref = holder->value;
-            services_.emplace(typeid(T), holder);
-            service_order_.push_back(holder);
-            return ref;
-        }
-        return static_cast<ServiceHolder<T>&>(*it->second).value;
+        // A per-type slot number makes the lookup an index, not a hash of the type's name:
+        // the ad SDKs and the kits reach their service on every call.
+        static const std::size_t slot = next_service_slot();
+        if (slot < service_slots_.size() && service_slots_[slot]) return *static_cast<T*>(service_slots_[slot]);
+        auto holder = std::make_shared<ServiceHolder<T>>(*this);
+        T& ref = holder->value;
+        holder->slot = slot;
+        services_.emplace(typeid(T), holder);
+        service_order_.push_back(holder);
+        if (service_slots_.size() <= slot) service_slots_.resize(slot + 1, nullptr);
+        service_slots_[slot] = &ref;
+        return ref;
     }
     template <class T>
     T* find_service() {
@@ -187,6 +190,7 @@ private:
 
     struct ServiceBase {
         virtual ~ServiceBase() = default;
+        std::size_t slot = SIZE_MAX;
     };
     template <class T>
     struct ServiceHolder : ServiceBase {
@@ -249,6 +253,8 @@ private:
     int next_hook_id_ = 1;
     std::unordered_map<std::type_index, std::shared_ptr<ServiceBase>> services_;
     std::vector<std::shared_ptr<ServiceBase>> service_order_;
+    std::vector<void*> service_slots_;
+    static std::size_t next_service_slot();
     bool in_frame_ = false;
     bool objects_dirty_ = false;
     std::string last_error_;

@@ -146,18 +146,18 @@ std::vector<AdSlot*> AdNetworks::on_screen() const {
     std::vector<AdSlot*> out;
     for (auto* s : slots_)
         if (s->showing()) out.push_back(s);
+    std::sort(out.begin(), out.end(), [](const AdSlot* a, const AdSlot* b) { return a->created_ < b->created_; });
     return out;
 }
 
 bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
-    for (auto it = slots_.rbegin(); it != slots_.rend(); ++it) {
-        AdSlot* s = *it;
-        if (s->showing() && (network.empty() || s->network() == network)) {
-            s->end_show(r);
-            return true;
-        }
-    }
-    return false;
+    AdSlot* newest = nullptr;
+    for (AdSlot* s : slots_)
+        if (s->showing() && (network.empty() || s->network() == network) && (!newest || s->created_ > newest->created_))
+            newest = s;
+    if (!newest) return false;
+    newest->end_show(r);
+    return true;
 }
 
 bool AdNetworks::finish_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Finished); }
@@ -188,7 +188,19 @@ void AdNetworks::step() {
     for (auto& p : due) p.fn();
 }
 
-void AdNetworks::remove_slot(AdSlot* s) { slots_.erase(std::remove(slots_.begin(), slots_.end(), s), slots_.end()); }
+void AdNetworks::add_slot(AdSlot* s) {
+    s->index_ = slots_.size();
+    s->created_ = ++slot_serial_;
+    slots_.push_back(s);
+}
+
+void AdNetworks::remove_slot(AdSlot* s) {
+    if (s->index_ >= slots_.size() || slots_[s->index_] != s) return;
+    AdSlot* last = slots_.back();
+    slots_[s->index_] = last;
+    last->index_ = s->index_;
+    slots_.pop_back();
+}
 
 // ---- AdSlot ---------------------------------------------------------------------------------
 

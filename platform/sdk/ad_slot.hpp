@@ -78,7 +78,7 @@ private:
     };
     std::optional<bool> take_forced_load(const std::string& network);
     std::optional<ShowResult> take_forced_show(const std::string& network);
-    void add_slot(AdSlot* s) { slots_.push_back(s); }
+    void add_slot(AdSlot* s);
     void remove_slot(AdSlot* s);
     bool end_on_screen(const std::string& network, ShowResult r);
 
@@ -91,6 +91,7 @@ private:
     std::vector<Pending> pending_;
     std::uint64_t order_ = 0;
     std::vector<AdSlot*> slots_;
+    std::uint64_t slot_serial_ = 0;
 };
 
 // One ad of one network: the thing an SDK's ad object wraps.
@@ -139,6 +140,8 @@ private:
     State state_ = State::Idle;
     bool visible_ = false;
     std::uint64_t show_serial_ = 0;
+    std::size_t index_ = 0;      // position in the hub's slot list (removal in constant time)
+    std::uint64_t created_ = 0;  // creation order: "the newest ad on screen"
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
