@@ -4,19 +4,12 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
 
-struct Slots : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct Slots : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     std::vector<std::string> events;
 

@@ -12,6 +12,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -54,15 +55,7 @@ void unwatch(RewardBasedVideoAd& video) {
     video.left_application.clear();
 }
 
-struct AdMob : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct AdMob : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     Events events;
 

@@ -15,6 +15,7 @@
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace audience_test {
@@ -22,16 +23,7 @@ namespace audience_test {
 namespace fb = sdk::audience;
 using Events = std::vector<std::string>;
 
-struct Rig : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        c.settings_path = ":memory:";
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct Rig : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     sdk::Journal& journal = world.service<sdk::Journal>();
     engine::GameObject* owner = world.create_object("ads");

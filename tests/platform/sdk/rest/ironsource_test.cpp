@@ -13,6 +13,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -23,15 +24,7 @@ using sdk::ironsource::Error;
 using sdk::ironsource::IronSource;
 using Strings = std::vector<std::string>;
 
-struct IronSourceSdk : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct IronSourceSdk : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     IronSource& irs = sdk::ironsource::ironsource(world);
     Strings heard;

@@ -11,6 +11,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -39,15 +40,7 @@ struct Video : sa::VideoListener {
     void video_completed() override { log->push_back("completed"); }
 };
 
-struct StartAppSdk : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct StartAppSdk : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     Strings heard;
     Loads loads{&heard};

@@ -10,6 +10,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -17,15 +18,7 @@ namespace {
 namespace va = sdk::vendor_ads;
 using sdk::ShowResult;
 
-struct VendorAdsSdk : ::testing::Test {
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path();
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+struct VendorAdsSdk : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
     va::VendorAds& ads = va::vendor_ads(world);
     std::vector<int> results;
