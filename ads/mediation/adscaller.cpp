@@ -184,18 +184,31 @@ void Adscaller::hide_admob_smartbanner() {
     if (bannerView) bannerView->hide();
 }
 
+namespace {
+// The top banner is one slot: the Audience Network link holds it while its banner is on.
+bool audience_banner_on() {
+    auto* fb = FB_BannerEventHandler::instance;
+    return fb && fb->is_baner_on;
+}
+}  // namespace
+
 void Adscaller::banner_loaded() {
     hide_applovin_banner();
     if (auto* irns = Ads_IrnSHandler::instance) irns->hidebanner();
     checkingbanad = false;
     checkisbanner = true;
+    // A load asked for by an earlier Audience Network failure may answer after a later
+    // Audience Network banner went up: it must not show beside it.
+    if (audience_banner_on() && bannerView) bannerView->hide();
     device::log("HandleAdLoaded event received.");
 }
 
 void Adscaller::banner_failed(const std::string& message) {
     checkingbanad = false;
     checkisbanner = false;
-    if (auto* irns = Ads_IrnSHandler::instance) irns->loadbanner();
+    // A stale failure (the Audience Network banner has come up since) does not pass the slot on.
+    if (!audience_banner_on())
+        if (auto* irns = Ads_IrnSHandler::instance) irns->loadbanner();
     device::log("HandleFailedToReceiveAd event received with message: " + message);
 }
 

@@ -38,7 +38,11 @@ void FB_BannerEventHandler::awake() {
     world().keep_alive(&game_object());
 }
 
-void FB_BannerEventHandler::start() { is_baner_on = false; }
+// Callbacks run before first runs in a frame: a banner requested at creation may already be up,
+// and clearing the flag then would leave it on screen where nothing can remove it.
+void FB_BannerEventHandler::start() {
+    if (!adView) is_baner_on = false;
+}
 
 void FB_BannerEventHandler::on_destroy() {
     // The view belongs to this adapter; a banner must not outlive the code that removes it.

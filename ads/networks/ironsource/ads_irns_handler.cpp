@@ -4,6 +4,7 @@
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/networks/audience/fb_banner_event_handler.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ironsource.hpp"
@@ -148,6 +149,13 @@ void Ads_IrnSHandler::BannerAdLoadedEvent() {
 
 void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     isbanneravailable = false;
+    // The top banner is one slot: hand it to AppLovin only when no higher link holds it (this
+    // failure may answer a load made before the Audience Network or AdMob banner came up).
+    auto* fb = FB_BannerEventHandler::instance;
+    auto* admob = Adscaller::instance;
+    bool taken = (fb && fb->is_baner_on) ||
+                 (admob && admob->checkisbanner && admob->bannerView && admob->bannerView->visible());
+    if (taken) return;
     if (auto* applovin = AdsApplovinEventHandler::instance) applovin->showBanner();
 }
 

@@ -1,0 +1,91 @@
+// The interstitial fallback over several exhausted requests: the house ad from the real
+// content scene and a StartApp that never fills, alternating as the counters carry over.
+
+#include "ads/promo/full_screen_inters_controller.hpp"
+#include "integration_world.hpp"
+
+namespace integration {
+namespace {
+
+struct Call {
+    int startapp_loads;  // StartApp interstitial loads the call asks for
+    int phase_after;     // count_Adnetwork
+    int attempts_after;  // count_attempts
+};
+
+// Every call shows the house ad; what tells them apart is StartApp and the counters. After the
+// fourth call the cycle repeats from the second.
+constexpr Call kCycle[] = {
+    {0, 1, 0},  // 1: the house ad straight away
+    {1, 1, 1},  // 2: StartApp asked, wraps, the house ad
+    {1, 2, 0},  // 3: StartApp asked, second attempt, finish shows the house ad
+    {0, 1, 0},  // 4: wraps and shows the house ad
+    {1, 1, 1},  // 5 = 2
+    {1, 2, 0},  // 6 = 3
+    {0, 1, 0},  // 7 = 4
+};
+
+class FallbackCycle : public ::testing::Test {
+protected:
+    IntegrationWorld w;
+
+    FallbackCycle() {
+        // The banner answers after the adapters' first run, as a real network does.
+        w.networks().set_profile("fb", profile(true, 1e6, 0.1));
+        // No StartApp id: its SDK never starts, so every StartApp load fails.
+        w.config().is_ParsingDone = true;
+        w.config().fullinters_firstload = true;
+        w.config().checkAdIcon = true;  // the house ad stays open until closed (empty catalogue)
+        w.create_ads_caller();
+        w.settle();
+    }
+};
+
+TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
+    ASSERT_EQ(w.mediation().count_Adnetwork, 0);
+    ASSERT_EQ(w.mediation().count_attempts, 0);
+    ASSERT_EQ(w.mediation().total_attempt, 2);
+    ASSERT_FALSE(ads::StartAppEventHandler::instance->is_Available_Interest);
+
+    int n = 0;
+    for (const Call& c : kCycle) {
+        ++n;
+        const auto m = w.mark();
+        w.mediation().show_AD_Inster_NOW(0);  // list 0 is empty: straight to the fallback
+        const Window call = w.since(m);
+        w.world().flush();
+        EXPECT_EQ(static_cast<int>(call.count_with_arg("startapp", "loadAd", "1")), c.startapp_loads) << "call " << n;
+        EXPECT_TRUE(call.shown().empty()) << "call " << n;
+        EXPECT_EQ(w.house_ads_open(), 1) << "call " << n;
+        EXPECT_NE(w.world().find_object_of_type<ads::FullScreen_IntersController>(), nullptr) << "call " << n;
+        EXPECT_EQ(w.mediation().count_Adnetwork, c.phase_after) << "call " << n;
+        EXPECT_EQ(w.mediation().count_attempts, c.attempts_after) << "call " << n;
+
+        // The player closes it; StartApp's own retries fail meanwhile.
+        w.world().find_object_of_type<ads::FullScreen_IntersController>()->on_CloseButton();
+        w.settle();
+        ASSERT_EQ(w.house_ads_open(), 0) << "call " << n;
+    }
+}
+
+// The house ad takes the screen from the top banner and gives it back when closed.
+TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
+    ASSERT_TRUE(w.fb_banner_visible());
+    w.mediation().show_AD_Inster_NOW(0);
+    EXPECT_FALSE(w.fb_banner_visible());
+    EXPECT_FALSE(w.admob_banner_visible());
+    EXPECT_FALSE(w.applovin_banner_visible());
+    w.world().flush();
+    ASSERT_EQ(w.house_ads_open(), 1);
+    w.settle();
+    EXPECT_FALSE(w.fb_banner_visible()) << "nothing brings the banner back while the house ad is open";
+
+    w.world().find_object_of_type<ads::FullScreen_IntersController>()->on_CloseButton();
+    w.settle();
+    EXPECT_EQ(w.house_ads_open(), 0);
+    EXPECT_TRUE(w.fb_banner_visible());
+    EXPECT_NE(ads::Adscaller::instance, nullptr) << "the ads-caller object outlives the house ad";
+}
+
+}  // namespace
+}  // namespace integration

@@ -1,0 +1,61 @@
+// A pause during a mission, from the placement hook down to the SDK: the whole path a real
+// request takes through the ads-caller object made from its template.
+
+#include "integration_world.hpp"
+
+namespace integration {
+namespace {
+
+TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsTheNext) {
+    IntegrationWorld w;
+    // Each list names a different second network, so the journal tells which list was walked.
+    w.set_order(0, "admob,applovin");
+    w.set_order(1, "cb,admob");
+    w.set_order(2, "irns,admob");
+    w.create_ads_caller();
+    w.settle();
+    ASSERT_FALSE(w.config().checkFull_Pause);
+    ASSERT_FALSE(w.config().Ads_Purchase);
+    ASSERT_TRUE(w.caller().checkisinterstitial) << "AdMob must have its first interstitial ready";
+    ASSERT_EQ(w.caller().pausecount, 0);
+
+    const auto m = w.mark();
+    w.caller().on_pause_AD();
+    const Window call = w.since(m);
+
+    // The walk of list 0 reached AdMob first and stopped there: AppLovin (position 1) and the
+    // networks heading lists 1 and 2 were never asked, and nothing fell back to StartApp.
+    EXPECT_EQ(call.shown(), std::vector<std::string>{"admob"});
+    EXPECT_EQ(call.count_with_arg("admob", "showInterstitial", "admob-inter"), 1u);
+    for (const char* untouched : {"applovin", "cb", "irns", "startapp", "fb"})
+        EXPECT_FALSE(call.touches(untouched)) << untouched;
+    EXPECT_EQ(w.caller().pausecount, 1);
+    EXPECT_EQ(w.house_ads_open(), 0);
+
+    // The opening arrives on the frame loop and asks for the next interstitial at once, while
+    // the shown one stays on screen.
+    w.frames(1);
+    const Window after = w.since(m);
+    const long show = after.index_of("admob", "showInterstitial");
+    const long create = after.index_of("admob", "createInterstitial");
+    const long load = after.index_of("admob", "loadInterstitial");
+    ASSERT_GE(show, 0);
+    EXPECT_GT(create, show);
+    EXPECT_GT(load, create);
+    EXPECT_EQ(after.count("admob", "createInterstitial"), 1u);
+    auto screen = w.networks().on_screen();
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0]->network(), "admob");
+    EXPECT_EQ(screen[0]->kind(), sdk::AdSlot::Kind::Interstitial);
+    EXPECT_TRUE(w.caller().checkisinterstitial) << "a show does not clear readiness";
+
+    // The next pause takes the next step: list 1, whose first network is Chartboost.
+    w.settle();
+    const auto m2 = w.mark();
+    w.caller().on_pause_AD();
+    EXPECT_GE(w.since(m2).count("cb", "hasInterstitial"), 1u);
+    EXPECT_EQ(w.caller().pausecount, 2);
+}
+
+}  // namespace
+}  // namespace integration
