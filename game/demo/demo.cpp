@@ -40,19 +40,11 @@ void ButtonHandler::clicked(const std::string& argument) {
     }
 }
 
-namespace {
-template <class T>
-void add_once(const char* name) {
-    auto& registry = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!registry.find(name)) registry.add<T>(name);
-}
-}  // namespace
-
 void register_demo_types() {
-    add_once<Spinner>("Spinner");
-    add_once<Blinker>("Blinker");
-    add_once<ButtonHandler>("DemoButtonHandler");
+    auto& r = engine::TypeRegistry::global();
+    r.add<Spinner>("Spinner");
+    r.add<Blinker>("Blinker");
+    r.add<ButtonHandler>("DemoButtonHandler");
 }
 
 }  // namespace demo

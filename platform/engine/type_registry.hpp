@@ -323,9 +323,12 @@ class TypeRegistry {
 public:
     static TypeRegistry& global();
 
+    // Registers T under name. Idempotent: a name registered before keeps its first declaration
+    // (live components point at it), so every module's register function may run again.
     template <class T>
     ComponentType& add(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
+        if (auto it = by_name_.find(name); it != by_name_.end()) return *it->second;
         auto t = std::make_unique<ComponentType>();
         t->name = std::move(name);
         t->cpp = typeid(T);

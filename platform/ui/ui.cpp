@@ -6,20 +6,12 @@
 
 namespace ui {
 
-namespace {
-template <class T>
-void add_once(const char* name) {
-    auto& registry = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!registry.find(name)) registry.add<T>(name);
-}
-}  // namespace
-
 void register_ui_types() {
-    add_once<Text>("Text");
-    add_once<Image>("Image");
-    add_once<Button>("Button");
-    add_once<RectLayout>("RectLayout");
+    auto& r = engine::TypeRegistry::global();
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<RectLayout>("RectLayout");
 }
 
 bool click_by_name(engine::World& world, std::string_view object_name) {
