@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "ads/config/string_cipher.hpp"
-
-extern char** environ;
+#include "tests/apps/adconfig/run_adconfig.hpp"
 
 namespace {
 
@@ -26,20 +25,12 @@ namespace fs = std::filesystem;
 constexpr const char* kPass = "Qx7-cli-Phrase-e2e";
 constexpr const char* kVectorPass = "Vector1Pass2026";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using adconfigtest::Outcome;
+std::string readFile(const fs::path& path) { return adconfigtest::read_file(path); }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class AdconfigCli : public ::testing::Test {
 protected:
@@ -54,47 +45,9 @@ protected:
 
     fs::path path(const char* name) const { return dir_ / name; }
 
-    // pass == nullptr runs without ADCONFIG_PASSPHRASE in the environment at all.
     Outcome run(const std::vector<std::string>& args, const char* pass,
-            const fs::path& stdinFile = "/dev/null") const {
-        std::vector<std::string> envStore;
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "ADCONFIG_PASSPHRASE=", 20) != 0) envStore.emplace_back(*e);
-        }
-        if (pass != nullptr) envStore.push_back(std::string("ADCONFIG_PASSPHRASE=") + pass);
-        std::vector<char*> envp;
-        for (auto& e : envStore) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        std::vector<std::string> argStore{ADCONFIG_BINARY};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argStore) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const fs::path outFile = dir_ / ".stdout";
-        const fs::path errFile = dir_ / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, stdinFile.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        pid_t pid = 0;
-        Outcome result;
-        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        result.out = readFile(outFile);
-        result.err = readFile(errFile);
-        return result;
+                const fs::path& stdinFile = "/dev/null") const {
+        return adconfigtest::run_adconfig(args, pass, dir_, stdinFile);
     }
 
     fs::path dir_;

@@ -18,8 +18,7 @@
 #include <vector>
 
 #include "ads/config/string_cipher.hpp"
-
-extern char** environ;
+#include "tests/apps/adconfig/run_adconfig.hpp"
 
 namespace {
 
@@ -30,21 +29,13 @@ using Strings = std::vector<std::string>;
 constexpr const char* kPass = "Lint-Inspect-e2e-7Q";
 constexpr const char* kOtherPass = "Some-Other-Phrase-9Z";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using adconfigtest::Outcome;
+std::string readFile(const fs::path& path) { return adconfigtest::read_file(path); }
 
 std::string doc(const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AdConfig>\n  <ADDIDs " + attributes +
            "/>\n</AdConfig>\n";
 }
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class InspectLint : public ::testing::Test {
 protected:
@@ -68,41 +59,7 @@ protected:
     // pass == nullptr runs without ADCONFIG_PASSPHRASE at all. Every run also checks that the
     // pass phrase shows up in neither stream.
     Outcome run(const Strings& args, const char* pass = kPass) const {
-        Strings envStore;
-        for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "ADCONFIG_PASSPHRASE=", 20) != 0) envStore.emplace_back(*e);
-        }
-        if (pass != nullptr) envStore.push_back(std::string("ADCONFIG_PASSPHRASE=") + pass);
-        std::vector<char*> envp;
-        for (auto& e : envStore) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        Strings argStore{ADCONFIG_BINARY};
-        argStore.insert(argStore.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argStore) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        const fs::path outFile = dir_ / ".stdout";
-        const fs::path errFile = dir_ / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        Outcome result;
-        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        result.out = readFile(outFile);
-        result.err = readFile(errFile);
+        Outcome result = adconfigtest::run_adconfig(args, pass, dir_);
         for (const char* secret : {kPass, kOtherPass}) {
             EXPECT_EQ(result.out.find(secret), std::string::npos);
             EXPECT_EQ(result.err.find(secret), std::string::npos);
