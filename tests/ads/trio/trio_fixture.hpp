@@ -11,10 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ad_world.hpp"
-#include "ads/mediation/main_ads_manager_controller.hpp"
-#include "platform/sdk/journal.hpp"
-#include "scratch.hpp"
+#include "mediated_world.hpp"
 
 namespace ads {
 void register_adcolony_types();
@@ -26,12 +23,8 @@ namespace trio_test {
 
 using Texts = std::vector<std::string>;
 
-struct TrioWorld : testsupport::AdWorld {
-    testsupport::LogCapture log;
-    ads::MainAdsManagerController* mediation = nullptr;
-    int rewards = 0;
-
-    explicit TrioWorld(std::string content_dir = {}) : AdWorld(std::move(content_dir)) {
+struct TrioWorld : testsupport::MediatedWorld {
+    explicit TrioWorld(std::string content_dir = {}) : MediatedWorld(std::move(content_dir)) {
         ads::register_adcolony_types();
         ads::register_applovin_types();
         ads::register_chartboost_types();
@@ -41,28 +34,8 @@ struct TrioWorld : testsupport::AdWorld {
         config().ApplovinKey = "al-key";
         config().CBAppId = "cb-app";
         config().CBSignId = "cb-sign";
-        mediation = add<ads::MainAdsManagerController>();
-        reward_subscription_ = ads::MainAdsManagerController::videocomplete().add(
-            [this](const void*, const void*) { ++rewards; });
-        frames(1);  // the controller publishes itself at its first run
     }
-    ~TrioWorld() { ads::MainAdsManagerController::videocomplete().remove(reward_subscription_); }
-    TrioWorld(const TrioWorld&) = delete;
-    TrioWorld& operator=(const TrioWorld&) = delete;
 
-    // Enough frames for every callback that is already due and the loads they start.
-    void settle() { run(0.2); }
-
-    std::size_t calls(std::string_view network, std::string_view operation) {
-        return journal().count(network, operation);
-    }
-    // Arguments of every journaled call of one operation, in order.
-    std::vector<Texts> args_of(std::string_view network, std::string_view operation) {
-        std::vector<Texts> out;
-        for (auto& e : journal().for_network(network))
-            if (e.operation == operation) out.push_back(e.args);
-        return out;
-    }
     // Operations of one network in call order, leaving out the listed read-only queries.
     Texts operations(std::string_view network, const Texts& skip = {}) {
         Texts out;
@@ -70,10 +43,6 @@ struct TrioWorld : testsupport::AdWorld {
             if (std::find(skip.begin(), skip.end(), e.operation) == skip.end()) out.push_back(e.operation);
         return out;
     }
-    std::size_t logged(const std::string& line) { return log->count(line); }
-
-private:
-    ads::MainAdsManagerController::RewardEvent::Id reward_subscription_ = 0;
 };
 
 }  // namespace trio_test
