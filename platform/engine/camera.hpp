@@ -28,7 +28,7 @@ public:
     }
 };
 
-// Registers the engine's own component types (Camera) under their scene-data names.
+// Registers the engine's own component types (Camera, AudioSource) under their scene-data names.
 void register_engine_types();
 
 }  // namespace engine

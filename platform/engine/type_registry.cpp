@@ -1,5 +1,6 @@
 #include "platform/engine/type_registry.hpp"
 
+#include "platform/engine/audio_source.hpp"
 #include "platform/engine/world.hpp"
 
 namespace engine {
@@ -119,6 +120,7 @@ Json dump_component(const Component& c) {
 namespace engine {
 void register_engine_types() {
     auto& r = TypeRegistry::global();
-    if (!r.find("Camera")) r.add<Camera>("Camera");
+    r.add<Camera>("Camera");
+    r.add<AudioSource>("AudioSource");
 }
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // Layer names and layer masks. An object's layer (0..31) is the engine's GameObject layer; this
 // table gives the layers the game uses their names, so scene data, ray casts and queries can
-// say "Enemy" instead of 8. Layers without a name are still valid; they just have no name.
+// say "Enemy" instead of 13. Layers without a name are still valid; they just have no name.
 
 #include <array>
 #include <cstdint>
@@ -20,21 +20,23 @@ inline constexpr int kTransparentFX = 1;
 inline constexpr int kIgnoreRaycast = 2;
 inline constexpr int kWater = 4;
 inline constexpr int kUI = 5;
-inline constexpr int kEnemy = 8;
 inline constexpr int kPlayer = 9;
 inline constexpr int kCivil = 10;
+inline constexpr int kShell = 12;
+inline constexpr int kEnemy = 13;
 inline constexpr int kCount = 32;
 }  // namespace layer
 
-inline constexpr std::array<std::pair<int, std::string_view>, 8> kLayerNames = {{
+inline constexpr std::array<std::pair<int, std::string_view>, 9> kLayerNames = {{
     {layer::kDefault, "Default"},
     {layer::kTransparentFX, "TransparentFX"},
     {layer::kIgnoreRaycast, "Ignore Raycast"},
     {layer::kWater, "Water"},
     {layer::kUI, "UI"},
-    {layer::kEnemy, "Enemy"},
     {layer::kPlayer, "Player"},
     {layer::kCivil, "Civil"},
+    {layer::kShell, "Shell"},
+    {layer::kEnemy, "Enemy"},
 }};
 
 // One bit per layer. Converts from a raw bit pattern so `1u << layer::kEnemy` reads naturally.
