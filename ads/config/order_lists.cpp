@@ -29,9 +29,14 @@ void rebuild_order_list(AdOrderHandler& handler, int set_adorder, std::string_vi
 }
 
 std::string order_token(const AdOrderHandler& handler, int list, int position) {
+    const std::string* token = find_order_token(handler, list, position);
+    return token ? *token : std::string("null");
+}
+
+const std::string* find_order_token(const AdOrderHandler& handler, int list, int position) {
     for (const auto& d : handler.instance.ad_list)
-        if (d.AdOrder == list && d.AdNumber == position) return d.AdOrderName;
-    return "null";
+        if (d.AdOrder == list && d.AdNumber == position) return &d.AdOrderName;
+    return nullptr;
 }
 
 std::vector<std::string> order_tokens(const AdOrderHandler& handler, int list) {

@@ -45,6 +45,9 @@ void rebuild_order_list(AdOrderHandler& handler, int set_adorder, std::string_vi
 // Token at a position of a list, or "null" when no entry matches (what the mediation walk
 // stops on).
 std::string order_token(const AdOrderHandler& handler, int list, int position);
+// The same without a copy: null where order_token gives "null" for a missing position. Valid
+// until the lists change.
+const std::string* find_order_token(const AdOrderHandler& handler, int list, int position);
 
 // Tokens of one list by position.
 std::vector<std::string> order_tokens(const AdOrderHandler& handler, int list);

@@ -272,11 +272,13 @@ void Adscaller::RequestInterstitial() {
     }
     interstitial = std::make_unique<InterstitialAd>(world(), identifier(&AdConfigValues::AdmobInter));
     InterstitialAd* ad = interstitial.get();
-    ad->loaded.add(this, &Adscaller::interstitial_loaded);
-    ad->failed_to_load.add(this, &Adscaller::interstitial_failed);
-    ad->opening.add(this, &Adscaller::interstitial_opening);
+    // A fresh ad per request, so its handlers are never removed one by one: plain lambdas,
+    // small enough to be stored without an allocation of their own.
+    ad->loaded.add([this] { interstitial_loaded(); });
+    ad->failed_to_load.add([this](const std::string& message) { interstitial_failed(message); });
+    ad->opening.add([this] { interstitial_opening(); });
     ad->closed.add([this, ad] { interstitial_closed(ad); });
-    ad->left_application.add(this, &Adscaller::interstitial_left_application);
+    ad->left_application.add([this] { interstitial_left_application(); });
     ad->load(default_request());
 }
 

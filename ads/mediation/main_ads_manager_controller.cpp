@@ -1,5 +1,6 @@
 #include "ads/mediation/main_ads_manager_controller.hpp"
 
+#include "ads/config/order_lists.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
@@ -51,9 +52,14 @@ std::string MainAdsManagerController::get_NetworkName(int adorder, int tempadord
 
 void MainAdsManagerController::show_AD_Inster_NOW(int AdOrder) {
     if (ads_removed()) return;
-    int n = 0;
-    for (std::string name = get_NetworkName(AdOrder, 0); name != "null"; name = get_NetworkName(AdOrder, ++n))
-        if (show_AD_NetworkInster(name)) return;
+    // Tokens are read in place (no copy per position); the walk stops where get_NetworkName
+    // would give "null".
+    const AdOrderHandler& orders = ReaderXMLController::adorderhandler();
+    for (int n = 0;; ++n) {
+        const std::string* name = find_order_token(orders, AdOrder, n);
+        if (!name || *name == "null") break;
+        if (show_inster_on(*name)) return;
+    }
     last_insterAd(AdOrder);
 }
 
@@ -65,17 +71,38 @@ void MainAdsManagerController::show_AD_Video() {
     if (auto* sa = StartAppEventHandler::instance) sa->request_rewardvideo();
 }
 
-bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) {
-    if (name == "admob") return show_Admob_Inster();
-    if (name == "fb") return show_FB_Inster();
-    if (name == "unityad") return show_Unity_Inster();
-    if (name == "adcolony") return show_Adcolony_Inster();
-    if (name == "applovin") return show_Applovin_Inster();
-    if (name == "startapp") return show_Startapp_Inster();
-    if (name == "myinster") return show_My_Inster();
-    if (name == "irns") return show_IrnS_Inster();
-    if (name == "cb") return show_CB_Inster();
-    return false;
+bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) { return show_inster_on(name); }
+
+// Every interstitial walk goes through here once per token: pick by length first, so a
+// token is compared with one or two names instead of up to nine.
+bool MainAdsManagerController::show_inster_on(std::string_view name) {
+    switch (name.size()) {
+        case 2:
+            if (name == "fb") return show_FB_Inster();
+            if (name == "cb") return show_CB_Inster();
+            return false;
+        case 4:
+            return name == "irns" && show_IrnS_Inster();
+        case 5:
+            return name == "admob" && show_Admob_Inster();
+        case 7:
+            return name == "unityad" && show_Unity_Inster();
+        case 8:
+            switch (name[0]) {
+                case 'a':
+                    if (name == "adcolony") return show_Adcolony_Inster();
+                    if (name == "applovin") return show_Applovin_Inster();
+                    return false;
+                case 's':
+                    return name == "startapp" && show_Startapp_Inster();
+                case 'm':
+                    return name == "myinster" && show_My_Inster();
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
 }
 
 bool MainAdsManagerController::show_AD_NetworkVideo(const std::string& name) {

@@ -5,6 +5,7 @@
 // rewarded network reports through give_Reward(), which raises `videocomplete`.
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/event.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -59,6 +60,7 @@ public:
     bool house_ad_available() const;
 
 private:
+    bool show_inster_on(std::string_view networkname);
     void show_house_ad();
     bool ads_removed() const;
 };

@@ -32,6 +32,7 @@ struct Flags {
     std::string log_file;
     bool dump_settings = false;
     double max_seconds = 600;
+    bool autoplay = false;
 };
 
 void declare(CLI::App& app, Flags& f) {
@@ -59,6 +60,8 @@ void declare(CLI::App& app, Flags& f) {
         "--data-dir", f.data_dir,
         "Persistent data folder, kept after the run (default: a fresh temporary folder, removed)");
     app.add_option("--log", f.log_file, "Also append the log to this file");
+    app.add_flag("--autoplay", f.autoplay,
+                 "Let the autoplay player play every mission the run reaches");
     app.add_flag("--dump-settings", f.dump_settings,
                  "Print the settings store as JSON on stdout at exit");
     app.add_option("--max-seconds", f.max_seconds, "Cap on the clock time of the whole run")
@@ -90,6 +93,7 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
     options.reachability = *adgame::reachability_named(f.reachability);
     options.max_seconds = f.max_seconds;
     options.ad_profile = f.ad_profile;
+    options.autoplay = f.autoplay;
 
     adgame::Session session(std::move(options));
     int status = kPassed;

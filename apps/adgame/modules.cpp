@@ -3,12 +3,18 @@
 
 #include "ads/register_ads.hpp"
 #include "apps/adgame/ad_steps.hpp"
+#include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "game/demo/demo.hpp"
+#include "game/menus/menus.hpp"
+#include "game/menus/widgets.hpp"
+#include "game/mission/mission.hpp"
+#include "game/mission/motion.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/shooter/shooter.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -22,11 +28,17 @@ void register_all_types() {
     demo::register_demo_types();
     sdk::audience::register_audience_types();
     ads::register_ads_types();
+    shooter::register_shooter_types();
+    game::register_mission_types();
+    game::register_motion_types();
+    game::register_widget_types();
+    game::register_menus_types();
 }
 
 StepRegistry default_step_registry() {
     StepRegistry r = StepRegistry::with_builtin_steps();
     register_ad_steps(r);
+    register_game_steps(r);
     return r;
 }
 

@@ -1,4 +1,6 @@
 #include "apps/adgame/session.hpp"
+
+#include "apps/adgame/autoplay.hpp"
 #include "platform/sdk/ad_slot.hpp"
 
 #include <chrono>
@@ -78,10 +80,13 @@ Session::Session(SessionOptions options)
     // The controls latch at the start of each frame; created now so that happens from the
     // first frame on, whichever comes first, a step or a component reading them.
     world_->service<input::Controls>();
+    autopilot_ = std::make_unique<Autopilot>(*world_);
+    autopilot_->set_enabled(options.autoplay);
 }
 
 Session::~Session() {
     // The world's objects talk to the device while they are torn down, and log as they go.
+    autopilot_.reset();
     world_.reset();
     device_.reset();
     device::Log::global().remove_sink(capture_);

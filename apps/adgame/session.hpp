@@ -20,6 +20,8 @@
 
 namespace adgame {
 
+class Autopilot;
+
 struct SessionOptions {
     std::string content_dir;           // scenes.json, scenes/, prefabs/
     std::filesystem::path assets_dir;  // empty: <content_dir>/assets
@@ -32,6 +34,8 @@ struct SessionOptions {
     double max_seconds = 600;  // clock time the whole run may take
     // Ad network behaviour: a name under <content>/profiles/ or a path; empty: "default".
     std::string ad_profile;
+    // The autoplay player plays every mission of the run (the "autoplay" step plays one).
+    bool autoplay = false;
 };
 
 // The short names the command line and the scenario steps use ("none", "carrier", "lan";
@@ -57,6 +61,7 @@ class Session {
     engine::World& world() { return *world_; }
     device::Device& device() { return *device_; }
     input::Controls& controls() { return world_->service<input::Controls>(); }
+    Autopilot& autopilot() { return *autopilot_; }
     const device::CaptureSink& log() const { return *capture_; }
     // The latest n lines logged during the session, oldest first.
     std::vector<std::string> recent_log(std::size_t n = 8) const;
@@ -84,6 +89,7 @@ class Session {
     std::shared_ptr<device::CaptureSink> capture_;
     std::unique_ptr<device::Device> device_;
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<Autopilot> autopilot_;
     double max_seconds_;
     std::string ad_profile_;
     std::string error_;

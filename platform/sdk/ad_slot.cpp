@@ -14,7 +14,7 @@ namespace sdk {
 
 // ---- AdNetworks -----------------------------------------------------------------------------
 
-AdNetworks::AdNetworks(engine::World& world) : world_(world) {
+AdNetworks::AdNetworks(engine::World& world) : world_(world), journal_(world.service<Journal>()) {
     hook_ = world_.add_frame_hook(engine::FramePhase::Early, [this](engine::World&) { step(); });
 }
 
@@ -163,29 +163,68 @@ bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
 bool AdNetworks::finish_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Finished); }
 bool AdNetworks::skip_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Skipped); }
 
-void AdNetworks::record(const std::string& network, const std::string& operation, std::vector<std::string> args) {
-    world_.service<Journal>().record(network, operation, std::move(args));
+void AdNetworks::record(std::string_view network, std::string_view operation,
+                        std::initializer_list<std::string_view> args) {
+    journal_.record(network, operation, args);
+}
+
+void AdNetworks::record(std::string_view network, std::string_view operation, const std::vector<std::string>& args) {
+    journal_.record(network, operation, args);
+}
+
+void AdNetworks::record_views(std::string_view network, std::string_view operation,
+                              std::span<const std::string_view> args) {
+    journal_.record_views(network, operation, args);
 }
 
 void AdNetworks::deliver(double delay, std::function<void()> fn) {
-    pending_.push_back({now() + std::max(0.0, delay), world_.time().frame_count, order_++, std::move(fn)});
+    Pending p{now() + std::max(0.0, delay), world_.time().frame_count, order_++, std::move(fn)};
+    pending_.push_back(std::move(p));
+}
+
+void AdNetworks::deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value, std::uint64_t serial) {
+    Pending p{now() + std::max(0.0, delay), world_.time().frame_count, order_++, {}};
+    p.slot = slot;
+    p.event = event;
+    p.value = value;
+    p.serial = serial;
+    pending_.push_back(std::move(p));
 }
 
 void AdNetworks::step() {
     const double t = now();
     const std::uint64_t frame = world_.time().frame_count;
     // Due callbacks in the order they were scheduled; callbacks they schedule wait for a later
-    // frame.
-    std::vector<Pending> due;
-    auto it = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) {
-        return !(p.frame < frame && p.at <= t + 1e-9);
-    });
-    due.assign(std::make_move_iterator(it), std::make_move_iterator(pending_.end()));
-    pending_.erase(it, pending_.end());
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
+    // frame. The rest keep their order in pending_.
+    due_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        Pending& p = pending_[i];
+        if (p.frame < frame && p.at <= t + 1e-9) {
+            due_.push_back(std::move(p));
+        } else {
+            if (kept != i) pending_[kept] = std::move(p);
+            ++kept;
+        }
+    }
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(kept), pending_.end());
+    std::sort(due_.begin(), due_.end(), [](const Pending& a, const Pending& b) {
         return a.at != b.at ? a.at < b.at : a.order < b.order;
     });
-    for (auto& p : due) p.fn();
+    // By index: a callback may destroy slots, which clears their entries here too.
+    for (std::size_t i = 0; i < due_.size(); ++i) run(due_[i]);
+    due_.clear();
+}
+
+void AdNetworks::run(Pending& p) {
+    if (p.fn) {
+        p.fn();
+        return;
+    }
+    if (!p.slot) return;  // its slot is gone
+    firing_ = p.slot;
+    p.slot->handle(p.event, p.value, p.serial);
+    firing_ = nullptr;
 }
 
 void AdNetworks::add_slot(AdSlot* s) {
@@ -195,6 +234,12 @@ void AdNetworks::add_slot(AdSlot* s) {
 }
 
 void AdNetworks::remove_slot(AdSlot* s) {
+    // A destroyed slot hears nothing more; its storage may soon hold another slot.
+    for (Pending& p : pending_)
+        if (p.slot == s) p.slot = nullptr;
+    for (Pending& p : due_)
+        if (p.slot == s) p.slot = nullptr;
+    if (firing_ == s) firing_ = nullptr;
     if (s->index_ >= slots_.size() || slots_[s->index_] != s) return;
     AdSlot* last = slots_.back();
     slots_[s->index_] = last;
@@ -209,36 +254,19 @@ AdSlot::AdSlot(engine::World& world, std::string network, Kind kind, std::string
     hub_.add_slot(this);
 }
 
-AdSlot::~AdSlot() {
-    *alive_ = false;
-    hub_.remove_slot(this);
-}
+AdSlot::~AdSlot() { hub_.remove_slot(this); }
 
 void AdSlot::load() {
     if (state_ == State::Loading || state_ == State::Loaded || state_ == State::Destroyed) return;
     state_ = State::Loading;
-    std::weak_ptr<bool> alive = alive_;
-    NetworkProfile p = hub_.profile(network_);
     if (unit_id_.empty()) {
-        hub_.deliver(0, [this, alive] {
-            if (alive.expired() || state_ != State::Loading) return;
-            state_ = State::Failed;
-            if (on_failed) on_failed("empty ad unit id");
-        });
+        hub_.deliver_to(this, 0, AdNetworks::SlotEvent::LoadResult, kEmptyId);
         return;
     }
+    const NetworkProfile p = hub_.profile(network_);
     auto forced = hub_.take_forced_load(network_);
     bool fill = forced ? *forced : hub_.draw(p.fill_rate);
-    hub_.deliver(p.latency_seconds, [this, alive, fill] {
-        if (alive.expired() || state_ != State::Loading) return;
-        if (fill) {
-            state_ = State::Loaded;
-            if (on_loaded) on_loaded();
-        } else {
-            state_ = State::Failed;
-            if (on_failed) on_failed("no fill");
-        }
-    });
+    hub_.deliver_to(this, p.latency_seconds, AdNetworks::SlotEvent::LoadResult, fill ? kFilled : kNoFill);
 }
 
 bool AdSlot::show() {
@@ -249,20 +277,13 @@ bool AdSlot::show() {
     }
     state_ = State::Showing;
     const std::uint64_t serial = ++show_serial_;
-    std::weak_ptr<bool> alive = alive_;
     NetworkProfile p = hub_.profile(network_);
-    hub_.deliver(0, [this, alive, serial] {
-        if (alive.expired() || state_ != State::Showing || serial != show_serial_) return;
-        if (on_opened) on_opened();
-    });
+    hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Opened, 0, serial);
     auto forced = hub_.take_forced_show(network_);
     ShowResult result = forced ? *forced
                         : kind_ == Kind::Rewarded ? (hub_.draw(p.finish_rate) ? ShowResult::Finished : ShowResult::Skipped)
                                                   : ShowResult::Finished;
-    hub_.deliver(p.show_seconds, [this, alive, serial, result] {
-        if (alive.expired() || state_ != State::Showing || serial != show_serial_) return;
-        end_show(result);
-    });
+    hub_.deliver_to(this, p.show_seconds, AdNetworks::SlotEvent::ShowEnds, static_cast<std::uint8_t>(result), serial);
     return true;
 }
 
@@ -270,14 +291,42 @@ void AdSlot::end_show(ShowResult r) {
     if (state_ != State::Showing) return;
     state_ = State::Closed;
     ++show_serial_;  // the scheduled end, if any, no longer applies
-    std::weak_ptr<bool> alive = alive_;
-    hub_.deliver(0, [this, alive, r] {
-        if (alive.expired()) return;
-        if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
-        // The reward handler may have released this slot (an adapter reloading at once).
-        if (alive.expired()) return;
-        if (on_closed) on_closed(r);
-    });
+    hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Closed, static_cast<std::uint8_t>(r));
+}
+
+void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64_t serial) {
+    switch (event) {
+        case AdNetworks::SlotEvent::LoadResult:
+            if (state_ != State::Loading) return;
+            if (value == kFilled) {
+                state_ = State::Loaded;
+                if (on_loaded && !muted_) on_loaded();
+            } else {
+                state_ = State::Failed;
+                if (on_failed && !muted_) on_failed(value == kEmptyId ? "empty ad unit id" : "no fill");
+            }
+            return;
+        case AdNetworks::SlotEvent::Opened:
+            if (state_ != State::Showing || serial != show_serial_) return;
+            if (on_opened && !muted_) on_opened();
+            return;
+        case AdNetworks::SlotEvent::ShowEnds:
+            if (state_ != State::Showing || serial != show_serial_) return;
+            end_show(static_cast<ShowResult>(value));
+            return;
+        case AdNetworks::SlotEvent::Closed:
+            rewarded_then_closed(static_cast<ShowResult>(value));
+            return;
+    }
+}
+
+void AdSlot::rewarded_then_closed(ShowResult r) {
+    if (muted_) return;
+    AdNetworks& hub = hub_;
+    if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
+    // The reward handler may have released this slot (an adapter reloading at once).
+    if (hub.firing_ != this) return;
+    if (on_closed) on_closed(r);
 }
 
 void AdSlot::hide() { visible_ = false; }

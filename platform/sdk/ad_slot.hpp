@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/sdk/recycler.hpp"
 
 namespace engine {
 class World;
@@ -32,6 +37,7 @@ struct NetworkProfile {
 enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
 class AdSlot;
+class Journal;
 
 // Per-world service: world.service<sdk::AdNetworks>(). Holds the profiles, the forced
 // outcomes of tests and scenarios, and the queue of callbacks still to deliver.
@@ -58,7 +64,9 @@ public:
     bool skip_on_screen(const std::string& network = {});
 
     // Journal of every SDK call: network, operation, arguments, frame.
-    void record(const std::string& network, const std::string& operation, std::vector<std::string> args = {});
+    void record(std::string_view network, std::string_view operation, std::initializer_list<std::string_view> args = {});
+    void record(std::string_view network, std::string_view operation, const std::vector<std::string>& args);
+    void record_views(std::string_view network, std::string_view operation, std::span<const std::string_view> args);
 
     // Schedules fn after `delay` real seconds (at the earliest on the next frame).
     void deliver(double delay, std::function<void()> fn);
@@ -70,12 +78,23 @@ public:
 
 private:
     friend class AdSlot;
+    // What a slot is told when its delivery is due.
+    enum class SlotEvent : std::uint8_t { LoadResult, Opened, ShowEnds, Closed };
+    // A delivery is either a general callback (fn) or one of a slot's own events. A slot's
+    // events carry no callable at all: the hub calls the slot back, and forgets the slot's
+    // deliveries when it is destroyed. That keeps a load or a show free of allocation.
     struct Pending {
         double at;
         std::uint64_t frame;
         std::uint64_t order;
         std::function<void()> fn;
+        AdSlot* slot = nullptr;  // null for a general callback, and once the slot is gone
+        SlotEvent event = SlotEvent::LoadResult;
+        std::uint8_t value = 0;  // LoadResult: a LoadOutcome; ShowEnds and Closed: a ShowResult
+        std::uint64_t serial = 0;  // Opened and ShowEnds: the show they belong to
     };
+    void deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value = 0, std::uint64_t serial = 0);
+    void run(Pending& p);
     std::optional<bool> take_forced_load(const std::string& network);
     std::optional<ShowResult> take_forced_show(const std::string& network);
     void add_slot(AdSlot* s);
@@ -83,19 +102,23 @@ private:
     bool end_on_screen(const std::string& network, ShowResult r);
 
     engine::World& world_;
+    Journal& journal_;  // made first, so it outlives the hub and every slot
     int hook_ = 0;
     NetworkProfile default_profile_;
     std::map<std::string, NetworkProfile> profiles_;
     std::map<std::string, std::deque<bool>> forced_loads_;
     std::map<std::string, std::deque<ShowResult>> forced_shows_;
     std::vector<Pending> pending_;
+    std::vector<Pending> due_;  // the deliveries step() is running
+    AdSlot* firing_ = nullptr;  // the slot whose event is running; cleared if it is destroyed
     std::uint64_t order_ = 0;
     std::vector<AdSlot*> slots_;
     std::uint64_t slot_serial_ = 0;
 };
 
-// One ad of one network: the thing an SDK's ad object wraps.
-class AdSlot {
+// One ad of one network: the thing an SDK's ad object wraps. Slots are created with every
+// load request, so their storage is recycled.
+class AdSlot : public detail::Recycled {
 public:
     enum class Kind { Interstitial, Rewarded, Banner, Native };
     enum class State { Idle, Loading, Loaded, Failed, Showing, Closed, Destroyed };
@@ -120,6 +143,9 @@ public:
     bool show();
     void hide();  // banners and natives
     void destroy();
+    // The owner is going away while the slot lives on (until the end of the frame, so that a
+    // callback can release its own ad): from now on no callback is called.
+    void mute() { muted_ = true; }
 
     const std::string& network() const { return network_; }
     const std::string& unit_id() const { return unit_id_; }
@@ -131,7 +157,10 @@ public:
 
 private:
     friend class AdNetworks;
+    enum LoadOutcome : std::uint8_t { kNoFill, kFilled, kEmptyId };
     void end_show(ShowResult r);
+    void handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64_t serial);
+    void rewarded_then_closed(ShowResult r);
 
     AdNetworks& hub_;
     std::string network_;
@@ -142,7 +171,7 @@ private:
     std::uint64_t show_serial_ = 0;
     std::size_t index_ = 0;      // position in the hub's slot list (removal in constant time)
     std::uint64_t created_ = 0;  // creation order: "the newest ad on screen"
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool muted_ = false;
 };
 
 }  // namespace sdk

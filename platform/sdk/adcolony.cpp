@@ -50,6 +50,8 @@ AdColony::AdColony(engine::World& world) : world_(world), hub_(world.service<AdN
 
 AdColony::~AdColony() {
     *alive_ = false;
+    // Ads the game still holds may outlive the service; their callbacks point at it.
+    for (auto& a : live_) a->slot_->mute();
 }
 
 void AdColony::configure(const std::string& app_id, const AppOptions& options,
@@ -81,32 +83,36 @@ void AdColony::request_interstitial_ad(const std::string& zone_id,
     }
     auto reward =
         std::find_if(rewards_.begin(), rewards_.end(), [&](auto& r) { return r.first == zone_id; });
-    Ad ad(new InterstitialAd(world_, zone_id, reward != rewards_.end()));
+    // A fresh ad per request. Its slot lives and dies with it, so a callback that runs finds
+    // the ad alive, and holds it for the length of the callback. When this service goes first,
+    // it mutes the slots of the ads still under way. So the callbacks capture two pointers
+    // only, small enough to be stored without an allocation of their own.
+    Ad ad(new InterstitialAd(world_, zone_id, reward != rewards_.end()), std::default_delete<InterstitialAd>(),
+          detail::RecyclingAllocator<InterstitialAd>());
     live_.push_back(ad);
-    std::weak_ptr<InterstitialAd> weak = ad;
+    InterstitialAd* raw = ad.get();
     AdSlot& slot = *ad->slot_;
-    slot.on_loaded = [this, alive, weak] {
-        Ad a = weak.lock();
-        if (alive.expired() || !a) return;
+    slot.on_loaded = [this, raw] {
+        Ad a = raw->shared_from_this();
+        std::weak_ptr<bool> alive = alive_;
+        std::weak_ptr<InterstitialAd> weak = a;
         hub_.deliver(ad_lifetime_, [this, alive, weak] {
             Ad b = weak.lock();
             if (!alive.expired() && b && b->slot_->loaded() && !b->expired_) expire(b);
         });
         on_request_interstitial.raise(a);
     };
-    slot.on_failed = [this, alive, weak](const std::string&) {
-        Ad a = weak.lock();
-        if (alive.expired() || !a) return;
+    slot.on_failed = [this, raw](const std::string&) {
+        Ad a = raw->shared_from_this();
         forget(a.get());
         on_request_interstitial_failed.raise(a->zone_id());
     };
-    slot.on_opened = [this, alive, weak] {
-        Ad a = weak.lock();
-        if (!alive.expired() && a) on_opened.raise(a);
+    slot.on_opened = [this, raw] {
+        Ad a = raw->shared_from_this();
+        on_opened.raise(a);
     };
-    slot.on_closed = [this, alive, weak](ShowResult r) {
-        Ad a = weak.lock();
-        if (alive.expired() || !a) return;
+    slot.on_closed = [this, raw](ShowResult r) {
+        Ad a = raw->shared_from_this();
         forget(a.get());
         if (a->slot_->kind() == AdSlot::Kind::Rewarded && r != ShowResult::Failed) {
             Reward granted;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/event.hpp"
+#include "platform/sdk/recycler.hpp"
 
 namespace engine {
 class World;
@@ -41,7 +42,7 @@ struct AdOptions {
 class AdColony;
 
 // A filled ad of one zone. Shown at most once; it stays valid to hold after it closed.
-class InterstitialAd {
+class InterstitialAd : public detail::Recycled, public std::enable_shared_from_this<InterstitialAd> {
   public:
     ~InterstitialAd();
     InterstitialAd(const InterstitialAd&) = delete;

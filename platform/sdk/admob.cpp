@@ -1,6 +1,7 @@
 #include "platform/sdk/admob.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
@@ -60,10 +61,37 @@ class SlotBin {
         slots_.push_back(std::move(slot));
     }
 
+    // The game makes an interstitial per request and subscribes to each of its events, and
+    // an event's first subscription allocates its handler list. Released interstitials hand
+    // their emptied lists back here for the next one, capacity and all.
+    template <class E>
+    E spare() {
+        auto& list = spares<E>();
+        if (list.empty()) return E{};
+        E e = std::move(list.back());
+        list.pop_back();
+        return e;
+    }
+    template <class E>
+    void give_back(E& e) {
+        e.clear();
+        auto& list = spares<E>();
+        if (list.size() < kMaxSpares) list.push_back(std::move(e));
+    }
+
   private:
+    static constexpr std::size_t kMaxSpares = 64;
+    template <class E>
+    std::vector<E>& spares() {
+        if constexpr (std::is_same_v<E, engine::Event<>>) return spare_events_;
+        else return spare_message_events_;
+    }
+
     engine::World& world_;
     int hook_ = 0;
     std::vector<std::unique_ptr<AdSlot>> slots_;
+    std::vector<engine::Event<>> spare_events_;
+    std::vector<engine::Event<const std::string&>> spare_message_events_;
 };
 
 // ---- BannerView -----------------------------------------------------------------------------
@@ -145,30 +173,39 @@ void BannerView::simulate_click() {
 // ---- InterstitialAd -------------------------------------------------------------------------
 
 InterstitialAd::InterstitialAd(engine::World& world, std::string ad_unit_id)
-    : hub_(world.service<AdNetworks>()),
+    : loaded(world.service<SlotBin>().spare<engine::Event<>>()),
+      failed_to_load(world.service<SlotBin>().spare<engine::Event<const std::string&>>()),
+      opening(world.service<SlotBin>().spare<engine::Event<>>()),
+      closed(world.service<SlotBin>().spare<engine::Event<>>()),
+      left_application(world.service<SlotBin>().spare<engine::Event<>>()),
+      hub_(world.service<AdNetworks>()),
       bin_(world.service<SlotBin>()),
       unit_id_(std::move(ad_unit_id)),
       slot_(std::make_unique<AdSlot>(world, kNetwork, AdSlot::Kind::Interstitial, unit_id_)) {
     hub_.record(kNetwork, "createInterstitial", {unit_id_});
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [this, alive] { return !alive.expired() && !destroyed_; };
-    slot_->on_loaded = [this, live] {
-        if (live()) loaded.raise();
+    // The game makes one of these per request. The slot is muted when this object goes, so
+    // its callbacks need nothing but `this` (and store no heap copy of a guard).
+    slot_->on_loaded = [this] {
+        if (!destroyed_) loaded.raise();
     };
-    slot_->on_failed = [this, live](const std::string& message) {
-        if (live()) failed_to_load.raise(message);
+    slot_->on_failed = [this](const std::string& message) {
+        if (!destroyed_) failed_to_load.raise(message);
     };
-    slot_->on_opened = [this, live] {
-        if (live()) opening.raise();
+    slot_->on_opened = [this] {
+        if (!destroyed_) opening.raise();
     };
-    slot_->on_closed = [this, live](ShowResult) {
-        if (live()) closed.raise();
+    slot_->on_closed = [this](ShowResult) {
+        if (!destroyed_) closed.raise();
     };
 }
 
 InterstitialAd::~InterstitialAd() {
     alive_.reset();
+    slot_->mute();
     bin_.keep(std::move(slot_));
+    // Safe even while one of these events is being raised: a raise runs on its own copy.
+    for (engine::Event<>* e : {&loaded, &opening, &closed, &left_application}) bin_.give_back(*e);
+    bin_.give_back(failed_to_load);
 }
 
 void InterstitialAd::load(const AdRequest&) {
@@ -200,6 +237,7 @@ bool InterstitialAd::on_screen() const {
 
 void InterstitialAd::simulate_click() {
     if (!on_screen()) return;
+    if (!alive_) alive_ = std::make_shared<bool>(true);  // made on first use: clicks are rare
     std::weak_ptr<bool> alive = alive_;
     hub_.deliver(0, [this, alive] {
         if (!alive.expired() && !destroyed_) left_application.raise();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/event.hpp"
+#include "platform/sdk/recycler.hpp"
 
 namespace engine {
 class World;
@@ -102,8 +103,9 @@ class BannerView {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// A full-screen ad for one ad unit: loads once, shows once, then is spent.
-class InterstitialAd {
+// A full-screen ad for one ad unit: loads once, shows once, then is spent. The game makes a
+// fresh one per request, so their storage is recycled.
+class InterstitialAd : public detail::Recycled {
   public:
     InterstitialAd(engine::World& world, std::string ad_unit_id);
     ~InterstitialAd();
@@ -135,7 +137,7 @@ class InterstitialAd {
     std::unique_ptr<AdSlot> slot_;
     bool load_asked_ = false;
     bool destroyed_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<bool> alive_;  // guards a pending click
 };
 
 // The network's one rewarded-video object per world. Each accepted load is a fresh ad, so the

@@ -1,6 +1,8 @@
 #include "platform/sdk/audience_core.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/game_object.hpp"
@@ -39,8 +41,8 @@ AdSlot::Kind slot_kind(AdKind k) {
     }
 }
 
-std::string name_of(engine::GameObject* o) {
-    return o ? o->name() : std::string();
+std::string_view name_of(engine::GameObject* o) {
+    return o ? std::string_view(o->name()) : std::string_view();
 }
 
 bool active(engine::GameObject* o) {
@@ -67,9 +69,33 @@ AdCore::AdCore(engine::World& world, AdKind k, std::string id)
     slot.on_closed = [this](ShowResult r) { slot_closed(r); };
 }
 
-void AdCore::record(const std::string& verb, std::vector<std::string> args) {
-    args.insert(args.begin(), placement_id);
-    hub_.record(kNetwork, verb + name_of(kind), std::move(args));
+// The operation is the verb and the kind's name ("loadInterstitial"), put together on the
+// stack: this runs on every call the game makes.
+void AdCore::record_views(std::string_view verb, std::span<const std::string_view> args) {
+    const std::string_view kind_name = name_of(kind);
+    char operation[64];
+    const std::size_t verb_size = std::min(verb.size(), sizeof operation - kind_name.size());
+    std::memcpy(operation, verb.data(), verb_size);
+    std::memcpy(operation + verb_size, kind_name.data(), kind_name.size());
+    std::string_view list[8];
+    std::size_t n = 0;
+    list[n++] = placement_id;
+    for (std::string_view a : args)
+        if (n < std::size(list)) list[n++] = a;
+    hub_.record_views(kNetwork, std::string_view(operation, verb_size + kind_name.size()),
+                      std::span<const std::string_view>(list, n));
+}
+
+void AdCore::record(std::string_view verb, std::initializer_list<std::string_view> args) {
+    record_views(verb, std::span<const std::string_view>(args.begin(), args.size()));
+}
+
+void AdCore::record(std::string_view verb, const std::vector<std::string>& args) {
+    std::string_view list[8];
+    std::size_t n = 0;
+    for (const std::string& a : args)
+        if (n < std::size(list)) list[n++] = a;
+    record_views(verb, std::span<const std::string_view>(list, n));
 }
 
 bool AdCore::in_flight() const {
@@ -146,11 +172,12 @@ void AdCore::dispose() {
 }
 
 bool AdCore::register_views(InteractionViews v) {
-    std::vector<std::string> names;
-    if (kind == AdKind::NativeAd) names.push_back(name_of(v.media_view));
-    names.push_back(name_of(v.icon_view));
-    names.push_back(name_of(v.call_to_action));
-    record("registerViewForInteraction", std::move(names));
+    std::string_view names[3];
+    std::size_t n = 0;
+    if (kind == AdKind::NativeAd) names[n++] = name_of(v.media_view);
+    names[n++] = name_of(v.icon_view);
+    names[n++] = name_of(v.call_to_action);
+    record_views("registerViewForInteraction", std::span<const std::string_view>(names, n));
     if (is_disposed || !filled) return false;
     media_view_ = v.media_view;
     icon_view_ = v.icon_view;

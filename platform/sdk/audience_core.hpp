@@ -3,6 +3,9 @@
 // Not for the game; audience_network.hpp is the SDK's face.
 
 #include <functional>
+#include <initializer_list>
+#include <span>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +23,9 @@ class AdCore : public std::enable_shared_from_this<AdCore> {
     AdCore& operator=(const AdCore&) = delete;
 
     // Journals `verb` + the kind's name, with the placement id first.
-    void record(const std::string& verb, std::vector<std::string> args = {});
+    void record(std::string_view verb, std::initializer_list<std::string_view> args = {});
+    void record(std::string_view verb, const std::vector<std::string>& args);
+    void record_views(std::string_view verb, std::span<const std::string_view> args);
 
     void register_owner(engine::GameObject* owner);
     void load();

@@ -1,5 +1,7 @@
 #include "platform/sdk/audience_network.hpp"
 
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "platform/engine/game_object.hpp"
@@ -10,12 +12,20 @@ namespace sdk::audience {
 
 namespace {
 
-std::vector<std::string> handler_names(const AdCallbacks& c) {
-    std::vector<std::string> names;
-    if (c.loaded) names.push_back("loaded");
-    if (c.failed) names.push_back("failed");
-    if (c.impression_logged) names.push_back("impression_logged");
-    if (c.clicked) names.push_back("clicked");
+// The names of the handlers a game set, for the journal; at most seven of them.
+struct HandlerNames {
+    std::string_view list[7];
+    std::size_t size = 0;
+    void add(std::string_view name) { list[size++] = name; }
+    std::span<const std::string_view> view() const { return {list, size}; }
+};
+
+HandlerNames handler_names(const AdCallbacks& c) {
+    HandlerNames names;
+    if (c.loaded) names.add("loaded");
+    if (c.failed) names.add("failed");
+    if (c.impression_logged) names.add("impression_logged");
+    if (c.clicked) names.add("clicked");
     return names;
 }
 
@@ -54,8 +64,10 @@ int height_of(AdSize size) {
 
 // ---- Ad ---------------------------------------------------------------------------------------
 
+// The game makes a fresh ad per request: handle and core come from recycled storage.
 Ad::Ad(engine::World& world, AdKind kind, std::string placement_id)
-    : core_(std::make_shared<detail::AdCore>(world, kind, std::move(placement_id))) {}
+    : core_(std::allocate_shared<detail::AdCore>(sdk::detail::RecyclingAllocator<detail::AdCore>(), world, kind,
+                                                 std::move(placement_id))) {}
 
 Ad::~Ad() = default;
 
@@ -95,7 +107,7 @@ InterstitialAd::InterstitialAd(engine::World& world, std::string placement_id)
 }
 
 void InterstitialAd::set_callbacks(AdCallbacks c) {
-    core_->record("setCallbacks", handler_names(c));
+    core_->record_views("setCallbacks", handler_names(c).view());
     take_common(*core_, c);
 }
 
@@ -113,9 +125,9 @@ RewardedVideoAd::RewardedVideoAd(engine::World& world, std::string placement_id)
 
 void RewardedVideoAd::set_callbacks(RewardedVideoCallbacks c) {
     auto names = handler_names(c);
-    if (c.completed) names.push_back("completed");
-    if (c.closed) names.push_back("closed");
-    core_->record("setCallbacks", std::move(names));
+    if (c.completed) names.add("completed");
+    if (c.closed) names.add("closed");
+    core_->record_views("setCallbacks", names.view());
     take_common(*core_, c);
     core_->on_completed = std::move(c.completed);
     core_->on_closed = std::move(c.closed);
@@ -137,7 +149,7 @@ AdView::AdView(engine::World& world, std::string placement_id, AdSize size)
 }
 
 void AdView::set_callbacks(AdCallbacks c) {
-    core_->record("setCallbacks", handler_names(c));
+    core_->record_views("setCallbacks", handler_names(c).view());
     take_common(*core_, c);
 }
 
@@ -166,9 +178,9 @@ AdSize AdView::size() const {
 // ---- natives ----------------------------------------------------------------------------------
 
 namespace {
-std::vector<std::string> native_handler_names(const NativeAdCallbacks& c) {
+HandlerNames native_handler_names(const NativeAdCallbacks& c) {
     auto names = handler_names(c);
-    if (c.media_downloaded) names.push_back("media_downloaded");
+    if (c.media_downloaded) names.add("media_downloaded");
     return names;
 }
 }  // namespace
@@ -179,7 +191,7 @@ NativeAd::NativeAd(engine::World& world, std::string placement_id)
 }
 
 void NativeAd::set_callbacks(NativeAdCallbacks c) {
-    core_->record("setCallbacks", native_handler_names(c));
+    core_->record_views("setCallbacks", native_handler_names(c).view());
     take_common(*core_, c);
     core_->on_media = std::move(c.media_downloaded);
 }
@@ -222,7 +234,7 @@ NativeBannerAd::NativeBannerAd(engine::World& world, std::string placement_id)
 }
 
 void NativeBannerAd::set_callbacks(NativeAdCallbacks c) {
-    core_->record("setCallbacks", native_handler_names(c));
+    core_->record_views("setCallbacks", native_handler_names(c).view());
     take_common(*core_, c);
     core_->on_media = std::move(c.media_downloaded);
 }

@@ -21,6 +21,7 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/sdk/recycler.hpp"
 
 namespace engine {
 class World;
@@ -64,7 +65,7 @@ class AdCore;
 }
 
 // What every ad object offers.
-class Ad {
+class Ad : public sdk::detail::Recycled {
   public:
     Ad(const Ad&) = delete;
     Ad& operator=(const Ad&) = delete;

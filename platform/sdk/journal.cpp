@@ -1,26 +1,165 @@
 #include "platform/sdk/journal.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/world.hpp"
 
 namespace sdk {
 
-void Journal::record(std::string network, std::string operation, std::vector<std::string> args) {
-    entries_.push_back({std::move(network), std::move(operation), std::move(args), world_.time().frame_count});
+namespace {
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// A quick hash for short names: the first and the last eight bytes and the length. Names
+// that share all three only cost a second probe.
+std::size_t name_hash(std::string_view s) {
+    constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = (s.size() + 1) * k;
+    if (s.size() >= 8) {
+        h = (h ^ load8(s.data())) * k;
+        h = (h ^ load8(s.data() + s.size() - 8)) * k;
+    } else {
+        for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * k;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+// Equal texts of n bytes each; names are short, so this beats a library call.
+bool same_text(const char* a, const char* b, std::size_t n) {
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            if (load8(a + i) != load8(b + i)) return false;
+        return load8(a + n - 8) == load8(b + n - 8);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+Journal::NameId Journal::find_name(std::string_view name) const {
+    if (index_.empty()) return kNoName;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = name_hash(name) & mask;; i = (i + 1) & mask) {
+        const NameId id = index_[i];
+        if (id == kNoName || names_[id] == name) return id;
+    }
+}
+
+Journal::NameId Journal::intern(std::string_view name) {
+    // Two ways per set, the one used last in front.
+    const auto where = reinterpret_cast<std::uintptr_t>(name.data()) ^ (name.size() << 48);
+    CacheSlot* set = &cache_[((where * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)) & ~std::size_t{1}];
+    auto hit = [&](const CacheSlot& c) {
+        return c.data == name.data() && c.size == name.size() && c.id != kNoName &&
+               same_text(names_[c.id].data(), name.data(), name.size());
+    };
+    if (hit(set[0])) return set[0].id;
+    if (hit(set[1])) {
+        std::swap(set[0], set[1]);
+        return set[0].id;
+    }
+    const NameId id = add_name(name);
+    set[1] = set[0];
+    set[0] = {name.data(), static_cast<std::uint32_t>(name.size()), id};
+    return id;
+}
+
+Journal::NameId Journal::add_name(std::string_view name) {
+    if (const NameId id = find_name(name); id != kNoName) return id;
+    const auto id = static_cast<NameId>(names_.size());
+    names_.emplace_back(name);
+    if (2 * names_.size() > index_.size()) {
+        // Grow, and place every name again.
+        index_.assign(std::max(kMinTable, 2 * index_.size()), kNoName);
+        for (NameId n = 0; n < names_.size(); ++n) place(n);
+    } else {
+        place(id);
+    }
+    return id;
+}
+
+void Journal::place(NameId id) {
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = name_hash(names_[id]) & mask;
+    while (index_[i] != kNoName) i = (i + 1) & mask;
+    index_[i] = id;
+}
+
+void Journal::begin_record(std::string_view network, std::string_view operation, std::size_t arg_count) {
+    records_.push_back({intern(network), intern(operation), static_cast<std::uint32_t>(args_.size()),
+                        static_cast<std::uint32_t>(arg_count), world_.time().frame_count});
+}
+
+void Journal::add_arg(std::string_view arg) {
+    args_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(arg.size())});
+    chars_.append(arg);
+}
+
+void Journal::record(std::string_view network, std::string_view operation, std::initializer_list<std::string_view> args) {
+    begin_record(network, operation, args.size());
+    for (std::string_view a : args) add_arg(a);
+}
+
+void Journal::record(std::string_view network, std::string_view operation, const std::vector<std::string>& args) {
+    begin_record(network, operation, args.size());
+    for (const std::string& a : args) add_arg(a);
+}
+
+void Journal::record_views(std::string_view network, std::string_view operation,
+                           std::span<const std::string_view> args) {
+    begin_record(network, operation, args.size());
+    for (std::string_view a : args) add_arg(a);
+}
+
+JournalEntry Journal::materialize(const Record& r) const {
+    JournalEntry e;
+    e.network = names_[r.network];
+    e.operation = names_[r.operation];
+    e.args.reserve(r.arg_count);
+    for (std::uint32_t i = 0; i < r.arg_count; ++i) {
+        const ArgSpan& a = args_[r.first_arg + i];
+        e.args.emplace_back(chars_, a.offset, a.size);
+    }
+    e.frame = r.frame;
+    return e;
+}
+
+const std::vector<JournalEntry>& Journal::entries() const {
+    view_.reserve(records_.size());
+    for (std::size_t i = view_.size(); i < records_.size(); ++i) view_.push_back(materialize(records_[i]));
+    return view_;
 }
 
 std::vector<JournalEntry> Journal::for_network(std::string_view network) const {
     std::vector<JournalEntry> out;
-    for (auto& e : entries_)
-        if (e.network == network) out.push_back(e);
+    const NameId id = find_name(network);
+    if (id == kNoName) return out;
+    for (const Record& r : records_)
+        if (r.network == id) out.push_back(materialize(r));
     return out;
 }
 
 std::size_t Journal::count(std::string_view network, std::string_view operation) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const JournalEntry& e) {
-        return e.network == network && e.operation == operation;
-    }));
+    const NameId n = find_name(network), op = find_name(operation);
+    if (n == kNoName || op == kNoName) return 0;
+    std::size_t c = 0;
+    for (const Record& r : records_) c += r.network == n && r.operation == op;
+    return c;
+}
+
+void Journal::clear() {
+    // The buffers keep their capacity: a long run that clears now and then stops allocating.
+    records_.clear();
+    args_.clear();
+    chars_.clear();
+    view_.clear();
 }
 
 }  // namespace sdk

@@ -5,6 +5,7 @@
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
+#include "platform/sdk/recycler.hpp"
 
 namespace sdk::startapp {
 
@@ -17,7 +18,8 @@ L* live(L* listener, const std::weak_ptr<int>& alive) {
 }
 }  // namespace
 
-struct FullScreenAd::Entry {
+// One per load request: recycled storage.
+struct FullScreenAd::Entry : detail::Recycled {
     std::uint64_t id = 0;
     std::unique_ptr<AdSlot> slot;
     AdEventListener* load_listener = nullptr;

@@ -32,6 +32,9 @@
 namespace engine {
 class World;
 }
+namespace ui {
+class Text;
+}
 
 namespace shooter {
 
@@ -73,6 +76,8 @@ class MissionLink {
 
 // What the rig reads each frame; the game's input mapping writes it before the rig acts
 // (the rig moves, looks and fires in late_update).
+// Presses (fire_press, reload_press, jump_press, select_*) are consumed by the rig each frame;
+// holds and axes stay as written until the mapping writes them again.
 struct PlayerInput {
     float move_x = 0, move_y = 0;  // -1..1, strafe and forward
     float look_x = 0, look_y = 0;  // look deltas, degrees scaled by look_speed
@@ -99,6 +104,7 @@ class Damageable : public engine::Component {
 // ---- player ----------------------------------------------------------------------------------
 
 class PlayerWeapons;
+class KitWorld;  // per-world bookkeeping of the kit (kit_world.hpp)
 
 class FPSPlayer final : public Damageable {
   public:
@@ -122,10 +128,20 @@ class FPSPlayer final : public Damageable {
     float pitch() const { return pitch_; }
 
     void late_update() override;
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
 
   private:
+    void move_and_look(float dt);
+    void use_weapons();
+
     bool restarting_ = false;
     float pitch_ = 0;
+    engine::Quat camera_base_;  // the camera's local rotation at pitch 0
+    GameObject* camera_based_on_ = nullptr;  // the camera object camera_base_ was taken from
+    mutable engine::Weak<PlayerWeapons> weapons_;
+    bool warned_camera_ = false;
 };
 
 // ---- weapons ---------------------------------------------------------------------------------
@@ -154,12 +170,17 @@ class Weapon final : public engine::Component {
     std::uint64_t shots_fired() const { return shots_; }
 
     void update() override;  // reload timer
+    void on_disable() override;  // holstering abandons a reload
 
   private:
     bool shoot(GameObject* shooter_object);
+    void hit(GameObject* object, GameObject* source);
+    void eject_shell();
+    void finish_reload();
     double next_shot_at_ = 0;  // scaled time
     float reload_left_ = 0;
     std::uint64_t shots_ = 0;
+    bool warned_camera_ = false;
 };
 
 class PlayerWeapons final : public engine::Component {
@@ -175,6 +196,11 @@ class PlayerWeapons final : public engine::Component {
     bool select(int index);
     bool select_next(int step);  // +1 / -1 through owned weapons, wrapping
     void start() override;  // draws the first owned weapon
+    // Draws the first owned weapon in shop order; false when none is owned.
+    bool draw_first_owned();
+
+  private:
+    void show_only(int index);
 };
 
 // ---- characters ------------------------------------------------------------------------------
@@ -198,10 +224,17 @@ class EnemyAI final : public Damageable {
     State state() const { return state_; }
     bool dead() const override { return state_ == State::Dead; }
     void apply_damage(float amount, GameObject* source) override;
+    void awake() override;
+    void start() override;
     void update() override;
 
   private:
+    void die();
+    bool line_of_sight(const FPSPlayer& player, Vec3 eye, Vec3 target) const;
+    void face(Vec3 flat_direction);
+
     State state_ = State::Idle;
+    KitWorld* kit_ = nullptr;
     double next_think_ = 0;
     double next_shot_ = 0;
     bool sees_player_ = false;
@@ -213,6 +246,7 @@ class Civilian final : public engine::Component {
     std::vector<Vec3> path;  // world points walked in a loop; empty: stands still
 
     static void describe(engine::Describer<Civilian>& d);
+    void awake() override;
     void update() override;
 
   private:
@@ -240,7 +274,12 @@ class ObjectPool final : public engine::Component {
     std::size_t free_count(int pool_index) const;
 
   private:
+    bool known(int pool_index);
+    GameObject* make(int pool_index);
+
     std::vector<std::vector<engine::Weak<GameObject>>> free_;
+    std::vector<int> warned_;   // indices already reported as unknown or unusable
+    std::vector<bool> broken_;  // templates that failed to instantiate
 };
 
 class ShellEjection final : public engine::Component {
@@ -263,6 +302,12 @@ class AmmoDisplay final : public engine::Component {
     FPSPlayer* player = nullptr;
     static void describe(engine::Describer<AmmoDisplay>& d);
     void update() override;  // "ammo / reserve" of the drawn weapon into the object's Text
+
+  private:
+    engine::Weak<ui::Text> text_;
+    int shown_ammo_ = -1, shown_reserve_ = -1;
+    bool written_ = false;
+    bool warned_ = false;
 };
 
 class HealthDisplay final : public engine::Component {
@@ -270,6 +315,12 @@ class HealthDisplay final : public engine::Component {
     FPSPlayer* player = nullptr;
     static void describe(engine::Describer<HealthDisplay>& d);
     void update() override;  // whole health into the object's Text
+
+  private:
+    engine::Weak<ui::Text> text_;
+    int shown_ = 0;
+    bool written_ = false;
+    bool warned_ = false;
 };
 
 // Registers every type above under its class name. Safe to call repeatedly.

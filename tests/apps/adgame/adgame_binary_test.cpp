@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kDemoContent = std::string(ADGAME_SOURCE_DIR) + "/tests/apps/adgame/demo";
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,9 +50,13 @@ class AdgameBinary : public ::testing::Test {
         return dir_ / name;
     }
 
+    // Runs on the small demo content (a spinner, a ticker and a button) unless the arguments
+    // name a content folder: these tests are about the runner, not about the game.
     Outcome run(const std::vector<std::string>& args) const {
         std::vector<std::string> store{ADGAME_BINARY};
         store.insert(store.end(), args.begin(), args.end());
+        if (std::find(args.begin(), args.end(), "--content") == args.end())
+            store.insert(store.end(), {"--content", kDemoContent});
         std::vector<char*> argv;
         for (auto& a : store) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -78,7 +85,7 @@ class AdgameBinary : public ::testing::Test {
     fs::path dir_;
 };
 
-const std::string kDemo = std::string(ADGAME_CONTENT_DIR) + "/scenarios/demo.json";
+const std::string kDemo = kDemoContent + "/demo_scenario.json";
 
 TEST_F(AdgameBinary, DemoScenarioPassesAndDumpsTheSettings) {
     const Outcome o = run({"--scenario", kDemo, "--dump-settings"});

@@ -1,0 +1,145 @@
+#include "apps/adgame/game_steps.hpp"
+
+#include <iostream>
+#include <map>
+#include <string_view>
+
+#include "apps/adgame/autoplay.hpp"
+#include "apps/adgame/scenario.hpp"
+#include "apps/adgame/session.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/journal.hpp"
+
+namespace adgame {
+
+namespace {
+
+std::string join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out.empty() ? "none" : out;
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// SDK calls that ask a network for an ad, and calls that put one on screen. The simulated SDKs
+// keep their vendors' verbs, so this is a list of verbs rather than one name.
+bool is_request(std::string_view op) {
+    return starts_with(op, "load") || starts_with(op, "request") || starts_with(op, "cache") ||
+           starts_with(op, "preload");
+}
+bool is_show(std::string_view op) { return starts_with(op, "show") || starts_with(op, "display"); }
+
+// Weapon names in shop order, read from the weapon shop's scene file.
+std::vector<std::string> weapon_names(engine::World& w) {
+    std::vector<std::string> names;
+    const std::string path = w.content().scene_path("Gun_Selection");
+    Json doc;
+    std::string error;
+    if (path.empty() || !engine::Content::read_json(path, doc, error)) return names;
+    std::map<std::string, std::string> by_id;
+    std::vector<std::string> order;
+    auto walk = [&](auto& self, const Json& objects) -> void {
+        if (!objects.is_array()) return;
+        for (const auto& o : objects) {
+            if (!o.is_object()) continue;
+            if (o.contains("id") && o["id"].is_string() && o.contains("name") && o["name"].is_string())
+                by_id[o["id"].get<std::string>()] = o["name"].get<std::string>();
+            if (o.contains("components") && o["components"].is_array())
+                for (const auto& c : o["components"])
+                    if (c.is_object() && c.value("type", "") == "Gun_Selection" && c.contains("guns") &&
+                        c["guns"].is_array())
+                        for (const auto& g : c["guns"])
+                            if (g.is_string()) order.push_back(g.get<std::string>());
+            if (o.contains("children")) self(self, o["children"]);
+        }
+    };
+    walk(walk, doc.value("objects", Json::array()));
+    for (const auto& id : order) names.push_back(by_id.count(id) ? by_id[id] : id);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> run_summary(Session& s) {
+    std::vector<std::string> lines;
+    std::vector<std::string> played, won;
+    for (const auto& r : s.autopilot().results()) {
+        played.push_back(std::to_string(r.level));
+        if (r.won) won.push_back(std::to_string(r.level));
+    }
+    lines.push_back("levels played: " + join(played) + "; won: " + join(won));
+    auto& settings = s.device().settings();
+    lines.push_back("cash: " + std::to_string(settings.get_int("Total_Cash")) +
+                    ", highest unlocked level: " + std::to_string(settings.get_int("MaxPlayed")));
+    std::vector<std::string> owned;
+    const auto names = weapon_names(s.world());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (i == 0 || settings.get_int("gun" + std::to_string(i)) == 1) owned.push_back(names[i]);
+    lines.push_back("weapons owned: " + join(owned));
+    std::map<std::string, std::pair<int, int>, std::less<>> ads;
+    for (const auto& e : s.world().service<sdk::Journal>().entries()) {
+        std::string_view op = e.operation;
+        if (is_request(op)) ++ads[std::string(e.network)].first;
+        if (is_show(op)) ++ads[std::string(e.network)].second;
+    }
+    std::vector<std::string> per_network;
+    for (const auto& [network, counts] : ads)
+        per_network.push_back(network + " " + std::to_string(counts.first) + " requested / " +
+                              std::to_string(counts.second) + " shown");
+    lines.push_back("ads: " + join(per_network));
+    return lines;
+}
+
+void register_game_steps(StepRegistry& r) {
+    r.add("autoplay", [](const Json& value, std::string& error) -> StepAction {
+        double timeout = 300;
+        std::string expect = "any";
+        if (!check_members(value, {}, {"timeout_seconds", "expect"}, error)) return {};
+        if (value.contains("timeout_seconds") &&
+            (!read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\"") || timeout <= 0)) {
+            if (error.empty()) error = "\"timeout_seconds\" expects a number above 0";
+            return {};
+        }
+        if (value.contains("expect")) {
+            if (!read_text(value["expect"], expect, error, "\"expect\"")) return {};
+            if (expect != "any" && expect != "complete" && expect != "failed") {
+                error = "\"expect\" is one of \"any\", \"complete\", \"failed\"";
+                return {};
+            }
+        }
+        return [timeout, expect](Session& s) {
+            if (mission_state(s.world()) != MissionState::Playing)
+                return StepOutcome::fail("no mission is being played in scene \"" + s.world().active_scene_name() + "\"");
+            Autopilot& pilot = s.autopilot();
+            const bool was_on = pilot.enabled();
+            const std::size_t before = pilot.results().size();
+            pilot.set_enabled(true);
+            StepOutcome out = s.advance_until([&] { return pilot.results().size() > before; }, timeout,
+                                              "the mission to end");
+            pilot.set_enabled(was_on);
+            if (!out.ok) return out;
+            const bool won = pilot.results().back().won;
+            if ((expect == "complete" && !won) || (expect == "failed" && won))
+                return StepOutcome::fail(std::string("expected the mission to ") +
+                                         (expect == "complete" ? "be completed" : "fail") + ", it " +
+                                         (won ? "was completed" : "failed"));
+            return StepOutcome::pass();
+        };
+    });
+    r.add("summary", [](const Json& value, std::string& error) -> StepAction {
+        if (!check_members(value, {}, {}, error)) return {};
+        return [](Session& s) {
+            std::cout << "---- run summary ----\n";
+            for (const auto& line : run_summary(s)) {
+                device::log("summary: " + line);
+                std::cout << line << "\n";
+            }
+            std::cout.flush();
+            return StepOutcome::pass();
+        };
+    });
+}
+
+}  // namespace adgame

@@ -1,0 +1,161 @@
+// The game's three figures:
+//   - one frame of the mission scene with level 20 on and every enemy alive (target: at most
+//     0.2 ms a frame, engine and game logic, headless);
+//   - cold start to the title screen's first frame (target: at most 50 ms), as a fresh
+//     process (exec, start-up, first frame, exit) and inside a running process;
+//   - peak memory of the three-level playthrough that `make run` plays (target: at most
+//     40 MB), as the peak resident size of the runner process.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/adgame/session.hpp"
+#include "apps/publisher-server/publisher_server.hpp"
+#include "platform/device/device.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/shooter/shooter.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratch_dir() {
+    std::string pattern = (fs::temp_directory_path() / "adgame-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+struct Child {
+    int status = -1;
+    rusage usage{};
+    double seconds = 0;
+};
+
+Child spawn_runner(std::vector<std::string> args) {
+    args.insert(args.begin(), ADGAME_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Child c;
+    pid_t pid = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        wait4(pid, &status, 0, &c.usage);
+        c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return c;
+}
+
+void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = ADGAME_ASSETS_DIR;
+    o.reachability = device::Reachability::NotReachable;
+    adgame::Session s(std::move(o));
+    s.device().settings().set_int("LevelIndex", 20);
+    if (!s.world().load_scene_now("Gameplay")) {
+        state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
+        return;
+    }
+    s.advance_frames(3);
+    // The figure is about a mission in full swing: the player must outlive the enemies' fire.
+    auto* player = s.world().find_object_of_type<shooter::FPSPlayer>();
+    if (!player) {
+        state.SkipWithError("no player in the mission scene");
+        return;
+    }
+    player->health = player->max_health = 1e12f;
+    auto enemies = [&] {
+        int n = 0;
+        for (auto* e : s.world().find_objects_of_type<shooter::EnemyAI>()) n += e->dead() ? 0 : 1;
+        return n;
+    };
+    const int alive = enemies();
+    for (auto _ : state) s.world().tick();
+    state.counters["enemies_alive"] = alive;
+    state.counters["enemies_alive_after"] = enemies();
+    state.counters["objects"] = static_cast<double>(s.world().object_count());
+}
+BENCHMARK(BM_GameplayFrame_Level20AllEnemiesAlive)->Unit(benchmark::kMicrosecond);
+
+// Inside a process that has already started once: device, world, title scene, first frame.
+void BM_ColdStart_TitleFirstFrame_InProcess(benchmark::State& state) {
+    for (auto _ : state) {
+        adgame::SessionOptions o;
+        o.content_dir = ADGAME_CONTENT_DIR;
+        o.assets_dir = ADGAME_ASSETS_DIR;
+        o.reachability = device::Reachability::NotReachable;
+        adgame::Session s(std::move(o));
+        if (!s.start()) {
+            state.SkipWithError(s.error().c_str());
+            return;
+        }
+        s.advance_frames(1);
+        state.PauseTiming();  // tearing the run down is not part of starting it
+    }
+    state.ResumeTiming();
+}
+
+// A fresh process of the runner: exec, start-up, the title screen's first frame, exit.
+void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
+    const fs::path dir = scratch_dir();
+    const fs::path scenario = dir / "first_frame.json";
+    std::ofstream(scenario) << R"({"steps": [{"expect_scene": "Main Menu"}, {"advance_frames": 1}]})";
+    for (auto _ : state) {
+        Child c = spawn_runner({"--scenario", scenario.string(), "--reachability", "none"});
+        if (c.status != 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(c.seconds);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The three-level playthrough of `make run`, publisher server included, once.
+void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {
+    const std::string url = ADGAME_PUBLISHER_URL;
+    const int port = std::atoi(url.substr(url.rfind(':') + 1).c_str());
+    publisher::PublisherServer server;
+    publisher::ServerOptions so;
+    so.port = port;
+    so.log = [](const std::string&) {};
+    try {
+        server.start(ADGAME_PUBLISHER_DIR, so);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const std::string scenario = std::string(ADGAME_SOURCE_DIR) + "/content/scenarios/main.json";
+    Child c;
+    for (auto _ : state) {
+        c = spawn_runner({"--scenario", scenario});
+        state.SetIterationTime(c.seconds);
+    }
+    if (c.status != 0) state.SkipWithError("the playthrough failed");
+    state.counters["peak_MB"] = static_cast<double>(c.usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+BENCHMARK(BM_PeakMemory_ThreeLevelPlaythrough)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The title screen: Play, More apps, Rate us and Exit, with an exit dialog. The first Play of a
+// run shows the loading screen for ten seconds before the level menu; later ones go at once.
+
+#include "platform/engine/audio_source.hpp"
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/type_registry.hpp"
+
+namespace game {
+
+class MainMenuz : public engine::Component {
+public:
+    // Play has been pressed once in this run of the app (the loading pause happens once).
+    inline static bool firstcheck = false;
+
+    engine::GameObject* dialogexit = nullptr;
+    engine::GameObject* btplay = nullptr;
+    engine::GameObject* btmoreapps = nullptr;
+    engine::GameObject* btrateus = nullptr;
+    engine::GameObject* btexit = nullptr;
+    engine::GameObject* loading = nullptr;
+    engine::AudioSource* buttonSound = nullptr;  // null: the object's own audio source, if any
+
+    static void describe(engine::Describer<MainMenuz>& d);
+
+    void awake() override;
+    void start() override;
+
+    void showbutton();
+    void Play();
+    void playnextscene();
+    void MoreApps();
+    void RateUs();
+    void Exit();
+    void ButtonYes();
+    void ButtonNo();
+
+private:
+    void click_sound();
+    void set_title_buttons(bool on);
+};
+
+}  // namespace game

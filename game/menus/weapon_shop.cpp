@@ -1,0 +1,167 @@
+#include "game/menus/weapon_shop.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "ads/mediation/adscaller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace game {
+
+namespace {
+
+std::string gun_key(int index) { return "gun" + std::to_string(index); }
+
+void set_active(engine::GameObject* o, bool on) {
+    if (o) o->set_active(on);
+}
+
+void show(ui::Text* label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+}  // namespace
+
+std::string plain_number(float value) {
+    if (value == 0) return "0";  // also folds -0 into "0"
+    // Shortest text that reads back as the same float, never in exponent form: 0.1f shows as
+    // "0.1", not as the nearest double's long tail.
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return std::isnan(value) ? "nan" : "inf";
+    return std::string(buf, r.ptr);
+}
+
+// ---- Guns_Specification ---------------------------------------------------------------------
+
+void Guns_Specification::describe(engine::Describer<Guns_Specification>& d) {
+    d.field("bullets", &Guns_Specification::bullets)
+        .field("reloadTime", &Guns_Specification::reloadTime)
+        .field("damage", &Guns_Specification::damage)
+        .field("price", &Guns_Specification::price);
+}
+
+// ---- Gun_Selection --------------------------------------------------------------------------
+
+void Gun_Selection::describe(engine::Describer<Gun_Selection>& d) {
+    d.field("guns", &Gun_Selection::guns)
+        .field("bullet", &Gun_Selection::bullet)
+        .field("reloadTime", &Gun_Selection::reloadTime)
+        .field("damage", &Gun_Selection::damage)
+        .field("price", &Gun_Selection::price)
+        .field("total_cash", &Gun_Selection::total_cash)
+        .field("nextBtn", &Gun_Selection::nextBtn)
+        .field("noCashDialogue", &Gun_Selection::noCashDialogue)
+        .field("gun_index", &Gun_Selection::gun_index);
+    d.method("Hide_All_Guns", &Gun_Selection::Hide_All_Guns)
+        .method("Set_Gun_Spec", &Gun_Selection::Set_Gun_Spec)
+        .method("UnLock_Gun", &Gun_Selection::UnLock_Gun)
+        .method("noCashHide", &Gun_Selection::noCashHide)
+        .method("Button_Click", &Gun_Selection::Button_Click);
+}
+
+void Gun_Selection::start() {
+    gun_index = 0;
+    Hide_All_Guns();
+    if (guns.empty()) {
+        device::log("weapon shop: no weapons in the scene");
+        return;
+    }
+    set_active(guns[0], true);
+    Set_Gun_Spec();
+}
+
+void Gun_Selection::update() {
+    show(total_cash, std::to_string(world().device().settings().get_int("Total_Cash")));
+}
+
+void Gun_Selection::Hide_All_Guns() {
+    for (auto* g : guns) set_active(g, false);
+}
+
+Guns_Specification* Gun_Selection::shown_spec() const {
+    if (gun_index < 0 || static_cast<std::size_t>(gun_index) >= guns.size()) {
+        device::log("weapon shop: weapon " + std::to_string(gun_index) + " is not in the scene");
+        return nullptr;
+    }
+    auto* g = guns[static_cast<std::size_t>(gun_index)];
+    auto* spec = g ? g->get_component<Guns_Specification>() : nullptr;
+    if (!spec) device::log("weapon shop: weapon " + std::to_string(gun_index) + " has no Guns_Specification");
+    return spec;
+}
+
+void Gun_Selection::Set_Gun_Spec() {
+    auto* spec = shown_spec();
+    if (!spec) return;
+    set_active(&spec->game_object(), true);
+    show(bullet, plain_number(spec->bullets));
+    show(reloadTime, plain_number(spec->reloadTime) + " Sec");
+    show(damage, plain_number(spec->damage));
+    bool owned = gun_index == 0 || world().device().settings().get_int(gun_key(gun_index)) == 1;
+    if (nextBtn) nextBtn->interactable = owned;
+    show(price, owned ? std::string("Un Locked") : std::to_string(spec->price));
+}
+
+void Gun_Selection::UnLock_Gun() {
+    auto& store = world().device().settings();
+    if (store.get_int(gun_key(gun_index)) == 1) return;
+    auto* spec = shown_spec();
+    if (!spec) return;
+    if (spec->price < 0) {
+        device::log("weapon shop: weapon " + std::to_string(gun_index) + " has a negative price, not sold");
+        return;
+    }
+    int cash = store.get_int("Total_Cash");
+    if (cash < spec->price) {
+        set_active(noCashDialogue, true);
+        return;
+    }
+    store.set_int("Total_Cash", cash - spec->price);
+    store.set_int(gun_key(gun_index), 1);
+    device::log("bought weapon " + std::to_string(gun_index) + " for " + std::to_string(spec->price));
+    show(price, "Un Locked");
+    Set_Gun_Spec();
+}
+
+void Gun_Selection::noCashHide() { set_active(noCashDialogue, false); }
+
+void Gun_Selection::show_index(int index) {
+    gun_index = index;
+    Hide_All_Guns();
+    set_active(guns[static_cast<std::size_t>(index)], true);
+    Set_Gun_Spec();
+}
+
+void Gun_Selection::Button_Click(const std::string& button) {
+    const int count = static_cast<int>(guns.size());
+    if (button == "left" || button == "right") {
+        if (count == 0) {
+            device::log("weapon shop: no weapons to step through");
+            return;
+        }
+        // An index left out of range by scene data restarts the walk at an end.
+        int at = std::clamp(gun_index, 0, count - 1);
+        if (button == "left") show_index(at == 0 ? count - 1 : at - 1);
+        else show_index(at == count - 1 ? 0 : at + 1);
+    } else if (button == "next") {
+        world().load_scene("Gameplay");
+        if (auto* a = ads::Adscaller::instance) a->on_levelselection();
+    } else if (button == "back") {
+        world().load_scene(1);
+    }
+}
+
+// ---- Unlok_Wepons ---------------------------------------------------------------------------
+
+void Unlok_Wepons::describe(engine::Describer<Unlok_Wepons>& d) { d.field("wapons", &Unlok_Wepons::wapons); }
+
+void Unlok_Wepons::start() {
+    auto& store = world().device().settings();
+    for (std::size_t k = 0; k < wapons.size(); ++k)
+        if (wapons[k] && store.get_int(gun_key(static_cast<int>(k))) == 1) wapons[k]->owned = true;
+}
+
+}  // namespace game

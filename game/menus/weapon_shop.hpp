@@ -1,0 +1,75 @@
+#pragma once
+// The weapon shop ("Gun_Selection" scene) and the mission-side hand-over of owned weapons.
+//
+//   Guns_Specification  the figures of one weapon shown in the shop
+//   Gun_Selection       the shop screen: step through weapons, buy with cash, go on only
+//                       while the weapon shown is owned
+//   Unlok_Wepons        in the mission: marks every weapon stored as owned in the shooter kit
+//
+// Ownership is stored per weapon index as "gun" + index = 1; weapon 0 counts as owned in the
+// shop without it.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/type_registry.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/text.hpp"
+
+namespace game {
+
+// Numbers as a player reads them: 30 -> "30", 2.5 -> "2.5", 1.25 -> "1.25".
+std::string plain_number(float value);
+
+class Guns_Specification : public engine::Component {
+public:
+    float bullets = 0;
+    float reloadTime = 0;
+    float damage = 0;
+    int price = 0;
+
+    static void describe(engine::Describer<Guns_Specification>& d);
+};
+
+class Gun_Selection : public engine::Component {
+public:
+    std::vector<engine::GameObject*> guns;  // each carries a Guns_Specification
+    ui::Text* bullet = nullptr;
+    ui::Text* reloadTime = nullptr;
+    ui::Text* damage = nullptr;
+    ui::Text* price = nullptr;
+    ui::Text* total_cash = nullptr;
+    ui::Button* nextBtn = nullptr;
+    engine::GameObject* noCashDialogue = nullptr;
+    int gun_index = 0;
+
+    static void describe(engine::Describer<Gun_Selection>& d);
+
+    void start() override;
+    void update() override;
+
+    void Hide_All_Guns();
+    void Set_Gun_Spec();
+    void UnLock_Gun();
+    void noCashHide();
+    void Button_Click(const std::string& button);
+
+private:
+    // The weapon shown and its figures; null (with a log line) when the scene lacks them.
+    Guns_Specification* shown_spec() const;
+    void show_index(int index);
+};
+
+class Unlok_Wepons : public engine::Component {
+public:
+    std::vector<shooter::Weapon*> wapons;  // the player's weapons, in shop order
+
+    static void describe(engine::Describer<Unlok_Wepons>& d);
+
+    void start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#include "game/mission/completion.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "game/mission/game_manager.hpp"
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+
+namespace game {
+
+namespace {
+
+// The manager of this scene, or null with a line saying who could not report.
+GameManager* manager_for(const engine::Component& reporter) {
+    if (GameManager::Instance) return GameManager::Instance;
+    device::log(std::string(reporter.type_name()) + " on \"" + reporter.game_object().name() +
+                "\": no GameManager to report the completion to");
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- enemy counter ---------------------------------------------------------------------------
+
+void EnemyCounterScripts::describe(engine::Describer<EnemyCounterScripts>& d) {
+    d.field("AliveEnemies", &EnemyCounterScripts::AliveEnemies).field("iscomp", &EnemyCounterScripts::iscomp);
+}
+
+void EnemyCounterScripts::start() { iscomp = false; }
+
+void EnemyCounterScripts::update() {
+    AliveEnemies = static_cast<int>(game_object().child_count());
+    if (AliveEnemies != 0 || iscomp) return;
+    iscomp = true;
+    if (auto* gm = manager_for(*this)) gm->levelcomplete();
+}
+
+// ---- completion trigger ----------------------------------------------------------------------
+
+void LevelComplete::describe(engine::Describer<LevelComplete>& d) {
+    d.field("isfaild", &LevelComplete::isfaild);
+}
+
+void LevelComplete::update() {
+    if (isfaild) return;
+    const engine::GameObject* first = game_object().child(0);
+    if (!first || first->name() != kPlaceholder) return;
+    isfaild = true;
+    if (auto* gm = manager_for(*this)) gm->start_coroutine("levelcomp");
+}
+
+// ---- scripted actor --------------------------------------------------------------------------
+
+void CivilController::describe(engine::Describer<CivilController>& d) {
+    d.field("MoveTowords", &CivilController::MoveTowords)
+        .field("speed", &CivilController::speed)
+        .field("Distance", &CivilController::Distance)
+        .field("MoveToW", &CivilController::MoveToW)
+        .field("helicopp", &CivilController::helicopp)
+        .field("miness", &CivilController::miness)
+        .field("maxfire", &CivilController::maxfire)
+        .field("msgpanel", &CivilController::msgpanel);
+    d.method("CivMove", &CivilController::CivMove)
+        .method("cammm", &CivilController::cammm)
+        .method("rgdoff", &CivilController::rgdoff);
+    d.routine("setmsg", &CivilController::setmsg).routine("setoff", &CivilController::setoff);
+}
+
+void CivilController::start() {
+    // A level with an actor starts unhalted, whatever the scene before left behind.
+    world().set_time_scale(1);
+    start_coroutine("setmsg");
+    if (!inst) inst = this;
+    helicopp = game_object().get_component<physics::Rigidbody>();
+    MoveTowords = true;
+}
+
+void CivilController::on_destroy() {
+    // The actor destroys itself after its release; a dangling handle would outlive it.
+    if (inst == this) inst = nullptr;
+}
+
+void CivilController::update() {
+    if (!MoveTowords) return;
+    if (!MoveToW) {
+        device::log("CivilController on \"" + game_object().name() + "\": no MoveToW; not travelling");
+        MoveTowords = false;
+        return;
+    }
+    const engine::Vec3 here = transform().position();
+    const engine::Vec3 target = MoveToW->transform().position();
+    const engine::Vec3 gap = target - here;
+    const float length = gap.length();
+    const float step = std::max(0.0f, speed * static_cast<float>(world().time().delta_time));
+    transform().set_position(length <= step || length <= 0 ? target : here + gap * (step / length));
+
+    if (engine::distance(transform().position(), target) <= static_cast<float>(Distance)) {
+        MoveTowords = false;
+        invoke("cammm", kArrivalDelay);
+    }
+}
+
+void CivilController::CivMove() { MoveTowords = true; }
+
+void CivilController::cammm() {
+    if (miness) miness->set_active(true);
+}
+
+void CivilController::rgdoff() {
+    if (helicopp) {
+        helicopp->use_gravity = true;
+        helicopp->add_force({0, 2, 3}, physics::ForceMode::Force);
+    } else {
+        device::log("CivilController on \"" + game_object().name() + "\": no Rigidbody to release");
+    }
+    if (maxfire) maxfire->set_active(true);
+    start_coroutine("setoff");
+}
+
+engine::Routine CivilController::setmsg() {
+    if (msgpanel) msgpanel->set_active(true);
+    co_await engine::wait_seconds(kMessageTime);
+    if (msgpanel) msgpanel->set_active(false);
+}
+
+engine::Routine CivilController::setoff() {
+    co_await engine::wait_seconds(kReleaseDelay);
+    if (auto* gm = manager_for(*this)) gm->levelcomplete();
+    world().destroy(&game_object());
+}
+
+// ---- hideable object -------------------------------------------------------------------------
+
+void removebodyy::describe(engine::Describer<removebodyy>& d) {
+    d.field("remove", &removebodyy::remove);
+    d.method("terror", &removebodyy::terror);
+}
+
+void removebodyy::start() {
+    if (!Instance) Instance = this;
+}
+
+void removebodyy::on_destroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void removebodyy::terror() {
+    remove = false;
+    game_object().set_active(false);
+}
+
+// ---- edge-climb trigger ----------------------------------------------------------------------
+
+void EdgeClimbTriggerActivate::describe(engine::Describer<EdgeClimbTriggerActivate>& d) {
+    d.field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+}
+
+void EdgeClimbTriggerActivate::on_trigger_enter(const engine::Contact&) {
+    if (triggerToActivate) triggerToActivate->set_enabled(true);
+}
+
+}  // namespace game

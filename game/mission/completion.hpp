@@ -1,0 +1,90 @@
+#pragma once
+// The small components of a level's content that decide when the mission is won and report it
+// to the mission manager, plus two helpers that level content binds to its own events.
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/type_registry.hpp"
+#include "platform/physics/colliders.hpp"
+#include "platform/physics/rigidbody.hpp"
+
+namespace game {
+
+// On an enemy group: completes the level once the group has no children left.
+class EnemyCounterScripts : public engine::Component {
+  public:
+    int AliveEnemies = 1;
+    bool iscomp = false;
+
+    static void describe(engine::Describer<EnemyCounterScripts>& d);
+    void start() override;
+    void update() override;
+};
+
+// On a group whose last child is the placeholder "EmptyEnemy": once the enemies before it have
+// gone, the placeholder is first and the manager's completion delay starts.
+class LevelComplete : public engine::Component {
+  public:
+    static constexpr const char* kPlaceholder = "EmptyEnemy";
+    bool isfaild = false;
+
+    static void describe(engine::Describer<LevelComplete>& d);
+    void update() override;
+};
+
+// The scripted actor: travels to MoveToW, and once released by rgdoff() falls with its fire
+// effect on and completes the level.
+class CivilController : public engine::Component {
+  public:
+    static constexpr double kArrivalDelay = 2.0;   // scaled seconds from arrival to cammm()
+    static constexpr double kMessageTime = 5.0;    // scaled seconds msgpanel stays on
+    static constexpr double kReleaseDelay = 3.0;   // scaled seconds from rgdoff() to completion
+
+    // The first actor that ran.
+    inline static CivilController* inst = nullptr;
+
+    bool MoveTowords = false;
+    float speed = 0;
+    int Distance = 0;
+    engine::GameObject* MoveToW = nullptr;
+    physics::Rigidbody* helicopp = nullptr;
+    engine::GameObject* miness = nullptr;
+    engine::GameObject* maxfire = nullptr;
+    engine::GameObject* msgpanel = nullptr;
+
+    static void describe(engine::Describer<CivilController>& d);
+    void start() override;
+    void update() override;
+    void on_destroy() override;
+
+    void CivMove();
+    void cammm();
+    void rgdoff();
+    engine::Routine setmsg();
+    engine::Routine setoff();
+};
+
+// A hideable object with a class-wide handle, for level content to switch off.
+class removebodyy : public engine::Component {
+  public:
+    inline static removebodyy* Instance = nullptr;
+    bool remove = false;
+
+    static void describe(engine::Describer<removebodyy>& d);
+    void start() override;
+    void on_destroy() override;
+    void terror();
+};
+
+// Switches on an edge-climb trigger volume (disabled in the scene) when anything enters this
+// object's trigger.
+class EdgeClimbTriggerActivate : public engine::Component {
+  public:
+    physics::BoxCollider* triggerToActivate = nullptr;
+
+    static void describe(engine::Describer<EdgeClimbTriggerActivate>& d);
+    void on_trigger_enter(const engine::Contact& contact) override;
+};
+
+}  // namespace game

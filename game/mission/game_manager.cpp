@@ -1,0 +1,195 @@
+#include "game/mission/game_manager.hpp"
+
+#include "ads/mediation/adscaller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/device/log.hpp"
+#include "platform/device/settings_store.hpp"
+#include "platform/engine/weak.hpp"
+#include "platform/engine/world.hpp"
+
+namespace game {
+
+namespace {
+
+void show(engine::GameObject* o, bool on) {
+    if (o) o->set_active(on);
+}
+
+// The entry for a level number, or null when the array has none (0 is not a level).
+engine::GameObject* entry(const std::vector<engine::GameObject*>& list, int level) {
+    if (level < 1 || static_cast<std::size_t>(level) >= list.size()) return nullptr;
+    return list[static_cast<std::size_t>(level)];
+}
+
+}  // namespace
+
+void GameManager::describe(engine::Describer<GameManager>& d) {
+    d.field("Levels", &GameManager::Levels)
+        .field("currentpositions", &GameManager::currentpositions)
+        .field("Player", &GameManager::Player)
+        .field("touchrig", &GameManager::touchrig)
+        .field("minimap", &GameManager::minimap)
+        .field("ammo", &GameManager::ammo)
+        .field("health", &GameManager::health)
+        .field("levevcompletee", &GameManager::levevcompletee)
+        .field("levelfaile", &GameManager::levelfaile)
+        .field("pausepanel", &GameManager::pausepanel)
+        .field("ObjMenu", &GameManager::ObjMenu)
+        .field("objtext", &GameManager::objtext)
+        .field("CompleteFlag", &GameManager::CompleteFlag);
+    d.method("levelcomplete", &GameManager::levelcomplete)
+        .method("levelfail", &GameManager::levelfail)
+        .method("newscene", &GameManager::newscene)
+        .method("menugame", &GameManager::menugame)
+        .method("Okkobj", &GameManager::Okkobj);
+    d.routine("levelcomp", &GameManager::levelcomp).routine("setobjective", &GameManager::setobjective);
+}
+
+void GameManager::awake() {
+    if (Instance) return;
+    Instance = this;
+    // Only the registered manager hears the kit's failures, so they reach the same one that
+    // the completion reporters reach.
+    world().service<shooter::MissionLink>().set_receiver(this);
+}
+
+void GameManager::on_destroy() {
+    if (auto* link = world().find_service<shooter::MissionLink>()) link->clear_receiver(this);
+    if (Instance == this) Instance = nullptr;
+}
+
+device::SettingsStore* GameManager::settings() {
+    if (!world().has_device()) return nullptr;
+    return &world().device().settings();
+}
+
+void GameManager::start() { place_level(); }
+
+void GameManager::place_level() {
+    auto* store = settings();
+    if (!store) {
+        device::log("GameManager: no device settings; no level switched on");
+        return;
+    }
+    LevelIndex = store->get_int("LevelIndex");
+    if (auto* level = entry(Levels, LevelIndex)) {
+        level->set_active(true);
+    } else {
+        device::log("GameManager: no level content for LevelIndex " + std::to_string(LevelIndex) +
+                    "; nothing switched on");
+    }
+    const int start_level = store->get_int("LevelIndex");
+    auto* marker = entry(currentpositions, start_level);
+    if (!marker) {
+        device::log("GameManager: no start marker for LevelIndex " + std::to_string(start_level) +
+                    "; the player stays where the scene put it");
+        return;
+    }
+    if (!Player) {
+        device::log("GameManager: no Player rig to place");
+        return;
+    }
+    Player->transform().set_position(marker->transform().position());
+    Player->transform().set_rotation(marker->transform().rotation());
+}
+
+void GameManager::levelcomplete() {
+    show(levevcompletee, true);
+    show(touchrig, false);
+    show(minimap, false);
+    show(ammo, false);
+    show(health, false);
+    world().set_time_scale(0);
+
+    auto* store = settings();
+    if (!store) return;
+    if (!CompleteFlag) {
+        store->set_int("Total_Cash", store->get_int("Total_Cash") + kLevelReward);
+        CompleteFlag = true;
+        device::log("level " + std::to_string(LevelIndex) + " complete");
+    }
+    const int level = store->get_int("LevelIndex");
+    const int max_played = store->get_int("MaxPlayed");
+    if (level == max_played && level < kLastLevel) store->set_int("MaxPlayed", max_played + 1);
+}
+
+void GameManager::levelfail() {
+    show(levelfaile, true);
+    show(touchrig, false);
+    world().set_time_scale(0);
+    if (world().has_device()) world().device().audio().set_paused(true);
+    device::log("level " + std::to_string(LevelIndex) + " failed");
+    if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+}
+
+engine::Routine GameManager::levelcomp() {
+    co_await engine::wait_seconds(kCompletionDelay);
+    levelcomplete();
+}
+
+void GameManager::newscene() { start_coroutine("levelcomp"); }
+
+void GameManager::menugame(const std::string& btn) {
+    auto audio_paused = [this](bool paused) {
+        if (world().has_device()) world().device().audio().set_paused(paused);
+    };
+    if (btn == "Menu") {
+        world().load_scene(0);
+        world().set_time_scale(1);
+        audio_paused(false);
+        if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+    } else if (btn == "Next") {
+        world().set_time_scale(1);
+        audio_paused(false);
+        next = true;
+        world().load_scene(1);
+        if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+    } else if (btn == "Pause") {
+        world().set_time_scale(0);
+        show(pausepanel, true);
+        show(touchrig, false);
+        show(minimap, false);
+        audio_paused(true);
+        show(ammo, false);
+        show(health, false);
+        if (auto* ads = ads::Adscaller::instance) ads->on_pause_AD();
+    } else if (btn == "Restart") {
+        world().load_scene(world().active_scene_name());
+        world().set_time_scale(1);
+        audio_paused(false);
+        show(touchrig, true);
+        show(ammo, true);
+        show(health, true);
+    } else if (btn == "Resume") {
+        world().set_time_scale(1);
+        show(pausepanel, false);
+        show(touchrig, true);
+        audio_paused(false);
+        show(ammo, true);
+        show(health, true);
+        show(minimap, true);
+    } else if (btn == "Ok") {
+        device::log("press");
+        show(ObjMenu, false);
+    }
+}
+
+void GameManager::Okkobj() {
+    world().set_time_scale(1);
+    show(ObjMenu, false);
+}
+
+engine::Routine GameManager::setobjective(std::string str) {
+    // The label may go away while the text is still being typed; the sequence then only
+    // keeps the game halted.
+    engine::Weak<ui::Text> label = objtext;
+    if (!label) device::log("GameManager: setobjective has no objtext to type into");
+    if (auto* t = label.get()) t->text.clear();
+    world().set_time_scale(0);
+    for (char ch : str) {
+        if (auto* t = label.get()) t->text.push_back(ch);
+        co_await engine::wait_real_seconds(kTypingInterval);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+// The controller of one mission scene: switches the chosen level on, places the player rig,
+// and owns the outcome (reward, unlock, failure) and the in-mission buttons.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/routine.hpp"
+#include "platform/engine/type_registry.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
+
+namespace device {
+class SettingsStore;
+}
+
+namespace game {
+
+class GameManager : public engine::Component, public shooter::MissionReceiver {
+  public:
+    // Paid into "Total_Cash" once per play of a mission scene.
+    static constexpr int kLevelReward = 500;
+    // Highest level number; completing it unlocks nothing further.
+    static constexpr int kLastLevel = 20;
+    // Scaled seconds between a completion trigger firing and the level-complete panel.
+    static constexpr double kCompletionDelay = 3.0;
+    // Real seconds between two typed characters of an objective.
+    static constexpr double kTypingInterval = 0.1;
+
+    // The mission manager of the current scene; the first one created keeps it.
+    inline static GameManager* Instance = nullptr;
+    // Level number read from "LevelIndex" when the scene started.
+    inline static int LevelIndex = 0;
+    // Set by "Next": the level menu then opens straight on its level panel (it reads and
+    // clears the flag).
+    inline static bool next = false;
+
+    // Indexed by level number; entry 0 is unused by normal play.
+    std::vector<engine::GameObject*> Levels;
+    std::vector<engine::GameObject*> currentpositions;
+    engine::GameObject* Player = nullptr;
+    engine::GameObject* touchrig = nullptr;
+    engine::GameObject* minimap = nullptr;
+    engine::GameObject* ammo = nullptr;
+    engine::GameObject* health = nullptr;
+    engine::GameObject* levevcompletee = nullptr;
+    engine::GameObject* levelfaile = nullptr;
+    engine::GameObject* pausepanel = nullptr;
+    engine::GameObject* ObjMenu = nullptr;
+    ui::Text* objtext = nullptr;
+    bool CompleteFlag = false;
+
+    static void describe(engine::Describer<GameManager>& d);
+
+    void awake() override;
+    void start() override;
+    void on_destroy() override;
+
+    void levelcomplete();
+    void levelfail() override;
+    engine::Routine levelcomp();
+    void newscene();
+    void menugame(const std::string& btn);
+    void Okkobj();
+    engine::Routine setobjective(std::string str);
+
+  private:
+    device::SettingsStore* settings();
+    void place_level();
+};
+
+}  // namespace game

@@ -1,0 +1,292 @@
+#include "game/mission/input_control.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device/log.hpp"
+#include "platform/engine/game_object.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/layers.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace game {
+
+namespace {
+
+float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+// One d-pad axis: held flags follow the sign, pressed flags are true only on the first frame
+// of a direction. The pressed flag of the opposite direction is deliberately left alone.
+void dpad_axis(float d, bool& neg_hold, bool& pos_hold, bool& neg_press, bool& pos_press, bool& neg_mem,
+               bool& pos_mem) {
+    if (d > 0) {
+        neg_hold = false;
+        pos_hold = true;
+        neg_mem = false;
+        pos_press = !pos_mem;
+        pos_mem = true;
+    } else if (d < 0) {
+        pos_hold = false;
+        neg_hold = true;
+        pos_mem = false;
+        neg_press = !neg_mem;
+        neg_mem = true;
+    } else {
+        neg_hold = pos_hold = false;
+        neg_press = pos_press = false;
+        neg_mem = pos_mem = false;
+    }
+}
+
+}  // namespace
+
+void InputControl::describe(engine::Describer<InputControl>& d) {
+    d.field("FPSPlayerComponent", &InputControl::FPSPlayerComponent)
+        .field("fireHold", &InputControl::fireHold)
+        .field("firePress", &InputControl::firePress)
+        .field("reloadPress", &InputControl::reloadPress)
+        .field("fireModePress", &InputControl::fireModePress)
+        .field("jumpHold", &InputControl::jumpHold)
+        .field("jumpPress", &InputControl::jumpPress)
+        .field("crouchHold", &InputControl::crouchHold)
+        .field("proneHold", &InputControl::proneHold)
+        .field("sprintHold", &InputControl::sprintHold)
+        .field("zoomHold", &InputControl::zoomHold)
+        .field("zoomPress", &InputControl::zoomPress)
+        .field("leanLeftHold", &InputControl::leanLeftHold)
+        .field("leanRightHold", &InputControl::leanRightHold)
+        .field("useHold", &InputControl::useHold)
+        .field("usePress", &InputControl::usePress)
+        .field("usePressUp", &InputControl::usePressUp)
+        .field("toggleCameraHold", &InputControl::toggleCameraHold)
+        .field("toggleCameraDown", &InputControl::toggleCameraDown)
+        .field("grenadeHold", &InputControl::grenadeHold)
+        .field("deadzonePress", &InputControl::deadzonePress)
+        .field("meleePress", &InputControl::meleePress)
+        .field("flashlightPress", &InputControl::flashlightPress)
+        .field("holsterPress", &InputControl::holsterPress)
+        .field("dropPress", &InputControl::dropPress)
+        .field("bulletTimePress", &InputControl::bulletTimePress)
+        .field("moveHold", &InputControl::moveHold)
+        .field("movePress", &InputControl::movePress)
+        .field("throwHold", &InputControl::throwHold)
+        .field("helpPress", &InputControl::helpPress)
+        .field("menuPress", &InputControl::menuPress)
+        .field("pausePress", &InputControl::pausePress)
+        .field("selectNextPress", &InputControl::selectNextPress)
+        .field("selectPrevPress", &InputControl::selectPrevPress)
+        .field("selectGrenPress", &InputControl::selectGrenPress)
+        .field("selectWeap1Press", &InputControl::selectWeap1Press)
+        .field("selectWeap2Press", &InputControl::selectWeap2Press)
+        .field("selectWeap3Press", &InputControl::selectWeap3Press)
+        .field("selectWeap4Press", &InputControl::selectWeap4Press)
+        .field("selectWeap5Press", &InputControl::selectWeap5Press)
+        .field("selectWeap6Press", &InputControl::selectWeap6Press)
+        .field("selectWeap7Press", &InputControl::selectWeap7Press)
+        .field("selectWeap8Press", &InputControl::selectWeap8Press)
+        .field("selectWeap9Press", &InputControl::selectWeap9Press)
+        .field("selectWeap0Press", &InputControl::selectWeap0Press)
+        .field("mouseWheel", &InputControl::mouseWheel)
+        .field("leftHold", &InputControl::leftHold)
+        .field("rightHold", &InputControl::rightHold)
+        .field("forwardHold", &InputControl::forwardHold)
+        .field("backHold", &InputControl::backHold)
+        .field("moveXButton", &InputControl::moveXButton)
+        .field("moveYButton", &InputControl::moveYButton)
+        .field("isEnemy", &InputControl::isEnemy)
+        .field("deadzone", &InputControl::deadzone)
+        .field("moveInput", &InputControl::moveInput)
+        .field("lookInput", &InputControl::lookInput)
+        .field("moveX", &InputControl::moveX)
+        .field("moveY", &InputControl::moveY)
+        .field("lookX", &InputControl::lookX)
+        .field("lookY", &InputControl::lookY)
+        .field("xboxDpadLeftHold", &InputControl::xboxDpadLeftHold)
+        .field("xboxDpadRightHold", &InputControl::xboxDpadRightHold)
+        .field("xboxDpadUpHold", &InputControl::xboxDpadUpHold)
+        .field("xboxDpadDownHold", &InputControl::xboxDpadDownHold)
+        .field("xboxDpadLeftPress", &InputControl::xboxDpadLeftPress)
+        .field("xboxDpadRightPress", &InputControl::xboxDpadRightPress)
+        .field("xboxDpadUpPress", &InputControl::xboxDpadUpPress)
+        .field("xboxDpadDownPress", &InputControl::xboxDpadDownPress)
+        .field("xbdpLstate", &InputControl::xbdpLstate)
+        .field("xbdpRstate", &InputControl::xbdpRstate)
+        .field("xbdpUstate", &InputControl::xbdpUstate)
+        .field("xbdpDstate", &InputControl::xbdpDstate);
+    d.method("offshoting", &InputControl::offshoting);
+}
+
+void InputControl::awake() {
+    if (!Instance) Instance = this;
+}
+
+void InputControl::on_destroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void InputControl::start() {
+    FPSPlayerComponent = game_object().get_component<shooter::FPSPlayer>();
+    refresh_player();
+    if (!FPSPlayerComponent)
+        device::log("InputControl on \"" + game_object().name() + "\": no FPSPlayer on its object");
+}
+
+void InputControl::refresh_player() {
+    if (FPSPlayerComponent != bound_) {
+        bound_ = FPSPlayerComponent;  // set from outside since the last frame
+        player_ = FPSPlayerComponent;
+    } else if (!player_) {
+        FPSPlayerComponent = bound_ = nullptr;
+    }
+}
+
+float InputControl::AccelerateInput(float input) const {
+    const float smooth_dt = static_cast<float>(world().time().smooth_delta_time);
+    return (input * 0.125f) * (std::fabs(input) * 8.0f) * smooth_dt * 60.0f;
+}
+
+void InputControl::offshoting() {
+    fireHold = false;
+    isEnemy = false;
+}
+
+Vec2 InputControl::apply_deadzone(Vec2 v) {
+    if (!(deadzone < 1.0f)) {
+        // The rescale divides by 1 - deadzone: a zone this wide leaves no usable stick travel.
+        if (!warned_deadzone_) {
+            device::log("InputControl: deadzone " + std::to_string(deadzone) + " must be below 1; stick ignored");
+            warned_deadzone_ = true;
+        }
+        return {};
+    }
+    const float len = length(v);
+    if (len < deadzone || len <= 0) return {};
+    const float scale = ((len - deadzone) / (1.0f - deadzone)) / len;
+    return {v.x * scale, v.y * scale};
+}
+
+void InputControl::assisted_fire(bool fire_pressed) {
+    auto hit = world().service<physics::PhysicsWorld>().raycast_from_main_camera();
+    if (hit) {
+        const int layer = hit->object ? hit->object->layer() : hit->layer;
+        if (layer == physics::layer::kEnemy) {
+            device::log("Find");
+            isEnemy = true;
+            fireHold = true;
+        } else {
+            isEnemy = false;
+            fireHold = fire_pressed;
+        }
+    } else {
+        // Nothing under the view this frame: keep firing if the last hit was an enemy.
+        fireHold = isEnemy || fire_pressed;
+    }
+}
+
+void InputControl::update() {
+    refresh_player();
+    if (!FPSPlayerComponent || FPSPlayerComponent->restarting()) {
+        fireHold = false;
+        if (FPSPlayerComponent) FPSPlayerComponent->input.fire_hold = false;
+        return;
+    }
+    auto& in = world().service<input::Controls>();
+
+    leftHold = in.get_button("Left");
+    rightHold = in.get_button("Right");
+    forwardHold = in.get_button("Forward");
+    backHold = in.get_button("Back");
+    moveXButton = leftHold && !rightHold ? -1.0f : rightHold && !leftHold ? 1.0f : 0.0f;
+    moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
+
+    moveInput = apply_deadzone({in.get_axis("Joystick Move X"), in.get_axis("Joystick Move Y")});
+    lookInput = apply_deadzone(
+        {AccelerateInput(in.get_axis("Joystick Look X")), AccelerateInput(in.get_axis("Joystick Look Y"))});
+
+    moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
+    moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
+    lookX = in.get_axis_raw("Mouse X") + lookInput.x;
+    lookY = in.get_axis_raw("Mouse Y") + lookInput.y;
+
+    zoomHold = in.get_axis_raw("Xbox L Trigger") > 0.1f || in.get_button("Zoom");
+
+    dpad_axis(in.get_axis("Xbox Dpad X"), xboxDpadLeftHold, xboxDpadRightHold, xboxDpadLeftPress,
+              xboxDpadRightPress, xbdpLstate, xbdpRstate);
+    dpad_axis(in.get_axis("Xbox Dpad Y"), xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress, xboxDpadUpPress,
+              xbdpDstate, xbdpUstate);
+
+    const bool fire_pressed = in.get_button_down("Fire");
+    assisted_fire(fire_pressed);
+
+    mouseWheel = in.get_axis("Mouse Scroll Wheel");
+    firePress = fire_pressed;
+    fireModePress = in.get_button_down("Fire Mode");
+    jumpHold = in.get_button("Jump");
+    jumpPress = in.get_button_down("Jump");
+    crouchHold = in.get_button("Crouch");
+    proneHold = in.get_button("Prone");
+    sprintHold = in.get_button("Sprint");
+    zoomPress = in.get_button_down("Zoom");
+    leanLeftHold = in.get_button("Lean Left");
+    leanRightHold = in.get_button("Lean Right");
+    useHold = in.get_button("Use");
+    usePress = in.get_button_down("Use");
+    usePressUp = in.get_button_up("Use");
+    toggleCameraHold = in.get_button("Toggle Camera");
+    toggleCameraDown = in.get_button_down("Toggle Camera");
+    grenadeHold = in.get_button("Grenade");
+    deadzonePress = in.get_button_down("Toggle Deadzone Aiming");
+    meleePress = in.get_button_down("Melee Attack");
+    flashlightPress = in.get_button_down("Toggle Flashlight");
+    holsterPress = in.get_button_down("Holster Weapon");
+    dropPress = in.get_button_down("Drop Weapon");
+    bulletTimePress = in.get_button_down("Bullet Time");
+    helpPress = in.get_button_down("Help");
+    menuPress = in.get_button_down("Main Menu");
+    pausePress = in.get_button_down("Pause");
+    selectNextPress = in.get_button_down("Select Next Weapon");
+    selectPrevPress = in.get_button_down("Select Previous Weapon");
+    selectGrenPress = in.get_button_down("Select Next Grenade");
+    selectWeap1Press = in.get_button_down("Select Weapon 1");
+    selectWeap2Press = in.get_button_down("Select Weapon 2");
+    selectWeap3Press = in.get_button_down("Select Weapon 3");
+    selectWeap4Press = in.get_button_down("Select Weapon 4");
+    selectWeap5Press = in.get_button_down("Select Weapon 5");
+    selectWeap6Press = in.get_button_down("Select Weapon 6");
+    selectWeap7Press = in.get_button_down("Select Weapon 7");
+    selectWeap8Press = in.get_button_down("Select Weapon 8");
+    selectWeap9Press = in.get_button_down("Select Weapon 9");
+    selectWeap0Press = in.get_button_down("Select Weapon 0");
+
+    copy_to_player();
+}
+
+int InputControl::selected_weapon() const {
+    const bool presses[] = {selectWeap1Press, selectWeap2Press, selectWeap3Press, selectWeap4Press,
+                            selectWeap5Press, selectWeap6Press, selectWeap7Press, selectWeap8Press,
+                            selectWeap9Press, selectWeap0Press};
+    for (int i = 0; i < 10; ++i)
+        if (presses[i]) return i;
+    return -1;
+}
+
+void InputControl::copy_to_player() {
+    shooter::PlayerInput& p = FPSPlayerComponent->input;
+    p.move_x = moveX;
+    p.move_y = moveY;
+    p.look_x = lookX;
+    p.look_y = lookY;
+    p.fire_hold = fireHold;
+    p.fire_press = firePress;
+    p.reload_press = reloadPress;
+    p.jump_press = jumpPress;
+    p.crouch_hold = crouchHold;
+    p.sprint_hold = sprintHold;
+    p.zoom_hold = zoomHold;
+    p.select_next = selectNextPress;
+    p.select_prev = selectPrevPress;
+    p.select_weapon = selected_weapon();
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/mission/mission.hpp"
+
+#include "game/mission/completion.hpp"
+#include "game/mission/game_manager.hpp"
+#include "game/mission/input_control.hpp"
+#include "platform/engine/type_registry.hpp"
+
+namespace game {
+
+void register_mission_types() {
+    auto& r = engine::TypeRegistry::global();
+    r.add<GameManager>("GameManager");
+    r.add<EnemyCounterScripts>("EnemyCounterScripts");
+    r.add<LevelComplete>("LevelComplete");
+    r.add<CivilController>("CivilController");
+    r.add<removebodyy>("removebodyy");
+    r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
+    r.add<InputControl>("InputControl");
+}
+
+}  // namespace game

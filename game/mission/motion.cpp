@@ -1,0 +1,275 @@
+#include "game/mission/motion.hpp"
+
+#include <cmath>
+
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/tween/ease_names.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kPlayerTag = "Player";
+
+bool is_player(const engine::Contact& contact) {
+    return contact.other && !contact.other->destroyed() && contact.other->compare_tag(kPlayerTag);
+}
+
+// Straight toward target by at most max_step, never past it.
+engine::Vec3 move_towards(engine::Vec3 current, engine::Vec3 target, float max_step) {
+    const engine::Vec3 d = target - current;
+    const float length = d.length();
+    if (length <= max_step || length == 0.0f) return target;
+    return current + d / length * max_step;
+}
+
+// Index of a tween axis name, -1 when it names none.
+int axis_index(const std::string& axis) {
+    if (axis == "x") return 0;
+    if (axis == "y") return 1;
+    if (axis == "z") return 2;
+    return -1;
+}
+
+float& axis_of(engine::Vec3& v, int index) { return index == 0 ? v.x : index == 1 ? v.y : v.z; }
+
+}  // namespace
+
+// ---- ActionCamera -----------------------------------------------------------------------------
+
+void ActionCamera::describe(engine::Describer<ActionCamera>& d) {
+    d.field("ActionCam", &ActionCamera::ActionCam);
+    d.routine("StartAction", &ActionCamera::StartAction);
+}
+
+void ActionCamera::start() { switch_ref(*this, refs_, ActionCam, "ActionCam", false); }
+
+void ActionCamera::on_trigger_enter(const engine::Contact& contact) {
+    if (is_player(contact)) start_coroutine("StartAction");
+}
+
+engine::Routine ActionCamera::StartAction() {
+    world().set_time_scale(0.5f);
+    switch_ref(*this, refs_, ActionCam, "ActionCam", true);
+    // Real time: half-speed game time would otherwise stretch the shot to ten seconds.
+    co_await engine::wait_real_seconds(5.0);
+    switch_ref(*this, refs_, ActionCam, "ActionCam", false);
+    world().set_time_scale(1.0f);
+}
+
+// ---- ride movers ------------------------------------------------------------------------------
+
+void RideMover::start() { world().set_time_scale(1.0f); }
+
+void RideMover::on_trigger_enter(const engine::Contact& contact) {
+    if (!is_player(contact)) return;
+    UpperPoint = triggerpoint;
+    if (hands_over_control()) switch_ref(*this, refs_, helicop, "helicop", false);
+    start_coroutine("Helicoptrmove");
+}
+
+void RideMover::on_collision_enter(const engine::Contact& contact) {
+    engine::GameObject* other = contact.other;
+    if (!other || other->destroyed() || other->layer() != shooter::kShellLayer) return;
+    auto* shell = other->get_component<shooter::ShellEjection>();
+    if (!shell) return;
+    if (!shooter::ObjectPool::instance) {
+        refs_.once(*this, "ObjectPool", "no ObjectPool to return a shell to");
+        return;
+    }
+    shooter::ObjectPool::instance->recycle(other, shell->pool_index);
+}
+
+engine::Routine RideMover::Helicoptrmove() {
+    co_await engine::wait_seconds(2.0);
+    myTransform = &game_object();
+    if (hands_over_control()) switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
+    for (;;) {
+        step_toward_destination();
+        co_await engine::next_frame();
+    }
+}
+
+void RideMover::step_toward_destination() {
+    if (!refs_.check(*this, UpperPoint, "UpperPoint")) return;
+    engine::Transform& t = (myTransform ? myTransform : &game_object())->transform();
+    const engine::Vec3 target = UpperPoint->transform().position();
+    t.set_position(move_towards(t.position(), target, speed));
+    if (hands_over_control() && engine::distance(t.position(), target) <= kArrivalDistance) {
+        switch_ref(*this, refs_, camera2miss, "camera2miss", false);
+        switch_ref(*this, refs_, fpscontrol, "fpscontrol", true);
+    }
+}
+
+void RideMover::chngpostion() { UpperPoint = nextpoint; }
+
+void RideMover::chngtothrdpostion() {
+    if (hands_over_control()) {
+        switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
+        switch_ref(*this, refs_, camera2miss, "camera2miss", true);
+    }
+    UpperPoint = thrdpoint;
+}
+
+void MovingElevator1::awake() {
+    if (!instance) instance = this;
+}
+
+void MovingElevator1::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void MovingElevator2::awake() {
+    if (!instance) instance = this;
+}
+
+void MovingElevator2::on_destroy() {
+    if (instance == this) instance = nullptr;
+}
+
+// ---- movee ------------------------------------------------------------------------------------
+
+void movee::describe(engine::Describer<movee>& d) { d.field("limt", &movee::limt); }
+
+void movee::on_trigger_enter(const engine::Contact& contact) {
+    if (!is_player(contact)) return;
+    device::log("hhh");
+    switch_ref(*this, refs_, limt, "limt", true);
+    if (!MovingElevator2::instance) {
+        refs_.once(*this, "MovingElevator2", "no MovingElevator2 to start");
+        return;
+    }
+    MovingElevator2::instance->start_coroutine("Helicoptrmove");
+}
+
+// ---- prop tweens ------------------------------------------------------------------------------
+
+void PropTween::start() {
+    const int index = axis_index(axis);
+    if (index < 0) {
+        refs_.once(*this, "axis", "unknown axis \"" + axis + "\" (expected \"x\", \"y\" or \"z\")");
+        return;
+    }
+    engine::Transform& t = transform();
+    engine::Vec3 target = rotates() ? t.local_euler_angles() : t.local_position;
+    axis_of(target, index) = value;
+    tween::TweenOptions options;
+    options.ease = easeType;
+    options.loop = tween::LoopType::PingPong;
+    options.delay = delay;
+    auto& tweener = world().service<tween::Tweener>();
+    tween_ = rotates() ? tweener.rotate_local(&game_object(), target, time, options)
+                       : tweener.move_local(&game_object(), target, time, options);
+}
+
+// ---- spinners ---------------------------------------------------------------------------------
+
+void AutoRotate::update() { transform().rotate(rotationSpeed); }
+
+void Rotate_Guns::update() {
+    const double step = world().time().delta_time * static_cast<double>(speed);
+    // Within one turn, so hours on the shop screen cannot cost the angle its precision.
+    transform().rotate({0.0f, static_cast<float>(std::fmod(step, 360.0)), 0.0f});
+}
+
+// ---- tweens (panel slide-in) ------------------------------------------------------------------
+
+const engine::EnumNames& tweenbuttons_names() {
+    static const engine::EnumNames names = {
+        {"inGameEndScroller", static_cast<int>(Tweenbuttons::inGameEndScroller)},
+        {"slideToLeftSide", static_cast<int>(Tweenbuttons::slideToLeftSide)},
+        {"slideToRightSide", static_cast<int>(Tweenbuttons::slideToRightSide)},
+        {"bringToTop", static_cast<int>(Tweenbuttons::bringToTop)},
+        {"bringToDown", static_cast<int>(Tweenbuttons::bringToDown)},
+    };
+    return names;
+}
+
+void tweens::describe(engine::Describer<tweens>& d) {
+    d.field("buttonTween", &tweens::buttonTween, tweenbuttons_names())
+        .field("startpos_anim", &tweens::startpos_anim)
+        .field("easetype", &tweens::easetype, tween::ease_names())
+        .field("delaytime", &tweens::delaytime)
+        .field("ignoretimescale", &tweens::ignoretimescale)
+        .field("complete_animtime", &tweens::complete_animtime)
+        .field("canDisableOnComplete", &tweens::canDisableOnComplete)
+        .field("onchild_obj", &tweens::onchild_obj)
+        .field("ChildObjs", &tweens::ChildObjs)
+        .field("startPos", &tweens::startPos);
+    d.method("tweenComplete", &tweens::tweenComplete);
+    d.method("lateDisable", &tweens::lateDisable);
+}
+
+void tweens::on_enable() {
+    engine::Transform& t = transform();
+    startPos = t.local_position;
+    engine::Vec3 offset;
+    switch (buttonTween) {
+        case Tweenbuttons::inGameEndScroller: break;
+        case Tweenbuttons::slideToLeftSide: offset.x = -startpos_anim; break;
+        case Tweenbuttons::slideToRightSide: offset.x = startpos_anim; break;
+        case Tweenbuttons::bringToTop: offset.y = startpos_anim; break;
+        case Tweenbuttons::bringToDown: offset.y = -startpos_anim; break;
+    }
+    // Along the panel's own axes, so a tilted panel slides in along its tilt.
+    t.local_position = startPos + t.local_rotation * offset;
+
+    auto& tweener = world().service<tween::Tweener>();
+    tweener.cancel(tween_);
+    tween::TweenOptions options;
+    options.ease = easetype;
+    options.delay = delaytime;
+    options.real_time = true;  // menus slide in while the game is halted
+    options.on_complete = [self = engine::Weak<tweens>(this)] {
+        if (tweens* s = self.get()) s->tweenComplete();
+    };
+    tween_ = tweener.move_local(&game_object(), startPos, complete_animtime, options);
+}
+
+void tweens::on_disable() {
+    // A slide left running would drag the panel off its resting place while it is hidden, and
+    // the next enable would take that spot for its resting place.
+    if (auto* tweener = world().find_service<tween::Tweener>()) tweener->cancel(tween_);
+    tween_ = {};
+    transform().local_position = startPos;
+    if (onchild_obj) switch_children(false);
+}
+
+void tweens::tweenComplete() {
+    if (onchild_obj) switch_children(true);
+    if (canDisableOnComplete) {
+        transform().local_position = startPos;
+        game_object().set_active(false);
+    }
+}
+
+void tweens::lateDisable() {
+    transform().local_position = startPos;
+    game_object().set_active(false);
+}
+
+void tweens::switch_children(bool on) {
+    for (std::size_t i = 0; i < ChildObjs.size(); ++i)
+        switch_ref(*this, refs_, ChildObjs[i], "ChildObjs[" + std::to_string(i) + "]", on);
+}
+
+// ---- registration -----------------------------------------------------------------------------
+
+void register_motion_types() {
+    auto& r = engine::TypeRegistry::global();
+    r.add<ActionCamera>("ActionCamera");
+    r.add<MovingElevator1>("MovingElevator1");
+    r.add<MovingElevator2>("MovingElevator2");
+    r.add<movee>("movee");
+    r.add<VerticalMovement>("VerticalMovement");
+    r.add<VerticalRotation>("VerticalRotation");
+    r.add<HorizontalMovement>("HorizontalMovement");
+    r.add<HorizontalRotation>("HorizontalRotation");
+    r.add<AutoRotate>("AutoRotate");
+    r.add<Rotate_Guns>("Rotate_Guns");
+    r.add<tweens>("tweens");
+}
+
+}  // namespace game

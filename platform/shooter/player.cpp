@@ -1,0 +1,131 @@
+// The player rig and the kit's one call into the mission layer.
+
+#include <algorithm>
+#include <string>
+
+#include "platform/device/log.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/shooter/kit_world.hpp"
+#include "platform/shooter/shooter.hpp"
+
+namespace shooter {
+
+void log_once(bool& flag, std::string_view line) {
+    if (flag) return;
+    flag = true;
+    device::log(line);
+}
+
+// ---- MissionLink -----------------------------------------------------------------------------
+
+void MissionLink::report_failure() {
+    // The receiver first: it shows its panel while the game is still running, then the halt
+    // holds whatever it shows.
+    if (receiver_) receiver_->levelfail();
+    world_.set_time_scale(0);
+}
+
+// ---- FPSPlayer -------------------------------------------------------------------------------
+
+void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
+    d.field("health", &FPSPlayer::health)
+        .field("max_health", &FPSPlayer::max_health)
+        .field("walk_speed", &FPSPlayer::walk_speed)
+        .field("sprint_factor", &FPSPlayer::sprint_factor)
+        .field("look_speed", &FPSPlayer::look_speed)
+        .field("min_pitch", &FPSPlayer::min_pitch)
+        .field("max_pitch", &FPSPlayer::max_pitch)
+        .field("camera", &FPSPlayer::camera);
+}
+
+void FPSPlayer::awake() {
+    if (max_health > 0 && health > max_health) health = max_health;
+}
+
+void FPSPlayer::on_enable() {
+    world().service<KitWorld>().add_player(this);
+}
+
+void FPSPlayer::on_disable() {
+    if (auto* kit = world().find_service<KitWorld>()) kit->remove_player(this);
+}
+
+PlayerWeapons* FPSPlayer::weapons() const {
+    if (!weapons_) weapons_ = game_object().get_component_in_children<PlayerWeapons>(true);
+    return weapons_.get();
+}
+
+void FPSPlayer::apply_damage(float amount, GameObject* /*source*/) {
+    if (restarting_ || dead() || !(amount > 0)) return;
+    health = std::max(0.0f, health - amount);
+    if (health > 0) return;
+    // Set before reporting: the receiver may look at the rig, and a second hit in the same
+    // frame must not report again.
+    restarting_ = true;
+    world().service<MissionLink>().report_failure();
+}
+
+void FPSPlayer::late_update() {
+    const float dt = static_cast<float>(world().time().delta_time);
+    // Halted (pause, level end) or dead: nothing the player does counts, and presses made
+    // meanwhile must not fire once play resumes.
+    if (!restarting_ && !dead() && world().time_scale() > 0) {
+        move_and_look(dt);
+        use_weapons();
+    }
+    input.fire_press = false;
+    input.reload_press = false;
+    input.jump_press = false;
+    input.select_next = false;
+    input.select_prev = false;
+    input.select_weapon = -1;
+}
+
+void FPSPlayer::move_and_look(float dt) {
+    engine::Transform& t = transform();
+
+    // Walk in the rig's own horizontal plane, whatever way the camera is pitched.
+    Vec3 fwd = t.forward();
+    fwd.y = 0;
+    fwd = fwd.normalized();
+    Vec3 right = engine::cross(Vec3::up(), fwd);
+    Vec3 step = right * input.move_x + fwd * input.move_y;
+    if (step.sqr_length() > 1) step = step.normalized();  // diagonals are no faster
+    const float speed = walk_speed * (input.sprint_hold ? sprint_factor : 1.0f);
+    if (step.sqr_length() > 0) t.translate(step * (speed * dt));
+
+    if (input.look_x != 0)
+        t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) * t.rotation());
+
+    if (!camera) {
+        log_once(warned_camera_, "FPSPlayer \"" + game_object().name() +
+                                     "\": no camera object set; looking up and down is off");
+        return;
+    }
+    if (camera != camera_based_on_) {
+        camera_base_ = camera->transform().local_rotation;
+        camera_based_on_ = camera;
+        pitch_ = 0;
+    }
+    const float lo = std::min(min_pitch, max_pitch), hi = std::max(min_pitch, max_pitch);
+    const float next = std::clamp(pitch_ - input.look_y * look_speed, lo, hi);
+    if (next != pitch_ || input.look_y != 0) {
+        pitch_ = next;
+        camera->transform().local_rotation = camera_base_ * engine::Quat::euler(pitch_, 0, 0);
+    }
+}
+
+void FPSPlayer::use_weapons() {
+    PlayerWeapons* pw = weapons();
+    if (!pw) return;
+    if (input.select_weapon >= 0) pw->select(input.select_weapon);
+    else if (input.select_next) pw->select_next(+1);
+    else if (input.select_prev) pw->select_next(-1);
+    // Ownership can change after the rig started (the shop's stored purchases); draw as soon as
+    // something is owned.
+    Weapon* w = pw->drawn();
+    if (!w && pw->draw_first_owned()) w = pw->drawn();
+    if (w) w->trigger(input, &game_object());
+}
+
+}  // namespace shooter

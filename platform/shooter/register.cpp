@@ -1,0 +1,18 @@
+#include "platform/shooter/shooter.hpp"
+
+namespace shooter {
+
+void register_shooter_types() {
+    auto& r = engine::TypeRegistry::global();
+    r.add<FPSPlayer>("FPSPlayer");
+    r.add<PlayerWeapons>("PlayerWeapons");
+    r.add<Weapon>("Weapon");
+    r.add<EnemyAI>("EnemyAI");
+    r.add<Civilian>("Civilian");
+    r.add<ObjectPool>("ObjectPool");
+    r.add<ShellEjection>("ShellEjection");
+    r.add<AmmoDisplay>("AmmoDisplay");
+    r.add<HealthDisplay>("HealthDisplay");
+}
+
+}  // namespace shooter

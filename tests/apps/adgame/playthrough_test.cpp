@@ -1,0 +1,162 @@
+// The whole game path on the real content, in-process and offline: title screen, the first
+// Play's loading screen, level menu, level 1, weapon shop (a purchase), the mission played by
+// the autoplay player, the reward, the unlock, "Next" back to the level panel; and the ad
+// placement hooks that path calls, in order.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/adgame/autoplay.hpp"
+#include "apps/adgame/game_steps.hpp"
+#include "apps/adgame/player.hpp"
+#include "apps/adgame/scenario.hpp"
+#include "apps/adgame/session.hpp"
+#include "game/mission/game_manager.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/journal.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/button.hpp"
+
+namespace {
+
+using adgame::Json;
+
+std::unique_ptr<adgame::Session> start_game() {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    // Offline the loading chain ends with the packaged document and makes the ads-caller
+    // object at once; everything fills at once so every placement has something to show.
+    o.reachability = device::Reachability::NotReachable;
+    o.ad_profile = "instant";
+    auto s = std::make_unique<adgame::Session>(std::move(o));
+    EXPECT_TRUE(s->start()) << s->error();
+    return s;
+}
+
+adgame::PlayReport play(adgame::Session& s, const std::string& steps) {
+    adgame::Scenario scenario;
+    std::string error;
+    EXPECT_TRUE(adgame::parse_scenario(Json::parse(R"({"steps": )" + steps + "}"),
+                                       adgame::default_step_registry(), scenario, error))
+        << error;
+    return adgame::play(scenario, s);
+}
+
+std::string joined(const adgame::PlayReport& r) {
+    std::string out;
+    for (const auto& l : r.lines()) out += l + "\n";
+    return out;
+}
+
+std::vector<std::string> placement_calls(engine::World& w) {
+    std::vector<std::string> calls;
+    for (const auto& e : w.service<sdk::Journal>().entries())
+        if (std::string(e.network) == "placement") calls.emplace_back(e.operation);
+    return calls;
+}
+
+TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
+    auto s = start_game();
+    auto report = play(*s, R"([
+        {"expect_scene": "Main Menu"},
+        {"click": "Play"},
+        {"expect_active": "LoadingScreen"},
+        {"advance_seconds": 9.9},
+        {"expect_scene": "Main Menu"},
+        {"advance_seconds": 0.3},
+        {"expect_scene": "Level Menu"},
+        {"expect_setting_int": {"key": "abcd", "value": 1}},
+        {"expect_setting_int": {"key": "MaxPlayed", "value": 1}},
+        {"click": "Play"},
+        {"expect_active": "LevelPanel"},
+        {"click": "Level1"},
+        {"expect_setting_int": {"key": "LevelIndex", "value": 1}},
+        {"advance_seconds": 1.1},
+        {"expect_scene": "Gun_Selection"},
+        {"set_setting_int": {"key": "Total_Cash", "value": 500}},
+        {"click": "Right"},
+        {"click": "Buy"},
+        {"expect_setting_int": {"key": "gun1", "value": 1}},
+        {"expect_setting_int": {"key": "Total_Cash", "value": 0}},
+        {"click": "Next"},
+        {"expect_scene": "Gameplay"}
+    ])");
+    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(s->advance_frames(2).ok);
+
+    // The purchase reached the player: the SMG is owned in the mission.
+    auto* player = s->world().find_object_of_type<shooter::FPSPlayer>();
+    ASSERT_NE(player, nullptr);
+    auto* weapons = player->weapons();
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_GE(weapons->weapons.size(), 2u);
+    EXPECT_TRUE(weapons->weapons[0]->owned);
+    EXPECT_TRUE(weapons->weapons[1]->owned);
+    EXPECT_EQ(game::GameManager::LevelIndex, 1);
+
+    report = play(*s, R"([
+        {"autoplay": {"expect": "complete", "timeout_seconds": 240}},
+        {"expect_active": "LevelCompletePanel"},
+        {"expect_setting_int": {"key": "Total_Cash", "value": 500}},
+        {"expect_setting_int": {"key": "MaxPlayed", "value": 2}},
+        {"click": "Next"},
+        {"expect_scene": "Level Menu"},
+        {"advance_frames": 2},
+        {"expect_active": "LevelPanel"}
+    ])");
+    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(s->advance_frames(2).ok);
+
+    auto* level2 = s->world().find("Level2");
+    ASSERT_NE(level2, nullptr);
+    EXPECT_TRUE(level2->get_component<ui::Button>()->interactable);
+    EXPECT_FALSE(s->world().find("Level3")->get_component<ui::Button>()->interactable);
+    ASSERT_EQ(s->autopilot().results().size(), 1u);
+    EXPECT_TRUE(s->autopilot().results()[0].won);
+
+    // Level menu opened, weapon shop left, "Next" pressed, level menu opened again.
+    EXPECT_EQ(placement_calls(s->world()),
+              (std::vector<std::string>{"on_levelselection", "on_levelselection",
+                                        "on_fail_sucess_commercial_AD", "on_levelselection"}));
+}
+
+TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
+    auto s = start_game();
+    auto report = play(*s, R"([
+        {"click": "Play"}, {"advance_seconds": 10.2}, {"click": "Play"}, {"click": "Level1"},
+        {"advance_seconds": 1.1}, {"click": "Next"}, {"expect_scene": "Gameplay"},
+        {"advance_frames": 2}
+    ])");
+    ASSERT_TRUE(report.passed) << joined(report);
+    auto* player = s->world().find_object_of_type<shooter::FPSPlayer>();
+    ASSERT_NE(player, nullptr);
+    player->apply_damage(1e6f, nullptr);
+    ASSERT_TRUE(s->advance_frames(2).ok);
+    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Failed);
+    EXPECT_EQ(s->world().time_scale(), 0.0f);
+    EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 0);
+    EXPECT_EQ(placement_calls(s->world()).back(), "on_fail_sucess_commercial_AD");
+
+    report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2}])");
+    ASSERT_TRUE(report.passed) << joined(report);
+    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
+    EXPECT_EQ(s->world().time_scale(), 1.0f);
+}
+
+TEST(Playthrough, SummarySaysWhatTheRunDid) {
+    auto s = start_game();
+    s->device().settings().set_int("Total_Cash", 1500);
+    s->device().settings().set_int("gun2", 1);
+    s->device().settings().set_int("MaxPlayed", 4);
+    const auto lines = adgame::run_summary(*s);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "levels played: none; won: none");
+    EXPECT_EQ(lines[1], "cash: 1500, highest unlocked level: 4");
+    EXPECT_EQ(lines[2], "weapons owned: Pistol, Assault Rifle");
+    EXPECT_EQ(lines[3].rfind("ads: ", 0), 0u) << lines[3];
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/mission/input_control.hpp"
+#include "mission_world.hpp"
+#include "phone.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/physics/colliders.hpp"
+#include "platform/physics/layers.hpp"
+
+using game::InputControl;
+using game::Vec2;
+
+namespace {
+
+// A rig that does not move or turn, so whatever the mapping writes never changes what the
+// camera looks at; the camera sits inside the rig's own capsule, as on a real rig.
+class Mapping : public ::testing::Test, public testsupport::Phone {
+  protected:
+    testsupport::LogCapture log;
+    input::Controls& controls = world.service<input::Controls>();
+    input::ScriptedSource& script = controls.scripted();
+    engine::GameObject* rig = nullptr;
+    shooter::FPSPlayer* player = nullptr;
+    InputControl* ic = nullptr;
+
+    Mapping() {
+        missiontest::register_all();
+        for (const char* axis : {"Joystick Move X", "Joystick Move Y", "Joystick Look X", "Joystick Look Y",
+                                 "Xbox Dpad X", "Xbox Dpad Y", "Mouse X", "Mouse Y"})
+            controls.configure_axis(axis, {0.0f, true});  // raw values at once
+        rig = world.create_object("Player");
+        rig->set_layer(physics::layer::kPlayer);
+        auto* capsule = rig->add_component<physics::CapsuleCollider>();
+        capsule->center = {0, 1, 0};
+        player = rig->add_component<shooter::FPSPlayer>();
+        player->walk_speed = 0;
+        player->look_speed = 0;
+        auto* eye = world.create_object("Eye", rig);
+        eye->transform().local_position = {0, 1.6f, 0};
+        eye->set_tag("MainCamera");
+        eye->add_component<engine::Camera>();
+        player->camera = eye;
+        ic = rig->add_component<InputControl>();
+    }
+
+    void frame() { world.run_frames(1); }
+    engine::GameObject* target(const char* name, int layer, float z = 10) {
+        auto* o = world.create_object(name);
+        o->set_layer(layer);
+        o->transform().set_position({0, 1.6f, z});
+        o->add_component<physics::SphereCollider>();
+        return o;
+    }
+};
+
+TEST_F(Mapping, TakesThePlayerOnItsObjectAndTheFirstOneKeepsInstance) {
+    frame();
+    EXPECT_EQ(ic->FPSPlayerComponent, player);
+    EXPECT_EQ(InputControl::Instance, ic);
+
+    auto* other = world.create_object("Spare")->add_component<InputControl>();
+    frame();
+    EXPECT_EQ(InputControl::Instance, ic);
+    EXPECT_EQ(other->FPSPlayerComponent, nullptr);
+    EXPECT_TRUE(log->contains("InputControl on \"Spare\": no FPSPlayer"));
+
+    world.destroy(rig);
+    frame();
+    EXPECT_EQ(InputControl::Instance, nullptr);
+}
+
+// ---- sticks and direction buttons -----------------------------------------------------------
+
+struct StickCase {
+    friend void PrintTo(const StickCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    const char* name;
+    Vec2 stick;
+    Vec2 expected;
+};
+
+class DeadZone : public Mapping, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(DeadZone, RadialDeadZoneRescalesWhatIsLeft) {
+    const auto& c = GetParam();
+    script.set_axis("Joystick Move X", c.stick.x);
+    script.set_axis("Joystick Move Y", c.stick.y);
+    frame();
+    EXPECT_NEAR(ic->moveInput.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(ic->moveInput.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(ic->moveX, c.expected.x, 1e-5f);
+    EXPECT_NEAR(ic->moveY, c.expected.y, 1e-5f);
+    EXPECT_NEAR(player->input.move_x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(player->input.move_y, c.expected.y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, DeadZone,
+                         ::testing::Values(StickCase{"inside", {0.1f, 0}, {0, 0}},
+                                           StickCase{"inside_diagonal", {0.12f, 0.12f}, {0, 0}},
+                                           StickCase{"full", {1, 0}, {1, 0}},
+                                           StickCase{"part_way", {0.6f, 0}, {0.5f, 0}},
+                                           StickCase{"backwards", {0, -0.6f}, {0, -0.5f}},
+                                           StickCase{"diagonal_keeps_direction", {0.36f, 0.48f}, {0.3f, 0.4f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mapping, DeadZoneThatLeavesNoTravelIgnoresTheStickAndSaysSo) {
+    ic->deadzone = 1;
+    script.set_axis("Joystick Move X", 1);
+    frame();
+    frame();
+    EXPECT_EQ(ic->moveInput, (Vec2{0, 0}));
+    EXPECT_EQ(log->count("InputControl: deadzone 1.000000 must be below 1; stick ignored"), 1u);
+}
+
+struct ButtonsCase {
+    friend void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+    const char* name;
+    std::vector<const char*> held;
+    float stick_x;
+    float move_x_button, move_y_button, move_x, move_y;
+};
+
+class DirectionButtons : public Mapping, public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(DirectionButtons, AddToTheStickAndClamp) {
+    const auto& c = GetParam();
+    for (auto* b : c.held) script.press(b);
+    script.set_axis("Joystick Move X", c.stick_x);
+    frame();
+    EXPECT_EQ(ic->moveXButton, c.move_x_button);
+    EXPECT_EQ(ic->moveYButton, c.move_y_button);
+    EXPECT_NEAR(ic->moveX, c.move_x, 1e-5f);
+    EXPECT_NEAR(ic->moveY, c.move_y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DirectionButtons,
+    ::testing::Values(ButtonsCase{"left_and_right_cancel", {"Left", "Right"}, 0, 0, 0, 0, 0},
+                      ButtonsCase{"left", {"Left"}, 0, -1, 0, -1, 0},
+                      ButtonsCase{"right_with_stick_clamps", {"Right"}, 0.5f, 1, 0, 1, 0},
+                      ButtonsCase{"left_against_stick", {"Left"}, 0.6f, -1, 0, -0.5f, 0},
+                      ButtonsCase{"forward", {"Forward"}, 0, 0, 1, 0, 1},
+                      ButtonsCase{"back", {"Back"}, 0, 0, -1, 0, -1},
+                      ButtonsCase{"forward_and_back_cancel", {"Forward", "Back"}, 0, 0, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Mapping, LookAcceleratesWithTheSquareOfTheDeflectionAtSixtyFramesASecond) {
+    struct Case {
+        double smooth_dt;
+        float input, expected;
+    };
+    for (const Case& c : std::vector<Case>{{1.0 / 60, 0.5f, 0.25f},
+                                           {1.0 / 60, -0.5f, -0.25f},
+                                           {1.0 / 60, 1, 1},
+                                           {1.0 / 60, 0, 0},
+                                           {1.0 / 30, 0.5f, 0.5f}}) {
+        world.time().smooth_delta_time = c.smooth_dt;
+        EXPECT_NEAR(ic->AccelerateInput(c.input), c.expected, 1e-6f) << c.input << " at " << c.smooth_dt;
+    }
+}
+
+TEST_F(Mapping, LookIsRawMousePlusTheAcceleratedStickAfterTheDeadZone) {
+    script.set_axis("Joystick Look X", 1);      // accelerated to 1
+    script.set_axis("Joystick Look Y", -0.5f);  // accelerated to -0.25
+    script.set_axis("Mouse X", 0.25f);
+    frame();
+    frame();
+    // The dead zone works on the accelerated vector (1, -0.25) as a whole, length 1.0308.
+    const float len = std::sqrt(1.0f + 0.0625f);
+    const float scale = ((len - 0.2f) / 0.8f) / len;
+    EXPECT_NEAR(ic->lookInput.x, scale, 1e-5f);
+    EXPECT_NEAR(ic->lookInput.y, -0.25f * scale, 1e-5f);
+    EXPECT_NEAR(ic->lookX, 0.25f + scale, 1e-5f);
+    EXPECT_NEAR(ic->lookY, -0.25f * scale, 1e-5f);
+    EXPECT_EQ(player->input.look_x, ic->lookX);
+    EXPECT_EQ(player->input.look_y, ic->lookY);
+}
+
+TEST_F(Mapping, ZoomHoldsOnTheTriggerAxisOrTheZoomButton) {
+    struct Step {
+        float trigger;
+        bool zoom_button;
+        bool expected;
+    };
+    for (const Step& s : std::vector<Step>{{0, false, false}, {0.1f, false, false}, {0.15f, false, true},
+                                           {0, true, true}, {0, false, false}}) {
+        script.set_axis("Xbox L Trigger", s.trigger);
+        if (s.zoom_button) script.press("Zoom");
+        else script.release("Zoom");
+        frame();
+        EXPECT_EQ(ic->zoomHold, s.expected) << "trigger " << s.trigger << " button " << s.zoom_button;
+        EXPECT_EQ(player->input.zoom_hold, s.expected);
+    }
+}
+
+// ---- d-pad ----------------------------------------------------------------------------------
+
+struct DpadStep {
+    float d;
+    bool pos_hold, pos_press, neg_hold, neg_press;
+};
+
+TEST_F(Mapping, DpadPressesLastOneFrameAndHoldsFollowTheAxis) {
+    const std::vector<DpadStep> steps = {
+        {0, false, false, false, false},
+        {1, true, true, false, false},
+        {1, true, false, false, false},
+        {-1, false, false, true, true},
+        {-1, false, false, true, false},
+        {0, false, false, false, false},
+        {-1, false, false, true, true},
+        // Straight across: the other direction's pressed flag is left as it was.
+        {1, true, true, false, true},
+        {1, true, false, false, true},
+        {0, false, false, false, false},
+    };
+    for (const char* axis : {"Xbox Dpad X", "Xbox Dpad Y"}) {
+        const bool x = axis == std::string("Xbox Dpad X");
+        int n = 0;
+        for (const auto& s : steps) {
+            SCOPED_TRACE(std::string(axis) + " step " + std::to_string(n++));
+            script.set_axis(axis, s.d);
+            frame();
+            EXPECT_EQ(x ? ic->xboxDpadRightHold : ic->xboxDpadUpHold, s.pos_hold);
+            EXPECT_EQ(x ? ic->xboxDpadRightPress : ic->xboxDpadUpPress, s.pos_press);
+            EXPECT_EQ(x ? ic->xboxDpadLeftHold : ic->xboxDpadDownHold, s.neg_hold);
+            EXPECT_EQ(x ? ic->xboxDpadLeftPress : ic->xboxDpadDownPress, s.neg_press);
+            // The other axis rests.
+            EXPECT_FALSE(x ? ic->xboxDpadUpHold : ic->xboxDpadRightHold);
+        }
+    }
+}
+
+// ---- assisted fire --------------------------------------------------------------------------
+
+TEST_F(Mapping, ViewOnAnEnemyFiresEveryFrameAndKeepsFiringThroughEmptyView) {
+    auto* enemy = target("Enemy", physics::layer::kEnemy);
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_TRUE(ic->isEnemy);
+        EXPECT_TRUE(ic->fireHold) << "frame " << i;
+        EXPECT_TRUE(player->input.fire_hold);
+        EXPECT_FALSE(ic->firePress);
+    }
+    EXPECT_EQ(log->count("Find"), 3u);
+
+    enemy->set_active(false);  // nothing under the view now
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        EXPECT_TRUE(ic->fireHold) << "frame " << i;
+    }
+
+    target("Wall", physics::layer::kDefault, 5);
+    frame();
+    EXPECT_FALSE(ic->isEnemy);
+    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(player->input.fire_hold);
+
+    script.tap("Fire");  // elsewhere a tap fires once
+    frame();
+    EXPECT_TRUE(ic->fireHold);
+    EXPECT_TRUE(ic->firePress);
+    frame();
+    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(ic->firePress);
+}
+
+TEST_F(Mapping, OffshotingStopsAssistedFireUntilTheViewFindsAnEnemyAgain) {
+    auto* enemy = target("Enemy", physics::layer::kEnemy);
+    frame();
+    ASSERT_TRUE(ic->fireHold);
+    enemy->set_active(false);
+    ASSERT_TRUE(ic->call_method("offshoting"));
+    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(ic->isEnemy);
+    frame();
+    EXPECT_FALSE(ic->fireHold);
+
+    enemy->set_active(true);
+    frame();
+    EXPECT_TRUE(ic->fireHold);
+}
+
+// ---- player restarting or missing -----------------------------------------------------------
+
+class NoPlayerInput : public Mapping, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoPlayerInput, ClearsOnlyFireHold) {
+    target("Enemy", physics::layer::kEnemy);
+    script.press("Right");
+    script.press("Crouch");
+    script.set_axis("Xbox Dpad X", 1);
+    frame();
+    ASSERT_TRUE(ic->fireHold);
+    ASSERT_TRUE(player->input.fire_hold);
+
+    const std::string how = GetParam();
+    if (how == "restarting") {
+        player->apply_damage(player->health + 1, nullptr);
+        ASSERT_TRUE(player->restarting());
+    } else {
+        world.destroy(player);
+        frame();
+    }
+    script.release("Right");
+    script.release("Crouch");
+    script.set_axis("Xbox Dpad X", 0);
+    frame();
+    frame();
+    EXPECT_FALSE(ic->fireHold);
+    EXPECT_TRUE(ic->isEnemy);
+    EXPECT_EQ(ic->moveX, 1.0f);
+    EXPECT_TRUE(ic->rightHold);
+    EXPECT_TRUE(ic->crouchHold);
+    EXPECT_TRUE(ic->xboxDpadRightHold);
+    if (how == "restarting") {
+        EXPECT_FALSE(player->input.fire_hold);
+        EXPECT_EQ(player->input.move_x, 1.0f);
+        EXPECT_TRUE(player->input.crouch_hold);
+    } else {
+        EXPECT_EQ(ic->FPSPlayerComponent, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoPlayerInput, ::testing::Values("restarting", "missing"));
+
+// ---- buttons --------------------------------------------------------------------------------
+
+TEST_F(Mapping, UseFeedsItsThreeFieldsAndGrenadeIsItsOwnButton) {
+    struct Step {
+        const char* action;  // "press" / "release" / "none" on "Use"
+        bool grenade;
+        bool hold, press, up, grenade_hold;
+    };
+    for (const Step& s : std::vector<Step>{{"press", false, true, true, false, false},
+                                           {"none", true, true, false, false, true},
+                                           {"release", true, false, false, true, true},
+                                           {"none", false, false, false, false, false}}) {
+        SCOPED_TRACE(s.action);
+        if (s.action == std::string("press")) script.press("Use");
+        if (s.action == std::string("release")) script.release("Use");
+        if (s.grenade) script.press("Grenade");
+        else script.release("Grenade");
+        frame();
+        EXPECT_EQ(ic->useHold, s.hold);
+        EXPECT_EQ(ic->usePress, s.press);
+        EXPECT_EQ(ic->usePressUp, s.up);
+        EXPECT_EQ(ic->grenadeHold, s.grenade_hold);
+    }
+}
+
+struct SelectCase {
+    friend void PrintTo(const SelectCase& c, std::ostream* os) { *os << '"' << c.button << '"'; }
+    const char* button;
+    int weapon;
+};
+
+class WeaponSelect : public Mapping, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(WeaponSelect, NumberPressesBecomeTheRigsWeaponIndex) {
+    const auto& c = GetParam();
+    if (*c.button) script.tap(c.button);
+    frame();
+    EXPECT_EQ(ic->selected_weapon(), c.weapon);
+    // The rig consumes its presses in its own late step; run the mapping once more on this
+    // frame's latch to see what it hands over.
+    ic->update();
+    EXPECT_EQ(player->input.select_weapon, c.weapon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, WeaponSelect,
+                         ::testing::Values(SelectCase{"Select Weapon 1", 0}, SelectCase{"Select Weapon 5", 4},
+                                           SelectCase{"Select Weapon 9", 8}, SelectCase{"Select Weapon 0", 9},
+                                           SelectCase{"", -1}),
+                         [](const auto& info) {
+                             std::string n = info.param.button;
+                             return n.empty() ? std::string("none") : "weapon_" + n.substr(n.size() - 1);
+                         });
+
+TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
+    struct Flag {
+        const char* button;
+        bool InputControl::*field;
+        bool held;  // held flag (true while down) or pressed flag (first frame only)
+    };
+    const std::vector<Flag> flags = {
+        {"Fire Mode", &InputControl::fireModePress, false},
+        {"Jump", &InputControl::jumpHold, true},
+        {"Jump", &InputControl::jumpPress, false},
+        {"Crouch", &InputControl::crouchHold, true},
+        {"Prone", &InputControl::proneHold, true},
+        {"Sprint", &InputControl::sprintHold, true},
+        {"Zoom", &InputControl::zoomPress, false},
+        {"Lean Left", &InputControl::leanLeftHold, true},
+        {"Lean Right", &InputControl::leanRightHold, true},
+        {"Toggle Camera", &InputControl::toggleCameraHold, true},
+        {"Toggle Camera", &InputControl::toggleCameraDown, false},
+        {"Toggle Deadzone Aiming", &InputControl::deadzonePress, false},
+        {"Melee Attack", &InputControl::meleePress, false},
+        {"Toggle Flashlight", &InputControl::flashlightPress, false},
+        {"Holster Weapon", &InputControl::holsterPress, false},
+        {"Drop Weapon", &InputControl::dropPress, false},
+        {"Bullet Time", &InputControl::bulletTimePress, false},
+        {"Help", &InputControl::helpPress, false},
+        {"Main Menu", &InputControl::menuPress, false},
+        {"Pause", &InputControl::pausePress, false},
+        {"Select Next Weapon", &InputControl::selectNextPress, false},
+        {"Select Previous Weapon", &InputControl::selectPrevPress, false},
+        {"Select Next Grenade", &InputControl::selectGrenPress, false},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.button);
+        script.press(f.button);
+        frame();
+        EXPECT_TRUE(ic->*f.field);
+        frame();
+        EXPECT_EQ(ic->*f.field, f.held);
+        script.release(f.button);
+        frame();
+        EXPECT_FALSE(ic->*f.field);
+    }
+    // Never fed by any control.
+    for (bool InputControl::*unset : {&InputControl::reloadPress, &InputControl::moveHold, &InputControl::movePress,
+                                      &InputControl::throwHold})
+        EXPECT_FALSE(ic->*unset);
+}
+
+}  // namespace

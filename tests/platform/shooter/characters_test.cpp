@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "range.hpp"
+
+using namespace shootertest;
+using State = EnemyAI::State;
+
+namespace {
+
+TEST_F(KitRange, EnemyIdlesApproachesThenStandsAndShoots) {
+    Rig r = rig({0, 0, 60});
+    EnemyAI* e = enemy({});
+    e->hit_chance = 0;
+    frames(30);
+    EXPECT_EQ(e->state(), State::Idle) << "60 units is beyond sight";
+    expect_near(e->transform().position(), {}, 1e-6f);
+
+    r.root->transform().set_position({0, 0, 30});
+    frames(13);  // one think interval and a frame
+    EXPECT_EQ(e->state(), State::Approach);
+    const float z = e->transform().position().z;
+    EXPECT_GT(z, 0);
+    frames(60);
+    EXPECT_NEAR(e->transform().position().z - z, 2.5f, 0.05f) << "move_speed units a second";
+    EXPECT_EQ(e->transform().position().y, 0) << "walks on the ground plane";
+    expect_near(e->transform().forward(), {0, 0, 1}, 1e-4f, "faces the player");
+
+    world.run_for(5);
+    EXPECT_EQ(e->state(), State::Shoot);
+    EXPECT_NEAR(e->transform().position().z, 12, 0.1f) << "stops at attack_range";
+    const Vec3 stand = e->transform().position();
+    frames(60);
+    expect_near(e->transform().position(), stand, 1e-6f, "stands while shooting");
+
+    r.root->transform().set_position({0, 0, 80});
+    frames(1);
+    EXPECT_EQ(e->state(), State::Idle) << "out of range is out of sight at once";
+}
+
+TEST_F(KitRange, AWallBetweenBlocksSight) {
+    Rig r = rig({0, 0, 20});
+    EnemyAI* e = enemy({});
+    GameObject* wall = box("Wall", {0, 1.5f, 10}, {6, 4, 0.5f});
+    world.run_for(1);
+    EXPECT_EQ(e->state(), State::Idle);
+    expect_near(e->transform().position(), {}, 1e-6f);
+
+    wall->set_active(false);
+    frames(13);
+    EXPECT_EQ(e->state(), State::Approach);
+    wall->set_active(true);
+    frames(13);
+    EXPECT_EQ(e->state(), State::Idle);
+    (void)r;
+}
+
+TEST_F(KitRange, SightChecksAreSpreadOverTheThinkInterval) {
+    Rig r = rig({0, 0, 500});
+    std::vector<EnemyAI*> squad;
+    for (int i = 0; i < 8; ++i) squad.push_back(enemy({static_cast<float>(i) * 2 - 7, 0, 0}));
+    frames(30);
+    r.root->transform().set_position({0, 0, 30});
+    std::vector<int> first_seen(squad.size(), -1);
+    for (int f = 1; f <= 30; ++f) {
+        frames(1);
+        for (std::size_t i = 0; i < squad.size(); ++i)
+            if (first_seen[i] < 0 && squad[i]->state() != State::Idle) first_seen[i] = f;
+    }
+    for (int f : first_seen) {
+        EXPECT_GE(f, 1);
+        EXPECT_LE(f, 13) << "each looks once per think_interval (0.2 s)";
+    }
+    EXPECT_GE(std::set<int>(first_seen.begin(), first_seen.end()).size(), 4u)
+        << "not all in the same frame";
+}
+
+struct VolleyCase {
+    std::string name{};
+    float hit_chance = 0;
+    float health_after = 100;
+};
+
+TEST_F(KitRange, EnemyShotsHitWithTheirChanceEveryFireInterval) {
+    const VolleyCase cases[] = {
+        {.name = "always", .hit_chance = 1, .health_after = 90},  // two shots in 2.5 s
+        {.name = "never", .hit_chance = 0, .health_after = 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage r;
+        Rig rig = r.rig({0, 0, 10});
+        EnemyAI* e = r.enemy({});
+        e->hit_chance = c.hit_chance;
+        e->fire_interval = 1;
+        e->damage = 5;
+        r.world.run_for(2.5);
+        EXPECT_EQ(e->state(), State::Shoot);
+        EXPECT_EQ(rig.player->health, c.health_after);
+    }
+}
+
+TEST_F(KitRange, EnemyHitChanceDrawsFromTheSeededRandom) {
+    auto hits_with_seed = [](std::uint64_t seed) {
+        Stage r;
+        r.dev.random().seed(seed);
+        Rig rig = r.rig({0, 0, 10});
+        rig.player->health = rig.player->max_health = 10000;
+        EnemyAI* e = r.enemy({});
+        e->hit_chance = 0.5f;
+        e->fire_interval = 0.1f;
+        e->damage = 1;
+        r.world.run_for(10.1);  // about 100 shots
+        return static_cast<int>(10000 - rig.player->health);
+    };
+    const int hits = hits_with_seed(7);
+    EXPECT_GT(hits, 30);
+    EXPECT_LT(hits, 70);
+    EXPECT_EQ(hits_with_seed(7), hits) << "a seeded run repeats";
+}
+
+TEST_F(KitRange, EnemiesThatKillThePlayerReportOnceAndStop) {
+    Rig r = rig({0, 0, 10});
+    std::vector<EnemyAI*> squad;
+    for (int i = 0; i < 3; ++i) {
+        squad.push_back(enemy({static_cast<float>(i) * 2 - 2, 0, 0}));
+        squad.back()->hit_chance = 1;
+        squad.back()->damage = 40;
+        squad.back()->fire_interval = 0.5f;
+    }
+    world.run_for(3);
+    EXPECT_TRUE(r.player->restarting());
+    EXPECT_EQ(receiver.fails, 1);
+    EXPECT_EQ(world.time_scale(), 0);
+    world.set_time_scale(1);
+    world.run_for(2);
+    EXPECT_EQ(receiver.fails, 1);
+    for (auto* e : squad) EXPECT_EQ(e->state(), State::Idle) << "a dead player is not a target";
+}
+
+TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameAndIsDestroyed) {
+    Rig r = rig();
+    r.gun()->damage = 25;
+    GameObject* group = object("Group", {});
+    EnemyAI* front = enemy({0, 0, 10}, group);
+    enemy({5, 0, 30}, group);
+    enemy({-5, 0, 30}, group);
+    for (GameObject* g : group->children()) {
+        g->get_component<EnemyAI>()->health = 50;
+        g->get_component<EnemyAI>()->sight_range = 0;  // keep them still
+    }
+    engine::Weak<GameObject> front_object = &front->game_object();
+    frames(1);
+
+    std::vector<std::size_t> at_frame_end;
+    world.add_frame_hook(engine::FramePhase::End, [&](engine::World&) { at_frame_end.push_back(group->child_count()); });
+    r.press();
+    frames(1);
+    EXPECT_EQ(front->health, 25);
+    EXPECT_EQ(front->state(), State::Idle);
+    r.press();
+    frames(1);
+    ASSERT_EQ(at_frame_end.size(), 2u);
+    EXPECT_EQ(at_frame_end[0], 3u);
+    EXPECT_EQ(at_frame_end[1], 2u) << "gone from the group before the frame ends";
+    EXPECT_FALSE(front_object) << "destroyed at the end of that frame";
+    EXPECT_EQ(group->child_count(), 2u);
+}
+
+TEST_F(KitRange, ADeadEnemyIgnoresDamageAndStopsBlockingShots) {
+    Rig r = rig();
+    EnemyAI* e = enemy({0, 0, 10});
+    e->sight_range = 0;
+    auto* behind = box("Behind", {0, 1.6f, 20}, {1, 1, 1})->add_component<Target>();
+    frames(1);
+    e->apply_damage(150, nullptr);
+    EXPECT_TRUE(e->dead());
+    EXPECT_EQ(e->state(), State::Dead);
+    EXPECT_EQ(e->game_object().parent(), nullptr);
+    e->apply_damage(10, nullptr);
+    EXPECT_EQ(e->health, -50);
+    EXPECT_FALSE(e->game_object().get_component<physics::CapsuleCollider>()->enabled()) << "colliders off at once";
+    r.press();  // the same frame's shot goes through the body
+    frames(1);
+    EXPECT_EQ(behind->hits, 1);
+}
+
+// ---- civilians --------------------------------------------------------------------------------
+
+TEST_F(KitRange, CivilianWalksItsPathInALoop) {
+    GameObject* o = object("Civ", {0, 0, 0}, physics::layer::kCivil);
+    o->set_tag(shooter::kCivilTag);
+    auto* c = o->add_component<shooter::Civilian>();
+    c->walk_speed = 1;
+    c->path = {{0, 0, 0}, {2, 0, 0}};
+    frames(60);
+    expect_near(o->transform().position(), {1, 0, 0}, 0.05f);
+    expect_near(o->transform().forward(), {1, 0, 0}, 1e-4f, "faces where it walks");
+    frames(60);
+    expect_near(o->transform().position(), {2, 0, 0}, 0.05f);
+    frames(60);
+    expect_near(o->transform().position(), {1, 0, 0}, 0.05f, "on its way back");
+    expect_near(o->transform().forward(), {-1, 0, 0}, 1e-4f);
+    world.set_time_scale(0);
+    frames(60);
+    expect_near(o->transform().position(), {1, 0, 0}, 0.05f, "halted");
+}
+
+TEST_F(KitRange, CivilianWithoutAPathStandsAndAnUntaggedOneIsReported) {
+    testsupport::LogCapture log;
+    GameObject* o = object("Bystander", {3, 0, 3});
+    o->add_component<shooter::Civilian>();
+    frames(60);
+    expect_near(o->transform().position(), {3, 0, 3}, 1e-6f);
+    EXPECT_TRUE(log->contains("Civilian \"Bystander\": object is not tagged \"Civil\""));
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include <functional>
+#include <string>
+
+#include "platform/device/log.hpp"
+#include "range.hpp"
+
+using namespace shootertest;
+
+namespace {
+
+struct CadenceCase {
+    std::string name{};
+    bool press = false;  // on the first frame only
+    bool hold = false;   // every frame
+    float interval = 0.1f;
+    float time_scale = 1;
+    int frames = 60;
+    int shots = 0;
+};
+
+TEST_F(KitRange, TriggerFiresOncePerPressAndAtTheIntervalWhileHeld) {
+    const CadenceCase cases[] = {
+        {.name = "one press", .press = true, .shots = 1},
+        {.name = "held for a second", .hold = true, .shots = 10},
+        {.name = "held for a second at 0.25", .hold = true, .interval = 0.25f, .shots = 4},
+        {.name = "held at half speed", .hold = true, .time_scale = 0.5f, .shots = 5},
+        {.name = "press and hold together count once", .press = true, .hold = true, .frames = 6, .shots = 1},
+        {.name = "held while halted", .hold = true, .time_scale = 0, .shots = 0},
+        {.name = "pressed while halted", .press = true, .time_scale = 0, .shots = 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r = rig({0, 0, 100.0f * static_cast<float>(&c - cases)});
+        Weapon* w = r.gun();
+        w->magazine = w->ammo = 100;
+        w->fire_interval = c.interval;
+        frames(1);  // the rack draws its weapon
+        world.set_time_scale(c.time_scale);
+        r.player->input.fire_press = c.press;
+        r.player->input.fire_hold = c.hold;
+        frames(c.frames);
+        EXPECT_EQ(w->shots_fired(), static_cast<std::uint64_t>(c.shots));
+        EXPECT_EQ(w->ammo, 100 - c.shots);
+        world.destroy(r.root);
+        world.set_time_scale(1);
+        frames(1);
+    }
+}
+
+TEST_F(KitRange, EmptyMagazineReloadsFromTheReserveAfterTheReloadTime) {
+    Rig r = rig();
+    Weapon* w = r.gun();
+    w->magazine = w->ammo = 3;
+    w->reserve_ammo = 4;
+    w->reload_time = 1.5f;
+    w->fire_interval = 0;
+    frames(1);
+    for (int i = 0; i < 3; ++i) {
+        r.press();
+        frames(1);
+    }
+    EXPECT_EQ(w->shots_fired(), 3u);
+    EXPECT_EQ(w->ammo, 0);
+    EXPECT_TRUE(w->reloading()) << "an empty magazine reloads by itself";
+
+    r.press();  // no shot while reloading
+    frames(89);
+    EXPECT_EQ(w->shots_fired(), 3u);
+    EXPECT_TRUE(w->reloading()) << "89 of 90 frames";
+    EXPECT_EQ(w->ammo, 0);
+    frames(1);
+    EXPECT_FALSE(w->reloading());
+    EXPECT_EQ(w->ammo, 3);
+    EXPECT_EQ(w->reserve_ammo, 1);
+
+    for (int i = 0; i < 3; ++i) {
+        r.press();
+        frames(1);
+    }
+    frames(90);
+    EXPECT_EQ(w->ammo, 1) << "only one round was left in reserve";
+    EXPECT_EQ(w->reserve_ammo, 0);
+
+    r.press();
+    frames(1);
+    EXPECT_EQ(w->ammo, 0);
+    EXPECT_FALSE(w->reloading()) << "nothing left to reload";
+    r.press();
+    frames(1);
+    EXPECT_EQ(w->shots_fired(), 7u);
+}
+
+struct ReloadCase {
+    std::string name{};
+    int ammo = 0, magazine = 0, reserve = 0;
+    bool starts = false;
+    int ammo_after = 0, reserve_after = 0;
+};
+
+TEST_F(KitRange, ReloadPressTopsUpTheMagazineOnlyWhenItCan) {
+    const ReloadCase cases[] = {
+        {.name = "part empty", .ammo = 1, .magazine = 3, .reserve = 5, .starts = true, .ammo_after = 3, .reserve_after = 3},
+        {.name = "short reserve", .ammo = 2, .magazine = 5, .reserve = 1, .starts = true, .ammo_after = 3, .reserve_after = 0},
+        {.name = "full", .ammo = 3, .magazine = 3, .reserve = 5, .starts = false, .ammo_after = 3, .reserve_after = 5},
+        {.name = "no reserve", .ammo = 1, .magazine = 3, .reserve = 0, .starts = false, .ammo_after = 1, .reserve_after = 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig r = rig();
+        Weapon* w = r.gun();
+        w->ammo = c.ammo;
+        w->magazine = c.magazine;
+        w->reserve_ammo = c.reserve;
+        w->reload_time = 1;
+        frames(1);
+        r.player->input.reload_press = true;
+        frames(1);
+        EXPECT_EQ(w->reloading(), c.starts);
+        frames(60);
+        EXPECT_FALSE(w->reloading());
+        EXPECT_EQ(w->ammo, c.ammo_after);
+        EXPECT_EQ(w->reserve_ammo, c.reserve_after);
+        world.destroy(r.root);
+        frames(1);
+    }
+}
+
+TEST_F(KitRange, ReloadWaitsWhileTheGameIsHalted) {
+    Rig r = rig();
+    Weapon* w = r.gun();
+    w->ammo = 0;
+    w->reload_time = 1;
+    frames(2);
+    ASSERT_TRUE(w->reloading());
+    world.set_time_scale(0);
+    world.run_for(5);
+    EXPECT_TRUE(w->reloading());
+    world.set_time_scale(1);
+    frames(61);
+    EXPECT_FALSE(w->reloading());
+    EXPECT_EQ(w->ammo, w->magazine);
+}
+
+// ---- what a shot hits -------------------------------------------------------------------------
+
+struct HitCase {
+    std::string name{};
+    std::function<void(Stage&)> build{};
+    float body = 0;   // damage taken by "Body"
+    float inner = 0;  // damage taken by "Inner"
+};
+
+TEST_F(KitRange, ShotDamagesTheNearestDamageableOnTheHitObjectOrItsAncestors) {
+    auto body_with = [](Stage& r, bool target_on_child) {
+        GameObject* b = r.object("Body", {0, 0, 10});
+        b->add_component<Target>();
+        GameObject* head = r.box("Inner", {0, 1.6f, 10}, {0.5f, 0.5f, 0.5f}, 0, b);
+        if (target_on_child) head->add_component<Target>();
+    };
+    const HitCase cases[] = {
+        {.name = "collider on the body itself",
+         .build = [](Stage& r) { r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>(); },
+         .body = 25},
+        {.name = "collider on a child reaches the parent", .build = [&](Stage& r) { body_with(r, false); }, .body = 25},
+        {.name = "a child's own damageable is nearer", .build = [&](Stage& r) { body_with(r, true); }, .inner = 25},
+        {.name = "player-layer colliders do not stop bullets",
+         .build =
+             [](Stage& r) {
+                 r.box("Shield", {0, 1.6f, 5}, {2, 2, 0.2f}, physics::layer::kPlayer);
+                 r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
+             },
+         .body = 25},
+        {.name = "a wall does",
+         .build =
+             [](Stage& r) {
+                 r.box("Wall", {0, 1.6f, 5}, {2, 2, 0.2f});
+                 r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
+             }},
+        {.name = "beyond range",
+         .build = [](Stage& r) { r.box("Body", {0, 1.6f, 250}, {1, 1, 1})->add_component<Target>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage r;
+        Rig rig = r.rig();
+        c.build(r);
+        r.frames(1);
+        rig.press();
+        r.frames(1);
+        EXPECT_EQ(rig.gun()->shots_fired(), 1u);
+        auto taken = [&](const char* name) {
+            GameObject* o = r.world.find(name);
+            auto* t = o ? o->get_component<Target>() : nullptr;
+            return t ? t->taken : 0.0f;
+        };
+        EXPECT_EQ(taken("Body"), c.body);
+        EXPECT_EQ(taken("Inner"), c.inner);
+        EXPECT_EQ(r.receiver.fails, 0);
+    }
+}
+
+TEST_F(KitRange, ShotsTakeTheDamageSourceFromTheRig) {
+    Rig r = rig();
+    auto* t = box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
+    frames(1);
+    r.press();
+    frames(1);
+    EXPECT_EQ(t->last_source, r.root);
+}
+
+struct CivilCase {
+    std::string name{};
+    bool on_parent = false;
+};
+
+TEST_F(KitRange, HittingACivilFailsTheMissionOnceAndHaltsTheGame) {
+    for (const CivilCase& c : {CivilCase{"tagged collider", false}, CivilCase{"child of a tagged object", true}}) {
+        SCOPED_TRACE(c.name);
+        Stage r;
+        Rig rig = r.rig();
+        GameObject* civ = r.object("Civ", {0, 0, 10});
+        GameObject* hit = r.box("Torso", {0, 1.6f, 10}, {1, 1, 1}, physics::layer::kCivil, c.on_parent ? civ : nullptr);
+        (c.on_parent ? civ : hit)->set_tag(shooter::kCivilTag);
+        hit->add_component<Target>();  // a civil is never damaged, the mission fails instead
+        r.frames(1);
+        rig.press();
+        r.frames(1);
+        EXPECT_EQ(r.receiver.fails, 1);
+        EXPECT_EQ(r.receiver.time_scale_at_call, 1) << "levelfail() comes before the halt";
+        EXPECT_EQ(r.world.time_scale(), 0);
+        EXPECT_EQ(hit->get_component<Target>()->hits, 0);
+        rig.press();
+        r.frames(10);
+        EXPECT_EQ(r.receiver.fails, 1);
+        EXPECT_EQ(rig.gun()->shots_fired(), 1u);
+    }
+}
+
+TEST_F(KitRange, ShotWithoutAMainCameraFollowsTheWeaponAndSaysSo) {
+    testsupport::LogCapture log;
+    Rig r = rig();
+    r.camera->set_tag("Untagged");
+    auto* t = box("Body", {0.3f, 1.4f, 10}, {1, 1, 1})->add_component<Target>();
+    frames(1);
+    r.press();
+    frames(1);
+    r.press();
+    frames(1);
+    EXPECT_EQ(t->hits, 2);
+    int lines = 0;
+    for (const auto& l : log->lines()) lines += l.find("no main camera") != std::string::npos;
+    EXPECT_EQ(lines, 1) << "said once, not per shot";
+}
+
+TEST_F(KitRange, EachShotEjectsAShellFromThePortWithASidewaysPush) {
+    GameObject* pool_object = object("KitPools", {});
+    auto* pool = pool_object->add_component<shooter::ObjectPool>();
+    pool->prefabs = {{"Shell"}};
+    pool->prewarm = 2;
+    Rig r = rig();
+    GameObject* port = object("Port", {0.5f, 1.5f, 0.6f}, 0, &r.gun()->game_object());
+    r.gun()->shell_pool = 0;
+    r.gun()->shell_port = port;
+    frames(1);
+    ASSERT_EQ(pool->free_count(0), 2u);
+    r.press();
+    frames(1);
+    EXPECT_EQ(pool->free_count(0), 1u);
+    GameObject* shell = nullptr;
+    for (GameObject* o : pool_object->children())
+        if (o->active_self()) shell = o;
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->layer(), shooter::kShellLayer);
+    auto* body = shell->get_component<physics::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->velocity.x, 0.5f) << "pushed out to the weapon's right";
+    EXPECT_LT(distance(shell->transform().position(), port->transform().position()), 0.2f);
+
+    world.run_for(2.1);
+    EXPECT_EQ(pool->free_count(0), 2u) << "back in the pool after its lifetime";
+    EXPECT_FALSE(shell->active_self());
+}
+
+}  // namespace
