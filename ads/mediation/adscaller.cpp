@@ -1,5 +1,7 @@
 #include "ads/mediation/adscaller.hpp"
 
+#include "platform/sdk/journal.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -113,25 +115,37 @@ void Adscaller::ask_interstitial(int order_list) {
 
 // ---- placement hooks ------------------------------------------------------------------------
 
+// Each hook is journalled under "placement" with what it did (the order list it asked, or
+// "skipped"), so a run shows which screen asked for which ad, beside the SDK calls it caused.
+void Adscaller::note_placement(sdk::StaticName hook, int order_list) {
+    const std::string what = order_list < 0 ? "skipped" : "order " + std::to_string(order_list);
+    world().service<sdk::Journal>().record("placement", hook, {what});
+}
+
 void Adscaller::on_levelselection() {
-    if (placement_skipped(&AdConfigValues::checkFull_LevelMain)) return;
+    if (placement_skipped(&AdConfigValues::checkFull_LevelMain)) return note_placement("on_levelselection", -1);
+    note_placement("on_levelselection", 0);
     ask_interstitial(0);
 }
 
 void Adscaller::on_pause_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_Pause)) return;
+    if (placement_skipped(&AdConfigValues::checkFull_Pause)) return note_placement("on_pause_AD", -1);
     const int step = pausecount == 1 || pausecount == 2 ? pausecount : 0;
+    note_placement("on_pause_AD", step);
     ask_interstitial(step);
     pausecount = (step + 1) % 3;
 }
 
 void Adscaller::on_fail_sucess_commercial_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_SuccessFail)) return;
+    if (placement_skipped(&AdConfigValues::checkFull_SuccessFail))
+        return note_placement("on_fail_sucess_commercial_AD", -1);
+    note_placement("on_fail_sucess_commercial_AD", 1);
     ask_interstitial(1);
 }
 
 void Adscaller::on_exit_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_Exit)) return;
+    if (placement_skipped(&AdConfigValues::checkFull_Exit)) return note_placement("on_exit_AD", -1);
+    note_placement("on_exit_AD", 2);
     ask_interstitial(2);
 }
 

@@ -8,12 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/config/adscaller_link.hpp"
 #include "ads/config/config_values.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/admob.hpp"
+#include "platform/sdk/journal.hpp"
 
 namespace ads {
 
@@ -76,6 +78,7 @@ private:
     std::string identifier(std::string AdConfigValues::*member) const;
     bool placement_skipped(bool AdConfigValues::*placement_switch) const;
     void ask_interstitial(int order_list);
+    void note_placement(sdk::StaticName hook, int order_list);  // -1: the switch said no
 
     void banner_loaded();
     void banner_failed(const std::string& message);

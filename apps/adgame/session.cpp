@@ -52,6 +52,7 @@ std::optional<device::RuntimePlatform> platform_named(std::string_view name) {
 Session::Session(SessionOptions options)
     : capture_(std::make_shared<device::CaptureSink>()), max_seconds_(options.max_seconds), ad_profile_(options.ad_profile) {
     register_all_types();
+    reset_run_state();
     device::Log::global().add_sink(capture_);
 
     data_dir_ = options.data_dir;

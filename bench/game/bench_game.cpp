@@ -98,21 +98,22 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
 BENCHMARK(BM_GameplayFrame_Level20AllEnemiesAlive)->Unit(benchmark::kMicrosecond);
 
 // Inside a process that has already started once: device, world, title scene, first frame.
+// Tearing the run down is not part of starting it, so only the start is timed.
 void BM_ColdStart_TitleFirstFrame_InProcess(benchmark::State& state) {
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         adgame::SessionOptions o;
         o.content_dir = ADGAME_CONTENT_DIR;
         o.assets_dir = ADGAME_ASSETS_DIR;
         o.reachability = device::Reachability::NotReachable;
-        adgame::Session s(std::move(o));
-        if (!s.start()) {
-            state.SkipWithError(s.error().c_str());
+        auto s = std::make_unique<adgame::Session>(std::move(o));
+        if (!s->start()) {
+            state.SkipWithError(s->error().c_str());
             return;
         }
-        s.advance_frames(1);
-        state.PauseTiming();  // tearing the run down is not part of starting it
+        s->advance_frames(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.ResumeTiming();
 }
 
 // A fresh process of the runner: exec, start-up, the title screen's first frame, exit.
@@ -131,7 +132,7 @@ void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The three-level playthrough of `make run`, publisher server included, once.
 void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {

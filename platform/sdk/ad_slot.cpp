@@ -163,20 +163,6 @@ bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
 bool AdNetworks::finish_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Finished); }
 bool AdNetworks::skip_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Skipped); }
 
-void AdNetworks::record(std::string_view network, std::string_view operation,
-                        std::initializer_list<std::string_view> args) {
-    journal_.record(network, operation, args);
-}
-
-void AdNetworks::record(std::string_view network, std::string_view operation, const std::vector<std::string>& args) {
-    journal_.record(network, operation, args);
-}
-
-void AdNetworks::record_views(std::string_view network, std::string_view operation,
-                              std::span<const std::string_view> args) {
-    journal_.record_views(network, operation, args);
-}
-
 void AdNetworks::deliver(double delay, std::function<void()> fn) {
     Pending p{now() + std::max(0.0, delay), world_.time().frame_count, order_++, std::move(fn)};
     pending_.push_back(std::move(p));

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sdk/journal.hpp"
 #include "platform/sdk/recycler.hpp"
 
 namespace engine {
@@ -37,7 +38,6 @@ struct NetworkProfile {
 enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
 
 class AdSlot;
-class Journal;
 
 // Per-world service: world.service<sdk::AdNetworks>(). Holds the profiles, the forced
 // outcomes of tests and scenarios, and the queue of callbacks still to deliver.
@@ -64,9 +64,15 @@ public:
     bool skip_on_screen(const std::string& network = {});
 
     // Journal of every SDK call: network, operation, arguments, frame.
-    void record(std::string_view network, std::string_view operation, std::initializer_list<std::string_view> args = {});
-    void record(std::string_view network, std::string_view operation, const std::vector<std::string>& args);
-    void record_views(std::string_view network, std::string_view operation, std::span<const std::string_view> args);
+    void record(StaticName network, StaticName operation, std::initializer_list<std::string_view> args = {}) {
+        journal_.record(network, operation, args);
+    }
+    void record(StaticName network, StaticName operation, const std::vector<std::string>& args) {
+        journal_.record(network, operation, args);
+    }
+    void record_views(StaticName network, StaticName operation, std::span<const std::string_view> args) {
+        journal_.record_views(network, operation, args);
+    }
 
     // Schedules fn after `delay` real seconds (at the earliest on the next frame).
     void deliver(double delay, std::function<void()> fn);

@@ -1,7 +1,6 @@
 #include "platform/sdk/audience_core.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -11,22 +10,6 @@
 namespace sdk::audience::detail {
 
 namespace {
-
-const char* name_of(AdKind k) {
-    switch (k) {
-        case AdKind::Interstitial:
-            return "Interstitial";
-        case AdKind::RewardedVideo:
-            return "RewardedVideo";
-        case AdKind::AdView:
-            return "AdView";
-        case AdKind::NativeAd:
-            return "NativeAd";
-        case AdKind::NativeBannerAd:
-            return "NativeBannerAd";
-    }
-    return "Ad";
-}
 
 AdSlot::Kind slot_kind(AdKind k) {
     switch (k) {
@@ -69,33 +52,44 @@ AdCore::AdCore(engine::World& world, AdKind k, std::string id)
     slot.on_closed = [this](ShowResult r) { slot_closed(r); };
 }
 
-// The operation is the verb and the kind's name ("loadInterstitial"), put together on the
-// stack: this runs on every call the game makes.
-void AdCore::record_views(std::string_view verb, std::span<const std::string_view> args) {
-    const std::string_view kind_name = name_of(kind);
-    char operation[64];
-    const std::size_t verb_size = std::min(verb.size(), sizeof operation - kind_name.size());
-    std::memcpy(operation, verb.data(), verb_size);
-    std::memcpy(operation + verb_size, kind_name.data(), kind_name.size());
+namespace {
+
+// Every operation name, by verb and kind: fixed texts, which the journal knows by address.
+constexpr int kKinds = 5;
+constexpr StaticName kOperations[][kKinds] = {
+    {"createInterstitial", "createRewardedVideo", "createAdView", "createNativeAd", "createNativeBannerAd"},
+    {"setCallbacksInterstitial", "setCallbacksRewardedVideo", "setCallbacksAdView", "setCallbacksNativeAd",
+     "setCallbacksNativeBannerAd"},
+    {"registerInterstitial", "registerRewardedVideo", "registerAdView", "registerNativeAd",
+     "registerNativeBannerAd"},
+    {"loadInterstitial", "loadRewardedVideo", "loadAdView", "loadNativeAd", "loadNativeBannerAd"},
+    {"showInterstitial", "showRewardedVideo", "showAdView", "showNativeAd", "showNativeBannerAd"},
+    {"disposeInterstitial", "disposeRewardedVideo", "disposeAdView", "disposeNativeAd", "disposeNativeBannerAd"},
+    {"isValidInterstitial", "isValidRewardedVideo", "isValidAdView", "isValidNativeAd", "isValidNativeBannerAd"},
+    {"registerViewForInteractionInterstitial", "registerViewForInteractionRewardedVideo",
+     "registerViewForInteractionAdView", "registerViewForInteractionNativeAd",
+     "registerViewForInteractionNativeBannerAd"},
+    {"readInterstitial", "readRewardedVideo", "readAdView", "readNativeAd", "readNativeBannerAd"},
+    {"bindAdChoicesInterstitial", "bindAdChoicesRewardedVideo", "bindAdChoicesAdView", "bindAdChoicesNativeAd",
+     "bindAdChoicesNativeBannerAd"},
+};
+static_assert(std::size(kOperations) == static_cast<std::size_t>(AdCore::Verb::BindAdChoices) + 1);
+static_assert(static_cast<int>(AdKind::NativeBannerAd) == kKinds - 1);
+
+}  // namespace
+
+void AdCore::record_views(Verb verb, std::span<const std::string_view> args) {
     std::string_view list[8];
     std::size_t n = 0;
     list[n++] = placement_id;
     for (std::string_view a : args)
         if (n < std::size(list)) list[n++] = a;
-    hub_.record_views(kNetwork, std::string_view(operation, verb_size + kind_name.size()),
+    hub_.record_views(kNetwork, kOperations[static_cast<int>(verb)][static_cast<int>(kind)],
                       std::span<const std::string_view>(list, n));
 }
 
-void AdCore::record(std::string_view verb, std::initializer_list<std::string_view> args) {
+void AdCore::record(Verb verb, std::initializer_list<std::string_view> args) {
     record_views(verb, std::span<const std::string_view>(args.begin(), args.size()));
-}
-
-void AdCore::record(std::string_view verb, const std::vector<std::string>& args) {
-    std::string_view list[8];
-    std::size_t n = 0;
-    for (const std::string& a : args)
-        if (n < std::size(list)) list[n++] = a;
-    record_views(verb, std::span<const std::string_view>(list, n));
 }
 
 bool AdCore::in_flight() const {
@@ -131,7 +125,7 @@ void AdCore::later(double delay, std::function<void(AdCore&)> fn) {
 }
 
 void AdCore::register_owner(engine::GameObject* owner) {
-    record("register", {name_of(owner)});
+    record(Verb::Register, {name_of(owner)});
     if (!owner || is_disposed) return;
     registered_ = true;
     owner_ = owner;
@@ -139,7 +133,7 @@ void AdCore::register_owner(engine::GameObject* owner) {
 }
 
 void AdCore::load() {
-    record("load");
+    record(Verb::Load);
     if (is_disposed || load_requested_) return;
     load_requested_ = true;
     slot.load();
@@ -147,14 +141,14 @@ void AdCore::load() {
 }
 
 bool AdCore::show_full_screen() {
-    record("show");
+    record(Verb::Show);
     if (is_disposed || !slot.show()) return false;
     if (registered_) runtime_.retain(shared_from_this());
     return true;
 }
 
 bool AdCore::show_banner(AdPosition p) {
-    record("show", {p == AdPosition::Top ? "top" : "bottom"});
+    record(Verb::Show, {p == AdPosition::Top ? "top" : "bottom"});
     if (is_disposed || !slot.show()) return false;
     position = p;
     if (!impression_logged_) {
@@ -165,7 +159,7 @@ bool AdCore::show_banner(AdPosition p) {
 }
 
 void AdCore::dispose() {
-    record("dispose");
+    record(Verb::Dispose);
     if (is_disposed) return;
     is_disposed = true;
     slot.destroy();
@@ -177,7 +171,7 @@ bool AdCore::register_views(InteractionViews v) {
     if (kind == AdKind::NativeAd) names[n++] = name_of(v.media_view);
     names[n++] = name_of(v.icon_view);
     names[n++] = name_of(v.call_to_action);
-    record_views("registerViewForInteraction", std::span<const std::string_view>(names, n));
+    record_views(Verb::RegisterViews, std::span<const std::string_view>(names, n));
     if (is_disposed || !filled) return false;
     media_view_ = v.media_view;
     icon_view_ = v.icon_view;
@@ -188,7 +182,7 @@ bool AdCore::register_views(InteractionViews v) {
 }
 
 std::string AdCore::read(const char* field) {
-    record("read", {field});
+    record(Verb::Read, {field});
     if (is_disposed || !filled) return {};
     const std::string f = field;
     if (f == "advertiser_name") return "Advertiser " + placement_id;
@@ -200,7 +194,7 @@ std::string AdCore::read(const char* field) {
 }
 
 bool AdCore::bind(AdChoices* element) {
-    record("bindAdChoices", {element ? element->game_object().name() : std::string()});
+    record(Verb::BindAdChoices, {element ? element->game_object().name() : std::string()});
     if (!element || is_disposed || !filled) return false;
     element->ad_ = weak_from_this();
     return true;

@@ -22,10 +22,12 @@ class AdCore : public std::enable_shared_from_this<AdCore> {
     AdCore(const AdCore&) = delete;
     AdCore& operator=(const AdCore&) = delete;
 
-    // Journals `verb` + the kind's name, with the placement id first.
-    void record(std::string_view verb, std::initializer_list<std::string_view> args = {});
-    void record(std::string_view verb, const std::vector<std::string>& args);
-    void record_views(std::string_view verb, std::span<const std::string_view> args);
+    // What the game can do to an ad; journaled as the verb and the kind's name
+    // ("loadInterstitial").
+    enum class Verb { Create, SetCallbacks, Register, Load, Show, Dispose, IsValid, RegisterViews, Read, BindAdChoices };
+    // Journals the verb on this ad, with the placement id first.
+    void record(Verb verb, std::initializer_list<std::string_view> args = {});
+    void record_views(Verb verb, std::span<const std::string_view> args);
 
     void register_owner(engine::GameObject* owner);
     void load();

@@ -103,11 +103,11 @@ AdKind Ad::kind() const {
 
 InterstitialAd::InterstitialAd(engine::World& world, std::string placement_id)
     : Ad(world, AdKind::Interstitial, std::move(placement_id)) {
-    core_->record("create");
+    core_->record(detail::AdCore::Verb::Create);
 }
 
 void InterstitialAd::set_callbacks(AdCallbacks c) {
-    core_->record_views("setCallbacks", handler_names(c).view());
+    core_->record_views(detail::AdCore::Verb::SetCallbacks, handler_names(c).view());
     take_common(*core_, c);
 }
 
@@ -120,14 +120,14 @@ bool InterstitialAd::showing() const {
 
 RewardedVideoAd::RewardedVideoAd(engine::World& world, std::string placement_id)
     : Ad(world, AdKind::RewardedVideo, std::move(placement_id)) {
-    core_->record("create");
+    core_->record(detail::AdCore::Verb::Create);
 }
 
 void RewardedVideoAd::set_callbacks(RewardedVideoCallbacks c) {
     auto names = handler_names(c);
     if (c.completed) names.add("completed");
     if (c.closed) names.add("closed");
-    core_->record_views("setCallbacks", names.view());
+    core_->record_views(detail::AdCore::Verb::SetCallbacks, names.view());
     take_common(*core_, c);
     core_->on_completed = std::move(c.completed);
     core_->on_closed = std::move(c.closed);
@@ -145,11 +145,11 @@ bool RewardedVideoAd::showing() const {
 AdView::AdView(engine::World& world, std::string placement_id, AdSize size)
     : Ad(world, AdKind::AdView, std::move(placement_id)) {
     core_->size = size;
-    core_->record("create", {size_name(size)});
+    core_->record(detail::AdCore::Verb::Create, {size_name(size)});
 }
 
 void AdView::set_callbacks(AdCallbacks c) {
-    core_->record_views("setCallbacks", handler_names(c).view());
+    core_->record_views(detail::AdCore::Verb::SetCallbacks, handler_names(c).view());
     take_common(*core_, c);
 }
 
@@ -158,7 +158,7 @@ bool AdView::show(AdPosition position) {
 }
 
 bool AdView::is_valid() {
-    core_->record("isValid");
+    core_->record(detail::AdCore::Verb::IsValid);
     return !core_->is_disposed;
 }
 
@@ -187,11 +187,11 @@ HandlerNames native_handler_names(const NativeAdCallbacks& c) {
 
 NativeAd::NativeAd(engine::World& world, std::string placement_id)
     : Ad(world, AdKind::NativeAd, std::move(placement_id)) {
-    core_->record("create");
+    core_->record(detail::AdCore::Verb::Create);
 }
 
 void NativeAd::set_callbacks(NativeAdCallbacks c) {
-    core_->record_views("setCallbacks", native_handler_names(c).view());
+    core_->record_views(detail::AdCore::Verb::SetCallbacks, native_handler_names(c).view());
     take_common(*core_, c);
     core_->on_media = std::move(c.media_downloaded);
 }
@@ -230,11 +230,11 @@ InteractionViews NativeAd::interaction_views() const {
 
 NativeBannerAd::NativeBannerAd(engine::World& world, std::string placement_id)
     : Ad(world, AdKind::NativeBannerAd, std::move(placement_id)) {
-    core_->record("create");
+    core_->record(detail::AdCore::Verb::Create);
 }
 
 void NativeBannerAd::set_callbacks(NativeAdCallbacks c) {
-    core_->record_views("setCallbacks", native_handler_names(c).view());
+    core_->record_views(detail::AdCore::Verb::SetCallbacks, native_handler_names(c).view());
     take_common(*core_, c);
     core_->on_media = std::move(c.media_downloaded);
 }

@@ -29,18 +29,6 @@ std::size_t name_hash(std::string_view s) {
     return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
-// Equal texts of n bytes each; names are short, so this beats a library call.
-bool same_text(const char* a, const char* b, std::size_t n) {
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8)
-            if (load8(a + i) != load8(b + i)) return false;
-        return load8(a + n - 8) == load8(b + n - 8);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 Journal::NameId Journal::find_name(std::string_view name) const {
@@ -52,22 +40,19 @@ Journal::NameId Journal::find_name(std::string_view name) const {
     }
 }
 
-Journal::NameId Journal::intern(std::string_view name) {
-    // Two ways per set, the one used last in front.
+Journal::NameId Journal::intern(StaticName static_name) {
+    const std::string_view name = static_name.text();
     const auto where = reinterpret_cast<std::uintptr_t>(name.data()) ^ (name.size() << 48);
     CacheSlot* set = &cache_[((where * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)) & ~std::size_t{1}];
-    auto hit = [&](const CacheSlot& c) {
-        return c.data == name.data() && c.size == name.size() && c.id != kNoName &&
-               same_text(names_[c.id].data(), name.data(), name.size());
-    };
-    if (hit(set[0])) return set[0].id;
-    if (hit(set[1])) {
-        std::swap(set[0], set[1]);
+    // The text behind a static name never changes, so the address and length identify it.
+    if (set[0].data == name.data() && set[0].size == name.size()) return set[0].id;
+    if (set[1].data == name.data() && set[1].size == name.size()) {
+        std::swap(set[0], set[1]);  // the one used last in front
         return set[0].id;
     }
     const NameId id = add_name(name);
     set[1] = set[0];
-    set[0] = {name.data(), static_cast<std::uint32_t>(name.size()), id};
+    set[0] = {name.data(), name.size(), id};
     return id;
 }
 
@@ -92,7 +77,7 @@ void Journal::place(NameId id) {
     index_[i] = id;
 }
 
-void Journal::begin_record(std::string_view network, std::string_view operation, std::size_t arg_count) {
+void Journal::begin_record(StaticName network, StaticName operation, std::size_t arg_count) {
     records_.push_back({intern(network), intern(operation), static_cast<std::uint32_t>(args_.size()),
                         static_cast<std::uint32_t>(arg_count), world_.time().frame_count});
 }
@@ -102,18 +87,17 @@ void Journal::add_arg(std::string_view arg) {
     chars_.append(arg);
 }
 
-void Journal::record(std::string_view network, std::string_view operation, std::initializer_list<std::string_view> args) {
+void Journal::record(StaticName network, StaticName operation, std::initializer_list<std::string_view> args) {
     begin_record(network, operation, args.size());
     for (std::string_view a : args) add_arg(a);
 }
 
-void Journal::record(std::string_view network, std::string_view operation, const std::vector<std::string>& args) {
+void Journal::record(StaticName network, StaticName operation, const std::vector<std::string>& args) {
     begin_record(network, operation, args.size());
     for (const std::string& a : args) add_arg(a);
 }
 
-void Journal::record_views(std::string_view network, std::string_view operation,
-                           std::span<const std::string_view> args) {
+void Journal::record_views(StaticName network, StaticName operation, std::span<const std::string_view> args) {
     begin_record(network, operation, args.size());
     for (std::string_view a : args) add_arg(a);
 }
@@ -132,7 +116,6 @@ JournalEntry Journal::materialize(const Record& r) const {
 }
 
 const std::vector<JournalEntry>& Journal::entries() const {
-    view_.reserve(records_.size());
     for (std::size_t i = view_.size(); i < records_.size(); ++i) view_.push_back(materialize(records_[i]));
     return view_;
 }

@@ -278,8 +278,10 @@ private:
         EXPECT_GE(mediation_->count_attempts, 0);
         EXPECT_LT(mediation_->count_attempts, mediation_->total_attempt);
         if (purchased_) {
-            EXPECT_TRUE(win.entries().empty()) << "ads removed: the request reached " << win.entries().front().network
-                                               << " " << win.entries().front().operation;
+            // The placement hook itself is journalled; no SDK may hear of the request.
+            for (const auto& e : win.entries())
+                EXPECT_EQ(e.network, "placement") << "ads removed: the request reached " << e.network << " "
+                                                  << e.operation;
             EXPECT_EQ(house, 0);
         }
     }

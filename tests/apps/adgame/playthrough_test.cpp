@@ -138,7 +138,9 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Failed);
     EXPECT_EQ(s->world().time_scale(), 0.0f);
     EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 0);
-    EXPECT_EQ(placement_calls(s->world()).back(), "on_fail_sucess_commercial_AD");
+    const auto calls = placement_calls(s->world());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "on_fail_sucess_commercial_AD");
 
     report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2}])");
     ASSERT_TRUE(report.passed) << joined(report);

@@ -303,19 +303,20 @@ TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
 TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {
     const std::pair<int, std::string_view> named[] = {
         {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-        {5, "UI"},      {8, "Enemy"},         {9, "Player"},         {10, "Civil"},
+        {5, "UI"},      {9, "Player"},        {10, "Civil"},         {12, "Shell"},
+        {13, "Enemy"},
     };
     for (auto [index, name] : named) {
         EXPECT_EQ(physics::layer_name(index), name);
         EXPECT_EQ(physics::layer_index(name), index);
         EXPECT_EQ(physics::layer_mask(name).bits, 1u << index);
     }
-    for (int unnamed : {-1, 3, 11, 31, 32}) EXPECT_EQ(physics::layer_name(unnamed), "") << unnamed;
+    for (int unnamed : {-1, 3, 8, 11, 31, 32}) EXPECT_EQ(physics::layer_name(unnamed), "") << unnamed;
     for (auto unknown : {"", "enemy", "Nope"}) {
         EXPECT_EQ(physics::layer_index(unknown), -1) << unknown;
         EXPECT_TRUE(physics::layer_mask(unknown).empty()) << unknown;
     }
-    EXPECT_EQ(physics::layer_mask({"Enemy", "Civil"}).bits, (1u << 8) | (1u << 10));
+    EXPECT_EQ(physics::layer_mask({"Enemy", "Civil"}).bits, (1u << 13) | (1u << 10));
     for (int l = 0; l < 32; ++l) EXPECT_EQ(physics::kDefaultRaycastLayers.contains(l), l != 2) << l;
     EXPECT_FALSE(physics::kAllLayers.contains(32));
     EXPECT_FALSE(physics::kAllLayers.contains(-1));
@@ -370,7 +371,7 @@ TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
     const MaskCase masks[] = {
         {"5", 5u},
         {"\"Player\"", 1u << 9},
-        {"[\"Enemy\", \"Civil\"]", (1u << 8) | (1u << 10)},
+        {"[\"Enemy\", \"Civil\"]", (1u << 13) | (1u << 10)},
         {"[]", 0u},
         {"\"Nope\"", std::nullopt},
         {"[\"Enemy\", 3]", std::nullopt},

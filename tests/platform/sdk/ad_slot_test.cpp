@@ -76,6 +76,45 @@ TEST_F(Slots, DestroyedSlotGetsNoLateCallbacks) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(Slots, SlotReleasedInItsOwnRewardHandlerHearsNothingMore) {
+    auto s = slot(sdk::AdSlot::Kind::Rewarded);
+    s->on_rewarded = [this, &s] {
+        events.push_back("rewarded");
+        s.reset();  // an adapter dropping its ad as soon as the reward is in
+    };
+    s->load();
+    world.run_for(1);
+    ASSERT_TRUE(s->show());
+    world.run_for(3.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "rewarded"})) << "no close once released";
+}
+
+TEST_F(Slots, JournalReadsBackEveryCallInOrderWithItsOwnCopies) {
+    auto& journal = world.service<sdk::Journal>();
+    std::string unit = "unit-7";
+    hub.record("net", "loadThing", {unit, "x"});
+    unit = "changed";
+    ASSERT_EQ(journal.entries().size(), 1u);
+    world.tick();
+    hub.record("other", "show");
+    hub.record("net", "loadThing");
+    const auto& all = journal.entries();
+    ASSERT_EQ(all.size(), 3u) << "later calls show in the next read";
+    EXPECT_EQ(all[0].network, "net");
+    EXPECT_EQ(all[0].operation, "loadThing");
+    EXPECT_EQ(all[0].args, (std::vector<std::string>{"unit-7", "x"})) << "the caller's text may change afterwards";
+    EXPECT_LT(all[0].frame, all[1].frame);
+    EXPECT_TRUE(all[1].args.empty());
+    EXPECT_EQ(journal.count("net", "loadThing"), 2u);
+    EXPECT_EQ(journal.count("net", "never"), 0u);
+    EXPECT_EQ(journal.for_network("other").size(), 1u);
+    journal.clear();
+    EXPECT_TRUE(journal.entries().empty());
+    hub.record("net", "again", {"a"});
+    ASSERT_EQ(journal.entries().size(), 1u);
+    EXPECT_EQ(journal.entries().front().args, std::vector<std::string>{"a"});
+}
+
 TEST_F(Slots, ProfilesFromJsonAndBadProfilesRejected) {
     std::string err;
     ASSERT_TRUE(hub.load_profiles_json(R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})", err)) << err;
