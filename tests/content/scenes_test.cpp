@@ -1,0 +1,78 @@
+// The shipped scenes: each loads, its references resolve, and every one of the 20 levels
+// switches on, places the player on its start marker and holds a fight that grows with the
+// level number.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/adgame/session.hpp"
+#include "game/mission/game_manager.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/shooter/shooter.hpp"
+
+namespace {
+
+std::unique_ptr<adgame::Session> offline_session() {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.reachability = device::Reachability::NotReachable;
+    return std::make_unique<adgame::Session>(std::move(o));
+}
+
+// The first line a component wrote because scene data left a reference empty or pointing
+// nowhere; empty when there is none.
+std::string complaint(const adgame::Session& s) {
+    for (const auto& line : s.log().lines())
+        if (line.find("\": no ") != std::string::npos || line.find("cannot") != std::string::npos ||
+            line.find("unknown") != std::string::npos)
+            return line;
+    return {};
+}
+
+TEST(ShippedScenes, EveryMenuSceneLoadsAndRunsWithoutComplaint) {
+    for (const char* scene : {"Main Menu", "Level Menu", "Gun_Selection"}) {
+        SCOPED_TRACE(scene);
+        auto s = offline_session();
+        ASSERT_TRUE(s->world().load_scene_now(scene)) << s->world().last_error();
+        ASSERT_TRUE(s->advance_seconds(2).ok);
+        EXPECT_EQ(complaint(*s), "");
+    }
+}
+
+TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
+    int enemies_before = 0;
+    float health_before = 0;
+    for (int level = 1; level <= 20; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        ASSERT_TRUE(s->advance_frames(3).ok);
+        auto* gm = game::GameManager::Instance;
+        ASSERT_NE(gm, nullptr);
+        ASSERT_EQ(gm->Levels.size(), 21u);
+        for (int other = 1; other <= 20; ++other)
+            EXPECT_EQ(gm->Levels[other]->active_self(), other == level) << "level object " << other;
+        const auto start = gm->currentpositions[level]->transform().position();
+        const auto at = gm->Player->transform().position();
+        EXPECT_NEAR(at.x, start.x, 0.5f);
+        EXPECT_NEAR(at.z, start.z, 0.5f);
+
+        int enemies = 0;
+        float health = 0;
+        for (auto* e : s->world().find_objects_of_type<shooter::EnemyAI>()) {
+            ++enemies;
+            health = e->health;
+        }
+        EXPECT_GE(enemies, enemies_before);
+        EXPECT_GT(health, health_before);
+        enemies_before = enemies;
+        health_before = health;
+        EXPECT_EQ(complaint(*s), "");
+    }
+    EXPECT_EQ(enemies_before, 40);
+}
+
+}  // namespace
