@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/mission/motion.hpp"
-#include "phone.hpp"
+#include "scene_phone.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/tween/tweener.hpp"
@@ -21,7 +21,7 @@ using engine::GameObject;
 using engine::Json;
 using engine::Vec3;
 
-struct Motion : testsupport::Phone, ::testing::Test {
+struct Motion : testsupport::ScenePhone, ::testing::Test {
     testsupport::LogCapture log;
 
     void SetUp() override {
@@ -31,22 +31,7 @@ struct Motion : testsupport::Phone, ::testing::Test {
     }
 
     // Builds scene-data objects; every test's set-up goes through the names scene files use.
-    void build(const std::string& text) {
-        auto roots = world.build(Json::parse(text), "motion_test.json");
-        ASSERT_FALSE(roots.empty()) << world.last_error();
-    }
-    GameObject* obj(const std::string& id) {
-        GameObject* o = world.find_by_data_id(id);
-        EXPECT_NE(o, nullptr) << id;
-        return o;
-    }
-    template <class T>
-    T* comp(const std::string& id) {
-        GameObject* o = obj(id);
-        T* c = o ? o->get_component<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << id;
-        return c;
-    }
+    void build(const std::string& text) { ScenePhone::build(text, "motion_test.json"); }
 
     GameObject* player() {
         GameObject* p = world.create_object("Player");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/menus/widgets.hpp"
-#include "phone.hpp"
+#include "scene_phone.hpp"
 #include "platform/tween/tweener.hpp"
 #include "platform/ui/ui.hpp"
 #include "scratch.hpp"
@@ -18,29 +18,14 @@ using engine::GameObject;
 using engine::Json;
 using engine::Vec3;
 
-struct Widgets : testsupport::Phone, ::testing::Test {
+struct Widgets : testsupport::ScenePhone, ::testing::Test {
     testsupport::LogCapture log;
 
     void SetUp() override {
         game::register_widget_types();
         ui::register_ui_types();
     }
-    void build(const std::string& text) {
-        auto roots = world.build(Json::parse(text), "widgets_test.json");
-        ASSERT_FALSE(roots.empty()) << world.last_error();
-    }
-    GameObject* obj(const std::string& id) {
-        GameObject* o = world.find_by_data_id(id);
-        EXPECT_NE(o, nullptr) << id;
-        return o;
-    }
-    template <class T>
-    T* comp(const std::string& id) {
-        GameObject* o = obj(id);
-        T* c = o ? o->get_component<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << id;
-        return c;
-    }
+    void build(const std::string& text) { ScenePhone::build(text, "widgets_test.json"); }
     ui::Image* image(const std::string& id) { return comp<ui::Image>(id); }
     float z_angle(const std::string& id) { return obj(id)->transform().local_euler_angles().z; }
 };
