@@ -239,11 +239,11 @@ def level_menu_scene():
 
 # name, magazine, reload seconds, damage, price, fire interval, reserve
 WEAPONS = [
-    ("Pistol", 12, 1.2, 25, 0, 0.25, 120),
-    ("SMG", 30, 1.6, 18, 500, 0.08, 300),
-    ("Assault Rifle", 30, 2.0, 34, 1000, 0.12, 300),
-    ("Shotgun", 8, 2.5, 80, 1500, 0.7, 64),
-    ("Sniper", 5, 3.0, 150, 2500, 1.1, 40),
+    ("Pistol", 12, 1.2, 25, 0, 0.25, 600),
+    ("SMG", 30, 1.6, 18, 500, 0.08, 900),
+    ("Assault Rifle", 30, 2.0, 34, 1000, 0.12, 900),
+    ("Shotgun", 8, 2.5, 80, 1500, 0.7, 160),
+    ("Sniper", 5, 3.0, 150, 2500, 1.1, 80),
 ]
 
 
@@ -294,10 +294,11 @@ def weapon_shop_scene():
 def enemy(obj_id, pos, k, name="Enemy"):
     return {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": list(pos),
             "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.0},
-                           {"type": "EnemyAI", "health": 40 + 6 * k, "sight_range": 45,
-                            "attack_range": 16 + 0.3 * k, "move_speed": 2.0 + 0.08 * k,
-                            "fire_interval": max(0.6, 1.6 - 0.04 * k), "hit_chance": min(0.6, 0.12 + 0.02 * k),
-                            "damage": 3 + 0.4 * k}]}
+                           {"type": "EnemyAI", "health": 40 + 4 * k, "sight_range": 45,
+                            "attack_range": 16 + 0.3 * k, "move_speed": 2.0 + 0.05 * k,
+                            "fire_interval": round(max(0.9, 1.8 - 0.025 * k), 3),
+                            "hit_chance": round(min(0.4, 0.1 + 0.008 * k), 3),
+                            "damage": round(2 + 0.15 * k, 2)}]}
 
 
 def civilian(obj_id, pos, path):
@@ -324,11 +325,14 @@ def level(k):
     children = []
     n = enemies_count(k)
     placeholder = k % 3 == 2  # every third level completes through the placeholder rule
-    # Enemies stand in an arc in front of the start marker, farther away as the level grows.
+    # Enemies stand in waves of up to eight, each an arc farther down the field than the one
+    # before, so the later waves only see the player once the earlier ones are down.
     members = []
     for i in range(n):
-        a = math.radians(-50 + 100 * (i + 0.5) / n)
-        r = 18 + (i % 4) * 4 + 0.4 * k
+        wave, j = divmod(i, 8)
+        in_wave = min(8, n - 8 * wave)
+        a = math.radians(-45 + 90 * (j + 0.5) / in_wave)
+        r = 18 + 40 * wave + (j % 3) * 4
         members.append(enemy(f"{lid}e{i}", (ox + r * math.sin(a), 0, -20 + r * math.cos(a)), k))
     if placeholder:
         members.append({"name": "EmptyEnemy"})
@@ -341,11 +345,12 @@ def level(k):
         if members[half:]:
             children.append({"id": f"{lid}group2", "name": "EnemyGroup2",
                              "components": [{"type": "EnemyCounterScripts"}], "children": members[half:]})
-    # Civilians from level 2 on, walking across the back of the field.
+    # Civilians from level 2 on, walking up and down the flanks of the field.
     if k >= 2:
         for c in range(min(4, 1 + k // 5)):
-            x = ox - 30 + 20 * c
-            children.append(civilian(f"{lid}c{c}", (x, 0, 40 + 0.5 * k), [(x, 0, 40 + 0.5 * k), (x + 8, 0, 44 + 0.5 * k)]))
+            x = ox + (-1 if c % 2 == 0 else 1) * (48 + 4 * c)
+            z = 10 + 25 * c
+            children.append(civilian(f"{lid}c{c}", (x, 0, z), [(x, 0, z), (x, 0, z + 12)]))
     # Cover on the flanks, outside the arc the enemies stand in.
     for c in range(2 + k // 4):
         side = -1 if c % 2 == 0 else 1
@@ -446,7 +451,8 @@ def gameplay_scene():
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},
-                             {"type": "FPSPlayer", "health": 100, "max_health": 100, "camera": "cam"},
+                             {"type": "FPSPlayer", "health": 100, "max_health": 100, "regen_rate": 8,
+                              "regen_delay": 4, "camera": "cam"},
                              {"type": "PlayerWeapons", "weapons": [f"w{i}" for i in range(len(WEAPONS))]}],
               "children": [{"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, 0],
                             "components": [{"type": "Camera", "field_of_view": 65}],

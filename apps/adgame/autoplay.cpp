@@ -96,14 +96,20 @@ void Autopilot::steer() {
         steering_ = false;
         return;
     }
+    auto& in = world_.service<input::Controls>().scripted();
+    shooter::FPSPlayer* player = live_player(world_);
     if (!steering_) {
         steering_ = true;
         mission_started_ = world_.time().time;
         device::log("autoplay: playing level " + std::to_string(game::GameManager::LevelIndex));
+        // The shop lists weapons from cheapest to dearest: draw the last one owned.
+        if (auto* rack = player ? player->weapons() : nullptr) {
+            int best = -1;
+            for (std::size_t i = 0; i < rack->weapons.size() && i < 9; ++i)
+                if (rack->weapons[i] && rack->weapons[i]->owned) best = static_cast<int>(i);
+            if (best > 0) in.tap("Select Weapon " + std::to_string(best + 1));
+        }
     }
-
-    auto& in = world_.service<input::Controls>().scripted();
-    shooter::FPSPlayer* player = live_player(world_);
     if (!player || !player->camera || world_.time_scale() == 0) {
         release_controls();
         return;

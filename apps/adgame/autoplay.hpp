@@ -1,6 +1,6 @@
 #pragma once
 // The autoplay player: plays the open mission through the same touch controls a person uses.
-// Each frame it picks the nearest live enemy, turns the view toward it with the look input,
+// It draws the best weapon it owns, then each frame it picks the nearest live enemy, turns the view toward it with the look input,
 // walks toward it while it is far, and lets the game's assisted fire shoot once the view rests
 // on it. It never taps "Fire" itself, so a bystander in the line of fire is never shot.
 //

@@ -35,6 +35,8 @@ void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
         .field("look_speed", &FPSPlayer::look_speed)
         .field("min_pitch", &FPSPlayer::min_pitch)
         .field("max_pitch", &FPSPlayer::max_pitch)
+        .field("regen_rate", &FPSPlayer::regen_rate)
+        .field("regen_delay", &FPSPlayer::regen_delay)
         .field("camera", &FPSPlayer::camera);
 }
 
@@ -58,6 +60,7 @@ PlayerWeapons* FPSPlayer::weapons() const {
 void FPSPlayer::apply_damage(float amount, GameObject* /*source*/) {
     if (restarting_ || dead() || !(amount > 0)) return;
     health = std::max(0.0f, health - amount);
+    last_hit_ = world().time().time;
     if (health > 0) return;
     // Set before reporting: the receiver may look at the rig, and a second hit in the same
     // frame must not report again.
@@ -72,6 +75,8 @@ void FPSPlayer::late_update() {
     if (!restarting_ && !dead() && world().time_scale() > 0) {
         move_and_look(dt);
         use_weapons();
+        if (regen_rate > 0 && health < max_health && world().time().time - last_hit_ >= regen_delay)
+            health = std::min(max_health, health + regen_rate * dt);
     }
     input.fire_press = false;
     input.reload_press = false;

@@ -114,6 +114,10 @@ class FPSPlayer final : public Damageable {
     float sprint_factor = 1.6f;
     float look_speed = 3;      // degrees per unit of look input
     float min_pitch = -60, max_pitch = 60;
+    // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
+    // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
+    float regen_rate = 0;
+    float regen_delay = 4;
     GameObject* camera = nullptr;  // the rig's camera object (tagged "MainCamera")
     PlayerInput input;             // written by the input mapping every frame
 
@@ -138,6 +142,7 @@ class FPSPlayer final : public Damageable {
 
     bool restarting_ = false;
     float pitch_ = 0;
+    double last_hit_ = -1e9;  // scaled time of the latest damage
     engine::Quat camera_base_;  // the camera's local rotation at pitch 0
     GameObject* camera_based_on_ = nullptr;  // the camera object camera_base_ was taken from
     mutable engine::Weak<PlayerWeapons> weapons_;

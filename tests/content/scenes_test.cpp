@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "apps/adgame/autoplay.hpp"
 #include "apps/adgame/session.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
@@ -73,6 +74,18 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         EXPECT_EQ(complaint(*s), "");
     }
     EXPECT_EQ(enemies_before, 40);
+}
+
+// The last level is the hardest; with nothing but the free pistol it must still be winnable
+// by a steady player, or the level curve has gone wrong.
+TEST(ShippedScenes, TheLastLevelCanBeWonWithTheFreeWeapon) {
+    auto s = offline_session();
+    s->device().settings().set_int("LevelIndex", 20);
+    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+    s->autopilot().set_enabled(true);
+    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240, "the mission to end").ok);
+    EXPECT_TRUE(s->autopilot().results()[0].won);
+    EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
 }
 
 }  // namespace

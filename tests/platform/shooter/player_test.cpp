@@ -43,6 +43,27 @@ TEST_F(KitRange, FailureWithoutAReceiverStillHaltsTheGame) {
     EXPECT_EQ(receiver.fails, 0);
 }
 
+TEST_F(KitRange, HealthComesBackOnlyAfterTheDelayWithoutAHitAndNeverPastTheMaximum) {
+    Rig r = rig();
+    r.player->regen_rate = 10;
+    r.player->regen_delay = 2;
+    frames(1);
+    r.player->apply_damage(50, nullptr);
+    frames(60);  // one second: still inside the delay
+    EXPECT_EQ(r.player->health, 50);
+    r.player->apply_damage(10, nullptr);  // a new hit starts the delay again
+    frames(119);
+    EXPECT_EQ(r.player->health, 40);
+    frames(61);  // the delay is over: about one second of regeneration
+    EXPECT_NEAR(r.player->health, 50, 0.5f);
+    world.set_time_scale(0);  // halted: nothing comes back
+    frames(120);
+    EXPECT_NEAR(r.player->health, 50, 0.5f);
+    world.set_time_scale(1);
+    frames(600);
+    EXPECT_EQ(r.player->health, 100);
+}
+
 struct MoveCase {
     std::string name{};
     float yaw = 0;
