@@ -80,23 +80,44 @@ def panel(name, obj_id, children, active=False, color=(0, 0, 0, 0.75), slide=Non
     return o
 
 
-def loading_screen(obj_id, name="LoadingScreen"):
-    """Full-screen loading page: a percentage bar with its texts and a spinner."""
+def loading_screen(obj_id, name="LoadingScreen", style="percent"):
+    """Full-screen loading page. "percent": a bar with its percentage and message texts and a
+    bouncing spinner; "bars": two endless bars and a pair of counter-turning spinners."""
+    if style == "percent":
+        parts = [
+            {"id": obj_id + "_bar", "name": "LoadingBar",
+             "components": [rect((0, -120), (600, 24)), {"type": "Image", "color": [1, 0.8, 0, 1]},
+                            {"type": "loadingtext", "speed": 0.1,
+                             "text": obj_id + "_pct", "textNormal": obj_id + "_msg"}]},
+            {"id": obj_id + "_pct", "name": "LoadingPercent",
+             "components": [rect((0, -160), (200, 40)), {"type": "Text", "text": "0%", "font_size": 24}]},
+            {"id": obj_id + "_msg", "name": "LoadingMessage",
+             "components": [rect((0, -80), (400, 40)), {"type": "Text", "text": "Loading", "font_size": 28}]},
+            {"name": "Spinner",
+             "components": [rect((0, 40), (120, 120)), {"type": "Image", "color": [1, 1, 1, 1]},
+                            {"type": "Loading"}]},
+        ]
+    else:
+        parts = [
+            {"name": "LoadingBar",
+             "components": [rect((0, -120), (600, 24)), {"type": "Image", "color": [1, 0.8, 0, 1]},
+                            {"type": "loadingbar", "speed": 0.8}]},
+            {"name": "LoadingGlow",
+             "components": [rect((0, -150), (600, 8)), {"type": "Image", "color": [0.3, 0.9, 1, 1]},
+                            {"type": "loadingcolorful", "speed": 1.5}]},
+            {"name": "SpinnerOuter",
+             "components": [rect((0, 40), (160, 160)), {"type": "Image", "color": [1, 1, 1, 1]},
+                            {"type": "rotatetotate", "rotateSpeed": 180}]},
+            {"name": "SpinnerInner",
+             "components": [rect((0, 40), (100, 100)), {"type": "Image", "color": [1, 0.8, 0, 1]},
+                            {"type": "SimpleLoading", "rotateSpeed": 240}]},
+            {"name": "Pips",
+             "components": [rect((0, -60), (60, 60)), {"type": "Image", "color": [1, 1, 1, 1]},
+                            {"type": "simplerotate", "rotateSpeed": 5}]},
+        ]
     return {"id": obj_id, "name": name, "active": False,
             "components": [full_rect(), {"type": "Image", "color": [0, 0, 0, 1]}],
-            "children": [
-                {"id": obj_id + "_bar", "name": "LoadingBar",
-                 "components": [rect((0, -120), (600, 24)), {"type": "Image", "color": [1, 0.8, 0, 1]},
-                                {"type": "loadingtext", "speed": 0.1,
-                                 "text": obj_id + "_pct", "textNormal": obj_id + "_msg"}]},
-                {"id": obj_id + "_pct", "name": "LoadingPercent",
-                 "components": [rect((0, -160), (200, 40)), {"type": "Text", "text": "0%", "font_size": 24}]},
-                {"id": obj_id + "_msg", "name": "LoadingMessage",
-                 "components": [rect((0, -80), (400, 40)), {"type": "Text", "text": "Loading", "font_size": 28}]},
-                {"name": "Spinner",
-                 "components": [rect((0, 40), (120, 120)), {"type": "Image", "color": [1, 1, 1, 1]},
-                                {"type": "Loading"}]},
-            ]}
+            "children": parts}
 
 
 def camera(position=(0, 1.5, -8)):
@@ -231,7 +252,7 @@ def level_menu_scene():
         {"id": "canvas", "name": "Canvas", "components": [full_rect()],
          "children": [main_canvas, missions, levelpanel, quitpanel, settings,
                       {"prefab": "NativeBannerStrip", "name": "LevelMenuNativeBanner", "active": True},
-                      loading_screen("loading")]},
+                      loading_screen("loading", style="bars")]},
     ]
 
 
@@ -471,8 +492,15 @@ def gameplay_scene():
                                               {"type": "VirtualButton", "button_name": "Jump"}]},
         {"name": "ReloadButton", "components": [rect((-500, 60), (100, 100), anchor=(1, 0)),
                                                 {"type": "VirtualButton", "button_name": "Reload"}]},
-        {"name": "GrenadeButton", "components": [rect((-500, 200), (100, 100), anchor=(1, 0)),
-                                                 {"type": "VirtualButton", "button_name": "Grenade"}]},
+        {"id": "grenade", "name": "GrenadeButton", "components": [rect((-500, 200), (100, 100), anchor=(1, 0)),
+                                                                  {"type": "VirtualButton", "button_name": "Grenade"}]},
+        {"id": "grenade_locked", "name": "GrenadeLocked",
+         "components": [rect((-500, 200), (100, 100), anchor=(1, 0)), {"type": "Image", "color": [0.4, 0.4, 0.4, 0.6]}]},
+        {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
+                                                   "button2": "grenade_locked"}]},
+        {"id": "usebutton", "name": "UseButton", "active": False,
+         "components": [rect((-640, 200), (100, 100), anchor=(1, 0)), {"type": "VirtualButton", "button_name": "Use"}]},
+        {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
         {"name": "SwitchWeapon", "components": [rect((-640, 60), (100, 100), anchor=(1, 0)),
                                                 {"type": "VirtualButton", "button_name": "Select Next Weapon"}]},
         button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96)),
