@@ -414,6 +414,12 @@ def level(k):
                                          "maxfire": f"{lid}fire", "msgpanel": "msgpanel"}],
                          "children": [{"name": "Fuselage", "components": [
                              {"type": "BoxCollider", "center": [0, 0, 0], "size": [3, 2, 8]}]}]})
+        # The cockpit's charge: released by the player, the helicopter falls burning and the
+        # level is won 3 s later.
+        children.append(button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
+                               text="Detonate", position=(0, 300), extra=[]))
+        children.append(button("CallBack", [(f"{lid}heli", "CivilController", "CivMove", None)],
+                               text="Call back", position=(260, 300)))
     # A lift ride on level 8 and a helicopter ride on level 12 (the first mover).
     if k == 8:
         children.append({"id": f"{lid}lift_top", "name": "RoofTop", "position": [ox + 30, 30, 0]})
@@ -426,6 +432,10 @@ def level(k):
                                          "thrdpoint": f"{lid}lift_low", "speed": 0.1}]})
         children.append({"id": f"{lid}liftlimit", "name": "LiftLimit", "active": False,
                          "position": [ox + 30, 30, 0]})
+        children.append(button("LiftNextFloor", [(f"{lid}lift", "MovingElevator2", "chngpostion", None)],
+                               text="Mid floor", position=(0, 300)))
+        children.append(button("LiftDown", [(f"{lid}lift", "MovingElevator2", "chngtothrdpostion", None)],
+                               text="Down", position=(260, 300)))
         children.append({"name": "LiftZone", "position": [ox + 30, 0, 0],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [4, 2, 4]},
@@ -437,7 +447,11 @@ def level(k):
         children.append({"id": f"{lid}ridecam", "name": "RideCamera", "active": False, "position": [ox, 22, 70],
                          "components": [{"type": "Camera", "field_of_view": 50}]})
         children.append({"id": f"{lid}heliprop", "name": "ParkedHelicopter", "position": [ox + 5, 0, -15]})
-        children.append({"name": "RideHelicopter", "position": [ox + 5, 0, -15],
+        children.append(button("RideHover", [(f"{lid}ride", "MovingElevator1", "chngpostion", None)],
+                               text="Hover", position=(0, 300)))
+        children.append(button("RideDrop", [(f"{lid}ride", "MovingElevator1", "chngtothrdpostion", None)],
+                               text="Drop", position=(260, 300)))
+        children.append({"id": f"{lid}ride", "name": "RideHelicopter", "position": [ox + 5, 0, -15],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [4, 2, 6]},
                                         {"type": "MovingElevator1", "UpperPoint": f"{lid}ride_dest",
@@ -454,7 +468,9 @@ def level(k):
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [6, 2, 3]},
                                         {"type": "EdgeClimbTriggerActivate", "triggerToActivate": f"{lid}climb"}]})
-        children.append({"name": "Barricade", "position": [ox + 15, 0, 20],
+        children.append(button("ClearBarricade", [(f"{lid}barricade", "removebodyy", "terror", None)],
+                               text="Blow the barricade", position=(0, 300)))
+        children.append({"id": f"{lid}barricade", "name": "Barricade", "position": [ox + 15, 0, 20],
                          "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [6, 2, 1]},
                                         {"type": "removebodyy", "remove": True}]})
     content = {"id": lid, "name": f"Level {k}", "active": False, "children": children}

@@ -11,6 +11,7 @@
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace {
 
@@ -86,6 +87,22 @@ TEST(ShippedScenes, TheLastLevelCanBeWonWithTheFreeWeapon) {
     ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240, "the mission to end").ok);
     EXPECT_TRUE(s->autopilot().results()[0].won);
     EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
+}
+
+// Level 5's helicopter: the cockpit charge releases it, and 3 s later the level is won.
+TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActor) {
+    auto s = offline_session();
+    s->device().settings().set_int("LevelIndex", 5);
+    s->device().settings().set_int("MaxPlayed", 5);
+    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+    ASSERT_TRUE(s->advance_seconds(1).ok);
+    ASSERT_TRUE(ui::click_by_name(s->world(), "Detonate"));
+    ASSERT_TRUE(s->advance_seconds(2.9).ok);
+    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
+    ASSERT_TRUE(s->advance_seconds(0.2).ok);
+    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Complete);
+    EXPECT_EQ(s->world().find("Helicopter"), nullptr);
+    EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), 6);
 }
 
 }  // namespace
