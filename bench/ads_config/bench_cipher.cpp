@@ -24,34 +24,27 @@ std::vector<std::uint8_t> noise(std::size_t n) {
     return out;
 }
 
-void BM_Rijndael256CbcDecrypt(benchmark::State& state) {
+// One MiB through the cipher in CBC mode, one direction, per iteration.
+void rijndael_cbc(benchmark::State& state, bool decrypt) {
     const auto key = noise(32);
     const auto iv = noise(32);
     const auto in = noise(kMiB);
     std::vector<std::uint8_t> out(in.size());
     const ads::Rijndael256 cipher(std::span<const std::uint8_t, 32>(key.data(), 32));
+    const std::span<const std::uint8_t, 32> chain(iv.data(), 32);
     for (auto _ : state) {
-        cipher.cbcDecrypt(std::span<const std::uint8_t, 32>(iv.data(), 32), in, out);
+        if (decrypt) cipher.cbcDecrypt(chain, in, out);
+        else cipher.cbcEncrypt(chain, in, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
+
+void BM_Rijndael256CbcDecrypt(benchmark::State& state) { rijndael_cbc(state, true); }
 BENCHMARK(BM_Rijndael256CbcDecrypt);
 
-void BM_Rijndael256CbcEncrypt(benchmark::State& state) {
-    const auto key = noise(32);
-    const auto iv = noise(32);
-    const auto in = noise(kMiB);
-    std::vector<std::uint8_t> out(in.size());
-    const ads::Rijndael256 cipher(std::span<const std::uint8_t, 32>(key.data(), 32));
-    for (auto _ : state) {
-        cipher.cbcEncrypt(std::span<const std::uint8_t, 32>(iv.data(), 32), in, out);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
-}
+void BM_Rijndael256CbcEncrypt(benchmark::State& state) { rijndael_cbc(state, false); }
 BENCHMARK(BM_Rijndael256CbcEncrypt);
 
 void BM_OpenSslAes256CbcDecrypt(benchmark::State& state) {

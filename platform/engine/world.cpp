@@ -130,24 +130,22 @@ void World::end_of_frame() {
     apply_destroys();
     compact_objects();
     if (update_holes_ > 0) {
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < update_list_.size(); ++r) {
-            Component* c = update_list_[r];
-            if (!c) continue;
-            c->update_slot_ = static_cast<std::uint32_t>(w);
-            update_list_[w++] = c;
-        }
-        update_list_.resize(w);
-        w = 0;
-        for (std::size_t r = 0; r < late_list_.size(); ++r) {
-            Component* c = late_list_[r];
-            if (!c) continue;
-            c->late_slot_ = static_cast<std::uint32_t>(w);
-            late_list_[w++] = c;
-        }
-        late_list_.resize(w);
+        close_holes(update_list_, &Component::update_slot_);
+        close_holes(late_list_, &Component::late_slot_);
         update_holes_ = 0;
     }
+}
+
+// Removed components leave null holes in the per-frame lists; closing them keeps the order
+// and tells each component its new place.
+void World::close_holes(std::vector<Component*>& list, std::uint32_t Component::*slot) {
+    std::size_t w = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->*slot = static_cast<std::uint32_t>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
 }
 
 void World::flush() {

@@ -228,6 +228,7 @@ private:
     void activate_built(const std::vector<GameObject*>& created);
     void discard_built(const std::vector<GameObject*>& created);
     void remove_from_update(Component* c);
+    static void close_holes(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void add_to_update(Component* c);
     void unqueue_start(Component* c);
     void fail(std::string message);
