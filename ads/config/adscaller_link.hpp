@@ -6,7 +6,7 @@
 namespace ads {
 
 class AdsCallerLink {
-public:
+  public:
     virtual ~AdsCallerLink() = default;
     virtual void request_smartbanner() = 0;
     virtual void show_smartbanner() = 0;

@@ -21,7 +21,9 @@ constexpr std::array<std::uint8_t, 256> makeValues() {
 
 constexpr auto kValues = makeValues();
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string describe(char c) {
     unsigned char u = static_cast<unsigned char>(c);

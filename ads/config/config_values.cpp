@@ -7,9 +7,12 @@ namespace ads {
 
 const char* to_string(XMLType m) {
     switch (m) {
-        case XMLType::local: return "local";
-        case XMLType::Acount: return "Acount";
-        case XMLType::Global: return "Global";
+        case XMLType::local:
+            return "local";
+        case XMLType::Acount:
+            return "Acount";
+        case XMLType::Global:
+            return "Global";
     }
     return "local";
 }
@@ -98,9 +101,12 @@ const std::vector<OrderAttribute>& order_attributes() {
 
 const std::vector<TextAttribute>& fullscreen_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"FULAdA", "Fullscreen_AdA", &V::Fullscreen_AdA}, {"FULAdB", "Fullscreen_AdB", &V::Fullscreen_AdB},
-        {"FULAdC", "Fullscreen_AdC", &V::Fullscreen_AdC}, {"FULAdD", "Fullscreen_AdD", &V::Fullscreen_AdD},
-        {"FULAdE", "Fullscreen_AdE", &V::Fullscreen_AdE}, {"FULAdF", "Fullscreen_AdF", &V::Fullscreen_AdF},
+        {"FULAdA", "Fullscreen_AdA", &V::Fullscreen_AdA},
+        {"FULAdB", "Fullscreen_AdB", &V::Fullscreen_AdB},
+        {"FULAdC", "Fullscreen_AdC", &V::Fullscreen_AdC},
+        {"FULAdD", "Fullscreen_AdD", &V::Fullscreen_AdD},
+        {"FULAdE", "Fullscreen_AdE", &V::Fullscreen_AdE},
+        {"FULAdF", "Fullscreen_AdF", &V::Fullscreen_AdF},
     };
     return t;
 }
@@ -120,7 +126,8 @@ bool is_known_attribute(std::string_view name) {
     static const std::unordered_set<std::string_view> names = [] {
         std::unordered_set<std::string_view> s = {"CheckAdmb", "CheckAdIcon"};
         for (auto& a : native_and_full_switches()) s.insert(a.attribute);
-        for (auto* t : {&identifier_attributes(), &address_attributes(), &fullscreen_attributes(), &icon_attributes()})
+        for (auto* t : {&identifier_attributes(), &address_attributes(), &fullscreen_attributes(),
+                        &icon_attributes()})
             for (auto& a : *t) s.insert(a.attribute);
         for (auto& a : order_attributes()) s.insert(a.attribute);
         return s;
@@ -128,7 +135,9 @@ bool is_known_attribute(std::string_view name) {
     return names.count(name) > 0;
 }
 
-bool truth_test(std::string_view value) { return value.find_first_of("tT") != std::string_view::npos; }
+bool truth_test(std::string_view value) {
+    return value.find_first_of("tT") != std::string_view::npos;
+}
 
 bool off_test(std::string_view value) {
     return !truth_test(value) && value.find_first_of("nN") != std::string_view::npos;
@@ -168,9 +177,11 @@ void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
 bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error) {
     // parse_default leaves document type declarations unparsed and never resolves entities
     // beyond the five predefined ones, so a document cannot pull anything in from outside.
-    pugi::xml_parse_result r = doc.load_buffer(xmldata.data(), xmldata.size(), pugi::parse_default, pugi::encoding_utf8);
+    pugi::xml_parse_result r =
+        doc.load_buffer(xmldata.data(), xmldata.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) {
-        error = std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset);
+        error = std::string("malformed XML: ") + r.description() + " at offset " +
+                std::to_string(r.offset);
         return false;
     }
     if (!doc.document_element()) {
@@ -181,7 +192,8 @@ bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::stri
 }
 
 namespace {
-void apply_text(const pugi::xml_node& n, const std::vector<TextAttribute>& table, AdConfigValues& v) {
+void apply_text(const pugi::xml_node& n, const std::vector<TextAttribute>& table,
+                AdConfigValues& v) {
     for (auto& a : table) {
         pugi::xml_attribute attr = n.attribute(a.attribute);
         v.*a.member = attr ? attr.value() : "";
@@ -196,14 +208,15 @@ void apply_orders(const pugi::xml_node& n, AdOrderHandler& orders) {
 }
 }  // namespace
 
-void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v, AdOrderHandler& orders,
-                    const InstalledCheck& installed) {
+void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
+                    AdOrderHandler& orders, const InstalledCheck& installed) {
     for (pugi::xml_node n = root.child("ADDIDs"); n; n = n.next_sibling("ADDIDs")) {
         if (m == XMLType::local || m == XMLType::Global) {
             if (pugi::xml_attribute a = n.attribute("CheckAdmb"))
                 v.checkAdmob = (m == XMLType::Global) && truth_test(a.value());
             for (auto& s : native_and_full_switches())
-                if (pugi::xml_attribute a = n.attribute(s.attribute)) v.*s.member = truth_test(a.value());
+                if (pugi::xml_attribute a = n.attribute(s.attribute))
+                    v.*s.member = truth_test(a.value());
             apply_text(n, identifier_attributes(), v);
             if (m == XMLType::Global && v.checkAdmob) apply_orders(n, orders);
             apply_text(n, address_attributes(), v);

@@ -73,11 +73,11 @@ struct OrderAttribute {
 
 // In the order the reading pass applies them.
 const std::vector<SwitchAttribute>& native_and_full_switches();  // CheckNative .. CheckFull_SFail
-const std::vector<TextAttribute>& identifier_attributes();        // AdmbBan_ID .. Flurry_ID
-const std::vector<TextAttribute>& address_attributes();           // GO_UR, AO_UR, AO_N
-const std::vector<OrderAttribute>& order_attributes();            // lists 0..3
-const std::vector<TextAttribute>& fullscreen_attributes();        // FULAdA .. FULAdF
-const std::vector<TextAttribute>& icon_attributes();              // PakgeA .. PakgeJ
+const std::vector<TextAttribute>& identifier_attributes();       // AdmbBan_ID .. Flurry_ID
+const std::vector<TextAttribute>& address_attributes();          // GO_UR, AO_UR, AO_N
+const std::vector<OrderAttribute>& order_attributes();           // lists 0..3
+const std::vector<TextAttribute>& fullscreen_attributes();       // FULAdA .. FULAdF
+const std::vector<TextAttribute>& icon_attributes();             // PakgeA .. PakgeJ
 // Every attribute name the reading pass knows (CheckAdmb and CheckAdIcon included).
 bool is_known_attribute(std::string_view name);
 

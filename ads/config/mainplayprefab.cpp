@@ -12,7 +12,8 @@ bool Mainplayprefab::onetime = true;
 
 void Mainplayprefab::awake() {
     if (!onetime) return;
-    if (!world().instantiate(xml_Readerobj)) device::log("configuration controller template could not be created");
+    if (!world().instantiate(xml_Readerobj))
+        device::log("configuration controller template could not be created");
 }
 
 void Mainplayprefab::start() {
@@ -20,7 +21,8 @@ void Mainplayprefab::start() {
     AdsCallerLink* caller = AdsCallerLink::instance();
     if (onetime) {
         onetime = false;
-        if (world().device().platform() == device::RuntimePlatform::Android && caller) caller->request_smartbanner();
+        if (world().device().platform() == device::RuntimePlatform::Android && caller)
+            caller->request_smartbanner();
     } else if (caller) {
         caller->show_smartbanner();
         caller->on_levelselection();

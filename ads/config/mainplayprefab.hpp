@@ -8,7 +8,7 @@
 namespace ads {
 
 class Mainplayprefab : public engine::Component {
-public:
+  public:
     // True when the program starts; false once the start-up object has first run.
     static bool onetime;
     // A new run in the same process (tests).

@@ -11,7 +11,8 @@ const char* const kDefaultOrders[4] = {
     "unity,admob,adcolony,applovin",
 };
 
-void rebuild_order_list(AdOrderHandler& handler, int set_adorder, std::string_view set_adnetworkname) {
+void rebuild_order_list(AdOrderHandler& handler, int set_adorder,
+                        std::string_view set_adnetworkname) {
     auto& list = handler.instance.ad_list;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const AdOrderData& d) { return d.AdOrder == set_adorder; }),
@@ -43,7 +44,8 @@ std::vector<std::string> order_tokens(const AdOrderHandler& handler, int list) {
     std::vector<std::string> out;
     for (const auto& d : handler.instance.ad_list)
         if (d.AdOrder == list) {
-            if (out.size() <= static_cast<std::size_t>(d.AdNumber)) out.resize(static_cast<std::size_t>(d.AdNumber) + 1);
+            if (out.size() <= static_cast<std::size_t>(d.AdNumber))
+                out.resize(static_cast<std::size_t>(d.AdNumber) + 1);
             out[static_cast<std::size_t>(d.AdNumber)] = d.AdOrderName;
         }
     return out;

@@ -10,7 +10,7 @@
 namespace ads {
 
 class AdOrderData {
-public:
+  public:
     AdOrderData(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber)
         : AdOrder(set_AdOrder), AdOrderName(std::move(set_AdOrderName)), AdNumber(set_AdNumber) {}
 
@@ -20,7 +20,7 @@ public:
 };
 
 class AdOrderList {
-public:
+  public:
     std::vector<AdOrderData> ad_list;
     void add_Addata(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber) {
         ad_list.emplace_back(set_AdOrder, std::move(set_AdOrderName), set_AdNumber);
@@ -28,7 +28,7 @@ public:
 };
 
 class AdOrderHandler {
-public:
+  public:
     AdOrderList instance;
     void add_data(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber) {
         instance.add_Addata(set_AdOrder, std::move(set_AdOrderName), set_AdNumber);
@@ -40,7 +40,8 @@ extern const char* const kDefaultOrders[4];
 
 // Replaces list `set_adorder` by the comma-separated tokens of the text. Pieces are kept
 // verbatim: no trimming, and empty pieces stay (",," gives an empty token, "" gives one).
-void rebuild_order_list(AdOrderHandler& handler, int set_adorder, std::string_view set_adnetworkname);
+void rebuild_order_list(AdOrderHandler& handler, int set_adorder,
+                        std::string_view set_adnetworkname);
 
 // Token at a position of a list, or "null" when no entry matches (what the mediation walk
 // stops on).

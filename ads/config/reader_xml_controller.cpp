@@ -21,8 +21,12 @@ std::unique_ptr<AdOrderHandler>& order_store() {
 }
 }  // namespace
 
-AdOrderHandler& ReaderXMLController::adorderhandler() { return *order_store(); }
-void ReaderXMLController::reset_adorderhandler() { order_store() = std::make_unique<AdOrderHandler>(); }
+AdOrderHandler& ReaderXMLController::adorderhandler() {
+    return *order_store();
+}
+void ReaderXMLController::reset_adorderhandler() {
+    order_store() = std::make_unique<AdOrderHandler>();
+}
 
 ReaderXMLController::StartupHandler& ReaderXMLController::startup_interstitial() {
     static StartupHandler handler;
@@ -73,7 +77,8 @@ void ReaderXMLController::start() {
 
 bool ReaderXMLController::isNetConnected() const {
     auto r = world().device().reachability();
-    return r == device::Reachability::ViaCarrierDataNetwork || r == device::Reachability::ViaLocalAreaNetwork;
+    return r == device::Reachability::ViaCarrierDataNetwork ||
+           r == device::Reachability::ViaLocalAreaNetwork;
 }
 
 void ReaderXMLController::get_localXmlPath(const std::string& xml_path) {
@@ -104,7 +109,8 @@ engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
 bool ReaderXMLController::load_document_text(const std::string& text) {
     CipherResult plain = StringCipher::Decrypt(text, encryption_password);
     if (!plain) {
-        device::log("configuration document rejected (" + std::string(to_string(type_xml)) + "): " + plain.error);
+        device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
+                    "): " + plain.error);
         return false;
     }
     Parsing_Xml(plain.text);
@@ -116,7 +122,8 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
     std::string error;
     parse_failed_ = !parse_document(xmldata, *doc, error);
     if (parse_failed_) {
-        device::log("configuration document rejected (" + std::string(to_string(type_xml)) + "): " + error);
+        device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
+                    "): " + error);
         return;
     }
     xmlObj = std::move(doc);
@@ -129,7 +136,8 @@ void ReaderXMLController::getAdValues() {
     parsing_done();
 }
 
-void ReaderXMLController::add_adorderHandler(int set_adorder, const std::string& set_adnetworkname) {
+void ReaderXMLController::add_adorderHandler(int set_adorder,
+                                             const std::string& set_adnetworkname) {
     rebuild_order_list(adorderhandler(), set_adorder, set_adnetworkname);
 }
 
@@ -200,7 +208,8 @@ bool ReaderXMLController::isapppresent(const std::string& app_packagename) const
     return world().device().is_package_installed(app_packagename);
 }
 
-std::string ReaderXMLController::cache_file(const std::string& package, const std::string& suffix) const {
+std::string ReaderXMLController::cache_file(const std::string& package,
+                                            const std::string& suffix) const {
     return world().device().files().data_dir().string() + "/" + package + suffix + ".png";
 }
 
@@ -230,7 +239,8 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
                           bool& firstload, void (ReaderXMLController::*next)()) {
     auto package = ReaderXMLController::Get_package(link, ".");
     if (!package) {
-        device::log("Icon not find.");  // the lists never hold such entries; stop as on a failed fetch
+        device::log(
+            "Icon not find.");  // the lists never hold such entries; stop as on a failed fetch
         co_return;
     }
     std::string file = c.cache_file(*package, suffix);

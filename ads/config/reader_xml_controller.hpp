@@ -19,7 +19,7 @@
 namespace ads {
 
 class ReaderXMLController : public engine::Component, public AdConfigValues {
-public:
+  public:
     static ReaderXMLController* instance;
     // The shared order lists of the run.
     static AdOrderHandler& adorderhandler();
@@ -60,7 +60,8 @@ public:
     bool isapppresent(const std::string& app_packagename) const;
     void moreapps_Link();
     void rateus_Link();
-    static std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey) {
+    static std::optional<std::string> Get_package(std::string_view getstring,
+                                                  std::string_view endkey) {
         return ads::Get_package(getstring, endkey);
     }
 
@@ -90,7 +91,7 @@ public:
     // Cache file of a package for a suffix: <data folder>/<package><suffix>.png
     std::string cache_file(const std::string& package, const std::string& suffix) const;
 
-private:
+  private:
     void start_flurry();
     bool parse_failed_ = false;
 };

@@ -1,9 +1,9 @@
 #include "ads/config/rijndael.hpp"
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 #include <utility>
-
-#include <openssl/crypto.h>
 
 namespace ads {
 namespace {
@@ -13,7 +13,9 @@ using u32 = std::uint32_t;
 
 // ---- GF(2^8) arithmetic and the tables, all computed at compile time ----
 
-constexpr u8 xtime(u8 x) { return static_cast<u8>((x << 1) ^ ((x & 0x80) ? 0x1b : 0x00)); }
+constexpr u8 xtime(u8 x) {
+    return static_cast<u8>((x << 1) ^ ((x & 0x80) ? 0x1b : 0x00));
+}
 
 constexpr u8 gmul(u8 a, u8 b) {
     u8 r = 0;
@@ -104,10 +106,18 @@ constexpr int kC1 = 1;
 constexpr int kC2 = 3;
 constexpr int kC3 = 4;
 
-constexpr u32 b0(u32 w) { return w >> 24; }
-constexpr u32 b1(u32 w) { return (w >> 16) & 0xff; }
-constexpr u32 b2(u32 w) { return (w >> 8) & 0xff; }
-constexpr u32 b3(u32 w) { return w & 0xff; }
+constexpr u32 b0(u32 w) {
+    return w >> 24;
+}
+constexpr u32 b1(u32 w) {
+    return (w >> 16) & 0xff;
+}
+constexpr u32 b2(u32 w) {
+    return (w >> 8) & 0xff;
+}
+constexpr u32 b3(u32 w) {
+    return w & 0xff;
+}
 
 inline u32 load32(const u8* p) {
     return (u32{p[0]} << 24) | (u32{p[1]} << 16) | (u32{p[2]} << 8) | u32{p[3]};
@@ -160,7 +170,9 @@ inline void loadState(const u8* in, u32* s, const u32* rk, std::index_sequence<J
 
 constexpr auto kCols = std::make_index_sequence<kNb>{};
 
-u32 subWord(u32 w) { return pack(kSbox[b0(w)], kSbox[b1(w)], kSbox[b2(w)], kSbox[b3(w)]); }
+u32 subWord(u32 w) {
+    return pack(kSbox[b0(w)], kSbox[b1(w)], kSbox[b2(w)], kSbox[b3(w)]);
+}
 
 u32 invMixColumn(u32 w) {
     // Td tables apply InvS first, so feed them S(x) to get the bare InvMixColumns.

@@ -14,7 +14,7 @@
 namespace ads {
 
 class Rijndael256 {
-public:
+  public:
     static constexpr std::size_t kBlockSize = 32;
     static constexpr std::size_t kKeySize = 32;
     static constexpr int kRounds = 14;
@@ -42,7 +42,7 @@ public:
     bool cbcDecrypt(std::span<const std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
                     std::span<std::uint8_t> out) const;
 
-private:
+  private:
     static constexpr std::size_t kWords = kBlockSize / 4 * (kRounds + 1);  // 120
 
     void encryptBlock(const std::uint8_t* in, std::uint8_t* out) const;

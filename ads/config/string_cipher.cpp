@@ -1,13 +1,13 @@
 #include "ads/config/string_cipher.hpp"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
 #include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
-
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include "ads/config/base64.hpp"
 #include "ads/config/rijndael.hpp"
@@ -45,8 +45,7 @@ struct DerivedKey {
 bool deriveKey(std::string_view passPhrase, std::span<const std::uint8_t> salt, DerivedKey& key) {
     return PKCS5_PBKDF2_HMAC(passPhrase.data(), static_cast<int>(passPhrase.size()), salt.data(),
                              static_cast<int>(salt.size()), StringCipher::DerivationIterations,
-                             EVP_sha1(), static_cast<int>(key.bytes.size()),
-                             key.bytes.data()) == 1;
+                             EVP_sha1(), static_cast<int>(key.bytes.size()), key.bytes.data()) == 1;
 }
 
 // Position of the first byte that breaks UTF-8 (overlong forms, surrogates and values past
@@ -148,7 +147,8 @@ CipherResult StringCipher::Encrypt(std::string_view plainText, std::string_view 
 CipherResult StringCipher::Decrypt(std::string_view cipherText, std::string_view passPhrase) {
     base64::DecodeResult decoded = base64::decode(cipherText, base64::Whitespace::SkipLineBreaks);
     if (!decoded.ok) {
-        return failure(CipherError::InvalidBase64, "document is not valid Base64: " + decoded.error);
+        return failure(CipherError::InvalidBase64,
+                       "document is not valid Base64: " + decoded.error);
     }
     std::vector<std::uint8_t>& doc = decoded.bytes;
     if (doc.size() < kHeader) {
@@ -180,14 +180,15 @@ CipherResult StringCipher::Decrypt(std::string_view cipherText, std::string_view
     const std::size_t pad = paddingLength(body);
     if (pad == 0) {
         OPENSSL_cleanse(body.data(), body.size());
-        return failure(CipherError::BadPadding,
-                       "padding is invalid after decryption: wrong pass phrase or damaged document");
+        return failure(
+            CipherError::BadPadding,
+            "padding is invalid after decryption: wrong pass phrase or damaged document");
     }
     std::span<const std::uint8_t> plain = body.first(bodySize - pad);
     if (std::size_t bad = firstInvalidUtf8(plain); bad != std::string_view::npos) {
         OPENSSL_cleanse(body.data(), body.size());
-        return failure(CipherError::InvalidUtf8, "decrypted text is not valid UTF-8 (byte " +
-                                                     std::to_string(bad) + ")");
+        return failure(CipherError::InvalidUtf8,
+                       "decrypted text is not valid UTF-8 (byte " + std::to_string(bad) + ")");
     }
     std::string text(reinterpret_cast<const char*>(plain.data()), plain.size());
     OPENSSL_cleanse(body.data(), body.size());

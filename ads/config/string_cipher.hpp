@@ -17,14 +17,14 @@ namespace ads {
 
 enum class CipherError {
     None,
-    InvalidBase64,   // the document text is not strict Base64
-    TooShort,        // fewer than 64 bytes: no room for salt and initialisation vector
-    NoCipherText,    // salt and initialisation vector but not a single block after them
-    PartialBlock,    // cipher text is not a whole number of 32-byte blocks
-    BadPadding,      // what a wrong pass phrase (or a damaged document) looks like
-    InvalidUtf8,     // decrypted bytes, or the text to encrypt, are not UTF-8
-    NoEntropy,       // the system's random source failed
-    KeyDerivation,   // the key derivation itself failed
+    InvalidBase64,  // the document text is not strict Base64
+    TooShort,       // fewer than 64 bytes: no room for salt and initialisation vector
+    NoCipherText,   // salt and initialisation vector but not a single block after them
+    PartialBlock,   // cipher text is not a whole number of 32-byte blocks
+    BadPadding,     // what a wrong pass phrase (or a damaged document) looks like
+    InvalidUtf8,    // decrypted bytes, or the text to encrypt, are not UTF-8
+    NoEntropy,      // the system's random source failed
+    KeyDerivation,  // the key derivation itself failed
 };
 
 struct CipherResult {
@@ -37,7 +37,7 @@ struct CipherResult {
 };
 
 class StringCipher {
-public:
+  public:
     using Entropy = std::array<std::uint8_t, 32>;
 
     static constexpr int Keysize = 256;  // bits, for the key and for the block

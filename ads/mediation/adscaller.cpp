@@ -1,7 +1,5 @@
 #include "ads/mediation/adscaller.hpp"
 
-#include "platform/sdk/journal.hpp"
-
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +11,7 @@
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/sdk/journal.hpp"
 #include "platform/sdk/startapp.hpp"
 
 namespace ads {
@@ -26,7 +25,9 @@ using sdk::admob::BannerView;
 using sdk::admob::InterstitialAd;
 using sdk::admob::RewardBasedVideoAd;
 
-AdRequest default_request() { return AdRequest::Builder().build(); }
+AdRequest default_request() {
+    return AdRequest::Builder().build();
+}
 
 void hide_applovin_banner() {
     if (auto* a = AdsApplovinEventHandler::instance) a->hidebanner();
@@ -89,7 +90,9 @@ void Adscaller::on_destroy() {
 
 // ---- configuration --------------------------------------------------------------------------
 
-const AdConfigValues* Adscaller::config() const { return ReaderXMLController::instance; }
+const AdConfigValues* Adscaller::config() const {
+    return ReaderXMLController::instance;
+}
 
 bool Adscaller::ads_removed() const {
     return ReaderXMLController::instance && ReaderXMLController::instance->Ads_Purchase;
@@ -123,13 +126,15 @@ void Adscaller::note_placement(sdk::StaticName hook, int order_list) {
 }
 
 void Adscaller::on_levelselection() {
-    if (placement_skipped(&AdConfigValues::checkFull_LevelMain)) return note_placement("on_levelselection", -1);
+    if (placement_skipped(&AdConfigValues::checkFull_LevelMain))
+        return note_placement("on_levelselection", -1);
     note_placement("on_levelselection", 0);
     ask_interstitial(0);
 }
 
 void Adscaller::on_pause_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_Pause)) return note_placement("on_pause_AD", -1);
+    if (placement_skipped(&AdConfigValues::checkFull_Pause))
+        return note_placement("on_pause_AD", -1);
     const int step = pausecount == 1 || pausecount == 2 ? pausecount : 0;
     note_placement("on_pause_AD", step);
     ask_interstitial(step);
@@ -177,8 +182,8 @@ void Adscaller::request_admob_smartbanner() {
     if (checkingbanad) return;
     if (bannerView) bannerView->destroy();
     checkingbanad = true;
-    bannerView = std::make_unique<BannerView>(world(), identifier(&AdConfigValues::AdmobRec), AdSize::banner(),
-                                              AdPosition::Top);
+    bannerView = std::make_unique<BannerView>(world(), identifier(&AdConfigValues::AdmobRec),
+                                              AdSize::banner(), AdPosition::Top);
     bannerView->loaded.add(this, &Adscaller::banner_loaded);
     bannerView->failed_to_load.add(this, &Adscaller::banner_failed);
     bannerView->opening.add(this, &Adscaller::banner_opened);
@@ -226,9 +231,15 @@ void Adscaller::banner_failed(const std::string& message) {
     device::log("HandleFailedToReceiveAd event received with message: " + message);
 }
 
-void Adscaller::banner_opened() { device::log("HandleAdOpened event received"); }
-void Adscaller::banner_closed() { device::log("HandleAdClosed event received"); }
-void Adscaller::banner_left_application() { device::log("HandleAdLeftApplication event received"); }
+void Adscaller::banner_opened() {
+    device::log("HandleAdOpened event received");
+}
+void Adscaller::banner_closed() {
+    device::log("HandleAdClosed event received");
+}
+void Adscaller::banner_left_application() {
+    device::log("HandleAdLeftApplication event received");
+}
 
 // ---- medium rectangle -----------------------------------------------------------------------
 
@@ -281,10 +292,13 @@ void Adscaller::rectangle_failed(const std::string& message) {
 // show it any more, since a show always goes to the newest.
 void Adscaller::RequestInterstitial() {
     if (interstitial) {
-        if (interstitial->on_screen()) on_screen_.push_back(std::move(interstitial));
-        else release_interstitial(std::move(interstitial));
+        if (interstitial->on_screen())
+            on_screen_.push_back(std::move(interstitial));
+        else
+            release_interstitial(std::move(interstitial));
     }
-    interstitial = std::make_unique<InterstitialAd>(world(), identifier(&AdConfigValues::AdmobInter));
+    interstitial =
+        std::make_unique<InterstitialAd>(world(), identifier(&AdConfigValues::AdmobInter));
     InterstitialAd* ad = interstitial.get();
     // A fresh ad per request, so its handlers are never removed one by one: plain lambdas,
     // small enough to be stored without an allocation of their own.
@@ -324,7 +338,8 @@ void Adscaller::interstitial_opening() {
 
 void Adscaller::interstitial_closed(const InterstitialAd* ad) {
     device::log("HandleInterstitialClosed admob event received");
-    auto it = std::find_if(on_screen_.begin(), on_screen_.end(), [ad](const auto& p) { return p.get() == ad; });
+    auto it = std::find_if(on_screen_.begin(), on_screen_.end(),
+                           [ad](const auto& p) { return p.get() == ad; });
     if (it == on_screen_.end()) return;
     std::unique_ptr<InterstitialAd> done = std::move(*it);
     on_screen_.erase(it);
@@ -368,12 +383,18 @@ void Adscaller::attach_video_handlers() {
 void Adscaller::detach_video_handlers() {
     if (!rewardedvideo) return;
     RewardBasedVideoAd& v = *rewardedvideo;
-    while (v.loaded.remove(this, &Adscaller::video_loaded)) {}
-    while (v.failed_to_load.remove(this, &Adscaller::video_failed)) {}
-    while (v.opening.remove(this, &Adscaller::video_opening)) {}
-    while (v.closed.remove(this, &Adscaller::video_closed)) {}
-    while (v.rewarded.remove(this, &Adscaller::video_rewarded)) {}
-    while (v.left_application.remove(this, &Adscaller::video_left_application)) {}
+    while (v.loaded.remove(this, &Adscaller::video_loaded)) {
+    }
+    while (v.failed_to_load.remove(this, &Adscaller::video_failed)) {
+    }
+    while (v.opening.remove(this, &Adscaller::video_opening)) {
+    }
+    while (v.closed.remove(this, &Adscaller::video_closed)) {
+    }
+    while (v.rewarded.remove(this, &Adscaller::video_rewarded)) {
+    }
+    while (v.left_application.remove(this, &Adscaller::video_left_application)) {
+    }
 }
 
 void Adscaller::video_loaded() {
@@ -391,13 +412,17 @@ void Adscaller::video_opening() {
     device::log("HandleVideoOpened admob event received");
 }
 
-void Adscaller::video_closed() { device::log("HandleVideoClosed admob event received"); }
+void Adscaller::video_closed() {
+    device::log("HandleVideoClosed admob event received");
+}
 
 void Adscaller::video_rewarded(const std::string&, double) {
     if (auto* m = MainAdsManagerController::instance) m->give_Reward();
 }
 
-void Adscaller::video_left_application() { device::log("HandleVideoLeftApplication admob event received"); }
+void Adscaller::video_left_application() {
+    device::log("HandleVideoLeftApplication admob event received");
+}
 
 // ---- start-up -------------------------------------------------------------------------------
 

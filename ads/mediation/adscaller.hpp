@@ -20,7 +20,7 @@
 namespace ads {
 
 class Adscaller : public engine::Component, public AdsCallerLink {
-public:
+  public:
     inline static Adscaller* instance = nullptr;
 
     // The top banner and the medium rectangle, each replaced at its next request; the newest
@@ -71,7 +71,7 @@ public:
     void startupadscaller();
     void request_firstadscaller();
 
-private:
+  private:
     const AdConfigValues* config() const;
     bool ads_removed() const;
     bool on_android() const;

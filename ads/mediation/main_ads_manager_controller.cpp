@@ -71,7 +71,9 @@ void MainAdsManagerController::show_AD_Video() {
     if (auto* sa = StartAppEventHandler::instance) sa->request_rewardvideo();
 }
 
-bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) { return show_inster_on(name); }
+bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) {
+    return show_inster_on(name);
+}
 
 // Every interstitial walk goes through here once per token: pick by length first, so a
 // token is compared with one or two names instead of up to nine.
@@ -330,6 +332,8 @@ void MainAdsManagerController::give_Reward() {
     if (!videocomplete().empty()) videocomplete().raise(nullptr, nullptr);
 }
 
-void MainAdsManagerController::removeall_rewardevent() { videocomplete().clear(); }
+void MainAdsManagerController::removeall_rewardevent() {
+    videocomplete().clear();
+}
 
 }  // namespace ads

@@ -13,16 +13,16 @@
 namespace ads {
 
 class MainAdsManagerController : public engine::Component {
-public:
+  public:
     inline static MainAdsManagerController* instance = nullptr;
 
     // Reward event: (sender, event arguments), both null when raised by give_Reward().
     using RewardEvent = engine::Event<const void*, const void*>;
     static RewardEvent& videocomplete();
 
-    int count_Adnetwork = 0;   // fallback phase: 0 house ad next, 1 StartApp next, 2 pass over
-    int count_attempts = 0;    // fallback attempts that found nothing since the last finish
-    int total_attempt = 2;     // failed attempts after which the fallback finishes
+    int count_Adnetwork = 0;  // fallback phase: 0 house ad next, 1 StartApp next, 2 pass over
+    int count_attempts = 0;   // fallback attempts that found nothing since the last finish
+    int total_attempt = 2;    // failed attempts after which the fallback finishes
 
     static void describe(engine::Describer<MainAdsManagerController>& d);
     void start() override;
@@ -59,7 +59,7 @@ public:
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;
 
-private:
+  private:
     bool show_inster_on(std::string_view networkname);
     void show_house_ad();
     bool ads_removed() const;

@@ -8,12 +8,12 @@
 namespace ads {
 
 class Levelselectionprefab : public engine::Component {
-public:
+  public:
     void start() override;
 };
 
 class Gameplayprefab : public engine::Component {
-public:
+  public:
     void awake() override;
 };
 

@@ -7,7 +7,8 @@ namespace ads {
 void register_mediation_types() {
     register_adscaller_types();
     auto& r = engine::TypeRegistry::global();
-    if (!r.find("MainAdsManagerController")) r.add<MainAdsManagerController>("MainAdsManagerController");
+    if (!r.find("MainAdsManagerController"))
+        r.add<MainAdsManagerController>("MainAdsManagerController");
     if (!r.find("RewardedVideoCaller")) r.add<RewardedVideoCaller>("RewardedVideoCaller");
 }
 

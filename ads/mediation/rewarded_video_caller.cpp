@@ -14,8 +14,10 @@ void RewardedVideoCaller::on_destroy() {
 
 void RewardedVideoCaller::showvideo() {
     auto* controller = MainAdsManagerController::instance;
-    if (controller) controller->removeall_rewardevent();
-    else MainAdsManagerController::videocomplete().clear();
+    if (controller)
+        controller->removeall_rewardevent();
+    else
+        MainAdsManagerController::videocomplete().clear();
     MainAdsManagerController::videocomplete().add(this, &RewardedVideoCaller::increasetext);
     if (controller) controller->show_AD_Video();
 }

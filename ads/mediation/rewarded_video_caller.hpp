@@ -8,7 +8,7 @@
 namespace ads {
 
 class RewardedVideoCaller : public engine::Component {
-public:
+  public:
     static constexpr int kReward = 500;
 
     ui::Text* Rewardtext = nullptr;

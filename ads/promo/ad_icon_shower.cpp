@@ -9,7 +9,9 @@
 namespace ads {
 
 namespace {
-ReaderXMLController* catalogue() { return ReaderXMLController::instance; }
+ReaderXMLController* catalogue() {
+    return ReaderXMLController::instance;
+}
 
 // An address without a package name gives an empty one: its cache file is then named by the
 // link key alone and a tap opens the store with an empty id, as on the configuration side.
@@ -52,18 +54,25 @@ void AdIcon_Shower::OnCrossbtn() {
     invoke("On_nowObject", kCrossHideSeconds);
 }
 
-void AdIcon_Shower::On_nowObject() { game_object().set_active(true); }
+void AdIcon_Shower::On_nowObject() {
+    game_object().set_active(true);
+}
 
 void AdIcon_Shower::icon_Controller() {
     if (AdiconSwitch) {
-        if (game_object().child_count() == 0) AdiconSwitch = false;
-        else adiconchild = game_object().child(0);
+        if (game_object().child_count() == 0)
+            AdiconSwitch = false;
+        else
+            adiconchild = game_object().child(0);
     }
     auto* rc = catalogue();
     if (!rc || rc->Iconlist.empty()) return;
-    if (rc->icon_firstload && rc->icon_iterate) temp_iconurl = draw_icon();
-    else if (rc->icon_firstload) temp_iconurl = rc->Iconlist.front();
-    else return;  // nothing cached yet: the main image stays hidden
+    if (rc->icon_firstload && rc->icon_iterate)
+        temp_iconurl = draw_icon();
+    else if (rc->icon_firstload)
+        temp_iconurl = rc->Iconlist.front();
+    else
+        return;  // nothing cached yet: the main image stays hidden
     temp_addpackage = package_of(temp_iconurl);
     loadicons();
 }
@@ -113,8 +122,8 @@ engine::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
     auto* rc = catalogue();
     if (!rc) co_return;
     PictureLoad load;
-    co_await load_catalogue_picture(world().device(), rc->cache_file(temp_addpackage, rc->icon_linkKey),
-                                    temp_iconurl, load);
+    co_await load_catalogue_picture(
+        world().device(), rc->cache_file(temp_addpackage, rc->icon_linkKey), temp_iconurl, load);
     auto* image = game_object().get_component<ui::Image>();
     switch (load.outcome) {
         case PictureLoad::Outcome::Shown:
@@ -142,7 +151,8 @@ engine::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
     auto* rc = catalogue();
     if (!rc || !adiconchild) co_return;
     PictureLoad load;
-    co_await load_catalogue_picture(world().device(), rc->cache_file(tempChild_addpackage, rc->icon_linkKey),
+    co_await load_catalogue_picture(world().device(),
+                                    rc->cache_file(tempChild_addpackage, rc->icon_linkKey),
                                     temp_iconurl, load);
     engine::GameObject* child = adiconchild.get();
     if (!child) co_return;

@@ -26,7 +26,7 @@
 namespace ads {
 
 class AdIcon_Shower : public engine::Component {
-public:
+  public:
     // Seconds of one rotation cycle (real time: the rotation goes on while the game is paused).
     static constexpr double kBeforeChild = 3.0;
     static constexpr double kBeforeHandOver = 1.8;
@@ -36,14 +36,14 @@ public:
     // Draws of the next icon at most while it repeats the previous one.
     static constexpr int kMaxDraws = 5;
 
-    std::string temp_iconurl;          // the main slot's icon address; download source of both images
-    std::string temp_addpackage;       // package shown on the main image, opened on a tap
-    std::string tempChild_iconurl;     // address drawn for the next cycle
+    std::string temp_iconurl;       // the main slot's icon address; download source of both images
+    std::string temp_addpackage;    // package shown on the main image, opened on a tap
+    std::string tempChild_iconurl;  // address drawn for the next cycle
     std::string tempChild_addpackage;  // package whose cached icon the child image shows
     bool AdiconSwitch = true;          // two-image mode; cleared for good when there is no child
     engine::Weak<engine::GameObject> adiconchild;
-    bool is_childimage = false;        // the child image of the current cycle is loaded
-    int loopturn = 0;                  // checks without a loaded child image since the last cycle
+    bool is_childimage = false;  // the child image of the current cycle is loaded
+    int loopturn = 0;            // checks without a loaded child image since the last cycle
 
     static void describe(engine::Describer<AdIcon_Shower>& d);
 
@@ -62,7 +62,7 @@ public:
     engine::Routine ChildObj_LoadSave_Icon_Routine();
     engine::Routine CallManageRoutine();
 
-private:
+  private:
     std::string draw_icon() const;  // a uniformly random Iconlist entry; empty when there is none
     void start_step(std::string_view routine);
 };

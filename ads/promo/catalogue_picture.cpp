@@ -8,7 +8,8 @@ namespace ads {
 
 namespace {
 
-void decode_into(PictureLoad& result, std::span<const std::uint8_t> bytes, const std::string& source) {
+void decode_into(PictureLoad& result, std::span<const std::uint8_t> bytes,
+                 const std::string& source) {
     std::string why;
     auto texture = decode_image(bytes, source, &why);
     if (!texture) {
@@ -21,8 +22,8 @@ void decode_into(PictureLoad& result, std::span<const std::uint8_t> bytes, const
 }
 }  // namespace
 
-engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file, std::string url,
-                                       PictureLoad& result) {
+engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file,
+                                       std::string url, PictureLoad& result) {
     result = PictureLoad{};
     auto& files = device.files();
     if (files.exists(cache_file)) {
@@ -50,7 +51,8 @@ engine::Routine load_catalogue_picture(device::Device& device, std::string cache
 
 void log_failed_picture(const PictureLoad& result) {
     switch (result.outcome) {
-        case PictureLoad::Outcome::Shown: return;
+        case PictureLoad::Outcome::Shown:
+            return;
         case PictureLoad::Outcome::NotFetched:
             device::log("icon not find");
             device::log("promotion picture download failed: " + result.detail);

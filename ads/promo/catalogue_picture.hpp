@@ -17,9 +17,9 @@ namespace ads {
 
 struct PictureLoad {
     enum class Outcome {
-        Shown,        // decoded; `texture` holds the pixels
-        NotDecoded,   // the bytes are no PNG or JPEG we accept; nothing to show
-        NotFetched,   // the download failed
+        Shown,       // decoded; `texture` holds the pixels
+        NotDecoded,  // the bytes are no PNG or JPEG we accept; nothing to show
+        NotFetched,  // the download failed
     };
     Outcome outcome = Outcome::NotFetched;
     std::shared_ptr<const ui::Texture> texture;
@@ -30,8 +30,8 @@ struct PictureLoad {
 // cache exactly as they came, but only when they decode: a broken download written there would
 // be used unchecked for good, since cache files are never refreshed. A cached file completes at
 // once; only a download waits.
-engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file, std::string url,
-                                       PictureLoad& result);
+engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file,
+                                       std::string url, PictureLoad& result);
 
 // The diagnostic lines of a load that showed nothing; the download failure's first line is the
 // fixed "icon not find".

@@ -33,7 +33,8 @@ void FullScreen_IntersController::on_enable() {
     if (list.empty()) return;
     std::string entry;
     if (rc->fullinters_firstload && rc->fullinters_iterate)
-        entry = list[static_cast<std::size_t>(world().device().random().range(0, static_cast<int>(list.size())))];
+        entry = list[static_cast<std::size_t>(
+            world().device().random().range(0, static_cast<int>(list.size())))];
     else if (rc->fullinters_firstload)
         entry = list.front();
     else
@@ -68,7 +69,8 @@ engine::Routine FullScreen_IntersController::LoadSave_Icon_Routine() {
     auto* rc = ReaderXMLController::instance;
     if (!rc) co_return;
     PictureLoad load;
-    co_await load_catalogue_picture(world().device(), rc->cache_file(temp_addpackage, rc->fullinters_linkKey),
+    co_await load_catalogue_picture(world().device(),
+                                    rc->cache_file(temp_addpackage, rc->fullinters_linkKey),
                                     temp_iconurl, load);
     switch (load.outcome) {
         case PictureLoad::Outcome::Shown:

@@ -25,7 +25,7 @@ class Controls;
 namespace ads {
 
 class FullScreen_IntersController : public engine::Component {
-public:
+  public:
     static constexpr const char* kSceneName = "FullScrenInstertitial";
     // How the device back key is reported.
     static constexpr const char* kBackKey = "Escape";
@@ -44,7 +44,7 @@ public:
 
     engine::Routine LoadSave_Icon_Routine();
 
-private:
+  private:
     void unload_own_scene();
 
     input::Controls* controls_ = nullptr;

@@ -42,7 +42,8 @@ std::optional<ui::Texture> decode_image(std::span<const std::uint8_t> bytes, std
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("file too large");
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4),
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels, 4),
         &stbi_image_free);
     if (!pixels) return fail(stbi_failure_reason());
     if (width <= 0 || height <= 0) return fail("empty picture");

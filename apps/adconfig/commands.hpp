@@ -4,7 +4,6 @@
 // them in one table, so a new command is a setup function here plus one row there.
 
 #include <CLI/CLI.hpp>
-
 #include <functional>
 #include <optional>
 #include <string>

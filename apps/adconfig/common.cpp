@@ -10,7 +10,9 @@
 namespace adconfig {
 namespace {
 
-bool isStdio(const std::string& path) { return path.empty() || path == "-"; }
+bool isStdio(const std::string& path) {
+    return path.empty() || path == "-";
+}
 
 }  // namespace
 
@@ -30,8 +32,8 @@ std::optional<std::string> resolvePassPhrase(const char* command, const PassPhra
     if (!source.file.empty()) {
         std::ifstream in(source.file, std::ios::binary);
         if (!in) {
-            report(command, "cannot open pass phrase file " + source.file + ": " +
-                                std::strerror(errno));
+            report(command,
+                   "cannot open pass phrase file " + source.file + ": " + std::strerror(errno));
             return std::nullopt;
         }
         std::string phrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -65,7 +67,8 @@ std::string displayName(const std::string& path, bool isInput) {
 Input readInput(const char* command, const std::string& path) {
     Input input;
     if (isStdio(path)) {
-        input.text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        input.text.assign(std::istreambuf_iterator<char>(std::cin),
+                          std::istreambuf_iterator<char>());
         if (std::cin.bad()) {
             report(command, "cannot read standard input");
             return input;

@@ -53,7 +53,8 @@ struct InspectArgs {
     PassPhraseSource pass;
 };
 
-constexpr ads::XMLType kChain[3] = {ads::XMLType::local, ads::XMLType::Acount, ads::XMLType::Global};
+constexpr ads::XMLType kChain[3] = {ads::XMLType::local, ads::XMLType::Acount,
+                                    ads::XMLType::Global};
 
 std::set<std::string> splitPackages(const std::string& list) {
     std::set<std::string> out;
@@ -93,7 +94,8 @@ bool applyOne(const std::string& path, ads::XMLType mode, const std::string& pas
 Json properties(const ads::AdConfigValues& v) {
     Json p = Json::object();
     p["checkAdmob"] = v.checkAdmob;
-    for (const ads::SwitchAttribute& s : ads::native_and_full_switches()) p[s.property] = v.*s.member;
+    for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
+        p[s.property] = v.*s.member;
     p["checkAdIcon"] = v.checkAdIcon;
     for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
                               &ads::fullscreen_attributes(), &ads::icon_attributes()}) {
@@ -173,9 +175,9 @@ Runner setupInspect(CLI::App& sub) {
     args->given[1] = sub.add_option("ACCOUNT", args->documents[1],
                                     "Sealed account document (mode Acount), read next")
                          ->type_name("FILE");
-    args->given[2] = sub.add_option("GAME", args->documents[2],
-                                    "Sealed game document (mode Global), read last")
-                         ->type_name("FILE");
+    args->given[2] =
+        sub.add_option("GAME", args->documents[2], "Sealed game document (mode Global), read last")
+            ->type_name("FILE");
     sub.add_option("--installed", args->installed,
                    "Comma-separated package names the device has installed; their entries are "
                    "left out of the catalogue lists. Default: none installed")

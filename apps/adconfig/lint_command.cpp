@@ -103,7 +103,8 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // Every attribute name the reading pass knows, for suggesting the intended one.
 std::vector<std::string> knownAttributes() {
     std::vector<std::string> out = {"CheckAdmb", "CheckAdIcon"};
-    for (const ads::SwitchAttribute& s : ads::native_and_full_switches()) out.push_back(s.attribute);
+    for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
+        out.push_back(s.attribute);
     for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
                               &ads::fullscreen_attributes(), &ads::icon_attributes()}) {
         for (const ads::TextAttribute& a : *table) out.push_back(a.attribute);
@@ -121,18 +122,20 @@ struct Finding {
 // Finds lines in the text the parser saw. pugixml converts escapes and line ends inside each
 // value's own span, so node offsets stay offsets into this text.
 class Lines {
-public:
+  public:
     explicit Lines(std::string_view text) : text_(text) {}
 
     std::size_t at(std::ptrdiff_t offset) const {
         if (offset < 0) return 0;
         const auto end = std::min(static_cast<std::size_t>(offset), text_.size());
-        return 1 + static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+        return 1 + static_cast<std::size_t>(std::count(
+                       text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
     }
 
     // Line of `name=` within the start tag that begins at `element`; the element's own line
     // when it cannot be told (the value text could contain the same letters).
-    std::size_t ofAttribute(std::ptrdiff_t element, std::string_view name, int occurrence = 0) const {
+    std::size_t ofAttribute(std::ptrdiff_t element, std::string_view name,
+                            int occurrence = 0) const {
         if (element < 0) return 0;
         // "<" cannot stand inside a value, so the next one ends the start tag at the latest.
         const std::size_t tagEnd = text_.find('<', static_cast<std::size_t>(element));
@@ -141,7 +144,8 @@ public:
             pos = text_.find(name, pos);
             if (pos == std::string_view::npos || pos >= tagEnd) return at(element);
             std::size_t after = pos + name.size();
-            while (after < text_.size() && std::isspace(static_cast<unsigned char>(text_[after]))) ++after;
+            while (after < text_.size() && std::isspace(static_cast<unsigned char>(text_[after])))
+                ++after;
             const bool starts = pos > 0 && std::isspace(static_cast<unsigned char>(text_[pos - 1]));
             if (starts && after < text_.size() && text_[after] == '=' && occurrence-- == 0)
                 return at(static_cast<std::ptrdiff_t>(pos));
@@ -149,12 +153,12 @@ public:
         }
     }
 
-private:
+  private:
     std::string_view text_;
 };
 
 class ElementLint {
-public:
+  public:
     ElementLint(const pugi::xml_node& element, const Lines& lines, std::vector<Finding>& out)
         : n_(element), lines_(lines), out_(out) {}
 
@@ -166,7 +170,7 @@ public:
         catalogue();
     }
 
-private:
+  private:
     void add(const std::string& attribute, std::string what, int occurrence = 0) {
         out_.push_back({lines_.ofAttribute(n_.offset_debug(), attribute, occurrence), attribute,
                         std::move(what)});
@@ -192,14 +196,16 @@ private:
 
     void switches() {
         std::vector<std::string> names = {"CheckAdmb", "CheckAdIcon"};
-        for (const ads::SwitchAttribute& s : ads::native_and_full_switches()) names.push_back(s.attribute);
+        for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
+            names.push_back(s.attribute);
         for (const std::string& name : names) {
             const pugi::xml_attribute a = n_.attribute(name.c_str());
             if (!a) continue;
             const std::string_view v = a.value();
             if (ads::truth_test(v) && !deliberatelyTrue(v)) {
-                add(name, shown(v) + " counts as true only because it contains a \"t\"; write "
-                                      "\"true\", or \"false\" if that was meant");
+                add(name, shown(v) +
+                              " counts as true only because it contains a \"t\"; write "
+                              "\"true\", or \"false\" if that was meant");
             }
         }
     }
@@ -210,7 +216,8 @@ private:
     // true (which makes a game document apply them).
     void orders() {
         bool carriesOrders = ads::truth_test(n_.attribute("CheckAdmb").value());
-        for (const ads::OrderAttribute& o : ads::order_attributes()) carriesOrders |= !!n_.attribute(o.attribute);
+        for (const ads::OrderAttribute& o : ads::order_attributes())
+            carriesOrders |= !!n_.attribute(o.attribute);
         for (const ads::OrderAttribute& o : ads::order_attributes()) {
             const pugi::xml_attribute a = n_.attribute(o.attribute);
             if (!a) {
@@ -223,7 +230,9 @@ private:
                 const std::string at = " at position " + std::to_string(i);
                 if (t.empty()) {
                     add(o.attribute, "empty token" + at + "; no network has an empty name");
-                } else if (std::any_of(t.begin(), t.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); })) {
+                } else if (std::any_of(t.begin(), t.end(), [](char c) {
+                               return std::isspace(static_cast<unsigned char>(c));
+                           })) {
                     add(o.attribute, "token " + shown(t) + at +
                                          " contains white space; tokens are matched exactly, "
                                          "without trimming");
@@ -250,9 +259,12 @@ private:
         std::vector<std::string> unknown;
         for (const std::string& t : tokensOf(o.list, ads::kDefaultOrders[o.list]))
             if (!isRecognisedNetwork(t)) unknown.push_back(shown(t));
-        std::string what = std::string("absent; when this document's orders apply, the list becomes the default ") +
-                           shown(ads::kDefaultOrders[o.list]);
-        if (!unknown.empty()) what += ", where the mediation controller does not know " + joined(unknown);
+        std::string what =
+            std::string(
+                "absent; when this document's orders apply, the list becomes the default ") +
+            shown(ads::kDefaultOrders[o.list]);
+        if (!unknown.empty())
+            what += ", where the mediation controller does not know " + joined(unknown);
         add(o.attribute, std::move(what));
     }
 
@@ -261,7 +273,8 @@ private:
     // them from the documents around them.
     void identifiers() {
         bool carries = false;
-        for (const ads::TextAttribute& a : ads::identifier_attributes()) carries |= !!n_.attribute(a.attribute);
+        for (const ads::TextAttribute& a : ads::identifier_attributes())
+            carries |= !!n_.attribute(a.attribute);
         if (!carries) return;
         for (const auto& [network, ids] : networkIdentifiers()) {
             const auto listed = listsOf_.find(network);
@@ -373,7 +386,8 @@ Runner setupLint(CLI::App& sub) {
     sub.footer(
         "Prints one finding per line as DOCUMENT[:LINE]: ATTRIBUTE: what is wrong (lines count in "
         "the decrypted text): order tokens the mediation controller does not know, tokens with "
-        "white space, empty tokens, order lists absent where the document carries orders, networks in an order whose "
+        "white space, empty tokens, order lists absent where the document carries orders, networks "
+        "in an order whose "
         "identifiers are all empty (in documents that carry identifiers), catalogue entries "
         "without a package name, attributes and elements the reading pass ignores or reads only "
         "once, switch values that are true only by accident, and documents that do not decrypt "

@@ -13,7 +13,8 @@ constexpr adconfig::Command kCommands[] = {
     {"encrypt", "Seal a plain XML document with a fresh salt and initialisation vector",
      adconfig::setupEncrypt},
     {"decrypt", "Open a sealed document and write its XML", adconfig::setupDecrypt},
-    {"inspect", "Apply packaged, account and game documents as a device would; print the result as JSON",
+    {"inspect",
+     "Apply packaged, account and game documents as a device would; print the result as JSON",
      adconfig::setupInspect},
     {"lint", "Report what a person should fix in documents", adconfig::setupLint},
 };

@@ -33,9 +33,12 @@ StepParser end_ad_step(sdk::ShowResult result) {
         network = value.get<std::string>();
         return [network, result](Session& s) {
             auto& hub = s.world().service<sdk::AdNetworks>();
-            bool ended = result == sdk::ShowResult::Finished ? hub.finish_on_screen(network) : hub.skip_on_screen(network);
+            bool ended = result == sdk::ShowResult::Finished ? hub.finish_on_screen(network)
+                                                             : hub.skip_on_screen(network);
             if (!ended)
-                return StepOutcome::fail("no " + (network.empty() ? std::string("ad") : network + " ad") + " is on screen");
+                return StepOutcome::fail("no " +
+                                         (network.empty() ? std::string("ad") : network + " ad") +
+                                         " is on screen");
             return StepOutcome::pass();
         };
     };
@@ -68,14 +71,16 @@ void register_ad_steps(StepRegistry& r) {
             !read_text(value["network"], network, error, "\"network\"") ||
             !read_text(value["operation"], operation, error, "\"operation\""))
             return {};
-        if (value.contains("count") && !read_int32(value["count"], count, error, "\"count\"")) return {};
+        if (value.contains("count") && !read_int32(value["count"], count, error, "\"count\""))
+            return {};
         return [network, operation, count](Session& s) {
             std::size_t n = s.world().service<sdk::Journal>().count(network, operation);
             bool ok = count < 0 ? n > 0 : n == static_cast<std::size_t>(count);
             if (ok) return StepOutcome::pass();
-            return StepOutcome::fail("expected " + (count < 0 ? std::string("a") : std::to_string(count)) +
-                                     " journal entry " + network + " " + operation + ", found " + std::to_string(n) +
-                                     "; latest entries:" + journal_tail(s.world(), 8));
+            return StepOutcome::fail(
+                "expected " + (count < 0 ? std::string("a") : std::to_string(count)) +
+                " journal entry " + network + " " + operation + ", found " + std::to_string(n) +
+                "; latest entries:" + journal_tail(s.world(), 8));
         };
     });
 }

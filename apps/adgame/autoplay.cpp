@@ -16,14 +16,18 @@ namespace adgame {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kWalkBeyond = 10.0f;    // metres to the target beyond which the pilot walks
-constexpr float kWalkWithin = 30.0f;    // degrees of heading error below which walking is safe
-constexpr float kAimHeight = 1.2f;      // chest height above an enemy's feet
+constexpr float kWalkBeyond = 10.0f;  // metres to the target beyond which the pilot walks
+constexpr float kWalkWithin = 30.0f;  // degrees of heading error below which walking is safe
+constexpr float kAimHeight = 1.2f;    // chest height above an enemy's feet
 
-float degrees(float radians) { return radians * 180.0f / kPi; }
+float degrees(float radians) {
+    return radians * 180.0f / kPi;
+}
 
 // Heading of a horizontal direction, degrees from +z toward +x.
-float heading(engine::Vec3 v) { return degrees(std::atan2(v.x, v.z)); }
+float heading(engine::Vec3 v) {
+    return degrees(std::atan2(v.x, v.z));
+}
 
 float wrap180(float a) {
     while (a > 180.0f) a -= 360.0f;
@@ -58,7 +62,9 @@ Autopilot::Autopilot(engine::World& world) : world_(world) {
     });
 }
 
-Autopilot::~Autopilot() { world_.remove_frame_hook(hook_); }
+Autopilot::~Autopilot() {
+    world_.remove_frame_hook(hook_);
+}
 
 void Autopilot::set_enabled(bool on) {
     if (enabled_ && !on) release_controls();
@@ -68,8 +74,10 @@ void Autopilot::set_enabled(bool on) {
 void Autopilot::hold(const char* button, bool on, bool& held) {
     if (on == held) return;
     auto& in = world_.service<input::Controls>().scripted();
-    if (on) in.press(button);
-    else in.release(button);
+    if (on)
+        in.press(button);
+    else
+        in.release(button);
     held = on;
 }
 
@@ -146,10 +154,12 @@ void Autopilot::steer() {
 
     // Something between the view and the target (cover, a bystander): side-step around it
     // while still facing the target, and keep closing in.
-    const physics::LayerMask sight = physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    const physics::LayerMask sight =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
     const auto hit = world_.service<physics::PhysicsWorld>().raycast(eye, aim, flat + 5.0f, sight);
-    const bool blocked = !hit || (hit->object != &target->game_object() &&
-                                  hit->object->get_component_in_parent<shooter::EnemyAI>() != target);
+    const bool blocked =
+        !hit || (hit->object != &target->game_object() &&
+                 hit->object->get_component_in_parent<shooter::EnemyAI>() != target);
     const bool walk = (flat > kWalkBeyond || blocked) && std::fabs(yaw_error) < kWalkWithin;
     hold("Forward", walk, walking_);
     hold("Right", blocked && std::fabs(yaw_error) < kWalkWithin, strafing_);

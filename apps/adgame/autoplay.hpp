@@ -1,8 +1,9 @@
 #pragma once
 // The autoplay player: plays the open mission through the same touch controls a person uses.
-// It draws the best weapon it owns, then each frame it picks the nearest live enemy, turns the view toward it with the look input,
-// walks toward it while it is far, and lets the game's assisted fire shoot once the view rests
-// on it. It never taps "Fire" itself, so a bystander in the line of fire is never shot.
+// It draws the best weapon it owns, then each frame it picks the nearest live enemy, turns the view
+// toward it with the look input, walks toward it while it is far, and lets the game's assisted fire
+// shoot once the view rests on it. It never taps "Fire" itself, so a bystander in the line of fire
+// is never shot.
 //
 // It also keeps the record of every mission that ended while it watched (level, won or lost),
 // which the run's summary reports.
@@ -58,7 +59,7 @@ class Autopilot {
     bool enabled_ = false;
     bool walking_ = false;
     bool strafing_ = false;
-    bool steering_ = false;     // a mission was being played in the last frame
+    bool steering_ = false;  // a mission was being played in the last frame
     double mission_started_ = 0;
     std::vector<MissionResult> results_;
 };

@@ -21,7 +21,9 @@ std::string join(const std::vector<std::string>& parts) {
     return out.empty() ? "none" : out;
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 
 // SDK calls that ask a network for an ad, and calls that put one on screen. The simulated SDKs
 // keep their vendors' verbs, so this is a list of verbs rather than one name.
@@ -29,7 +31,9 @@ bool is_request(std::string_view op) {
     return starts_with(op, "load") || starts_with(op, "request") || starts_with(op, "cache") ||
            starts_with(op, "preload");
 }
-bool is_show(std::string_view op) { return starts_with(op, "show") || starts_with(op, "display"); }
+bool is_show(std::string_view op) {
+    return starts_with(op, "show") || starts_with(op, "display");
+}
 
 // Weapon names in shop order, read from the weapon shop's scene file.
 std::vector<std::string> weapon_names(engine::World& w) {
@@ -44,12 +48,13 @@ std::vector<std::string> weapon_names(engine::World& w) {
         if (!objects.is_array()) return;
         for (const auto& o : objects) {
             if (!o.is_object()) continue;
-            if (o.contains("id") && o["id"].is_string() && o.contains("name") && o["name"].is_string())
+            if (o.contains("id") && o["id"].is_string() && o.contains("name") &&
+                o["name"].is_string())
                 by_id[o["id"].get<std::string>()] = o["name"].get<std::string>();
             if (o.contains("components") && o["components"].is_array())
                 for (const auto& c : o["components"])
-                    if (c.is_object() && c.value("type", "") == "Gun_Selection" && c.contains("guns") &&
-                        c["guns"].is_array())
+                    if (c.is_object() && c.value("type", "") == "Gun_Selection" &&
+                        c.contains("guns") && c["guns"].is_array())
                         for (const auto& g : c["guns"])
                             if (g.is_string()) order.push_back(g.get<std::string>());
             if (o.contains("children")) self(self, o["children"]);
@@ -98,7 +103,8 @@ void register_game_steps(StepRegistry& r) {
         std::string expect = "any";
         if (!check_members(value, {}, {"timeout_seconds", "expect"}, error)) return {};
         if (value.contains("timeout_seconds") &&
-            (!read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\"") || timeout <= 0)) {
+            (!read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\"") ||
+             timeout <= 0)) {
             if (error.empty()) error = "\"timeout_seconds\" expects a number above 0";
             return {};
         }
@@ -111,20 +117,21 @@ void register_game_steps(StepRegistry& r) {
         }
         return [timeout, expect](Session& s) {
             if (mission_state(s.world()) != MissionState::Playing)
-                return StepOutcome::fail("no mission is being played in scene \"" + s.world().active_scene_name() + "\"");
+                return StepOutcome::fail("no mission is being played in scene \"" +
+                                         s.world().active_scene_name() + "\"");
             Autopilot& pilot = s.autopilot();
             const bool was_on = pilot.enabled();
             const std::size_t before = pilot.results().size();
             pilot.set_enabled(true);
-            StepOutcome out = s.advance_until([&] { return pilot.results().size() > before; }, timeout,
-                                              "the mission to end");
+            StepOutcome out = s.advance_until([&] { return pilot.results().size() > before; },
+                                              timeout, "the mission to end");
             pilot.set_enabled(was_on);
             if (!out.ok) return out;
             const bool won = pilot.results().back().won;
             if ((expect == "complete" && !won) || (expect == "failed" && won))
                 return StepOutcome::fail(std::string("expected the mission to ") +
-                                         (expect == "complete" ? "be completed" : "fail") + ", it " +
-                                         (won ? "was completed" : "failed"));
+                                         (expect == "complete" ? "be completed" : "fail") +
+                                         ", it " + (won ? "was completed" : "failed"));
             return StepOutcome::pass();
         };
     });

@@ -41,9 +41,11 @@ void declare(CLI::App& app, Flags& f) {
         "Scenario file to play (docs/scenario.md); without one the game runs until --max-seconds");
     app.add_option("--content", f.content, "Content folder with scenes.json, scenes/ and prefabs/")
         ->capture_default_str();
-    app.add_option("--ad-profile", f.ad_profile,
-                   "Ad network behaviour: default, nofill, instant (content/profiles/NAME.json) or a file");
-    app.add_option("--assets", f.assets, "Packaged assets folder (default: the build's sealed assets)");
+    app.add_option(
+        "--ad-profile", f.ad_profile,
+        "Ad network behaviour: default, nofill, instant (content/profiles/NAME.json) or a file");
+    app.add_option("--assets", f.assets,
+                   "Packaged assets folder (default: the build's sealed assets)");
     app.add_option("--platform", f.platform, "Platform the game believes it runs on")
         ->check(CLI::IsMember({"android", "other"}))
         ->capture_default_str();

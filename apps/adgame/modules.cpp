@@ -17,8 +17,8 @@
 #include "platform/engine/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/shooter/shooter.hpp"
 #include "platform/sdk/audience_network.hpp"
+#include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace adgame {

@@ -1,14 +1,13 @@
 #include "apps/adgame/session.hpp"
 
-#include "apps/adgame/autoplay.hpp"
-#include "platform/sdk/ad_slot.hpp"
-
-#include <chrono>
-#include <thread>
-
 #include <stdlib.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
+
+#include "apps/adgame/autoplay.hpp"
+#include "platform/sdk/ad_slot.hpp"
 
 namespace adgame {
 
@@ -50,7 +49,9 @@ std::optional<device::RuntimePlatform> platform_named(std::string_view name) {
 }
 
 Session::Session(SessionOptions options)
-    : capture_(std::make_shared<device::CaptureSink>()), max_seconds_(options.max_seconds), ad_profile_(options.ad_profile) {
+    : capture_(std::make_shared<device::CaptureSink>()),
+      max_seconds_(options.max_seconds),
+      ad_profile_(options.ad_profile) {
     register_all_types();
     reset_run_state();
     device::Log::global().add_sink(capture_);
@@ -101,9 +102,10 @@ bool Session::start() {
     if (!error_.empty()) return false;
     {
         std::string name = ad_profile_.empty() ? "default" : ad_profile_;
-        std::string path = name.find('/') == std::string::npos && name.find(".json") == std::string::npos
-                               ? world_->content().root() + "/profiles/" + name + ".json"
-                               : name;
+        std::string path =
+            name.find('/') == std::string::npos && name.find(".json") == std::string::npos
+                ? world_->content().root() + "/profiles/" + name + ".json"
+                : name;
         std::string err;
         // Without a profiles folder the networks keep their built-in behaviour; a profile asked
         // for by name must exist.

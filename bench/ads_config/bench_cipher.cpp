@@ -2,13 +2,12 @@
 // the figures a scale: it is a different cipher, usually on dedicated instructions.
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <openssl/evp.h>
 
 #include "ads/config/rijndael.hpp"
 #include "ads/config/string_cipher.hpp"
@@ -33,18 +32,24 @@ void rijndael_cbc(benchmark::State& state, bool decrypt) {
     const ads::Rijndael256 cipher(std::span<const std::uint8_t, 32>(key.data(), 32));
     const std::span<const std::uint8_t, 32> chain(iv.data(), 32);
     for (auto _ : state) {
-        if (decrypt) cipher.cbcDecrypt(chain, in, out);
-        else cipher.cbcEncrypt(chain, in, out);
+        if (decrypt)
+            cipher.cbcDecrypt(chain, in, out);
+        else
+            cipher.cbcEncrypt(chain, in, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 
-void BM_Rijndael256CbcDecrypt(benchmark::State& state) { rijndael_cbc(state, true); }
+void BM_Rijndael256CbcDecrypt(benchmark::State& state) {
+    rijndael_cbc(state, true);
+}
 BENCHMARK(BM_Rijndael256CbcDecrypt);
 
-void BM_Rijndael256CbcEncrypt(benchmark::State& state) { rijndael_cbc(state, false); }
+void BM_Rijndael256CbcEncrypt(benchmark::State& state) {
+    rijndael_cbc(state, false);
+}
 BENCHMARK(BM_Rijndael256CbcEncrypt);
 
 void BM_OpenSslAes256CbcDecrypt(benchmark::State& state) {

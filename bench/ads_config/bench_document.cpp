@@ -24,7 +24,8 @@ std::string gameDocument() {
     std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string placeholder = "@PUBLISHER_URL@";
     const std::string address = "https://publisher-cdn.adgame.example/config/v2";
-    for (std::size_t at = xml.find(placeholder); at != std::string::npos; at = xml.find(placeholder, at)) {
+    for (std::size_t at = xml.find(placeholder); at != std::string::npos;
+         at = xml.find(placeholder, at)) {
         xml.replace(at, placeholder.size(), address);
         at += address.size();
     }
@@ -58,7 +59,8 @@ bool ready(benchmark::State& state) {
     return true;
 }
 
-bool parseAndApply(const std::string& xml, ads::AdConfigValues& values, ads::AdOrderHandler& orders) {
+bool parseAndApply(const std::string& xml, ads::AdConfigValues& values,
+                   ads::AdOrderHandler& orders) {
     pugi::xml_document doc;
     std::string error;
     if (!ads::parse_document(xml, doc, error)) return false;

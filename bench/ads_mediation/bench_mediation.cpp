@@ -21,7 +21,8 @@ void BM_InterstitialWalk_NineTokensNoneReady(benchmark::State& state) {
     ads::register_ads_types();
     testsupport::AdWorld w(ADGAME_CONTENT_DIR);
     std::string error;
-    w.networks().load_profiles_json(R"({"default": {"fill_rate": 0, "latency_seconds": 0.2}})", error);
+    w.networks().load_profiles_json(R"({"default": {"fill_rate": 0, "latency_seconds": 0.2}})",
+                                    error);
     auto& cfg = w.config();
     cfg.AdmobInter = "bench-admob";
     cfg.FB_InterId = "bench-fb-1";

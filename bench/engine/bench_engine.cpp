@@ -25,9 +25,9 @@ struct Mover : engine::Component {
     void update() override { acc += speed; }
 };
 
-
 void register_types() {
-    if (!engine::TypeRegistry::global().find("Mover")) engine::TypeRegistry::global().add<Mover>("Mover");
+    if (!engine::TypeRegistry::global().find("Mover"))
+        engine::TypeRegistry::global().add<Mover>("Mover");
 }
 
 void BM_PlainVirtualLoop_10k(benchmark::State& state) {
@@ -64,7 +64,9 @@ void BM_PlainTimers_1k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTimers_1k)->Unit(benchmark::kMicrosecond);
 
-engine::Routine long_wait() { co_await engine::wait_seconds(1e9); }
+engine::Routine long_wait() {
+    co_await engine::wait_seconds(1e9);
+}
 
 void BM_EngineFrame_1kSequences(benchmark::State& state) {
     engine::World world;
@@ -89,7 +91,8 @@ void BM_LoadScene_1kObjects(benchmark::State& state) {
                                {"position", {i, 0, 0}},
                                {"components", {{{"type", "Mover"}, {"speed", 2}}}}});
         std::ofstream(dir / "scenes" / "big.json") << engine::Json{{"objects", objects}}.dump();
-        std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Big", "file": "scenes/big.json"}]})";
+        std::ofstream(dir / "scenes.json")
+            << R"({"scenes": [{"name": "Big", "file": "scenes/big.json"}]})";
     }
     engine::World world{engine::WorldConfig{dir.string(), nullptr, nullptr}};
     for (auto _ : state) {

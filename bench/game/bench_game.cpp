@@ -112,7 +112,8 @@ void BM_ColdStart_TitleFirstFrame_InProcess(benchmark::State& state) {
             return;
         }
         s->advance_frames(1);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 }
 
@@ -120,7 +121,8 @@ void BM_ColdStart_TitleFirstFrame_InProcess(benchmark::State& state) {
 void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
     const fs::path dir = scratch_dir();
     const fs::path scenario = dir / "first_frame.json";
-    std::ofstream(scenario) << R"({"steps": [{"expect_scene": "Main Menu"}, {"advance_frames": 1}]})";
+    std::ofstream(scenario)
+        << R"({"steps": [{"expect_scene": "Main Menu"}, {"advance_frames": 1}]})";
     for (auto _ : state) {
         Child c = spawn_runner({"--scenario", scenario.string(), "--reachability", "none"});
         if (c.status != 0) {
@@ -131,8 +133,14 @@ void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The three-level playthrough of `make run`, publisher server included, once.
 void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {
@@ -155,8 +163,12 @@ void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {
         state.SetIterationTime(c.seconds);
     }
     if (c.status != 0) state.SkipWithError("the playthrough failed");
-    state.counters["peak_MB"] = static_cast<double>(c.usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+    state.counters["peak_MB"] =
+        static_cast<double>(c.usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }
-BENCHMARK(BM_PeakMemory_ThreeLevelPlaythrough)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PeakMemory_ThreeLevelPlaythrough)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -25,7 +25,9 @@ void check(bool ok) {
 }
 
 // Some packages installed and some not, decided by the name, so both catalogue branches run.
-bool installed(const std::string& package) { return package.size() % 3 == 0; }
+bool installed(const std::string& package) {
+    return package.size() % 3 == 0;
+}
 
 void checkCatalogue(const std::vector<std::string>& list) {
     for (const std::string& entry : list) {
@@ -43,7 +45,8 @@ void checkOrders(const ads::AdOrderHandler& orders) {
             check(ads::order_token(orders, list, static_cast<int>(i)) == tokens[i]);
         check(ads::order_token(orders, list, static_cast<int>(tokens.size())) == "null");
     }
-    for (const ads::AdOrderData& d : orders.instance.ad_list) check(d.AdOrder >= 0 && d.AdOrder < 4);
+    for (const ads::AdOrderData& d : orders.instance.ad_list)
+        check(d.AdOrder >= 0 && d.AdOrder < 4);
 }
 
 // The loading chain over one document read in each mode in turn, as if the same text came back
@@ -71,7 +74,8 @@ void readingPass(std::string_view xml) {
         ads::AdOrderHandler orders;
         ads::apply_document(root, mode, fresh, orders, installed);
         checkOrders(orders);
-        if (mode == ads::XMLType::local) check(!fresh.checkAdmob && !fresh.checkAdIcon && fresh.Iconlist.empty());
+        if (mode == ads::XMLType::local)
+            check(!fresh.checkAdmob && !fresh.checkAdIcon && fresh.Iconlist.empty());
     }
 }
 

@@ -66,14 +66,16 @@ void MainMenuuu::UpdatGui() {
     for (auto* b : LevelBtns)
         if (b) b->interactable = false;
     int unlocked = world().device().settings().get_int("MaxPlayed");
-    std::size_t usable = unlocked > 0 ? std::min(static_cast<std::size_t>(unlocked), LevelBtns.size()) : 0;
+    std::size_t usable =
+        unlocked > 0 ? std::min(static_cast<std::size_t>(unlocked), LevelBtns.size()) : 0;
     for (std::size_t k = 0; k < usable; ++k)
         if (LevelBtns[k]) LevelBtns[k]->interactable = true;
 }
 
 void MainMenuuu::SelectLevel(int LevelIndex) {
     if (LevelIndex < 1) {
-        device::log("level menu: SelectLevel needs a level number from 1, got " + std::to_string(LevelIndex));
+        device::log("level menu: SelectLevel needs a level number from 1, got " +
+                    std::to_string(LevelIndex));
         return;
     }
     world().device().settings().set_int("LevelIndex", LevelIndex);
@@ -84,7 +86,9 @@ void MainMenuuu::SelectLevel(int LevelIndex) {
     invoke("load_gun_selection", 1.0);
 }
 
-void MainMenuuu::load_gun_selection() { world().load_scene("Gun_Selection"); }
+void MainMenuuu::load_gun_selection() {
+    world().load_scene("Gun_Selection");
+}
 
 void MainMenuuu::MenuFunction(const std::string& btn_name) {
     auto& dev = world().device();
@@ -130,8 +134,12 @@ void MainMenuuu::Quite() {
     set_active(MainCanvas, true);
 }
 
-void MainMenuuu::changerplus() { turn_page(+1); }
-void MainMenuuu::changerminus() { turn_page(-1); }
+void MainMenuuu::changerplus() {
+    turn_page(+1);
+}
+void MainMenuuu::changerminus() {
+    turn_page(-1);
+}
 
 // Pages wrap at both ends with exactly one page showing, so the carousel reads as a loop.
 void MainMenuuu::turn_page(int step) {
@@ -140,15 +148,19 @@ void MainMenuuu::turn_page(int step) {
         device::log("level menu: the mission carousel has no pages");
         return;
     }
-    auto page = [&](int k) { return k >= 1 && k <= last ? mission[static_cast<std::size_t>(k)] : nullptr; };
+    auto page = [&](int k) {
+        return k >= 1 && k <= last ? mission[static_cast<std::size_t>(k)] : nullptr;
+    };
     const int from = i;
     set_active(page(from), false);
     int to = from + step;
     if (to > last || to < 1) to = step > 0 ? 1 : last;
     i = to;
     set_active(page(to), true);
-    if (to == last) set_active(lftbutton, false);
-    else if (from == last) set_active(lftbutton, true);
+    if (to == last)
+        set_active(lftbutton, false);
+    else if (from == last)
+        set_active(lftbutton, true);
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@
 namespace game {
 
 class MainMenuuu : public engine::Component {
-public:
+  public:
     engine::GameObject* MainCanvas = nullptr;
     engine::GameObject* levelpanel = nullptr;
     engine::GameObject* quitepanel = nullptr;
@@ -43,7 +43,7 @@ public:
     // Target of SelectLevel's delayed call.
     void load_gun_selection();
 
-private:
+  private:
     void turn_page(int step);
 };
 

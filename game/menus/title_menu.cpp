@@ -36,7 +36,9 @@ void MainMenuz::awake() {
     if (!buttonSound) buttonSound = game_object().get_component<engine::AudioSource>();
 }
 
-void MainMenuz::start() { showbutton(); }
+void MainMenuz::start() {
+    showbutton();
+}
 
 void MainMenuz::click_sound() {
     if (buttonSound) buttonSound->play_once();
@@ -49,7 +51,9 @@ void MainMenuz::set_title_buttons(bool on) {
     set_active(btexit, on);
 }
 
-void MainMenuz::showbutton() { set_title_buttons(true); }
+void MainMenuz::showbutton() {
+    set_title_buttons(true);
+}
 
 void MainMenuz::Play() {
     click_sound();
@@ -71,14 +75,18 @@ void MainMenuz::playnextscene() {
 
 void MainMenuz::MoreApps() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance) c->moreapps_Link();
-    else device::log("title screen: no configuration controller, more-apps link not opened");
+    if (auto* c = ads::ReaderXMLController::instance)
+        c->moreapps_Link();
+    else
+        device::log("title screen: no configuration controller, more-apps link not opened");
 }
 
 void MainMenuz::RateUs() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance) c->rateus_Link();
-    else device::log("title screen: no configuration controller, rate-us link not opened");
+    if (auto* c = ads::ReaderXMLController::instance)
+        c->rateus_Link();
+    else
+        device::log("title screen: no configuration controller, rate-us link not opened");
 }
 
 void MainMenuz::Exit() {

@@ -10,7 +10,7 @@
 namespace game {
 
 class MainMenuz : public engine::Component {
-public:
+  public:
     // Play has been pressed once in this run of the app (the loading pause happens once).
     inline static bool firstcheck = false;
 
@@ -36,7 +36,7 @@ public:
     void ButtonYes();
     void ButtonNo();
 
-private:
+  private:
     void click_sound();
     void set_title_buttons(bool on);
 };

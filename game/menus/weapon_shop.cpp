@@ -13,7 +13,9 @@ namespace game {
 
 namespace {
 
-std::string gun_key(int index) { return "gun" + std::to_string(index); }
+std::string gun_key(int index) {
+    return "gun" + std::to_string(index);
+}
 
 void set_active(engine::GameObject* o, bool on) {
     if (o) o->set_active(on);
@@ -89,7 +91,9 @@ Guns_Specification* Gun_Selection::shown_spec() const {
     }
     auto* g = guns[static_cast<std::size_t>(gun_index)];
     auto* spec = g ? g->get_component<Guns_Specification>() : nullptr;
-    if (!spec) device::log("weapon shop: weapon " + std::to_string(gun_index) + " has no Guns_Specification");
+    if (!spec)
+        device::log("weapon shop: weapon " + std::to_string(gun_index) +
+                    " has no Guns_Specification");
     return spec;
 }
 
@@ -111,7 +115,8 @@ void Gun_Selection::UnLock_Gun() {
     auto* spec = shown_spec();
     if (!spec) return;
     if (spec->price < 0) {
-        device::log("weapon shop: weapon " + std::to_string(gun_index) + " has a negative price, not sold");
+        device::log("weapon shop: weapon " + std::to_string(gun_index) +
+                    " has a negative price, not sold");
         return;
     }
     int cash = store.get_int("Total_Cash");
@@ -121,12 +126,15 @@ void Gun_Selection::UnLock_Gun() {
     }
     store.set_int("Total_Cash", cash - spec->price);
     store.set_int(gun_key(gun_index), 1);
-    device::log("bought weapon " + std::to_string(gun_index) + " for " + std::to_string(spec->price));
+    device::log("bought weapon " + std::to_string(gun_index) + " for " +
+                std::to_string(spec->price));
     show(price, "Un Locked");
     Set_Gun_Spec();
 }
 
-void Gun_Selection::noCashHide() { set_active(noCashDialogue, false); }
+void Gun_Selection::noCashHide() {
+    set_active(noCashDialogue, false);
+}
 
 void Gun_Selection::show_index(int index) {
     gun_index = index;
@@ -144,8 +152,10 @@ void Gun_Selection::Button_Click(const std::string& button) {
         }
         // An index left out of range by scene data restarts the walk at an end.
         int at = std::clamp(gun_index, 0, count - 1);
-        if (button == "left") show_index(at == 0 ? count - 1 : at - 1);
-        else show_index(at == count - 1 ? 0 : at + 1);
+        if (button == "left")
+            show_index(at == 0 ? count - 1 : at - 1);
+        else
+            show_index(at == count - 1 ? 0 : at + 1);
     } else if (button == "next") {
         world().load_scene("Gameplay");
         if (auto* a = ads::Adscaller::instance) a->on_levelselection();
@@ -156,7 +166,9 @@ void Gun_Selection::Button_Click(const std::string& button) {
 
 // ---- Unlok_Wepons ---------------------------------------------------------------------------
 
-void Unlok_Wepons::describe(engine::Describer<Unlok_Wepons>& d) { d.field("wapons", &Unlok_Wepons::wapons); }
+void Unlok_Wepons::describe(engine::Describer<Unlok_Wepons>& d) {
+    d.field("wapons", &Unlok_Wepons::wapons);
+}
 
 void Unlok_Wepons::start() {
     auto& store = world().device().settings();

@@ -25,7 +25,7 @@ namespace game {
 std::string plain_number(float value);
 
 class Guns_Specification : public engine::Component {
-public:
+  public:
     float bullets = 0;
     float reloadTime = 0;
     float damage = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class Gun_Selection : public engine::Component {
-public:
+  public:
     std::vector<engine::GameObject*> guns;  // each carries a Guns_Specification
     ui::Text* bullet = nullptr;
     ui::Text* reloadTime = nullptr;
@@ -57,14 +57,14 @@ public:
     void noCashHide();
     void Button_Click(const std::string& button);
 
-private:
+  private:
     // The weapon shown and its figures; null (with a log line) when the scene lacks them.
     Guns_Specification* shown_spec() const;
     void show_index(int index);
 };
 
 class Unlok_Wepons : public engine::Component {
-public:
+  public:
     std::vector<shooter::Weapon*> wapons;  // the player's weapons, in shop order
 
     static void describe(engine::Describer<Unlok_Wepons>& d);

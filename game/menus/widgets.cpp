@@ -10,13 +10,17 @@ namespace game {
 
 namespace {
 
-float frame_time(const engine::Component& c) { return static_cast<float>(c.world().time().delta_time); }
+float frame_time(const engine::Component& c) {
+    return static_cast<float>(c.world().time().delta_time);
+}
 
 }  // namespace
 
 // ---- image widgets ----------------------------------------------------------------------------
 
-void ImageWidget::start() { image_ = game_object().get_component<ui::Image>(); }
+void ImageWidget::start() {
+    image_ = game_object().get_component<ui::Image>();
+}
 
 ui::Image* ImageWidget::own_image() {
     ui::Image* img = image_.get();
@@ -55,8 +59,10 @@ void FillLoop::start() {
 void FillLoop::update() {
     ui::Image* img = own_image();
     if (!img) return;
-    if (img->fill_amount() == 1.0f) img->set_fill_amount(0.0f);
-    else img->set_fill_amount(img->fill_amount() + frame_time(*this) * speed);
+    if (img->fill_amount() == 1.0f)
+        img->set_fill_amount(0.0f);
+    else
+        img->set_fill_amount(img->fill_amount() + frame_time(*this) * speed);
 }
 
 void loadingtext::describe(engine::Describer<loadingtext>& d) {
@@ -81,9 +87,12 @@ void loadingtext::update() {
     img->set_fill_amount(img->fill_amount() + frame_time(*this) * speed);
     const int p = static_cast<int>(std::floor(img->fill_amount() * 100.0f));
     if (refs_.check(*this, textNormal, "textNormal")) {
-        if (p >= 1 && p <= 33) textNormal->text = "Loading";
-        else if (p >= 34 && p <= 67) textNormal->text = "Loading...";
-        else if (p >= 68 && p <= 100) textNormal->text = "Please wait...";
+        if (p >= 1 && p <= 33)
+            textNormal->text = "Loading";
+        else if (p >= 34 && p <= 67)
+            textNormal->text = "Loading...";
+        else if (p >= 68 && p <= 100)
+            textNormal->text = "Please wait...";
     }
     if (refs_.check(*this, text, "text")) text->text = std::to_string(p) + "%";
 }
@@ -121,7 +130,9 @@ engine::Routine buttonon::swap_buttons() {
     switch_ref(*this, refs_, button2, "button2", false);
 }
 
-void buttononn::start() { switch_ref(*this, refs_, bombbutton, "bombbutton", true); }
+void buttononn::start() {
+    switch_ref(*this, refs_, bombbutton, "bombbutton", true);
+}
 
 // ---- pulsing buttons --------------------------------------------------------------------------
 
@@ -145,7 +156,8 @@ void Pulse::shrink() {
     };
     id1 = world()
               .service<tween::Tweener>()
-              .scale(&game_object(), transform().local_scale * s.shrink, s.seconds, pulse_options(next))
+              .scale(&game_object(), transform().local_scale * s.shrink, s.seconds,
+                     pulse_options(next))
               .id()
               .value;
 }
@@ -155,11 +167,12 @@ void Pulse::grow() {
     auto next = [self = engine::Weak<Pulse>(this)] {
         if (Pulse* p = self.get()) p->shrink();
     };
-    id2 = world()
-              .service<tween::Tweener>()
-              .scale(&game_object(), transform().local_scale * s.grow, s.seconds, pulse_options(next))
-              .id()
-              .value;
+    id2 =
+        world()
+            .service<tween::Tweener>()
+            .scale(&game_object(), transform().local_scale * s.grow, s.seconds, pulse_options(next))
+            .id()
+            .value;
 }
 
 void Pulse::cancel_both() {

@@ -125,7 +125,8 @@ class simplerotate final : public engine::Component {
     float currentvalue = 0.0f;
 
     static void describe(engine::Describer<simplerotate>& d) {
-        d.field("rotateSpeed", &simplerotate::rotateSpeed).field("currentvalue", &simplerotate::currentvalue);
+        d.field("rotateSpeed", &simplerotate::rotateSpeed)
+            .field("currentvalue", &simplerotate::currentvalue);
     }
     void update() override;
 };
@@ -151,7 +152,9 @@ class buttononn final : public engine::Component {
   public:
     engine::GameObject* bombbutton = nullptr;
 
-    static void describe(engine::Describer<buttononn>& d) { d.field("bombbutton", &buttononn::bombbutton); }
+    static void describe(engine::Describer<buttononn>& d) {
+        d.field("bombbutton", &buttononn::bombbutton);
+    }
     void start() override;
 
   private:

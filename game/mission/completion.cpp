@@ -24,10 +24,13 @@ GameManager* manager_for(const engine::Component& reporter) {
 // ---- enemy counter ---------------------------------------------------------------------------
 
 void EnemyCounterScripts::describe(engine::Describer<EnemyCounterScripts>& d) {
-    d.field("AliveEnemies", &EnemyCounterScripts::AliveEnemies).field("iscomp", &EnemyCounterScripts::iscomp);
+    d.field("AliveEnemies", &EnemyCounterScripts::AliveEnemies)
+        .field("iscomp", &EnemyCounterScripts::iscomp);
 }
 
-void EnemyCounterScripts::start() { iscomp = false; }
+void EnemyCounterScripts::start() {
+    iscomp = false;
+}
 
 void EnemyCounterScripts::update() {
     AliveEnemies = static_cast<int>(game_object().child_count());
@@ -84,7 +87,8 @@ void CivilController::on_destroy() {
 void CivilController::update() {
     if (!MoveTowords) return;
     if (!MoveToW) {
-        device::log("CivilController on \"" + game_object().name() + "\": no MoveToW; not travelling");
+        device::log("CivilController on \"" + game_object().name() +
+                    "\": no MoveToW; not travelling");
         MoveTowords = false;
         return;
     }
@@ -101,7 +105,9 @@ void CivilController::update() {
     }
 }
 
-void CivilController::CivMove() { MoveTowords = true; }
+void CivilController::CivMove() {
+    MoveTowords = true;
+}
 
 void CivilController::cammm() {
     if (miness) miness->set_active(true);

@@ -37,9 +37,9 @@ class LevelComplete : public engine::Component {
 // effect on and completes the level.
 class CivilController : public engine::Component {
   public:
-    static constexpr double kArrivalDelay = 2.0;   // scaled seconds from arrival to cammm()
-    static constexpr double kMessageTime = 5.0;    // scaled seconds msgpanel stays on
-    static constexpr double kReleaseDelay = 3.0;   // scaled seconds from rgdoff() to completion
+    static constexpr double kArrivalDelay = 2.0;  // scaled seconds from arrival to cammm()
+    static constexpr double kMessageTime = 5.0;   // scaled seconds msgpanel stays on
+    static constexpr double kReleaseDelay = 3.0;  // scaled seconds from rgdoff() to completion
 
     // The first actor that ran.
     inline static CivilController* inst = nullptr;

@@ -42,7 +42,8 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
         .method("newscene", &GameManager::newscene)
         .method("menugame", &GameManager::menugame)
         .method("Okkobj", &GameManager::Okkobj);
-    d.routine("levelcomp", &GameManager::levelcomp).routine("setobjective", &GameManager::setobjective);
+    d.routine("levelcomp", &GameManager::levelcomp)
+        .routine("setobjective", &GameManager::setobjective);
 }
 
 void GameManager::awake() {
@@ -63,7 +64,9 @@ device::SettingsStore* GameManager::settings() {
     return &world().device().settings();
 }
 
-void GameManager::start() { place_level(); }
+void GameManager::start() {
+    place_level();
+}
 
 void GameManager::place_level() {
     auto* store = settings();
@@ -127,7 +130,9 @@ engine::Routine GameManager::levelcomp() {
     levelcomplete();
 }
 
-void GameManager::newscene() { start_coroutine("levelcomp"); }
+void GameManager::newscene() {
+    start_coroutine("levelcomp");
+}
 
 void GameManager::menugame(const std::string& btn) {
     auto audio_paused = [this](bool paused) {

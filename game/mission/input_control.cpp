@@ -14,12 +14,14 @@ namespace game {
 
 namespace {
 
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 // One d-pad axis: held flags follow the sign, pressed flags are true only on the first frame
 // of a direction. The pressed flag of the opposite direction is deliberately left alone.
-void dpad_axis(float d, bool& neg_hold, bool& pos_hold, bool& neg_press, bool& pos_press, bool& neg_mem,
-               bool& pos_mem) {
+void dpad_axis(float d, bool& neg_hold, bool& pos_hold, bool& neg_press, bool& pos_press,
+               bool& neg_mem, bool& pos_mem) {
     if (d > 0) {
         neg_hold = false;
         pos_hold = true;
@@ -155,7 +157,8 @@ Vec2 InputControl::apply_deadzone(Vec2 v) {
     if (!(deadzone < 1.0f)) {
         // The rescale divides by 1 - deadzone: a zone this wide leaves no usable stick travel.
         if (!warned_deadzone_) {
-            device::log("InputControl: deadzone " + std::to_string(deadzone) + " must be below 1; stick ignored");
+            device::log("InputControl: deadzone " + std::to_string(deadzone) +
+                        " must be below 1; stick ignored");
             warned_deadzone_ = true;
         }
         return {};
@@ -201,8 +204,8 @@ void InputControl::update() {
     moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
 
     moveInput = apply_deadzone({in.get_axis("Joystick Move X"), in.get_axis("Joystick Move Y")});
-    lookInput = apply_deadzone(
-        {AccelerateInput(in.get_axis("Joystick Look X")), AccelerateInput(in.get_axis("Joystick Look Y"))});
+    lookInput = apply_deadzone({AccelerateInput(in.get_axis("Joystick Look X")),
+                                AccelerateInput(in.get_axis("Joystick Look Y"))});
 
     moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
     moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
@@ -213,8 +216,8 @@ void InputControl::update() {
 
     dpad_axis(in.get_axis("Xbox Dpad X"), xboxDpadLeftHold, xboxDpadRightHold, xboxDpadLeftPress,
               xboxDpadRightPress, xbdpLstate, xbdpRstate);
-    dpad_axis(in.get_axis("Xbox Dpad Y"), xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress, xboxDpadUpPress,
-              xbdpDstate, xbdpUstate);
+    dpad_axis(in.get_axis("Xbox Dpad Y"), xboxDpadDownHold, xboxDpadUpHold, xboxDpadDownPress,
+              xboxDpadUpPress, xbdpDstate, xbdpUstate);
 
     const bool fire_pressed = in.get_button_down("Fire");
     assisted_fire(fire_pressed);

@@ -33,7 +33,9 @@ int axis_index(const std::string& axis) {
     return -1;
 }
 
-float& axis_of(engine::Vec3& v, int index) { return index == 0 ? v.x : index == 1 ? v.y : v.z; }
+float& axis_of(engine::Vec3& v, int index) {
+    return index == 0 ? v.x : index == 1 ? v.y : v.z;
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ void ActionCamera::describe(engine::Describer<ActionCamera>& d) {
     d.routine("StartAction", &ActionCamera::StartAction);
 }
 
-void ActionCamera::start() { switch_ref(*this, refs_, ActionCam, "ActionCam", false); }
+void ActionCamera::start() {
+    switch_ref(*this, refs_, ActionCam, "ActionCam", false);
+}
 
 void ActionCamera::on_trigger_enter(const engine::Contact& contact) {
     if (is_player(contact)) start_coroutine("StartAction");
@@ -61,7 +65,9 @@ engine::Routine ActionCamera::StartAction() {
 
 // ---- ride movers ------------------------------------------------------------------------------
 
-void RideMover::start() { world().set_time_scale(1.0f); }
+void RideMover::start() {
+    world().set_time_scale(1.0f);
+}
 
 void RideMover::on_trigger_enter(const engine::Contact& contact) {
     if (!is_player(contact)) return;
@@ -103,7 +109,9 @@ void RideMover::step_toward_destination() {
     }
 }
 
-void RideMover::chngpostion() { UpperPoint = nextpoint; }
+void RideMover::chngpostion() {
+    UpperPoint = nextpoint;
+}
 
 void RideMover::chngtothrdpostion() {
     if (hands_over_control()) {
@@ -131,7 +139,9 @@ void MovingElevator2::on_destroy() {
 
 // ---- movee ------------------------------------------------------------------------------------
 
-void movee::describe(engine::Describer<movee>& d) { d.field("limt", &movee::limt); }
+void movee::describe(engine::Describer<movee>& d) {
+    d.field("limt", &movee::limt);
+}
 
 void movee::on_trigger_enter(const engine::Contact& contact) {
     if (!is_player(contact)) return;
@@ -166,7 +176,9 @@ void PropTween::start() {
 
 // ---- spinners ---------------------------------------------------------------------------------
 
-void AutoRotate::update() { transform().rotate(rotationSpeed); }
+void AutoRotate::update() {
+    transform().rotate(rotationSpeed);
+}
 
 void Rotate_Guns::update() {
     const double step = world().time().delta_time * static_cast<double>(speed);
@@ -207,11 +219,20 @@ void tweens::on_enable() {
     startPos = t.local_position;
     engine::Vec3 offset;
     switch (buttonTween) {
-        case Tweenbuttons::inGameEndScroller: break;
-        case Tweenbuttons::slideToLeftSide: offset.x = -startpos_anim; break;
-        case Tweenbuttons::slideToRightSide: offset.x = startpos_anim; break;
-        case Tweenbuttons::bringToTop: offset.y = startpos_anim; break;
-        case Tweenbuttons::bringToDown: offset.y = -startpos_anim; break;
+        case Tweenbuttons::inGameEndScroller:
+            break;
+        case Tweenbuttons::slideToLeftSide:
+            offset.x = -startpos_anim;
+            break;
+        case Tweenbuttons::slideToRightSide:
+            offset.x = startpos_anim;
+            break;
+        case Tweenbuttons::bringToTop:
+            offset.y = startpos_anim;
+            break;
+        case Tweenbuttons::bringToDown:
+            offset.y = -startpos_anim;
+            break;
     }
     // Along the panel's own axes, so a tilted panel slides in along its tilt.
     t.local_position = startPos + t.local_rotation * offset;

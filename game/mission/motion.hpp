@@ -36,7 +36,7 @@ class ActionCamera : public engine::Component {
 // `UpperPoint` by at most `speed` per frame, for ever; changing `UpperPoint` sends it on.
 class RideMover : public engine::Component {
   public:
-    engine::GameObject* UpperPoint = nullptr;   // current destination
+    engine::GameObject* UpperPoint = nullptr;  // current destination
     engine::GameObject* nextpoint = nullptr;
     engine::GameObject* triggerpoint = nullptr;
     engine::GameObject* thrdpoint = nullptr;
@@ -126,7 +126,7 @@ class PropTween : public engine::Component {
   public:
     std::string axis = "y";  // "x", "y" or "z"
     float value = 0.0f;
-    float time = 1.0f;       // seconds per leg
+    float time = 1.0f;  // seconds per leg
     float delay = 0.0f;
     tween::Ease easeType = tween::Ease::Linear;
 
@@ -200,7 +200,9 @@ class Rotate_Guns : public engine::Component {
   public:
     float speed = 0.0f;
 
-    static void describe(engine::Describer<Rotate_Guns>& d) { d.field("speed", &Rotate_Guns::speed); }
+    static void describe(engine::Describer<Rotate_Guns>& d) {
+        d.field("speed", &Rotate_Guns::speed);
+    }
     void update() override;
 };
 

@@ -12,10 +12,12 @@ bool MissingRefLog::check(const engine::Component& owner, const void* ref, std::
     return false;
 }
 
-void MissingRefLog::once(const engine::Component& owner, std::string_view key, const std::string& what) {
+void MissingRefLog::once(const engine::Component& owner, std::string_view key,
+                         const std::string& what) {
     if (std::find(told_.begin(), told_.end(), key) != told_.end()) return;
     told_.emplace_back(key);
-    device::log(std::string(owner.type_name()) + " on \"" + owner.game_object().name() + "\": " + what);
+    device::log(std::string(owner.type_name()) + " on \"" + owner.game_object().name() +
+                "\": " + what);
 }
 
 void switch_ref(const engine::Component& owner, MissingRefLog& refs, engine::GameObject* obj,

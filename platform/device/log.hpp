@@ -13,20 +13,20 @@
 namespace device {
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(std::string_view line) = 0;
 };
 
 // Writes each line to standard error.
 class ConsoleSink : public LogSink {
-public:
+  public:
     void write(std::string_view line) override;
 };
 
 // Appends each line to a file, flushed per line so a crash loses nothing already logged.
 class FileSink : public LogSink {
-public:
+  public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
@@ -34,27 +34,27 @@ public:
     bool ok() const { return file_ != nullptr; }
     void write(std::string_view line) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Keeps every line in memory; tests and the scenario runner read them back.
 class CaptureSink : public LogSink {
-public:
+  public:
     void write(std::string_view line) override;
     std::vector<std::string> lines() const;
-    bool contains(std::string_view needle) const;  // some line contains needle
+    bool contains(std::string_view needle) const;     // some line contains needle
     std::size_t count(std::string_view exact) const;  // lines equal to exact
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 
 // The process-wide log. Lines are delivered to every sink in the order they were added.
 class Log {
-public:
+  public:
     static Log& global();
 
     void add_sink(std::shared_ptr<LogSink> sink);
@@ -62,11 +62,13 @@ public:
     void clear_sinks();
     void write(std::string_view line);
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 
-inline void log(std::string_view line) { Log::global().write(line); }
+inline void log(std::string_view line) {
+    Log::global().write(line);
+}
 
 }  // namespace device

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;  // sound name under content/
 
     static void describe(Describer<AudioSource>& d) {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     float field_of_view = 60.0f;
     float near_clip = 0.1f;
     float far_clip = 1000.0f;

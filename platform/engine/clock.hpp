@@ -7,25 +7,25 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Real seconds elapsed since the previous call (the first call: since construction).
     virtual double tick() = 0;
 };
 
 class VirtualClock : public Clock {
-public:
+  public:
     explicit VirtualClock(double step = 1.0 / 60.0) : step_(step) {}
     double tick() override { return step_; }
     double step() const { return step_; }
     void set_step(double s) { step_ = s; }
 
-private:
+  private:
     double step_;
 };
 
 class RealClock : public Clock {
-public:
+  public:
     RealClock() : last_(std::chrono::steady_clock::now()) {}
     double tick() override {
         auto now = std::chrono::steady_clock::now();
@@ -34,7 +34,7 @@ public:
         return dt;
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point last_;
 };
 

@@ -31,7 +31,7 @@ namespace {
 // Segregated free lists in 16-byte size classes, carved from 64 KiB chunks. Freed blocks are
 // reused by the next component of the same class; memory stays with the pool.
 class ComponentPool {
-public:
+  public:
     static constexpr std::size_t kGranule = 16;
     static constexpr std::size_t kMaxPooled = 1024;
     static constexpr std::size_t kChunk = 64 * 1024;
@@ -71,7 +71,7 @@ public:
         classes_[cls].free = f;
     }
 
-private:
+  private:
     struct Free {
         Free* next;
     };
@@ -92,11 +92,19 @@ ComponentPool& pool() {
 
 }  // namespace
 
-void* Component::operator new(std::size_t size) { return pool().allocate(size); }
-void Component::operator delete(void* p, std::size_t size) noexcept { pool().release(p, size); }
+void* Component::operator new(std::size_t size) {
+    return pool().allocate(size);
+}
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    pool().release(p, size);
+}
 #else
-void* Component::operator new(std::size_t size) { return ::operator new(size); }
-void Component::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void* Component::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+void Component::operator delete(void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
 #endif
 
 namespace {
@@ -106,7 +114,9 @@ std::unordered_map<const Component*, std::shared_ptr<int>>& lifetime_tokens() {
 }
 }  // namespace
 
-Component::~Component() { release_lifetime_token(); }
+Component::~Component() {
+    release_lifetime_token();
+}
 
 std::weak_ptr<int> Component::lifetime_token() const {
     if (destroying_) return {};
@@ -122,8 +132,12 @@ void Component::release_lifetime_token() {
     watched_ = false;
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
+World& Component::world() const {
+    return object_->world();
+}
 
 std::string_view Component::type_name() const {
     if (type_) return type_->name;
@@ -156,20 +170,29 @@ RoutineHandle Component::start_coroutine(std::string_view name, const std::strin
     return world().scheduler().start(it->second(*this, &argument), this, std::string(name));
 }
 
-void Component::stop_coroutine(RoutineHandle h) { world().scheduler().stop(h); }
-void Component::stop_coroutine(std::string_view name) { world().scheduler().stop_named(this, name); }
-void Component::stop_all_coroutines() { world().scheduler().stop_owned_by(this); }
+void Component::stop_coroutine(RoutineHandle h) {
+    world().scheduler().stop(h);
+}
+void Component::stop_coroutine(std::string_view name) {
+    world().scheduler().stop_named(this, name);
+}
+void Component::stop_all_coroutines() {
+    world().scheduler().stop_owned_by(this);
+}
 
 bool Component::invoke(std::string_view method, double delay) {
     if (!type_) return false;
     auto it = type_->methods.find(std::string(method));
     if (it == type_->methods.end()) return false;
     auto fn = it->second;
-    world().scheduler().invoke(this, std::string(method), delay, [this, fn] { fn(*this, nullptr); });
+    world().scheduler().invoke(this, std::string(method), delay,
+                               [this, fn] { fn(*this, nullptr); });
     return true;
 }
 
-void Component::cancel_invoke(std::string_view method) { world().scheduler().cancel_invoke(this, method); }
+void Component::cancel_invoke(std::string_view method) {
+    world().scheduler().cancel_invoke(this, method);
+}
 
 bool Component::is_invoking(std::string_view method) const {
     return world().scheduler().is_invoking(this, method);

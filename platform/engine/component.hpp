@@ -30,7 +30,7 @@ struct ComponentType;
 
 // What a physics contact tells the components of both objects involved.
 struct Contact {
-    GameObject* other = nullptr;      // the other object
+    GameObject* other = nullptr;  // the other object
     Component* other_collider = nullptr;
     Vec3 point;
     Vec3 normal;
@@ -38,7 +38,7 @@ struct Contact {
 };
 
 class Component {
-public:
+  public:
     // Marks which per-frame hooks a concrete type overrides, so the frame loop skips the rest.
     template <class T>
     static void note_overrides(Component& c) {
@@ -55,7 +55,9 @@ public:
     // a recycled block makes a stale pointer look like another live component.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
-    static void* operator new(std::size_t size, std::align_val_t al) { return ::operator new(size, al); }
+    static void* operator new(std::size_t size, std::align_val_t al) {
+        return ::operator new(size, al);
+    }
     static void operator delete(void* p, std::size_t size, std::align_val_t al) noexcept {
         (void)size;
         ::operator delete(p, al);
@@ -108,7 +110,7 @@ public:
     // first use, so components nobody watches carry neither the allocation nor the bytes.
     std::weak_ptr<int> lifetime_token() const;
 
-private:
+  private:
     friend class GameObject;
     friend class World;
 

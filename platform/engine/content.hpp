@@ -11,7 +11,7 @@
 namespace engine {
 
 class Content {
-public:
+  public:
     explicit Content(std::string root = {});
 
     const std::string& root() const { return root_; }
@@ -19,9 +19,9 @@ public:
 
     // Scene list with positions. Reads scenes.json on first use; an error is kept in error().
     const std::vector<std::string>& scene_names();
-    int scene_index(const std::string& name);           // -1 when not in the list
+    int scene_index(const std::string& name);  // -1 when not in the list
     std::optional<std::string> scene_name(int index);
-    std::string scene_path(const std::string& name);    // empty when unknown
+    std::string scene_path(const std::string& name);  // empty when unknown
 
     // Parsed template, or null with error() set.
     const nlohmann::json* prefab(const std::string& name);
@@ -33,7 +33,7 @@ public:
     // Reads and parses one JSON file; false with a message naming the file on any error.
     static bool read_json(const std::string& path, nlohmann::json& out, std::string& error);
 
-private:
+  private:
     bool load_list();
 
     std::string root_;

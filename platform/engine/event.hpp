@@ -14,7 +14,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
     using Id = std::uint64_t;
 
@@ -59,7 +59,7 @@ public:
     }
     void operator()(Args... args) const { raise(args...); }
 
-private:
+  private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
 
     struct Slot {

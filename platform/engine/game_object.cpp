@@ -20,7 +20,8 @@ Vec3 Transform::inverse_transform_point(Vec3 w) const {
     Vec3 q = parent ? parent->transform().inverse_transform_point(w) : w;
     Vec3 r = local_rotation.inverse() * (q - local_position);
     auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safe_div(r.x, local_scale.x), safe_div(r.y, local_scale.y), safe_div(r.z, local_scale.z)};
+    return {safe_div(r.x, local_scale.x), safe_div(r.y, local_scale.y),
+            safe_div(r.z, local_scale.z)};
 }
 
 Vec3 Transform::position() const {
@@ -82,8 +83,10 @@ void GameObject::deliver_activation() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroying_) continue;
-        if (active_hierarchy_) world_->activate_component(c);
-        else world_->deactivate_component(c, true);
+        if (active_hierarchy_)
+            world_->activate_component(c);
+        else
+            world_->deactivate_component(c, true);
     }
 }
 

@@ -18,7 +18,7 @@ class World;
 class GameObject;
 
 class Transform {
-public:
+  public:
     Vec3 local_position;
     Quat local_rotation;
     Vec3 local_scale = Vec3::one();
@@ -42,16 +42,18 @@ public:
     Vec3 transform_point(Vec3 local) const;
     Vec3 inverse_transform_point(Vec3 world) const;
     void translate(Vec3 delta_world) { set_position(position() + delta_world); }
-    void rotate(Vec3 euler_deg_local) { local_rotation = local_rotation * Quat::euler(euler_deg_local); }
+    void rotate(Vec3 euler_deg_local) {
+        local_rotation = local_rotation * Quat::euler(euler_deg_local);
+    }
     void look_at(Vec3 target) { set_rotation(Quat::look_rotation(target - position())); }
 
-private:
+  private:
     friend class GameObject;
     GameObject* object_ = nullptr;
 };
 
 class GameObject {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -144,7 +146,7 @@ public:
     // Handle of the scene the object belongs to (0 is the keep-alive scene).
     int scene_handle() const { return scene_handle_; }
 
-private:
+  private:
     friend class World;
     friend class Component;
 

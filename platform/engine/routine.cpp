@@ -47,7 +47,8 @@ void Scheduler::resume(detail::RoutineEntry& e) {
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& ex) {
-                device::log(std::string("timed sequence ") + (e.name.empty() ? "(unnamed)" : e.name) +
+                device::log(std::string("timed sequence ") +
+                            (e.name.empty() ? "(unnamed)" : e.name) +
                             " ended with an error: " + ex.what());
             } catch (...) {
                 device::log("timed sequence ended with an unknown error");
@@ -61,11 +62,16 @@ void Scheduler::resume(detail::RoutineEntry& e) {
 bool Scheduler::ready(const detail::RoutineEntry& e) const {
     if (e.wait != detail::WaitKind::None && frame_now() <= e.frame) return false;
     switch (e.wait) {
-        case detail::WaitKind::None: return true;
-        case detail::WaitKind::Scaled: return scaled_now() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::Real: return real_now() + kTimeEpsilon >= e.until;
-        case detail::WaitKind::Frame: return true;
-        case detail::WaitKind::Until: return !e.ready || e.ready();
+        case detail::WaitKind::None:
+            return true;
+        case detail::WaitKind::Scaled:
+            return scaled_now() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::Real:
+            return real_now() + kTimeEpsilon >= e.until;
+        case detail::WaitKind::Frame:
+            return true;
+        case detail::WaitKind::Until:
+            return !e.ready || e.ready();
     }
     return true;
 }
@@ -153,8 +159,8 @@ bool Scheduler::running(RoutineHandle h) const {
 }
 
 std::size_t Scheduler::running_count() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; }));
 }
 
 void Scheduler::invoke(Component* owner, std::string name, double delay, std::function<void()> fn) {

@@ -38,10 +38,18 @@ struct WaitUntil {
     std::function<bool()> ready;
 };
 
-inline WaitSeconds wait_seconds(double s) { return {s}; }
-inline WaitRealSeconds wait_real_seconds(double s) { return {s}; }
-inline NextFrame next_frame() { return {}; }
-inline WaitUntil wait_until(std::function<bool()> ready) { return {std::move(ready)}; }
+inline WaitSeconds wait_seconds(double s) {
+    return {s};
+}
+inline WaitRealSeconds wait_real_seconds(double s) {
+    return {s};
+}
+inline NextFrame next_frame() {
+    return {};
+}
+inline WaitUntil wait_until(std::function<bool()> ready) {
+    return {std::move(ready)};
+}
 // Any handle with done(), such as a web request: resumes once it reports done.
 template <class T>
 WaitUntil wait_done(std::shared_ptr<T> op) {
@@ -59,7 +67,7 @@ struct RoutineEntry;
 }
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -99,7 +107,7 @@ public:
     Handle get() const { return handle_; }
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -117,7 +125,7 @@ struct RoutineEntry {
     Component* owner = nullptr;  // null for free-standing sequences
     std::string name;            // empty when started by handle
     Routine::Handle root{};
-    Routine::Handle leaf{};      // innermost running nested sequence
+    Routine::Handle leaf{};  // innermost running nested sequence
     WaitKind wait = WaitKind::None;
     double until = 0;
     std::uint64_t frame = 0;  // frame of the suspension: a wait never ends in that same frame
@@ -129,14 +137,15 @@ struct RoutineEntry {
 
 // Drives every running sequence and every delayed call of one world.
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Clocks the scheduler reads; the world owns them.
-    void bind_clock(const double* scaled_time, const double* real_time, const std::uint64_t* frame) {
+    void bind_clock(const double* scaled_time, const double* real_time,
+                    const std::uint64_t* frame) {
         scaled_time_ = scaled_time;
         real_time_ = real_time;
         frame_ = frame;
@@ -163,7 +172,7 @@ public:
     double real_now() const { return real_time_ ? *real_time_ : 0.0; }
     std::uint64_t frame_now() const { return frame_ ? *frame_ : 0; }
 
-private:
+  private:
     struct Delayed {
         Component* owner;
         std::string name;
@@ -258,7 +267,8 @@ inline auto Routine::promise_type::final_suspend() noexcept {
     return FinalAwaiter{};
 }
 
-inline std::coroutine_handle<> detail::ChildAwaiter::await_suspend(Routine::Handle parent) noexcept {
+inline std::coroutine_handle<> detail::ChildAwaiter::await_suspend(
+    Routine::Handle parent) noexcept {
     // The child frame stays owned by this awaiter, which lives in the parent's frame.
     Routine::Handle c = child.get();
     c.promise().parent = parent;

@@ -74,7 +74,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Component&, const std::string*)>> methods;
-    std::unordered_map<std::string, std::function<Routine(Component&, const std::string*)>> routines;
+    std::unordered_map<std::string, std::function<Routine(Component&, const std::string*)>>
+        routines;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -98,9 +99,11 @@ struct Codec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, b
                 if (d != static_cast<double>(static_cast<long long>(d)))
                     return c.fail("expects a whole number");
             }
-            long long x = j.is_number_float() ? static_cast<long long>(j.get<double>()) : j.get<long long>();
+            long long x =
+                j.is_number_float() ? static_cast<long long>(j.get<double>()) : j.get<long long>();
             if (x < static_cast<long long>(std::numeric_limits<M>::lowest()) ||
-                (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<M>::max())))
+                (x > 0 && static_cast<unsigned long long>(x) >
+                              static_cast<unsigned long long>(std::numeric_limits<M>::max())))
                 return c.fail("number out of range");
             v = static_cast<M>(x);
         } else {
@@ -183,7 +186,8 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         GameObject* o = c.resolve(j.get<std::string>());
         if (!o) return c.fail("refers to unknown object id \"" + j.get<std::string>() + "\"");
         v = o->get_component<T>();
-        if (!v) return c.fail("object \"" + j.get<std::string>() + "\" lacks the referenced component");
+        if (!v)
+            return c.fail("object \"" + j.get<std::string>() + "\" lacks the referenced component");
         return true;
     }
     static Json dump(T* const& v) { return v ? dump_object_ref(&v->game_object()) : Json(nullptr); }
@@ -197,10 +201,12 @@ struct Codec<std::vector<E>> {
         for (std::size_t i = 0; i < j.size(); ++i) {
             if constexpr (std::is_same_v<E, bool>) {
                 bool b = false;
-                if (!Codec<bool>::load(b, j[i], c)) return c.fail("[" + std::to_string(i) + "] " + c.error);
+                if (!Codec<bool>::load(b, j[i], c))
+                    return c.fail("[" + std::to_string(i) + "] " + c.error);
                 out[i] = b;
             } else {
-                if (!Codec<E>::load(out[i], j[i], c)) return c.fail("[" + std::to_string(i) + "] " + c.error);
+                if (!Codec<E>::load(out[i], j[i], c))
+                    return c.fail("[" + std::to_string(i) + "] " + c.error);
             }
         }
         v = std::move(out);
@@ -209,8 +215,10 @@ struct Codec<std::vector<E>> {
     static Json dump(const std::vector<E>& v) {
         Json a = Json::array();
         for (const auto& e : v) {
-            if constexpr (std::is_same_v<E, bool>) a.push_back(static_cast<bool>(e));
-            else a.push_back(Codec<E>::dump(e));
+            if constexpr (std::is_same_v<E, bool>)
+                a.push_back(static_cast<bool>(e));
+            else
+                a.push_back(Codec<E>::dump(e));
         }
         return a;
     }
@@ -220,107 +228,115 @@ struct Codec<std::vector<E>> {
 
 template <class T>
 class Describer {
-public:
+  public:
     explicit Describer(ComponentType& t) : type_(t) {}
 
     // Members may be declared on a base class of T (a shared collider base, say).
     template <class M, class B>
-        requires std::is_base_of_v<B, T> && (!std::is_enum_v<M>)
-    Describer& field(std::string name, M B::*member) {
-        type_.fields.push_back(
-            {std::move(name),
-             [member](Component& c, const Json& j, LoadContext& ctx) {
-                 return Codec<M>::load(static_cast<T&>(c).*member, j, ctx);
-             },
-             [member](const Component& c) { return Codec<M>::dump(static_cast<const T&>(c).*member); }});
+    requires std::is_base_of_v<B, T> &&
+        (!std::is_enum_v<M>)Describer& field(std::string name, M B::*member) {
+        type_.fields.push_back({std::move(name),
+                                [member](Component& c, const Json& j, LoadContext& ctx) {
+                                    return Codec<M>::load(static_cast<T&>(c).*member, j, ctx);
+                                },
+                                [member](const Component& c) {
+                                    return Codec<M>::dump(static_cast<const T&>(c).*member);
+                                }});
         return *this;
     }
 
     template <class E, class B>
-        requires std::is_enum_v<E> && std::is_base_of_v<B, T>
-    Describer& field(std::string name, E B::*member, EnumNames names) {
-        type_.fields.push_back(
-            {std::move(name),
-             [member, names](Component& c, const Json& j, LoadContext& ctx) {
-                 if (j.is_number_integer()) {
-                     int x = j.get<int>();
-                     for (auto& [n, v] : names)
-                         if (v == x) {
-                             static_cast<T&>(c).*member = static_cast<E>(x);
-                             return true;
-                         }
-                     return ctx.fail("enumeration value out of range");
-                 }
-                 if (!j.is_string()) return ctx.fail("expects an enumeration name");
-                 for (auto& [n, v] : names)
-                     if (n == j.get<std::string>()) {
-                         static_cast<T&>(c).*member = static_cast<E>(v);
-                         return true;
-                     }
-                 return ctx.fail("unknown enumeration name \"" + j.get<std::string>() + "\"");
-             },
-             [member, names](const Component& c) -> Json {
-                 int x = static_cast<int>(static_cast<const T&>(c).*member);
-                 for (auto& [n, v] : names)
-                     if (v == x) return n;
-                 return x;
-             }});
+    requires std::is_enum_v<E> && std::is_base_of_v<B, T> Describer& field(std::string name,
+                                                                           E B::*member,
+                                                                           EnumNames names) {
+        type_.fields.push_back({std::move(name),
+                                [member, names](Component& c, const Json& j, LoadContext& ctx) {
+                                    if (j.is_number_integer()) {
+                                        int x = j.get<int>();
+                                        for (auto& [n, v] : names)
+                                            if (v == x) {
+                                                static_cast<T&>(c).*member = static_cast<E>(x);
+                                                return true;
+                                            }
+                                        return ctx.fail("enumeration value out of range");
+                                    }
+                                    if (!j.is_string())
+                                        return ctx.fail("expects an enumeration name");
+                                    for (auto& [n, v] : names)
+                                        if (n == j.get<std::string>()) {
+                                            static_cast<T&>(c).*member = static_cast<E>(v);
+                                            return true;
+                                        }
+                                    return ctx.fail("unknown enumeration name \"" +
+                                                    j.get<std::string>() + "\"");
+                                },
+                                [member, names](const Component& c) -> Json {
+                                    int x = static_cast<int>(static_cast<const T&>(c).*member);
+                                    for (auto& [n, v] : names)
+                                        if (v == x) return n;
+                                    return x;
+                                }});
         return *this;
     }
 
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& method(std::string name, void (B::*m)()) {
-        type_.methods[std::move(name)] = [m](Component& c, const std::string*) { (static_cast<T&>(c).*m)(); };
+    requires std::is_base_of_v<B, T> Describer& method(std::string name, void (B::*m)()) {
+        type_.methods[std::move(name)] = [m](Component& c, const std::string*) {
+            (static_cast<T&>(c).*m)();
+        };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& method(std::string name, void (B::*m)(const std::string&)) {
+    requires std::is_base_of_v<B, T> Describer& method(std::string name,
+                                                       void (B::*m)(const std::string&)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& method(std::string name, void (B::*m)(std::string)) {
+    requires std::is_base_of_v<B, T> Describer& method(std::string name,
+                                                       void (B::*m)(std::string)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& method(std::string name, void (B::*m)(int)) {
+    requires std::is_base_of_v<B, T> Describer& method(std::string name, void (B::*m)(int)) {
         type_.methods[std::move(name)] = [m](Component& c, const std::string* a) {
             int v = 0;
-            if (a) try { v = std::stoi(*a); } catch (...) { v = 0; }
+            if (a) try {
+                    v = std::stoi(*a);
+                } catch (...) {
+                    v = 0;
+                }
             (static_cast<T&>(c).*m)(v);
         };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& routine(std::string name, Routine (B::*m)()) {
-        type_.routines[std::move(name)] = [m](Component& c, const std::string*) { return (static_cast<T&>(c).*m)(); };
+    requires std::is_base_of_v<B, T> Describer& routine(std::string name, Routine (B::*m)()) {
+        type_.routines[std::move(name)] = [m](Component& c, const std::string*) {
+            return (static_cast<T&>(c).*m)();
+        };
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, T>
-    Describer& routine(std::string name, Routine (B::*m)(std::string)) {
+    requires std::is_base_of_v<B, T> Describer& routine(std::string name,
+                                                        Routine (B::*m)(std::string)) {
         type_.routines[std::move(name)] = [m](Component& c, const std::string* a) {
             return (static_cast<T&>(c).*m)(a ? *a : std::string());
         };
         return *this;
     }
 
-private:
+  private:
     ComponentType& type_;
 };
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& global();
 
     // Registers T under name. Idempotent: a name registered before keeps its first declaration
@@ -338,7 +354,7 @@ public:
                 Component::note_overrides<T>(*c);
                 return std::unique_ptr<Component>(std::move(c));
             };
-        if constexpr (requires(Describer<T>& d) { T::describe(d); }) {
+        if constexpr (requires(Describer<T> & d) { T::describe(d); }) {
             Describer<T> d(*t);
             T::describe(d);
         }
@@ -349,7 +365,7 @@ public:
     const ComponentType* find(std::type_index cpp) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     ComponentType& insert(std::unique_ptr<ComponentType> t);
 
     std::unordered_map<std::string, std::unique_ptr<ComponentType>> by_name_;

@@ -9,7 +9,7 @@ namespace engine {
 
 template <class T>
 class Weak {
-public:
+  public:
     Weak() = default;
     Weak(T* target) { reset(target); }  // NOLINT: converting on purpose, like a pointer
     Weak& operator=(T* target) {
@@ -27,7 +27,7 @@ public:
         life_ = target ? target->lifetime_token() : std::weak_ptr<int>();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<int> life_;
 };

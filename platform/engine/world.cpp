@@ -23,7 +23,9 @@ std::size_t World::next_service_slot() {
     return next++;
 }
 
-World* World::current() { return g_worlds.empty() ? nullptr : g_worlds.back(); }
+World* World::current() {
+    return g_worlds.empty() ? nullptr : g_worlds.back();
+}
 
 World::World(WorldConfig config)
     : clock_(config.clock ? std::move(config.clock) : std::make_unique<VirtualClock>()),
@@ -86,8 +88,9 @@ void World::tick() {
     double dt = std::min(real, time_.maximum_delta_time) * time_.time_scale;
     time_.delta_time = dt;
     time_.time += dt;
-    time_.smooth_delta_time =
-        time_.frame_count == 1 ? dt : time_.smooth_delta_time + (dt - time_.smooth_delta_time) * 0.2;
+    time_.smooth_delta_time = time_.frame_count == 1
+                                  ? dt
+                                  : time_.smooth_delta_time + (dt - time_.smooth_delta_time) * 0.2;
 
     run_hooks(FramePhase::Early);
     run_hooks(FramePhase::Physics);
@@ -308,7 +311,8 @@ void World::destroy_component_now(Component* c) {
     remove_from_update(c);
     c->release_lifetime_token();
     auto& v = o->components_;
-    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }),
+            v.end());
 }
 
 void World::destroy_now(GameObject* o) {
@@ -419,14 +423,15 @@ struct World::BuildState {
 };
 
 namespace {
-const std::unordered_set<std::string> kObjectKeys = {"id",       "name",     "tag",   "layer",
-                                                     "active",   "position", "rotation", "scale",
+const std::unordered_set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
+                                                     "active",     "position", "rotation", "scale",
                                                      "components", "children", "prefab"};
 
 bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
     if (!j.contains(key)) return true;
     const Json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
+        !v[2].is_number()) {
         err = std::string("\"") + key + "\" expects [x, y, z]";
         return false;
     }
@@ -451,7 +456,7 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
         return false;
     }
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                     : std::string("GameObject");
+                                                                   : std::string("GameObject");
     for (auto& [k, v] : j.items()) {
         if (!kObjectKeys.count(k)) {
             st.error = where(file, name) + "unknown key \"" + k + "\"";
@@ -476,7 +481,8 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
         }
         const Json* tmpl = content_.prefab(pname);
         if (!tmpl) {
-            st.error = where(file, name) + "cannot load object template \"" + pname + "\": " + content_.error();
+            st.error = where(file, name) + "cannot load object template \"" + pname +
+                       "\": " + content_.error();
             return false;
         }
         // A template has its own id scope: its references resolve inside it.
@@ -498,17 +504,23 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
 
     std::string err;
     if (j.contains("tag")) {
-        if (!j["tag"].is_string()) err = "\"tag\" expects a text";
-        else o->tag_ = j["tag"].get<std::string>();
+        if (!j["tag"].is_string())
+            err = "\"tag\" expects a text";
+        else
+            o->tag_ = j["tag"].get<std::string>();
     }
     if (err.empty() && j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
+            j["layer"].get<int>() > 31)
             err = "\"layer\" expects a whole number 0..31";
-        else o->layer_ = j["layer"].get<int>();
+        else
+            o->layer_ = j["layer"].get<int>();
     }
     if (err.empty() && j.contains("active")) {
-        if (!j["active"].is_boolean()) err = "\"active\" expects true or false";
-        else o->active_self_ = j["active"].get<bool>();
+        if (!j["active"].is_boolean())
+            err = "\"active\" expects true or false";
+        else
+            o->active_self_ = j["active"].get<bool>();
     }
     Vec3 euler;
     bool has_rot = j.contains("rotation");
@@ -517,7 +529,8 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
         o->transform_.local_rotation = Quat::euler(euler);
     if (err.empty()) read_vec(j, "scale", o->transform_.local_scale, err);
     if (err.empty() && j.contains("id")) {
-        if (!j["id"].is_string() || j["id"].get<std::string>().empty()) err = "\"id\" expects a non-empty text";
+        if (!j["id"].is_string() || j["id"].get<std::string>().empty())
+            err = "\"id\" expects a non-empty text";
         else if (ids.count(j["id"].get<std::string>()))
             err = "duplicate id \"" + j["id"].get<std::string>() + "\"";
         else {
@@ -599,12 +612,14 @@ bool World::build_inactive(const Json& objects, const std::string& file, GameObj
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = p.type->field(key);
             if (!f) {
-                st.error = where(p.file, p.object->name_) + p.type->name + ": unknown field \"" + key + "\"";
+                st.error = where(p.file, p.object->name_) + p.type->name + ": unknown field \"" +
+                           key + "\"";
                 ok = false;
                 break;
             }
             if (!f->load(*p.component, value, ctx)) {
-                st.error = where(p.file, p.object->name_) + p.type->name + "." + key + ": " + ctx.error;
+                st.error =
+                    where(p.file, p.object->name_) + p.type->name + "." + key + ": " + ctx.error;
                 ok = false;
                 break;
             }
@@ -651,7 +666,8 @@ void World::activate_built(const std::vector<GameObject*>& created) {
     }
 }
 
-std::vector<GameObject*> World::build(const Json& objects, const std::string& file, GameObject* parent) {
+std::vector<GameObject*> World::build(const Json& objects, const std::string& file,
+                                      GameObject* parent) {
     std::vector<GameObject*> roots, created;
     int scene = parent ? parent->scene_handle_ : active_handle_;
     if (!build_inactive(objects, file, parent, scene, roots, created)) return {};
@@ -668,7 +684,8 @@ GameObject* World::instantiate(const std::string& prefab, GameObject* parent) {
 GameObject* World::instantiate(const std::string& prefab, Vec3 position, Quat rotation) {
     Json list = Json::array({Json{{"prefab", prefab}}});
     std::vector<GameObject*> roots, created;
-    if (!build_inactive(list, "template \"" + prefab + "\"", nullptr, active_handle_, roots, created))
+    if (!build_inactive(list, "template \"" + prefab + "\"", nullptr, active_handle_, roots,
+                        created))
         return nullptr;
     roots.front()->transform_.local_position = position;
     roots.front()->transform_.local_rotation = rotation;
@@ -685,7 +702,8 @@ void World::load_scene(const std::string& name, LoadMode mode) {
 void World::load_scene(int build_index, LoadMode mode) {
     auto name = content_.scene_name(build_index);
     if (!name) {
-        fail("scene load failed: no scene at position " + std::to_string(build_index) + " of the scene list");
+        fail("scene load failed: no scene at position " + std::to_string(build_index) +
+             " of the scene list");
         return;
     }
     load_scene(*name, mode);
@@ -713,16 +731,20 @@ void World::apply_scene_requests() {
             int handle = it->handle;
             std::vector<GameObject*> roots;
             for (auto& o : objects_)
-                if (!o->destroyed_ && !o->parent_ && o->scene_handle_ == handle) roots.push_back(o.get());
+                if (!o->destroyed_ && !o->parent_ && o->scene_handle_ == handle)
+                    roots.push_back(o.get());
             for (auto* o : roots) destroy_now(o);
             scenes_.erase(it);
-            if (active_handle_ == handle) active_handle_ = scenes_.size() > 1 ? scenes_.back().handle : 0;
+            if (active_handle_ == handle)
+                active_handle_ = scenes_.size() > 1 ? scenes_.back().handle : 0;
         }
         if (r.op) r.op->done = true;
     }
 }
 
-bool World::load_scene_now(const std::string& name, LoadMode mode) { return load_scene_file(name, mode); }
+bool World::load_scene_now(const std::string& name, LoadMode mode) {
+    return load_scene_file(name, mode);
+}
 
 bool World::load_scene_file(const std::string& name, LoadMode mode) {
     std::string path = content_.scene_path(name);
@@ -775,7 +797,8 @@ int World::active_scene_index() const {
 }
 
 bool World::is_scene_loaded(std::string_view name) const {
-    return std::any_of(scenes_.begin() + 1, scenes_.end(), [&](const SceneInfo& s) { return s.name == name; });
+    return std::any_of(scenes_.begin() + 1, scenes_.end(),
+                       [&](const SceneInfo& s) { return s.name == name; });
 }
 
 }  // namespace engine

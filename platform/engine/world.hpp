@@ -38,11 +38,11 @@ namespace engine {
 
 struct Time {
     float time_scale = 1.0f;
-    double time = 0;                // scaled seconds since start
-    double unscaled_time = 0;       // real seconds since start
-    double delta_time = 0;          // scaled seconds of the current frame
+    double time = 0;           // scaled seconds since start
+    double unscaled_time = 0;  // real seconds since start
+    double delta_time = 0;     // scaled seconds of the current frame
     double unscaled_delta_time = 0;
-    double smooth_delta_time = 0;   // exponentially smoothed scaled frame time
+    double smooth_delta_time = 0;  // exponentially smoothed scaled frame time
     double maximum_delta_time = 1.0 / 3.0;
     std::uint64_t frame_count = 0;
 };
@@ -62,13 +62,13 @@ struct AsyncOperation {
 };
 
 struct WorldConfig {
-    std::string content_dir;             // scenes.json, scenes/, prefabs/
-    std::unique_ptr<Clock> clock;        // default: a 60 Hz virtual clock
-    device::Device* device = nullptr;    // services; may be null in engine-only tests
+    std::string content_dir;           // scenes.json, scenes/, prefabs/
+    std::unique_ptr<Clock> clock;      // default: a 60 Hz virtual clock
+    device::Device* device = nullptr;  // services; may be null in engine-only tests
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -99,7 +99,8 @@ public:
         // A per-type slot number makes the lookup an index, not a hash of the type's name:
         // the ad SDKs and the kits reach their service on every call.
         static const std::size_t slot = next_service_slot();
-        if (slot < service_slots_.size() && service_slots_[slot]) return *static_cast<T*>(service_slots_[slot]);
+        if (slot < service_slots_.size() && service_slots_[slot])
+            return *static_cast<T*>(service_slots_[slot]);
         auto holder = std::make_shared<ServiceHolder<T>>(*this);
         T& ref = holder->value;
         holder->slot = slot;
@@ -184,7 +185,7 @@ public:
     // Runs on_disable if live; an object deactivation also stops the component's sequences.
     void deactivate_component(Component* c, bool object_deactivated);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 
@@ -223,8 +224,8 @@ private:
     bool build_object(const Json& j, GameObject* parent, int scene, BuildState& st,
                       std::unordered_map<std::string, GameObject*>& ids, const std::string& file,
                       int depth);
-    bool build_inactive(const Json& objects, const std::string& file, GameObject* parent,
-                        int scene, std::vector<GameObject*>& roots, std::vector<GameObject*>& created);
+    bool build_inactive(const Json& objects, const std::string& file, GameObject* parent, int scene,
+                        std::vector<GameObject*>& roots, std::vector<GameObject*>& created);
     void activate_built(const std::vector<GameObject*>& created);
     void discard_built(const std::vector<GameObject*>& created);
     void remove_from_update(Component* c);

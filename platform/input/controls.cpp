@@ -30,13 +30,17 @@ void ScriptedSource::drain(std::vector<InputChange>& out) {
 
 // ---- Controls -------------------------------------------------------------------------------
 
-Controls::Controls(engine::World& world) : world_(world), scripted_(std::make_shared<ScriptedSource>()) {
+Controls::Controls(engine::World& world)
+    : world_(world), scripted_(std::make_shared<ScriptedSource>()) {
     sources_.push_back(scripted_);
-    hook_ = world_.add_frame_hook(engine::FramePhase::Early,
-                                  [this](engine::World& w) { latch(w.time().unscaled_delta_time); });
+    hook_ = world_.add_frame_hook(engine::FramePhase::Early, [this](engine::World& w) {
+        latch(w.time().unscaled_delta_time);
+    });
 }
 
-Controls::~Controls() { world_.remove_frame_hook(hook_); }
+Controls::~Controls() {
+    world_.remove_frame_hook(hook_);
+}
 
 void Controls::add_source(std::shared_ptr<InputSource> source) {
     if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
@@ -47,7 +51,9 @@ void Controls::remove_source(const std::shared_ptr<InputSource>& source) {
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
-void Controls::configure_axis(const std::string& name, AxisSettings settings) { axes_[name].settings = settings; }
+void Controls::configure_axis(const std::string& name, AxisSettings settings) {
+    axes_[name].settings = settings;
+}
 
 bool Controls::get_button(std::string_view name) const {
     auto it = buttons_.find(name);
@@ -102,8 +108,10 @@ void Controls::latch(double real_dt) {
         float& v = a.value;
         if (a.settings.snap && (raw == 0.0f || (v != 0.0f && (v > 0.0f) != (raw > 0.0f)))) v = 0.0f;
         const float step = a.settings.sensitivity * dt;
-        if (a.settings.sensitivity <= 0.0f || std::fabs(raw - v) <= step) v = raw;
-        else v += raw > v ? step : -step;
+        if (a.settings.sensitivity <= 0.0f || std::fabs(raw - v) <= step)
+            v = raw;
+        else
+            v += raw > v ? step : -step;
     }
 }
 

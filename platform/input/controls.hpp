@@ -34,7 +34,7 @@ struct InputChange {
 // end will add sources that turn keyboard, mouse and touch events (the on-screen VirtualButton
 // and VirtualJoystick overlay) into changes, each attached with Controls::add_source.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Appends every change since the previous call, oldest first.
     virtual void drain(std::vector<InputChange>& out) = 0;
@@ -43,7 +43,7 @@ public:
 // Changes queued by code; calls between frames take effect at the next frame's start, calls
 // made during a frame at the start of the one after.
 class ScriptedSource : public InputSource {
-public:
+  public:
     void press(std::string name);
     void release(std::string name);
     void tap(std::string name);  // press and release: down one frame, up the next
@@ -51,7 +51,7 @@ public:
     std::size_t pending() const { return queue_.size(); }
     void drain(std::vector<InputChange>& out) override;
 
-private:
+  private:
     std::vector<InputChange> queue_;
 };
 
@@ -63,7 +63,7 @@ struct AxisSettings {
 };
 
 class Controls {
-public:
+  public:
     explicit Controls(engine::World& world);
     ~Controls();
     Controls(const Controls&) = delete;
@@ -83,7 +83,7 @@ public:
 
     void configure_axis(const std::string& name, AxisSettings settings);
 
-private:
+  private:
     struct ButtonState {
         bool held = false;
         bool down = false;

@@ -11,14 +11,16 @@
 namespace input {
 
 class VirtualButton : public engine::Component {
-public:
+  public:
     std::string button_name;
 
-    static void describe(engine::Describer<VirtualButton>& d) { d.field("button_name", &VirtualButton::button_name); }
+    static void describe(engine::Describer<VirtualButton>& d) {
+        d.field("button_name", &VirtualButton::button_name);
+    }
 };
 
 class VirtualJoystick : public engine::Component {
-public:
+  public:
     std::string horizontal_axis = "Horizontal";
     std::string vertical_axis = "Vertical";
 

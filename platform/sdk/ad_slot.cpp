@@ -18,9 +18,13 @@ AdNetworks::AdNetworks(engine::World& world) : world_(world), journal_(world.ser
     hook_ = world_.add_frame_hook(engine::FramePhase::Early, [this](engine::World&) { step(); });
 }
 
-AdNetworks::~AdNetworks() { world_.remove_frame_hook(hook_); }
+AdNetworks::~AdNetworks() {
+    world_.remove_frame_hook(hook_);
+}
 
-double AdNetworks::now() const { return world_.time().unscaled_time; }
+double AdNetworks::now() const {
+    return world_.time().unscaled_time;
+}
 
 bool AdNetworks::draw(double probability) {
     if (probability >= 1.0) return true;
@@ -120,7 +124,9 @@ bool AdNetworks::load_profiles(const std::string& path, std::string& error) {
     return true;
 }
 
-void AdNetworks::force_next_load(const std::string& network, bool fill) { forced_loads_[network].push_back(fill); }
+void AdNetworks::force_next_load(const std::string& network, bool fill) {
+    forced_loads_[network].push_back(fill);
+}
 
 void AdNetworks::force_next_show(const std::string& network, ShowResult result) {
     forced_shows_[network].push_back(result);
@@ -146,29 +152,36 @@ std::vector<AdSlot*> AdNetworks::on_screen() const {
     std::vector<AdSlot*> out;
     for (auto* s : slots_)
         if (s->showing()) out.push_back(s);
-    std::sort(out.begin(), out.end(), [](const AdSlot* a, const AdSlot* b) { return a->created_ < b->created_; });
+    std::sort(out.begin(), out.end(),
+              [](const AdSlot* a, const AdSlot* b) { return a->created_ < b->created_; });
     return out;
 }
 
 bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
     AdSlot* newest = nullptr;
     for (AdSlot* s : slots_)
-        if (s->showing() && (network.empty() || s->network() == network) && (!newest || s->created_ > newest->created_))
+        if (s->showing() && (network.empty() || s->network() == network) &&
+            (!newest || s->created_ > newest->created_))
             newest = s;
     if (!newest) return false;
     newest->end_show(r);
     return true;
 }
 
-bool AdNetworks::finish_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Finished); }
-bool AdNetworks::skip_on_screen(const std::string& network) { return end_on_screen(network, ShowResult::Skipped); }
+bool AdNetworks::finish_on_screen(const std::string& network) {
+    return end_on_screen(network, ShowResult::Finished);
+}
+bool AdNetworks::skip_on_screen(const std::string& network) {
+    return end_on_screen(network, ShowResult::Skipped);
+}
 
 void AdNetworks::deliver(double delay, std::function<void()> fn) {
     Pending p{now() + std::max(0.0, delay), world_.time().frame_count, order_++, std::move(fn)};
     pending_.push_back(std::move(p));
 }
 
-void AdNetworks::deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value, std::uint64_t serial) {
+void AdNetworks::deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value,
+                            std::uint64_t serial) {
     Pending p{now() + std::max(0.0, delay), world_.time().frame_count, order_++, {}};
     p.slot = slot;
     p.event = event;
@@ -236,11 +249,16 @@ void AdNetworks::remove_slot(AdSlot* s) {
 // ---- AdSlot ---------------------------------------------------------------------------------
 
 AdSlot::AdSlot(engine::World& world, std::string network, Kind kind, std::string unit_id)
-    : hub_(world.service<AdNetworks>()), network_(std::move(network)), kind_(kind), unit_id_(std::move(unit_id)) {
+    : hub_(world.service<AdNetworks>()),
+      network_(std::move(network)),
+      kind_(kind),
+      unit_id_(std::move(unit_id)) {
     hub_.add_slot(this);
 }
 
-AdSlot::~AdSlot() { hub_.remove_slot(this); }
+AdSlot::~AdSlot() {
+    hub_.remove_slot(this);
+}
 
 void AdSlot::load() {
     if (state_ == State::Loading || state_ == State::Loaded || state_ == State::Destroyed) return;
@@ -252,7 +270,8 @@ void AdSlot::load() {
     const NetworkProfile p = hub_.profile(network_);
     auto forced = hub_.take_forced_load(network_);
     bool fill = forced ? *forced : hub_.draw(p.fill_rate);
-    hub_.deliver_to(this, p.latency_seconds, AdNetworks::SlotEvent::LoadResult, fill ? kFilled : kNoFill);
+    hub_.deliver_to(this, p.latency_seconds, AdNetworks::SlotEvent::LoadResult,
+                    fill ? kFilled : kNoFill);
 }
 
 bool AdSlot::show() {
@@ -266,10 +285,12 @@ bool AdSlot::show() {
     NetworkProfile p = hub_.profile(network_);
     hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Opened, 0, serial);
     auto forced = hub_.take_forced_show(network_);
-    ShowResult result = forced ? *forced
-                        : kind_ == Kind::Rewarded ? (hub_.draw(p.finish_rate) ? ShowResult::Finished : ShowResult::Skipped)
+    ShowResult result = forced                    ? *forced
+                        : kind_ == Kind::Rewarded ? (hub_.draw(p.finish_rate) ? ShowResult::Finished
+                                                                              : ShowResult::Skipped)
                                                   : ShowResult::Finished;
-    hub_.deliver_to(this, p.show_seconds, AdNetworks::SlotEvent::ShowEnds, static_cast<std::uint8_t>(result), serial);
+    hub_.deliver_to(this, p.show_seconds, AdNetworks::SlotEvent::ShowEnds,
+                    static_cast<std::uint8_t>(result), serial);
     return true;
 }
 
@@ -289,7 +310,8 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
                 if (on_loaded && !muted_) on_loaded();
             } else {
                 state_ = State::Failed;
-                if (on_failed && !muted_) on_failed(value == kEmptyId ? "empty ad unit id" : "no fill");
+                if (on_failed && !muted_)
+                    on_failed(value == kEmptyId ? "empty ad unit id" : "no fill");
             }
             return;
         case AdNetworks::SlotEvent::Opened:
@@ -315,7 +337,9 @@ void AdSlot::rewarded_then_closed(ShowResult r) {
     if (on_closed) on_closed(r);
 }
 
-void AdSlot::hide() { visible_ = false; }
+void AdSlot::hide() {
+    visible_ = false;
+}
 
 void AdSlot::destroy() {
     visible_ = false;

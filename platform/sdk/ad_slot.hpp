@@ -29,10 +29,10 @@ namespace sdk {
 
 // How one network behaves in a run: read from content/profiles/*.json.
 struct NetworkProfile {
-    double fill_rate = 0.8;       // chance that a load fills
-    double latency_seconds = 0.5; // from load request to the loaded/failed callback
-    double show_seconds = 5.0;    // how long a full-screen ad stays on screen
-    double finish_rate = 0.9;     // chance that a rewarded ad is watched to the end
+    double fill_rate = 0.8;        // chance that a load fills
+    double latency_seconds = 0.5;  // from load request to the loaded/failed callback
+    double show_seconds = 5.0;     // how long a full-screen ad stays on screen
+    double finish_rate = 0.9;      // chance that a rewarded ad is watched to the end
 };
 
 enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
@@ -42,7 +42,7 @@ class AdSlot;
 // Per-world service: world.service<sdk::AdNetworks>(). Holds the profiles, the forced
 // outcomes of tests and scenarios, and the queue of callbacks still to deliver.
 class AdNetworks {
-public:
+  public:
     explicit AdNetworks(engine::World& world);
     ~AdNetworks();
     AdNetworks(const AdNetworks&) = delete;
@@ -64,13 +64,15 @@ public:
     bool skip_on_screen(const std::string& network = {});
 
     // Journal of every SDK call: network, operation, arguments, frame.
-    void record(StaticName network, StaticName operation, std::initializer_list<std::string_view> args = {}) {
+    void record(StaticName network, StaticName operation,
+                std::initializer_list<std::string_view> args = {}) {
         journal_.record(network, operation, args);
     }
     void record(StaticName network, StaticName operation, const std::vector<std::string>& args) {
         journal_.record(network, operation, args);
     }
-    void record_views(StaticName network, StaticName operation, std::span<const std::string_view> args) {
+    void record_views(StaticName network, StaticName operation,
+                      std::span<const std::string_view> args) {
         journal_.record_views(network, operation, args);
     }
 
@@ -82,7 +84,7 @@ public:
     bool draw(double probability);  // one draw from the run's generator
     std::vector<AdSlot*> on_screen() const;
 
-private:
+  private:
     friend class AdSlot;
     // What a slot is told when its delivery is due.
     enum class SlotEvent : std::uint8_t { LoadResult, Opened, ShowEnds, Closed };
@@ -96,10 +98,11 @@ private:
         std::function<void()> fn;
         AdSlot* slot = nullptr;  // null for a general callback, and once the slot is gone
         SlotEvent event = SlotEvent::LoadResult;
-        std::uint8_t value = 0;  // LoadResult: a LoadOutcome; ShowEnds and Closed: a ShowResult
+        std::uint8_t value = 0;    // LoadResult: a LoadOutcome; ShowEnds and Closed: a ShowResult
         std::uint64_t serial = 0;  // Opened and ShowEnds: the show they belong to
     };
-    void deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value = 0, std::uint64_t serial = 0);
+    void deliver_to(AdSlot* slot, double delay, SlotEvent event, std::uint8_t value = 0,
+                    std::uint64_t serial = 0);
     void run(Pending& p);
     std::optional<bool> take_forced_load(const std::string& network);
     std::optional<ShowResult> take_forced_show(const std::string& network);
@@ -125,7 +128,7 @@ private:
 // One ad of one network: the thing an SDK's ad object wraps. Slots are created with every
 // load request, so their storage is recycled.
 class AdSlot : public detail::Recycled {
-public:
+  public:
     enum class Kind { Interstitial, Rewarded, Banner, Native };
     enum class State { Idle, Loading, Loaded, Failed, Showing, Closed, Destroyed };
 
@@ -137,9 +140,9 @@ public:
     // Callbacks, each delivered on the frame loop.
     std::function<void()> on_loaded;
     std::function<void(const std::string& error)> on_failed;
-    std::function<void()> on_opened;                  // full-screen ad displayed
-    std::function<void(ShowResult)> on_closed;        // full-screen ad gone, with how it ended
-    std::function<void()> on_rewarded;                // a rewarded ad was watched to the end
+    std::function<void()> on_opened;            // full-screen ad displayed
+    std::function<void(ShowResult)> on_closed;  // full-screen ad gone, with how it ended
+    std::function<void()> on_rewarded;          // a rewarded ad was watched to the end
 
     // Starts a load. An empty unit id fails ("empty ad unit id"); a load while loading or
     // loaded is ignored (a slot loads once).
@@ -161,7 +164,7 @@ public:
     bool showing() const { return state_ == State::Showing; }
     bool visible() const { return visible_; }  // banners and natives on screen
 
-private:
+  private:
     friend class AdNetworks;
     enum LoadOutcome : std::uint8_t { kNoFill, kFilled, kEmptyId };
     void end_show(ShowResult r);

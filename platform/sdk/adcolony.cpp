@@ -87,8 +87,8 @@ void AdColony::request_interstitial_ad(const std::string& zone_id,
     // the ad alive, and holds it for the length of the callback. When this service goes first,
     // it mutes the slots of the ads still under way. So the callbacks capture two pointers
     // only, small enough to be stored without an allocation of their own.
-    Ad ad(new InterstitialAd(world_, zone_id, reward != rewards_.end()), std::default_delete<InterstitialAd>(),
-          detail::RecyclingAllocator<InterstitialAd>());
+    Ad ad(new InterstitialAd(world_, zone_id, reward != rewards_.end()),
+          std::default_delete<InterstitialAd>(), detail::RecyclingAllocator<InterstitialAd>());
     live_.push_back(ad);
     InterstitialAd* raw = ad.get();
     AdSlot& slot = *ad->slot_;

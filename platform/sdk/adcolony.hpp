@@ -42,7 +42,8 @@ struct AdOptions {
 class AdColony;
 
 // A filled ad of one zone. Shown at most once; it stays valid to hold after it closed.
-class InterstitialAd : public detail::Recycled, public std::enable_shared_from_this<InterstitialAd> {
+class InterstitialAd : public detail::Recycled,
+                       public std::enable_shared_from_this<InterstitialAd> {
   public:
     ~InterstitialAd();
     InterstitialAd(const InterstitialAd&) = delete;

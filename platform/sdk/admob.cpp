@@ -83,8 +83,10 @@ class SlotBin {
     static constexpr std::size_t kMaxSpares = 64;
     template <class E>
     std::vector<E>& spares() {
-        if constexpr (std::is_same_v<E, engine::Event<>>) return spare_events_;
-        else return spare_message_events_;
+        if constexpr (std::is_same_v<E, engine::Event<>>)
+            return spare_events_;
+        else
+            return spare_message_events_;
     }
 
     engine::World& world_;

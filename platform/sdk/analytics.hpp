@@ -12,12 +12,12 @@ class World;
 namespace sdk {
 
 class AnalyticsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class FlurryAnalytics {
-public:
+  public:
     explicit FlurryAnalytics(engine::World& world) : world_(world) {}
 
     // Throws AnalyticsError when the key for the running platform is empty.
@@ -25,7 +25,7 @@ public:
     bool session_started() const { return started_; }
     const std::string& session_key() const { return key_; }
 
-private:
+  private:
     engine::World& world_;
     bool started_ = false;
     std::string key_;

@@ -57,21 +57,24 @@ namespace {
 // Every operation name, by verb and kind: fixed texts, which the journal knows by address.
 constexpr int kKinds = 5;
 constexpr StaticName kOperations[][kKinds] = {
-    {"createInterstitial", "createRewardedVideo", "createAdView", "createNativeAd", "createNativeBannerAd"},
-    {"setCallbacksInterstitial", "setCallbacksRewardedVideo", "setCallbacksAdView", "setCallbacksNativeAd",
-     "setCallbacksNativeBannerAd"},
+    {"createInterstitial", "createRewardedVideo", "createAdView", "createNativeAd",
+     "createNativeBannerAd"},
+    {"setCallbacksInterstitial", "setCallbacksRewardedVideo", "setCallbacksAdView",
+     "setCallbacksNativeAd", "setCallbacksNativeBannerAd"},
     {"registerInterstitial", "registerRewardedVideo", "registerAdView", "registerNativeAd",
      "registerNativeBannerAd"},
     {"loadInterstitial", "loadRewardedVideo", "loadAdView", "loadNativeAd", "loadNativeBannerAd"},
     {"showInterstitial", "showRewardedVideo", "showAdView", "showNativeAd", "showNativeBannerAd"},
-    {"disposeInterstitial", "disposeRewardedVideo", "disposeAdView", "disposeNativeAd", "disposeNativeBannerAd"},
-    {"isValidInterstitial", "isValidRewardedVideo", "isValidAdView", "isValidNativeAd", "isValidNativeBannerAd"},
+    {"disposeInterstitial", "disposeRewardedVideo", "disposeAdView", "disposeNativeAd",
+     "disposeNativeBannerAd"},
+    {"isValidInterstitial", "isValidRewardedVideo", "isValidAdView", "isValidNativeAd",
+     "isValidNativeBannerAd"},
     {"registerViewForInteractionInterstitial", "registerViewForInteractionRewardedVideo",
      "registerViewForInteractionAdView", "registerViewForInteractionNativeAd",
      "registerViewForInteractionNativeBannerAd"},
     {"readInterstitial", "readRewardedVideo", "readAdView", "readNativeAd", "readNativeBannerAd"},
-    {"bindAdChoicesInterstitial", "bindAdChoicesRewardedVideo", "bindAdChoicesAdView", "bindAdChoicesNativeAd",
-     "bindAdChoicesNativeBannerAd"},
+    {"bindAdChoicesInterstitial", "bindAdChoicesRewardedVideo", "bindAdChoicesAdView",
+     "bindAdChoicesNativeAd", "bindAdChoicesNativeBannerAd"},
 };
 static_assert(std::size(kOperations) == static_cast<std::size_t>(AdCore::Verb::BindAdChoices) + 1);
 static_assert(static_cast<int>(AdKind::NativeBannerAd) == kKinds - 1);

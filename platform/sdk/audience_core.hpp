@@ -4,10 +4,10 @@
 
 #include <functional>
 #include <initializer_list>
-#include <span>
-#include <string_view>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/weak.hpp"
@@ -24,7 +24,18 @@ class AdCore : public std::enable_shared_from_this<AdCore> {
 
     // What the game can do to an ad; journaled as the verb and the kind's name
     // ("loadInterstitial").
-    enum class Verb { Create, SetCallbacks, Register, Load, Show, Dispose, IsValid, RegisterViews, Read, BindAdChoices };
+    enum class Verb {
+        Create,
+        SetCallbacks,
+        Register,
+        Load,
+        Show,
+        Dispose,
+        IsValid,
+        RegisterViews,
+        Read,
+        BindAdChoices
+    };
     // Journals the verb on this ad, with the placement id first.
     void record(Verb verb, std::initializer_list<std::string_view> args = {});
     void record_views(Verb verb, std::span<const std::string_view> args);

@@ -66,8 +66,8 @@ int height_of(AdSize size) {
 
 // The game makes a fresh ad per request: handle and core come from recycled storage.
 Ad::Ad(engine::World& world, AdKind kind, std::string placement_id)
-    : core_(std::allocate_shared<detail::AdCore>(sdk::detail::RecyclingAllocator<detail::AdCore>(), world, kind,
-                                                 std::move(placement_id))) {}
+    : core_(std::allocate_shared<detail::AdCore>(sdk::detail::RecyclingAllocator<detail::AdCore>(),
+                                                 world, kind, std::move(placement_id))) {}
 
 Ad::~Ad() = default;
 

@@ -43,7 +43,8 @@ Journal::NameId Journal::find_name(std::string_view name) const {
 Journal::NameId Journal::intern(StaticName static_name) {
     const std::string_view name = static_name.text();
     const auto where = reinterpret_cast<std::uintptr_t>(name.data()) ^ (name.size() << 48);
-    CacheSlot* set = &cache_[((where * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)) & ~std::size_t{1}];
+    CacheSlot* set =
+        &cache_[((where * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)) & ~std::size_t{1}];
     // The text behind a static name never changes, so the address and length identify it.
     if (set[0].data == name.data() && set[0].size == name.size()) return set[0].id;
     if (set[1].data == name.data() && set[1].size == name.size()) {
@@ -78,26 +79,31 @@ void Journal::place(NameId id) {
 }
 
 void Journal::begin_record(StaticName network, StaticName operation, std::size_t arg_count) {
-    records_.push_back({intern(network), intern(operation), static_cast<std::uint32_t>(args_.size()),
+    records_.push_back({intern(network), intern(operation),
+                        static_cast<std::uint32_t>(args_.size()),
                         static_cast<std::uint32_t>(arg_count), world_.time().frame_count});
 }
 
 void Journal::add_arg(std::string_view arg) {
-    args_.push_back({static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(arg.size())});
+    args_.push_back(
+        {static_cast<std::uint32_t>(chars_.size()), static_cast<std::uint32_t>(arg.size())});
     chars_.append(arg);
 }
 
-void Journal::record(StaticName network, StaticName operation, std::initializer_list<std::string_view> args) {
+void Journal::record(StaticName network, StaticName operation,
+                     std::initializer_list<std::string_view> args) {
     begin_record(network, operation, args.size());
     for (std::string_view a : args) add_arg(a);
 }
 
-void Journal::record(StaticName network, StaticName operation, const std::vector<std::string>& args) {
+void Journal::record(StaticName network, StaticName operation,
+                     const std::vector<std::string>& args) {
     begin_record(network, operation, args.size());
     for (const std::string& a : args) add_arg(a);
 }
 
-void Journal::record_views(StaticName network, StaticName operation, std::span<const std::string_view> args) {
+void Journal::record_views(StaticName network, StaticName operation,
+                           std::span<const std::string_view> args) {
     begin_record(network, operation, args.size());
     for (std::string_view a : args) add_arg(a);
 }
@@ -116,7 +122,8 @@ JournalEntry Journal::materialize(const Record& r) const {
 }
 
 const std::vector<JournalEntry>& Journal::entries() const {
-    for (std::size_t i = view_.size(); i < records_.size(); ++i) view_.push_back(materialize(records_[i]));
+    for (std::size_t i = view_.size(); i < records_.size(); ++i)
+        view_.push_back(materialize(records_[i]));
     return view_;
 }
 

@@ -32,23 +32,25 @@ struct JournalEntry {
 // to one. Its text never changes, so the journal can recognise it by its address alone,
 // without reading it again on every call. Any other text fails to compile.
 class StaticName {
-public:
+  public:
     consteval StaticName(const char* text) : text_(text) {}  // NOLINT: converting on purpose
     constexpr std::string_view text() const { return text_; }
 
-private:
+  private:
     std::string_view text_;
 };
 
 // Per-world service: world.service<sdk::Journal>().
 class Journal {
-public:
+  public:
     explicit Journal(engine::World& world) : world_(world) {}
 
     // The arguments are copied: the caller's strings may go away right after the call.
-    void record(StaticName network, StaticName operation, std::initializer_list<std::string_view> args = {});
+    void record(StaticName network, StaticName operation,
+                std::initializer_list<std::string_view> args = {});
     void record(StaticName network, StaticName operation, const std::vector<std::string>& args);
-    void record_views(StaticName network, StaticName operation, std::span<const std::string_view> args);
+    void record_views(StaticName network, StaticName operation,
+                      std::span<const std::string_view> args);
 
     // Every entry so far, oldest first. Entries recorded later show in the next call, not in
     // a vector obtained before them.
@@ -58,7 +60,7 @@ public:
     std::size_t size() const { return records_.size(); }
     void clear();
 
-private:
+  private:
     using NameId = std::uint32_t;
     static constexpr NameId kNoName = ~NameId{0};
 

@@ -24,7 +24,9 @@ std::array<FreeBlock*, kLargest / kGrain + 1>& free_lists() {
     return lists;
 }
 
-std::size_t size_class(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+std::size_t size_class(std::size_t size) {
+    return (size + kGrain - 1) / kGrain;
+}
 
 }  // namespace
 
@@ -37,7 +39,7 @@ void* recycled_allocate(std::size_t size) {
         head = b->next;
         return b;
     }
-    return ::operator new(c * kGrain);
+    return ::operator new(c* kGrain);
 }
 
 void recycled_free(void* block, std::size_t size) noexcept {

@@ -19,7 +19,9 @@ void recycled_free(void* block, std::size_t size) noexcept;
 // Base of a class whose heap instances use recycled blocks (new T, std::make_unique<T>).
 struct Recycled {
     static void* operator new(std::size_t size) { return recycled_allocate(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { recycled_free(block, size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        recycled_free(block, size);
+    }
 };
 
 // The same for std::allocate_shared, which puts the object and its counts in one block.

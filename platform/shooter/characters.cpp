@@ -136,7 +136,8 @@ void EnemyAI::update() {
         return;
     }
 
-    if (state_ != State::Shoot) next_shot_ = std::max(next_shot_, now + std::max(0.0f, fire_interval));
+    if (state_ != State::Shoot)
+        next_shot_ = std::max(next_shot_, now + std::max(0.0f, fire_interval));
     state_ = State::Shoot;
     if (now + kTimeSlack < next_shot_) return;
     next_shot_ = now + std::max(0.0f, fire_interval);

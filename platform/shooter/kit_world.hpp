@@ -24,7 +24,9 @@ class KitWorld {
     void add_player(FPSPlayer* p) {
         if (std::find(players_.begin(), players_.end(), p) == players_.end()) players_.push_back(p);
     }
-    void remove_player(FPSPlayer* p) { players_.erase(std::remove(players_.begin(), players_.end(), p), players_.end()); }
+    void remove_player(FPSPlayer* p) {
+        players_.erase(std::remove(players_.begin(), players_.end(), p), players_.end());
+    }
     // The first live rig, or null.
     FPSPlayer* player() const { return players_.empty() ? nullptr : players_.front(); }
 

@@ -100,7 +100,8 @@ void FPSPlayer::move_and_look(float dt) {
     if (step.sqr_length() > 0) t.translate(step * (speed * dt));
 
     if (input.look_x != 0)
-        t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) * t.rotation());
+        t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) *
+                       t.rotation());
 
     if (!camera) {
         log_once(warned_camera_, "FPSPlayer \"" + game_object().name() +
@@ -123,9 +124,12 @@ void FPSPlayer::move_and_look(float dt) {
 void FPSPlayer::use_weapons() {
     PlayerWeapons* pw = weapons();
     if (!pw) return;
-    if (input.select_weapon >= 0) pw->select(input.select_weapon);
-    else if (input.select_next) pw->select_next(+1);
-    else if (input.select_prev) pw->select_next(-1);
+    if (input.select_weapon >= 0)
+        pw->select(input.select_weapon);
+    else if (input.select_next)
+        pw->select_next(+1);
+    else if (input.select_prev)
+        pw->select_next(-1);
     // Ownership can change after the rig started (the shop's stored purchases); draw as soon as
     // something is owned.
     Weapon* w = pw->drawn();

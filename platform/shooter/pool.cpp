@@ -88,7 +88,8 @@ void ObjectPool::recycle(GameObject* object, int pool_index) {
     if (!object || object->destroyed() || !known(pool_index)) return;
     auto& list = free_[static_cast<std::size_t>(pool_index)];
     object->set_active(false);
-    if (std::any_of(list.begin(), list.end(), [&](const auto& w) { return w.get() == object; })) return;
+    if (std::any_of(list.begin(), list.end(), [&](const auto& w) { return w.get() == object; }))
+        return;
     if (object->parent() != &game_object()) object->set_parent(&game_object(), true);
     list.emplace_back(object);
 }
@@ -96,9 +97,8 @@ void ObjectPool::recycle(GameObject* object, int pool_index) {
 std::size_t ObjectPool::free_count(int pool_index) const {
     if (pool_index < 0 || pool_index >= static_cast<int>(free_.size())) return 0;
     const auto& list = free_[static_cast<std::size_t>(pool_index)];
-    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const auto& w) {
-        return w.get() && !w.get()->destroyed();
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        list.begin(), list.end(), [](const auto& w) { return w.get() && !w.get()->destroyed(); }));
 }
 
 // ---- ShellEjection ---------------------------------------------------------------------------

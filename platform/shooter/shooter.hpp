@@ -110,9 +110,9 @@ class FPSPlayer final : public Damageable {
   public:
     float health = 100;
     float max_health = 100;
-    float walk_speed = 4;      // units per second at full stick
+    float walk_speed = 4;  // units per second at full stick
     float sprint_factor = 1.6f;
-    float look_speed = 3;      // degrees per unit of look input
+    float look_speed = 3;  // degrees per unit of look input
     float min_pitch = -60, max_pitch = 60;
     // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
     // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
@@ -142,8 +142,8 @@ class FPSPlayer final : public Damageable {
 
     bool restarting_ = false;
     float pitch_ = 0;
-    double last_hit_ = -1e9;  // scaled time of the latest damage
-    engine::Quat camera_base_;  // the camera's local rotation at pitch 0
+    double last_hit_ = -1e9;                 // scaled time of the latest damage
+    engine::Quat camera_base_;               // the camera's local rotation at pitch 0
     GameObject* camera_based_on_ = nullptr;  // the camera object camera_base_ was taken from
     mutable engine::Weak<PlayerWeapons> weapons_;
     bool warned_camera_ = false;
@@ -155,14 +155,14 @@ class Weapon final : public engine::Component {
   public:
     bool owned = false;
     std::string display_name;
-    int magazine = 30;          // rounds per magazine
-    int ammo = 30;              // rounds in the magazine now
-    int reserve_ammo = 300;     // rounds carried besides the magazine
-    float reload_time = 1.5f;   // seconds of scaled time
+    int magazine = 30;         // rounds per magazine
+    int ammo = 30;             // rounds in the magazine now
+    int reserve_ammo = 300;    // rounds carried besides the magazine
+    float reload_time = 1.5f;  // seconds of scaled time
     float damage = 25;
-    float fire_interval = 0.1f; // seconds between shots while held
+    float fire_interval = 0.1f;  // seconds between shots while held
     float range = 200;
-    int shell_pool = 0;         // pool index of its shell casings, -1 none
+    int shell_pool = 0;                // pool index of its shell casings, -1 none
     GameObject* shell_port = nullptr;  // where shells leave the weapon
 
     static void describe(engine::Describer<Weapon>& d);
@@ -174,7 +174,7 @@ class Weapon final : public engine::Component {
     void reload();
     std::uint64_t shots_fired() const { return shots_; }
 
-    void update() override;  // reload timer
+    void update() override;      // reload timer
     void on_disable() override;  // holstering abandons a reload
 
   private:
@@ -200,7 +200,7 @@ class PlayerWeapons final : public engine::Component {
     // object is active.
     bool select(int index);
     bool select_next(int step);  // +1 / -1 through owned weapons, wrapping
-    void start() override;  // draws the first owned weapon
+    void start() override;       // draws the first owned weapon
     // Draws the first owned weapon in shop order; false when none is owned.
     bool draw_first_owned();
 
@@ -222,7 +222,7 @@ class EnemyAI final : public Damageable {
     float hit_chance = 0.3f;     // 0..1 per shot
     float damage = 5;            // per hit on the player
     float eye_height = 1.6f;
-    float think_interval = 0.2f; // seconds between line-of-sight checks
+    float think_interval = 0.2f;  // seconds between line-of-sight checks
 
     static void describe(engine::Describer<EnemyAI>& d);
 
@@ -264,7 +264,7 @@ class ObjectPool final : public engine::Component {
   public:
     inline static ObjectPool* instance = nullptr;
     std::vector<engine::PrefabRef> prefabs;  // pool index -> template
-    int prewarm = 8;                          // objects made per pool when first run
+    int prewarm = 8;                         // objects made per pool when first run
 
     static void describe(engine::Describer<ObjectPool>& d);
     void awake() override;

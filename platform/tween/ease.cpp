@@ -8,7 +8,7 @@ namespace tween {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kBack = 1.70158f;          // about 10% overshoot
+constexpr float kBack = 1.70158f;  // about 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
 
 float out_bounce(float t) {
@@ -33,11 +33,16 @@ float ease(Ease e, float t) {
     if (!(t > 0.0f)) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             float u = 1.0f - t;
             return 1.0f - u * u * u;
@@ -47,10 +52,14 @@ float ease(Ease e, float t) {
             float u = 2.0f - 2.0f * t;
             return 1.0f - u * u * u / 2.0f;
         }
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return (1.0f - std::cos(kPi * t)) / 2.0f;
-        case Ease::InBack: return t * t * ((kBack + 1.0f) * t - kBack);
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kPi / 2.0f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.0f);
+        case Ease::InOutSine:
+            return (1.0f - std::cos(kPi * t)) / 2.0f;
+        case Ease::InBack:
+            return t * t * ((kBack + 1.0f) * t - kBack);
         case Ease::OutBack: {
             float u = t - 1.0f;
             return 1.0f + u * u * ((kBack + 1.0f) * u + kBack);
@@ -61,10 +70,13 @@ float ease(Ease e, float t) {
             u -= 2.0f;
             return (u * u * ((kBackInOut + 1.0f) * u + kBackInOut) + 2.0f) / 2.0f;
         }
-        case Ease::InBounce: return 1.0f - out_bounce(1.0f - t);
-        case Ease::OutBounce: return out_bounce(t);
+        case Ease::InBounce:
+            return 1.0f - out_bounce(1.0f - t);
+        case Ease::OutBounce:
+            return out_bounce(t);
         case Ease::InOutBounce:
-            return t < 0.5f ? (1.0f - out_bounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + out_bounce(2.0f * t - 1.0f)) / 2.0f;
+            return t < 0.5f ? (1.0f - out_bounce(1.0f - 2.0f * t)) / 2.0f
+                            : (1.0f + out_bounce(2.0f * t - 1.0f)) / 2.0f;
     }
     return t;
 }

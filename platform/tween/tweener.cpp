@@ -21,7 +21,9 @@ engine::Vec3 mix(engine::Vec3 from, engine::Vec3 to, float k) {
 
 // ---- Tween ----------------------------------------------------------------------------------
 
-TweenOptions* Tween::options() const { return owner_ ? owner_->options(id_) : nullptr; }
+TweenOptions* Tween::options() const {
+    return owner_ ? owner_->options(id_) : nullptr;
+}
 
 Tween& Tween::ease(Ease e) {
     if (auto* o = options()) o->ease = e;
@@ -53,9 +55,12 @@ Tweener::Tweener(engine::World& world) : world_(world) {
     hook_ = world_.add_frame_hook(engine::FramePhase::Late, [this](engine::World& w) { step(w); });
 }
 
-Tweener::~Tweener() { world_.remove_frame_hook(hook_); }
+Tweener::~Tweener() {
+    world_.remove_frame_hook(hook_);
+}
 
-Tween Tweener::add(Kind kind, engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::add(Kind kind, engine::GameObject* obj, engine::Vec3 target, double time,
+                   TweenOptions options) {
     auto e = std::make_unique<Entry>();
     e->id = TweenId{next_id_++};
     e->kind = kind;
@@ -70,16 +75,20 @@ Tween Tweener::add(Kind kind, engine::GameObject* obj, engine::Vec3 target, doub
     return Tween(this, id);
 }
 
-Tween Tweener::move(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::move(engine::GameObject* obj, engine::Vec3 target, double time,
+                    TweenOptions options) {
     return obj ? add(Kind::Move, obj, target, time, std::move(options)) : Tween();
 }
-Tween Tweener::move_local(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::move_local(engine::GameObject* obj, engine::Vec3 target, double time,
+                          TweenOptions options) {
     return obj ? add(Kind::MoveLocal, obj, target, time, std::move(options)) : Tween();
 }
-Tween Tweener::rotate(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::rotate(engine::GameObject* obj, engine::Vec3 target, double time,
+                      TweenOptions options) {
     return obj ? add(Kind::Rotate, obj, target, time, std::move(options)) : Tween();
 }
-Tween Tweener::rotate_local(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::rotate_local(engine::GameObject* obj, engine::Vec3 target, double time,
+                            TweenOptions options) {
     return obj ? add(Kind::RotateLocal, obj, target, time, std::move(options)) : Tween();
 }
 Tween Tweener::rotate_around(engine::GameObject* obj, engine::Vec3 axis, float degrees, double time,
@@ -91,7 +100,8 @@ Tween Tweener::rotate_around(engine::GameObject* obj, engine::Vec3 axis, float d
     e->degrees = degrees;
     return t;
 }
-Tween Tweener::scale(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options) {
+Tween Tweener::scale(engine::GameObject* obj, engine::Vec3 target, double time,
+                     TweenOptions options) {
     return obj ? add(Kind::Scale, obj, target, time, std::move(options)) : Tween();
 }
 Tween Tweener::value(engine::GameObject* owner, float from, float to, double time,
@@ -139,8 +149,9 @@ void Tweener::cancel_all() {
 
 bool Tweener::is_tweening(const engine::GameObject* obj) const {
     if (!obj) return false;
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [obj](const auto& e) { return !e->ended && e->owned && e->object.get() == obj; });
+    return std::any_of(entries_.begin(), entries_.end(), [obj](const auto& e) {
+        return !e->ended && e->owned && e->object.get() == obj;
+    });
 }
 
 bool Tweener::is_running(TweenId id) const {
@@ -149,8 +160,9 @@ bool Tweener::is_running(TweenId id) const {
 }
 
 std::size_t Tweener::count() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const auto& e) { return !e->ended && (!e->owned || e->object); }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [](const auto& e) { return !e->ended && (!e->owned || e->object); }));
 }
 
 void Tweener::step(engine::World& world) {
@@ -173,20 +185,34 @@ void Tweener::step(engine::World& world) {
             if (done) done();
         }
     }
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->ended; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const auto& e) { return e->ended; }),
+        entries_.end());
 }
 
 void Tweener::begin(Entry& e) {
     engine::Transform* t = e.owned ? &e.object->transform() : nullptr;
     switch (e.kind) {
-        case Kind::Move: e.from = t->position(); break;
-        case Kind::MoveLocal: e.from = t->local_position; break;
-        case Kind::Rotate: e.from = t->euler_angles(); break;
-        case Kind::RotateLocal: e.from = t->local_euler_angles(); break;
-        case Kind::RotateAround: e.base = t->local_rotation; break;
-        case Kind::Scale: e.from = t->local_scale; break;
-        case Kind::Value: break;
+        case Kind::Move:
+            e.from = t->position();
+            break;
+        case Kind::MoveLocal:
+            e.from = t->local_position;
+            break;
+        case Kind::Rotate:
+            e.from = t->euler_angles();
+            break;
+        case Kind::RotateLocal:
+            e.from = t->local_euler_angles();
+            break;
+        case Kind::RotateAround:
+            e.base = t->local_rotation;
+            break;
+        case Kind::Scale:
+            e.from = t->local_scale;
+            break;
+        case Kind::Value:
+            break;
     }
 }
 
@@ -202,15 +228,26 @@ void Tweener::apply(Entry& e, float k) {
     }
     engine::Transform& t = e.object->transform();
     switch (e.kind) {
-        case Kind::Move: t.set_position(mix(e.from, e.to, k)); break;
-        case Kind::MoveLocal: t.local_position = mix(e.from, e.to, k); break;
-        case Kind::Rotate: t.set_rotation(engine::Quat::euler(mix(e.from, e.to, k))); break;
-        case Kind::RotateLocal: t.local_rotation = engine::Quat::euler(mix(e.from, e.to, k)); break;
+        case Kind::Move:
+            t.set_position(mix(e.from, e.to, k));
+            break;
+        case Kind::MoveLocal:
+            t.local_position = mix(e.from, e.to, k);
+            break;
+        case Kind::Rotate:
+            t.set_rotation(engine::Quat::euler(mix(e.from, e.to, k)));
+            break;
+        case Kind::RotateLocal:
+            t.local_rotation = engine::Quat::euler(mix(e.from, e.to, k));
+            break;
         case Kind::RotateAround:
             t.local_rotation = e.base * engine::Quat::angle_axis(e.degrees * k, e.axis);
             break;
-        case Kind::Scale: t.local_scale = mix(e.from, e.to, k); break;
-        case Kind::Value: break;
+        case Kind::Scale:
+            t.local_scale = mix(e.from, e.to, k);
+            break;
+        case Kind::Value:
+            break;
     }
 }
 
@@ -238,7 +275,9 @@ bool Tweener::advance(Entry& e, double dt) {
         e.elapsed = e.duration > 0 ? std::max(0.0, e.elapsed - e.duration) : 0.0;
         const int count = e.options.loop_count;
         switch (e.options.loop) {
-            case LoopType::None: e.ended = true; return true;
+            case LoopType::None:
+                e.ended = true;
+                return true;
             case LoopType::PingPong:
                 if (!e.backwards) {
                     e.backwards = true;

@@ -2,8 +2,8 @@
 // Animates transforms (and plain numbers) over time; one Tweener per world:
 //
 //     auto& tw = world.service<tween::Tweener>();
-//     tw.move(panel, {0, 2, 0}, 0.5).ease(tween::Ease::OutBack).delay(0.2).on_complete([&] { ... });
-//     tw.rotate_local(coin, {0, 360, 0}, 1.0).loop(tween::LoopType::Loop);  // spins for ever
+//     tw.move(panel, {0, 2, 0}, 0.5).ease(tween::Ease::OutBack).delay(0.2).on_complete([&] { ...
+//     }); tw.rotate_local(coin, {0, 360, 0}, 1.0).loop(tween::LoopType::Loop);  // spins for ever
 //
 // Tweens advance in the Late phase of each frame, after updates and timed sequences. Rules:
 //  - Time starts counting with the first frame after the tween is made, so one made inside a
@@ -58,7 +58,7 @@ class Tweener;
 
 // Refines a tween just made; every call is ignored once the tween has ended.
 class Tween {
-public:
+  public:
     Tween() = default;
     Tween(Tweener* owner, TweenId id) : owner_(owner), id_(id) {}
 
@@ -71,33 +71,38 @@ public:
     TweenId id() const { return id_; }
     operator TweenId() const { return id_; }  // NOLINT: a tween reads as its id
 
-private:
+  private:
     TweenOptions* options() const;
     Tweener* owner_ = nullptr;
     TweenId id_;
 };
 
 class Tweener {
-public:
+  public:
     explicit Tweener(engine::World& world);
     ~Tweener();
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
     // A null object gives an empty Tween (id 0) that does nothing.
-    Tween move(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options = {});
-    Tween move_local(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options = {});
+    Tween move(engine::GameObject* obj, engine::Vec3 target, double time,
+               TweenOptions options = {});
+    Tween move_local(engine::GameObject* obj, engine::Vec3 target, double time,
+                     TweenOptions options = {});
     // Target Euler angles in degrees.
-    Tween rotate(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options = {});
-    Tween rotate_local(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options = {});
+    Tween rotate(engine::GameObject* obj, engine::Vec3 target, double time,
+                 TweenOptions options = {});
+    Tween rotate_local(engine::GameObject* obj, engine::Vec3 target, double time,
+                       TweenOptions options = {});
     // Turns by `degrees` about `axis` in the object's own frame, from wherever it is then.
     Tween rotate_around(engine::GameObject* obj, engine::Vec3 axis, float degrees, double time,
                         TweenOptions options = {});
-    Tween scale(engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options = {});
+    Tween scale(engine::GameObject* obj, engine::Vec3 target, double time,
+                TweenOptions options = {});
     // Calls on_value with the eased number each frame. With an owner, it ends when the owner is
     // destroyed; with none, it runs to its end.
-    Tween value(engine::GameObject* owner, float from, float to, double time, std::function<void(float)> on_value,
-                TweenOptions options = {});
+    Tween value(engine::GameObject* owner, float from, float to, double time,
+                std::function<void(float)> on_value, TweenOptions options = {});
 
     // Stops the tween where it is; no completion call. False when it was not running.
     bool cancel(TweenId id);
@@ -111,7 +116,7 @@ public:
     // Options of a running tween, for Tween's setters; null once it has ended.
     TweenOptions* options(TweenId id);
 
-private:
+  private:
     enum class Kind { Move, MoveLocal, Rotate, RotateLocal, RotateAround, Scale, Value };
     struct Entry {
         TweenId id;
@@ -126,7 +131,7 @@ private:
         TweenOptions options;
         std::function<void(float)> on_value;
         std::uint64_t first_frame = 0;  // first frame whose time counts
-        double waited = 0;               // of the delay
+        double waited = 0;              // of the delay
         bool begun = false;
         bool backwards = false;  // on the way back of a PingPong
         int rounds_done = 0;
@@ -134,7 +139,8 @@ private:
         bool ended = false;
     };
 
-    Tween add(Kind kind, engine::GameObject* obj, engine::Vec3 target, double time, TweenOptions options);
+    Tween add(Kind kind, engine::GameObject* obj, engine::Vec3 target, double time,
+              TweenOptions options);
     void step(engine::World& world);
     // Advances one tween; true when it ended this frame and its completion call is due.
     bool advance(Entry& e, double dt);

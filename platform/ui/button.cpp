@@ -5,7 +5,8 @@
 namespace engine {
 
 bool Codec<ui::ClickTarget>::load(ui::ClickTarget& v, const Json& j, LoadContext& c) {
-    static const char* const kHint = "expects {\"target\", \"component\", \"method\"[, \"argument\"]}";
+    static const char* const kHint =
+        "expects {\"target\", \"component\", \"method\"[, \"argument\"]}";
     if (!j.is_object()) return c.fail(kHint);
     for (auto& [key, value] : j.items())
         if (key != "target" && key != "component" && key != "method" && key != "argument")
@@ -30,12 +31,15 @@ bool Codec<ui::ClickTarget>::load(ui::ClickTarget& v, const Json& j, LoadContext
     v.component = type_name;
     v.method = method;
     v.argument.reset();
-    if (j.contains("argument") && j["argument"].is_string()) v.argument = j["argument"].get<std::string>();
+    if (j.contains("argument") && j["argument"].is_string())
+        v.argument = j["argument"].get<std::string>();
     return true;
 }
 
 Json Codec<ui::ClickTarget>::dump(const ui::ClickTarget& v) {
-    Json j = {{"target", dump_object_ref(v.target.get())}, {"component", v.component}, {"method", v.method}};
+    Json j = {{"target", dump_object_ref(v.target.get())},
+              {"component", v.component},
+              {"method", v.method}};
     if (v.argument) j["argument"] = *v.argument;
     return j;
 }
@@ -53,19 +57,20 @@ bool Button::click() {
     for (const auto& call : calls) {
         engine::GameObject* target = call.target.get();
         if (!target) {
-            device::log("click: \"" + name + "\": target object of " + call.component + "." + call.method +
-                        " is gone");
+            device::log("click: \"" + name + "\": target object of " + call.component + "." +
+                        call.method + " is gone");
             continue;
         }
         engine::Component* component = target->get_component(call.component);
         if (!component) {
-            device::log("click: \"" + name + "\": object \"" + target->name() + "\" has no " + call.component);
+            device::log("click: \"" + name + "\": object \"" + target->name() + "\" has no " +
+                        call.component);
             continue;
         }
         const std::string* argument = call.argument ? &*call.argument : nullptr;
         if (!component->call_method(call.method, argument))
-            device::log("click: \"" + name + "\": " + call.component + " declares no method \"" + call.method +
-                        "\"");
+            device::log("click: \"" + name + "\": " + call.component + " declares no method \"" +
+                        call.method + "\"");
         if (!self) return true;
     }
     on_clicked.raise();

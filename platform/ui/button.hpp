@@ -42,7 +42,7 @@ struct Codec<ui::ClickTarget> {
 namespace ui {
 
 class Button : public engine::Component {
-public:
+  public:
     bool interactable = true;
     std::vector<ClickTarget> on_click;
     // Raised after the scene-data calls of a click.

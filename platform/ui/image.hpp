@@ -22,7 +22,8 @@ struct Texture {
 
     bool valid() const {
         return width > 0 && height > 0 &&
-               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+               rgba.size() ==
+                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 };
 
@@ -51,7 +52,7 @@ struct Codec<ui::Fraction> {
 namespace ui {
 
 class Image : public engine::Component {
-public:
+  public:
     std::string texture;  // texture name or path under content/
     engine::Color color;
 
@@ -63,10 +64,12 @@ public:
     void set_pixels(std::shared_ptr<const Texture> pixels) { pixels_ = std::move(pixels); }
 
     static void describe(engine::Describer<Image>& d) {
-        d.field("texture", &Image::texture).field("color", &Image::color).field("fill_amount", &Image::fill_);
+        d.field("texture", &Image::texture)
+            .field("color", &Image::color)
+            .field("fill_amount", &Image::fill_);
     }
 
-private:
+  private:
     Fraction fill_;
     std::shared_ptr<const Texture> pixels_;
 };

@@ -34,7 +34,7 @@ struct Codec<ui::Vec2> {
 namespace ui {
 
 class RectLayout : public engine::Component {
-public:
+  public:
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -11,13 +11,15 @@
 namespace ui {
 
 class Text : public engine::Component {
-public:
+  public:
     std::string text;
     float font_size = 14.0f;
     engine::Color color;
 
     static void describe(engine::Describer<Text>& d) {
-        d.field("text", &Text::text).field("font_size", &Text::font_size).field("color", &Text::color);
+        d.field("text", &Text::text)
+            .field("font_size", &Text::font_size)
+            .field("color", &Text::color);
     }
 };
 

@@ -84,7 +84,9 @@ TEST(ShippedScenes, TheLastLevelCanBeWonWithTheFreeWeapon) {
     s->device().settings().set_int("LevelIndex", 20);
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
     s->autopilot().set_enabled(true);
-    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240, "the mission to end").ok);
+    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240,
+                                 "the mission to end")
+                    .ok);
     EXPECT_TRUE(s->autopilot().results()[0].won);
     EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
 }

@@ -16,7 +16,7 @@
 namespace testsupport {
 
 class AdWorld {
-public:
+  public:
     explicit AdWorld(std::string content_dir = {}) {
         ads::register_config_types();
         ads::ReaderXMLController::reset_adorderhandler();
@@ -27,11 +27,13 @@ public:
         cfg.platform = device::RuntimePlatform::Android;
         cfg.reachability = device::Reachability::ViaLocalAreaNetwork;
         device_ = std::make_unique<device::Device>(cfg);
-        world_ = std::make_unique<engine::World>(engine::WorldConfig{std::move(content_dir), nullptr, device_.get()});
+        world_ = std::make_unique<engine::World>(
+            engine::WorldConfig{std::move(content_dir), nullptr, device_.get()});
         // Every network fills at once unless a test says otherwise.
         std::string error;
         world_->service<sdk::AdNetworks>().load_profiles_json(
-            R"({"default": {"fill_rate": 1, "latency_seconds": 0, "show_seconds": 1, "finish_rate": 1}})", error);
+            R"({"default": {"fill_rate": 1, "latency_seconds": 0, "show_seconds": 1, "finish_rate": 1}})",
+            error);
         auto* holder = world_->create_object("ReaderXMLController");
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // awake has published it; it must not start loading
@@ -59,12 +61,13 @@ public:
     // An object that survives scene loads carrying one component, as on the ads-caller object.
     template <class T>
     T* add(const std::string& object_name = {}) {
-        auto* o = world_->create_object(object_name.empty() ? std::string("AdsCaller") : object_name);
+        auto* o =
+            world_->create_object(object_name.empty() ? std::string("AdsCaller") : object_name);
         world_->keep_alive(o);
         return o->add_component<T>();
     }
 
-private:
+  private:
     TempDir dir_;
     std::unique_ptr<device::Device> device_;
     std::unique_ptr<engine::World> world_;

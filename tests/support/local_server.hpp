@@ -14,7 +14,7 @@
 namespace testsupport {
 
 class LocalServer {
-public:
+  public:
     struct Answer {
         std::string body;
         int status = 200;
@@ -60,10 +60,12 @@ public:
         std::lock_guard lock(mutex_);
         return hits_[path];
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int port() const { return port_; }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

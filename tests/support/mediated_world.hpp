@@ -29,7 +29,9 @@ struct MediatedWorld : AdWorld {
             [this](const void*, const void*) { ++rewards; });
         frames(1);  // the controller publishes itself at its first run
     }
-    ~MediatedWorld() { ads::MainAdsManagerController::videocomplete().remove(reward_subscription_); }
+    ~MediatedWorld() {
+        ads::MainAdsManagerController::videocomplete().remove(reward_subscription_);
+    }
     MediatedWorld(const MediatedWorld&) = delete;
     MediatedWorld& operator=(const MediatedWorld&) = delete;
 
@@ -48,7 +50,7 @@ struct MediatedWorld : AdWorld {
     }
     std::size_t logged(const std::string& line) { return log->count(line); }
 
-private:
+  private:
     ads::MainAdsManagerController::RewardEvent::Id reward_subscription_ = 0;
 };
 

@@ -12,9 +12,10 @@
 namespace testsupport {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "adgame-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "adgame-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = std::filesystem::canonical(pattern);
     }
     ~TempDir() {
@@ -26,13 +27,15 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& p) const { return path_ / p; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<device::CaptureSink>()) { device::Log::global().add_sink(sink_); }
+  public:
+    LogCapture() : sink_(std::make_shared<device::CaptureSink>()) {
+        device::Log::global().add_sink(sink_);
+    }
     ~LogCapture() { device::Log::global().remove_sink(sink_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -45,7 +48,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     std::shared_ptr<device::CaptureSink> sink_;
 };
 

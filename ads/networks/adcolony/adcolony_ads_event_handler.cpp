@@ -28,7 +28,8 @@ void AdColonyAdsEventHandler::awake() {
 void AdColonyAdsEventHandler::start() {
     is_Available_interst = false;
     is_Available_video = false;
-    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android) return;
+    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
+        return;
     const auto* config = ReaderXMLController::instance;
     if (!config) {
         device::log("AdColony not started: no configuration controller");
@@ -97,8 +98,12 @@ void AdColonyAdsEventHandler::Adcolony_Videoads() {
     ac::adcolony(world()).request_interstitial_ad(config->AdcolonyIdVideo, options);
 }
 
-void AdColonyAdsEventHandler::PlayAd() { play(_ad); }
-void AdColonyAdsEventHandler::Play_VideoAd() { play(video_ad); }
+void AdColonyAdsEventHandler::PlayAd() {
+    play(_ad);
+}
+void AdColonyAdsEventHandler::Play_VideoAd() {
+    play(video_ad);
+}
 
 void AdColonyAdsEventHandler::play(const ac::Ad& ad) {
     // The flag is not consulted: the mediation controller reads it before calling, and it
@@ -118,8 +123,10 @@ AdColonyAdsEventHandler::Zone AdColonyAdsEventHandler::zone_of(const std::string
 }
 
 void AdColonyAdsEventHandler::set_available(Zone zone, bool available) {
-    if (zone == Zone::Interstitial) is_Available_interst = available;
-    else if (zone == Zone::Video) is_Available_video = available;
+    if (zone == Zone::Interstitial)
+        is_Available_interst = available;
+    else if (zone == Zone::Video)
+        is_Available_video = available;
 }
 
 void AdColonyAdsEventHandler::on_filled(const ac::Ad& ad) {
@@ -156,8 +163,10 @@ void AdColonyAdsEventHandler::on_reward_granted(const std::string& /*zone_id*/, 
                                                 const std::string& /*name*/, int /*amount*/) {
     // Paid on every grant, a skipped view (success false) included: the network decides.
     device::log("Reward granted to user");
-    if (auto* manager = MainAdsManagerController::instance) manager->give_Reward();
-    else device::log("AdColony reward lost: no mediation controller");
+    if (auto* manager = MainAdsManagerController::instance)
+        manager->give_Reward();
+    else
+        device::log("AdColony reward lost: no mediation controller");
 }
 
 }  // namespace ads

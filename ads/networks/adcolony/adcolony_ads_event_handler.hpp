@@ -12,7 +12,7 @@
 namespace ads {
 
 class AdColonyAdsEventHandler : public engine::Component {
-public:
+  public:
     inline static AdColonyAdsEventHandler* instance = nullptr;
 
     // What the network grants for a view of the rewarded zone. It is configured on the
@@ -42,7 +42,7 @@ public:
     void PlayAd();             // shows _ad, even one that already closed
     void Play_VideoAd();       // shows video_ad, likewise
 
-private:
+  private:
     enum class Zone { None, Interstitial, Video };
     Zone zone_of(const std::string& zone_id) const;
     void set_available(Zone zone, bool available);
@@ -52,7 +52,8 @@ private:
     void on_expiring(const sdk::adcolony::Ad& ad);
     void on_closed(const sdk::adcolony::Ad& ad);
     void on_request_failed(const std::string& zone_id);
-    void on_reward_granted(const std::string& zone_id, bool success, const std::string& name, int amount);
+    void on_reward_granted(const std::string& zone_id, bool success, const std::string& name,
+                           int amount);
     void unsubscribe();
 
     bool subscribed_ = false;

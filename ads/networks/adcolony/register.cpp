@@ -7,7 +7,8 @@ namespace ads {
 void register_adcolony_types() {
     auto& r = engine::TypeRegistry::global();
     // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdColonyAdsEventHandler")) r.add<AdColonyAdsEventHandler>("AdColonyAdsEventHandler");
+    if (!r.find("AdColonyAdsEventHandler"))
+        r.add<AdColonyAdsEventHandler>("AdColonyAdsEventHandler");
 }
 
 }  // namespace ads

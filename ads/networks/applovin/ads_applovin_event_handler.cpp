@@ -13,7 +13,8 @@ namespace al = sdk::applovin;
 void AdsApplovinEventHandler::describe(engine::Describer<AdsApplovinEventHandler>& d) {
     d.method("requestInterstitial", &AdsApplovinEventHandler::requestInterstitial)
         .method("ShowInterstitial", &AdsApplovinEventHandler::ShowInterstitial)
-        .method("requestRewardedInsterstitial", &AdsApplovinEventHandler::requestRewardedInsterstitial)
+        .method("requestRewardedInsterstitial",
+                &AdsApplovinEventHandler::requestRewardedInsterstitial)
         .method("ShowRewardedInterstitial", &AdsApplovinEventHandler::ShowRewardedInterstitial)
         .method("showBanner", &AdsApplovinEventHandler::showBanner)
         .method("hidebanner", &AdsApplovinEventHandler::hidebanner)
@@ -53,21 +54,29 @@ void AdsApplovinEventHandler::on_destroy() {
     if (instance == this) instance = nullptr;
 }
 
-void AdsApplovinEventHandler::requestInterstitial() { al::applovin(world()).preload_interstitial(); }
+void AdsApplovinEventHandler::requestInterstitial() {
+    al::applovin(world()).preload_interstitial();
+}
 
 bool AdsApplovinEventHandler::is_AvailableInstertitial() const {
     return al::applovin(world()).has_preloaded_interstitial();
 }
 
-void AdsApplovinEventHandler::ShowInterstitial() { al::applovin(world()).show_interstitial(); }
+void AdsApplovinEventHandler::ShowInterstitial() {
+    al::applovin(world()).show_interstitial();
+}
 
-void AdsApplovinEventHandler::requestRewardedInsterstitial() { al::applovin(world()).load_rewarded_video(); }
+void AdsApplovinEventHandler::requestRewardedInsterstitial() {
+    al::applovin(world()).load_rewarded_video();
+}
 
 bool AdsApplovinEventHandler::is_AvailablerewardedVideo() const {
     return al::applovin(world()).is_rewarded_video_ready();
 }
 
-void AdsApplovinEventHandler::ShowRewardedInterstitial() { al::applovin(world()).show_rewarded_video(); }
+void AdsApplovinEventHandler::ShowRewardedInterstitial() {
+    al::applovin(world()).show_rewarded_video();
+}
 
 void AdsApplovinEventHandler::showBanner() {
     auto& sdk = al::applovin(world());
@@ -75,13 +84,17 @@ void AdsApplovinEventHandler::showBanner() {
     sdk.show_banner(al::kPositionTop, al::kPositionTop);
 }
 
-void AdsApplovinEventHandler::hidebanner() { al::applovin(world()).hide_banner(); }
+void AdsApplovinEventHandler::hidebanner() {
+    al::applovin(world()).hide_banner();
+}
 
 void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
-        if (auto* manager = MainAdsManagerController::instance) manager->give_Reward();
-        else device::log("AppLovin reward lost: no mediation controller");
+        if (auto* manager = MainAdsManagerController::instance)
+            manager->give_Reward();
+        else
+            device::log("AppLovin reward lost: no mediation controller");
     } else if (ev == al::kHiddenInter) {
         device::log("interstiital closed. preload the interstitial");
         requestInterstitial();

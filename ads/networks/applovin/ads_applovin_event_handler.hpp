@@ -11,7 +11,7 @@
 namespace ads {
 
 class AdsApplovinEventHandler : public engine::Component {
-public:
+  public:
     inline static AdsApplovinEventHandler* instance = nullptr;
 
     static constexpr const char* kEventListener = "MainMenu";

@@ -7,7 +7,8 @@ namespace ads {
 void register_applovin_types() {
     auto& r = engine::TypeRegistry::global();
     // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdsApplovinEventHandler")) r.add<AdsApplovinEventHandler>("AdsApplovinEventHandler");
+    if (!r.find("AdsApplovinEventHandler"))
+        r.add<AdsApplovinEventHandler>("AdsApplovinEventHandler");
 }
 
 }  // namespace ads

@@ -12,7 +12,7 @@
 namespace ads {
 
 class FB_BannerEventHandler : public engine::Component {
-public:
+  public:
     inline static FB_BannerEventHandler* instance = nullptr;
 
     // The other holders of the top-banner slot. live() reaches the AdMob caller and the
@@ -27,7 +27,7 @@ public:
     FB_BannerEventHandler();
     ~FB_BannerEventHandler() override;
 
-    bool is_baner_on = false;  // a banner has loaded and is on screen
+    bool is_baner_on = false;                       // a banner has loaded and is on screen
     std::unique_ptr<sdk::audience::AdView> adView;  // the most recently created view
     sdk::audience::AdPosition currentAdViewPosition = sdk::audience::AdPosition::Top;
     TopBannerPeers peers = TopBannerPeers::live();

@@ -21,7 +21,9 @@ void FBEventHandler::describe(engine::Describer<FBEventHandler>& d) {
         .method("ShowRewardedVideo", &FBEventHandler::ShowRewardedVideo);
 }
 
-void FBEventHandler::awake() { instance = this; }
+void FBEventHandler::awake() {
+    instance = this;
+}
 
 void FBEventHandler::start() {
     is_Available_Interest = false;
@@ -30,7 +32,8 @@ void FBEventHandler::start() {
     // Without a controller there is no configuration to load for yet.
     const auto* config = ReaderXMLController::instance;
     if (!config || config->Ads_Purchase) return;
-    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android) return;
+    if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
+        return;
     LoadInterstitial();
 }
 
@@ -96,7 +99,8 @@ void FBEventHandler::ShowInterstitial() {
 
 void FBEventHandler::LoadRewardedVideo() {
     std::string placement;
-    if (world().has_device()) placement = world().device().settings().get_string(kRewardedPlacementKey);
+    if (world().has_device())
+        placement = world().device().settings().get_string(kRewardedPlacementKey);
     rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(world(), std::move(placement));
     rewardedVideoAd->register_game_object(&game_object());
     engine::Weak<FBEventHandler> self(this);

@@ -21,7 +21,7 @@ class RewardedVideoAd;
 namespace ads {
 
 class FBEventHandler : public engine::Component {
-public:
+  public:
     inline static FBEventHandler* instance = nullptr;
 
     // Settings-store key of the rewarded placement.
@@ -30,11 +30,11 @@ public:
     FBEventHandler();
     ~FBEventHandler() override;
 
-    bool is_Available_Interest = false;    // loaded and not shown since
-    bool is_Available_RewardVideo = false; // a rewarded video is loaded
-    bool is_Complete_Video = false;        // kept for its callers; nothing sets it
-    bool firstIDcheck = false;             // the first placement failed since the last fill
-    bool secondIDcheck = false;            // the second placement failed since the last fill
+    bool is_Available_Interest = false;     // loaded and not shown since
+    bool is_Available_RewardVideo = false;  // a rewarded video is loaded
+    bool is_Complete_Video = false;         // kept for its callers; nothing sets it
+    bool firstIDcheck = false;              // the first placement failed since the last fill
+    bool secondIDcheck = false;             // the second placement failed since the last fill
 
     // The most recently created ads; a load under way on a replaced one still reports.
     std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
@@ -56,7 +56,7 @@ public:
     // Shows the loaded rewarded video and asks for the next one; nothing when none is loaded.
     void ShowRewardedVideo();
 
-private:
+  private:
     void interstitial_failed(const std::string& error);
 };
 

@@ -27,14 +27,17 @@ constexpr std::array<PlacementKeys, 6> kPlacementKeys = {{
      {&AdConfigValues::FB_NativeId_Loading, &AdConfigValues::FB_2NativeId_Loading,
       &AdConfigValues::FB_3NativeId_Loading}},
     {&AdConfigValues::checkNative_Pause,
-     {&AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause, &AdConfigValues::FB_3NativeId_Pause}},
+     {&AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause,
+      &AdConfigValues::FB_3NativeId_Pause}},
     {&AdConfigValues::checkNative_Success,
      {&AdConfigValues::FB_NativeId_Success, &AdConfigValues::FB_2NativeId_Success,
       &AdConfigValues::FB_3NativeId_Success}},
     {&AdConfigValues::checkNative_Fail,
-     {&AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail, &AdConfigValues::FB_3NativeId_Fail}},
+     {&AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail,
+      &AdConfigValues::FB_3NativeId_Fail}},
     {&AdConfigValues::checkNative_Exit,
-     {&AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit, &AdConfigValues::FB_3NativeId_Exit}},
+     {&AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit,
+      &AdConfigValues::FB_3NativeId_Exit}},
 }};
 
 const PlacementKeys* keys_of(NAd_Placement p) {
@@ -101,9 +104,12 @@ void AdsFBNativeADs::on_enable() {
     secondIDcheck = false;
     const auto* keys = keys_of(nAd_Place);
     // The first scene's main panel always tries the network itself, whatever its switch says.
-    if (world().active_scene_index() == 0 && nAd_Place == NAd_Placement::NativeMain) load_native_ad();
-    else if (keys && config->*keys->to_rectangle) rectangle_fallback();
-    else load_native_ad();
+    if (world().active_scene_index() == 0 && nAd_Place == NAd_Placement::NativeMain)
+        load_native_ad();
+    else if (keys && config->*keys->to_rectangle)
+        rectangle_fallback();
+    else
+        load_native_ad();
 }
 
 void AdsFBNativeADs::on_disable() {
@@ -111,11 +117,13 @@ void AdsFBNativeADs::on_disable() {
     set_active(Adicon.get(), false);
     set_active(NativeBaner.get(), false);
     dispose_downloaded_ad();
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+        caller->hide_admob_mediumrectangle();
 }
 
 void AdsFBNativeADs::on_destroy() {
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+        caller->hide_admob_mediumrectangle();
     dispose_downloaded_ad();
     device::log("NativeAdTest was destroyed!");
 }
@@ -173,8 +181,8 @@ void AdsFBNativeADs::dispose_downloaded_ad() {
 }
 
 void AdsFBNativeADs::show_content(bool on) {
-    for (auto* o : {object_of(advertiserName), object_of(socialContext), object_of(body), mediaView.get(),
-                    iconImage.get(), object_of(callToActionButton)})
+    for (auto* o : {object_of(advertiserName), object_of(socialContext), object_of(body),
+                    mediaView.get(), iconImage.get(), object_of(callToActionButton)})
         set_active(o, on);
     if (auto* background = game_object().get_component<ui::Image>())
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
@@ -182,7 +190,8 @@ void AdsFBNativeADs::show_content(bool on) {
 
 void AdsFBNativeADs::ad_loaded() {
     auto* ad = nativeAd.get();
-    ad->register_view_for_interaction(mediaView.get(), iconImage.get(), object_of(callToActionButton));
+    ad->register_view_for_interaction(mediaView.get(), iconImage.get(),
+                                      object_of(callToActionButton));
     if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
     if (auto* t = advertiserName.get()) t->text = ad->advertiser_name();
     if (auto* t = socialContext.get()) t->text = ad->social_context();
@@ -195,7 +204,8 @@ void AdsFBNativeADs::media_downloaded() {
     device::log("Native ad media downloaded");
     dispose_check = true;
     // The native ad takes the placement back from a rectangle that is on screen for it.
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle) caller->hide_admob_mediumrectangle();
+    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+        caller->hide_admob_mediumrectangle();
     show_content(true);
 }
 
@@ -220,13 +230,15 @@ void AdsFBNativeADs::impression_logged() {
     if (!check_isActive) dispose_downloaded_ad();
 }
 
-AdsFBNativeADs* AdsFBNativeADs::place(engine::World& world, engine::GameObject* screen, NAd_Placement placement,
-                                      engine::GameObject* adicon, engine::GameObject* native_baner) {
+AdsFBNativeADs* AdsFBNativeADs::place(engine::World& world, engine::GameObject* screen,
+                                      NAd_Placement placement, engine::GameObject* adicon,
+                                      engine::GameObject* native_baner) {
     engine::GameObject* root = world.instantiate(kPrefab, screen);
     if (!root) return nullptr;
     auto* panel = root->get_component<AdsFBNativeADs>();
     if (!panel) {
-        device::log(std::string("native panel: template \"") + kPrefab + "\" has no AdsFBNativeADs");
+        device::log(std::string("native panel: template \"") + kPrefab +
+                    "\" has no AdsFBNativeADs");
         world.destroy(root);
         return nullptr;
     }

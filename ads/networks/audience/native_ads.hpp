@@ -21,7 +21,7 @@ namespace ads {
 // the screen and may go before the panel does, so it reads as null once its target is gone.
 template <class T>
 class NativeFieldRef : public engine::Weak<T> {
-public:
+  public:
     using engine::Weak<T>::Weak;
     using engine::Weak<T>::operator=;
 };
@@ -45,7 +45,14 @@ struct Codec<ads::NativeFieldRef<T>> {
 
 namespace ads {
 
-enum class NAd_Placement { NativeMain = 0, Loading = 1, Pause = 2, Success = 3, Fail = 4, Exit = 5 };
+enum class NAd_Placement {
+    NativeMain = 0,
+    Loading = 1,
+    Pause = 2,
+    Success = 3,
+    Fail = 4,
+    Exit = 5
+};
 
 // Scene-data names of the placements, in value order.
 const engine::EnumNames& native_placement_names();
@@ -55,7 +62,7 @@ const engine::EnumNames& native_placement_names();
 ui::Text* native_button_label(ui::Button* button);
 
 class AdsFBNativeADs : public engine::Component {
-public:
+  public:
     // Template under content/prefabs with every content element wired; inactive until placed.
     static constexpr const char* kPrefab = "NativePanel";
 
@@ -92,10 +99,11 @@ public:
     // Places the template under `screen` for `placement` with the screen's stand-by objects,
     // then shows it (it starts working if `screen` is active). Null when the template does not
     // load (the engine logs why).
-    static AdsFBNativeADs* place(engine::World& world, engine::GameObject* screen, NAd_Placement placement,
-                                 engine::GameObject* adicon = nullptr, engine::GameObject* native_baner = nullptr);
+    static AdsFBNativeADs* place(engine::World& world, engine::GameObject* screen,
+                                 NAd_Placement placement, engine::GameObject* adicon = nullptr,
+                                 engine::GameObject* native_baner = nullptr);
 
-private:
+  private:
     void load_native_ad();
     void rectangle_fallback();
     void dispose_downloaded_ad();

@@ -46,7 +46,9 @@ void AdsFBNativeBanner::on_enable() {
     load_banner_ad();
 }
 
-void AdsFBNativeBanner::on_disable() { dispose_downloaded_ad(); }
+void AdsFBNativeBanner::on_disable() {
+    dispose_downloaded_ad();
+}
 
 void AdsFBNativeBanner::on_destroy() {
     dispose_downloaded_ad();
@@ -89,7 +91,8 @@ void AdsFBNativeBanner::dispose_downloaded_ad() {
 }
 
 void AdsFBNativeBanner::show_content(bool on) {
-    for (auto* o : {object_of(advertiserName), object_of(sponsored), iconImage.get(), object_of(callToActionButton)})
+    for (auto* o : {object_of(advertiserName), object_of(sponsored), iconImage.get(),
+                    object_of(callToActionButton)})
         if (o) o->set_active(on);
     if (auto* background = game_object().get_component<ui::Image>())
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
@@ -126,7 +129,8 @@ AdsFBNativeBanner* AdsFBNativeBanner::place(engine::World& world, engine::GameOb
     if (!root) return nullptr;
     auto* strip = root->get_component<AdsFBNativeBanner>();
     if (!strip) {
-        device::log(std::string("native banner: template \"") + kPrefab + "\" has no AdsFBNativeBanner");
+        device::log(std::string("native banner: template \"") + kPrefab +
+                    "\" has no AdsFBNativeBanner");
         world.destroy(root);
         return nullptr;
     }

@@ -12,7 +12,7 @@
 namespace ads {
 
 class AdsFBNativeBanner : public engine::Component {
-public:
+  public:
     // Template under content/prefabs with every content element wired; inactive until placed.
     static constexpr const char* kPrefab = "NativeBannerStrip";
 
@@ -43,7 +43,7 @@ public:
     // active). Null when the template does not load (the engine logs why).
     static AdsFBNativeBanner* place(engine::World& world, engine::GameObject* screen);
 
-private:
+  private:
     void load_banner_ad();
     void dispose_downloaded_ad();
     void show_content(bool on);

@@ -12,20 +12,28 @@ namespace fb = sdk::audience;
 
 // ---- StartApp listeners ------------------------------------------------------------------------
 
-void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_hidden() { device::log("Ad Hidden"); }
-void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_displayed() { device::log("Ad Displayed"); }
-void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_clicked() { device::log("Ad Clicked"); }
+void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_hidden() {
+    device::log("Ad Hidden");
+}
+void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_displayed() {
+    device::log("Ad Displayed");
+}
+void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_clicked() {
+    device::log("Ad Clicked");
+}
 
 void StartupInterstitial::AdEventListenerfirstImplementation::ad_received() {
     device::log("Ad received");
     if (owner_.startapp_ad) owner_.startapp_ad->show_ad(&adDisplayListener);
 }
 
-void StartupInterstitial::AdEventListenerfirstImplementation::ad_failed_to_receive(const std::string&) {
+void StartupInterstitial::AdEventListenerfirstImplementation::ad_failed_to_receive(
+    const std::string&) {
     device::log("Ad failed to receive");
 }
 
-// ---- the component -------------------------------------------------------------------------------
+// ---- the component
+// -------------------------------------------------------------------------------
 
 StartupInterstitial::StartupInterstitial() = default;
 StartupInterstitial::~StartupInterstitial() = default;

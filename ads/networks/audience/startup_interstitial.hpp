@@ -22,23 +22,23 @@ namespace ads {
 class ReaderXMLController;
 
 class StartupInterstitial : public engine::Component {
-public:
+  public:
     class AdDisplayListenerfirstImplementation : public sdk::startapp::AdDisplayListener {
-    public:
+      public:
         void ad_hidden() override;
         void ad_displayed() override;
         void ad_clicked() override;
     };
 
     class AdEventListenerfirstImplementation : public sdk::startapp::AdEventListener {
-    public:
+      public:
         explicit AdEventListenerfirstImplementation(StartupInterstitial& owner) : owner_(owner) {}
         void ad_received() override;
         void ad_failed_to_receive(const std::string& error) override;
 
         AdDisplayListenerfirstImplementation adDisplayListener;
 
-    private:
+      private:
         StartupInterstitial& owner_;
     };
 
@@ -61,7 +61,7 @@ public:
     // controller's object and starts it.
     static void show_startappadd(ReaderXMLController& controller);
 
-private:
+  private:
     void interstitial_failed(const std::string& error);
     void load_startapp();
 };

@@ -47,7 +47,9 @@ void AdsChartboostController::on_enable() {
     if (first_run_done_) subscribe();
 }
 
-void AdsChartboostController::on_disable() { unsubscribe(); }
+void AdsChartboostController::on_disable() {
+    unsubscribe();
+}
 
 void AdsChartboostController::on_destroy() {
     unsubscribe();
@@ -56,7 +58,8 @@ void AdsChartboostController::on_destroy() {
 
 void AdsChartboostController::subscribe() {
     if (subscribed_) return;
-    cb::chartboost(world()).did_complete_rewarded_video.add(this, &AdsChartboostController::didCompleteRewardedVideo);
+    cb::chartboost(world()).did_complete_rewarded_video.add(
+        this, &AdsChartboostController::didCompleteRewardedVideo);
     subscribed_ = true;
 }
 
@@ -65,7 +68,8 @@ void AdsChartboostController::unsubscribe() {
     subscribed_ = false;
     // Looked up, not created: at teardown the service may already be gone.
     if (auto* sdk = world().find_service<cb::Chartboost>())
-        sdk->did_complete_rewarded_video.remove(this, &AdsChartboostController::didCompleteRewardedVideo);
+        sdk->did_complete_rewarded_video.remove(this,
+                                                &AdsChartboostController::didCompleteRewardedVideo);
 }
 
 void AdsChartboostController::load_instertital() {
@@ -84,7 +88,8 @@ bool AdsChartboostController::is_AvailableInstertitial() const {
 
 void AdsChartboostController::load_rewardedvideo() {
     auto& sdk = cb::chartboost(world());
-    if (!sdk.has_rewarded_video(cb::kDefaultLocation)) sdk.cache_rewarded_video(cb::kDefaultLocation);
+    if (!sdk.has_rewarded_video(cb::kDefaultLocation))
+        sdk.cache_rewarded_video(cb::kDefaultLocation);
 }
 
 void AdsChartboostController::show_rewardedvideo() {
@@ -96,9 +101,12 @@ bool AdsChartboostController::is_Chartboost_VideoAvailable() const {
     return cb::chartboost(world()).has_rewarded_video(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/, int /*reward*/) {
-    if (auto* manager = MainAdsManagerController::instance) manager->give_Reward();
-    else device::log("Chartboost reward lost: no mediation controller");
+void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/,
+                                                       int /*reward*/) {
+    if (auto* manager = MainAdsManagerController::instance)
+        manager->give_Reward();
+    else
+        device::log("Chartboost reward lost: no mediation controller");
 }
 
 }  // namespace ads

@@ -10,7 +10,7 @@
 namespace ads {
 
 class AdsChartboostController : public engine::Component {
-public:
+  public:
     inline static AdsChartboostController* instance = nullptr;
 
     static void describe(engine::Describer<AdsChartboostController>& d);
@@ -32,7 +32,7 @@ public:
     // Completion of a rewarded video watched to the end; location and amount are not used.
     void didCompleteRewardedVideo(const std::string& location, int reward);
 
-private:
+  private:
     void subscribe();
     void unsubscribe();
 

@@ -7,7 +7,8 @@ namespace ads {
 void register_chartboost_types() {
     auto& r = engine::TypeRegistry::global();
     // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdsChartboostController")) r.add<AdsChartboostController>("AdsChartboostController");
+    if (!r.find("AdsChartboostController"))
+        r.add<AdsChartboostController>("AdsChartboostController");
 }
 
 }  // namespace ads

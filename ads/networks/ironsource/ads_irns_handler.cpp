@@ -153,8 +153,8 @@ void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     // failure may answer a load made before the Audience Network or AdMob banner came up).
     auto* fb = FB_BannerEventHandler::instance;
     auto* admob = Adscaller::instance;
-    bool taken = (fb && fb->is_baner_on) ||
-                 (admob && admob->checkisbanner && admob->bannerView && admob->bannerView->visible());
+    bool taken = (fb && fb->is_baner_on) || (admob && admob->checkisbanner && admob->bannerView &&
+                                             admob->bannerView->visible());
     if (taken) return;
     if (auto* applovin = AdsApplovinEventHandler::instance) applovin->showBanner();
 }

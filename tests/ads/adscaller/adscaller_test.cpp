@@ -55,7 +55,8 @@ TEST_F(CallerWorld, RectangleAskedAtCreationIsAtTheBottomLeftWithTheRectangleIde
     auto entries = w.journal().for_network("admob");
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front().operation, "createBannerView");
-    EXPECT_EQ(entries.front().args, (std::vector<std::string>{"rec-unit", "medium_rectangle", "bottom_left"}));
+    EXPECT_EQ(entries.front().args,
+              (std::vector<std::string>{"rec-unit", "medium_rectangle", "bottom_left"}));
 }
 
 // ---- placement hooks ------------------------------------------------------------------------
@@ -112,11 +113,13 @@ TEST_P(PlacementHook, AsksItsOrderListOnlyWithItsSwitchOffAndOnAndroid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hooks, PlacementHook,
-    ::testing::Values(
-        HookCase{"level_selection", &Adscaller::on_levelselection, &AdConfigValues::checkFull_LevelMain, 0},
-        HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::checkFull_Pause, 0},
-        HookCase{"level_end", &Adscaller::on_fail_sucess_commercial_AD, &AdConfigValues::checkFull_SuccessFail, 1},
-        HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::checkFull_Exit, 2}),
+    ::testing::Values(HookCase{"level_selection", &Adscaller::on_levelselection,
+                               &AdConfigValues::checkFull_LevelMain, 0},
+                      HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::checkFull_Pause,
+                               0},
+                      HookCase{"level_end", &Adscaller::on_fail_sucess_commercial_AD,
+                               &AdConfigValues::checkFull_SuccessFail, 1},
+                      HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::checkFull_Exit, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- interstitial ---------------------------------------------------------------------------
@@ -129,7 +132,8 @@ TEST_F(CallerWorld, FailedInterstitialIsRetriedOnceAndThenOnlyWhenAskedAgain) {
     EXPECT_EQ(admob("createInterstitial"), 2u) << "first run's request and one retry";
     EXPECT_EQ(a->count_intertitialAttempt, 2);
     EXPECT_FALSE(a->checkisinterstitial);
-    EXPECT_EQ(lines("HandleInterstitialFailedToLoad admob event received with message: no fill"), 2u);
+    EXPECT_EQ(lines("HandleInterstitialFailedToLoad admob event received with message: no fill"),
+              2u);
 
     // The mediation controller's next request fails too: still no retry.
     w.networks().force_next_load("admob", false);
@@ -303,7 +307,8 @@ TEST_F(CallerWorld, EachWatchedVideoReachesGiveRewardOnceHoweverOftenVideosAreRe
     Adscaller* a = caller();
     manager();
     int rewards = 0;
-    ads::MainAdsManagerController::videocomplete().add([&](const void*, const void*) { ++rewards; });
+    ads::MainAdsManagerController::videocomplete().add(
+        [&](const void*, const void*) { ++rewards; });
     w.run(0.5);
 
     for (int i = 0; i < 3; ++i) a->RequestVideo();
@@ -330,7 +335,8 @@ TEST_F(CallerWorld, SkippedVideoGivesNoRewardAndAFailedLoadClearsReadiness) {
     Adscaller* a = caller();
     manager();
     int rewards = 0;
-    ads::MainAdsManagerController::videocomplete().add([&](const void*, const void*) { ++rewards; });
+    ads::MainAdsManagerController::videocomplete().add(
+        [&](const void*, const void*) { ++rewards; });
     w.run(0.5);
     a->RequestVideo();
     w.run(0.5);
@@ -384,9 +390,10 @@ TEST_P(FirstCaller, ResetsTheInterstitialStateAndShowsTheStartAppSplashOnAndroid
     EXPECT_EQ(sdk::startapp::startapp(w.world()).splash_on_screen(), c.splash);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, FirstCaller,
-                         ::testing::Values(FirstCallerCase{"android", device::RuntimePlatform::Android, true},
-                                           FirstCallerCase{"other", device::RuntimePlatform::Other, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Platforms, FirstCaller,
+    ::testing::Values(FirstCallerCase{"android", device::RuntimePlatform::Android, true},
+                      FirstCallerCase{"other", device::RuntimePlatform::Other, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

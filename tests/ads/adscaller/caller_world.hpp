@@ -14,7 +14,7 @@
 namespace adscallertest {
 
 class CallerWorld : public ::testing::Test {
-protected:
+  protected:
     testsupport::AdWorld w{ADSCALLER_TEST_DATA};
     testsupport::LogCapture log;
 
@@ -28,9 +28,13 @@ protected:
 
     ads::Adscaller* caller() { return w.add<ads::Adscaller>(); }
     // Publishes itself when it first runs, so give it a frame before asking for ads.
-    ads::MainAdsManagerController* manager() { return w.add<ads::MainAdsManagerController>("Manager"); }
+    ads::MainAdsManagerController* manager() {
+        return w.add<ads::MainAdsManagerController>("Manager");
+    }
 
-    std::size_t admob(const std::string& operation) { return w.journal().count("admob", operation); }
+    std::size_t admob(const std::string& operation) {
+        return w.journal().count("admob", operation);
+    }
     // Banner-view operations of one size: "banner" (top banner) or "medium_rectangle".
     std::size_t view(const std::string& operation, const std::string& size) {
         std::size_t n = 0;

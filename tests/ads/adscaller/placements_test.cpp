@@ -1,6 +1,7 @@
+#include "ads/mediation/placements.hpp"
+
 #include <gtest/gtest.h>
 
-#include "ads/mediation/placements.hpp"
 #include "caller_world.hpp"
 
 using ads::Adscaller;
@@ -27,8 +28,9 @@ struct MakeCase {
     bool made;
 };
 
-class LevelSelectionWithoutCaller : public CallerWorld, public ::testing::WithParamInterface<MakeCase> {
-protected:
+class LevelSelectionWithoutCaller : public CallerWorld,
+                                    public ::testing::WithParamInterface<MakeCase> {
+  protected:
     void SetUp() override {
         // The configuration controller lives across scenes, as its start-up object makes it.
         w.world().keep_alive(&w.config().game_object());

@@ -34,7 +34,8 @@ struct AudienceWorld : testsupport::AdWorld {
     Texts placements(std::string_view operation, std::string_view network = kFb) {
         Texts out;
         for (auto& e : journal().for_network(network))
-            if (e.operation == operation) out.push_back(e.args.empty() ? std::string() : e.args.front());
+            if (e.operation == operation)
+                out.push_back(e.args.empty() ? std::string() : e.args.front());
         return out;
     }
     void force_loads(const std::vector<bool>& fills, const std::string& network = kFb) {

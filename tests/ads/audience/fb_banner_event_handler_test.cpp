@@ -19,13 +19,20 @@ struct Banner : AudienceWorld {
 
     Banner() {
         banner->peers.request_admob_smartbanner = [this] {
-            peer_calls.push_back(std::string("admob request") + (logged(kFailureLine) ? " after failure line" : ""));
+            peer_calls.push_back(std::string("admob request") +
+                                 (logged(kFailureLine) ? " after failure line" : ""));
         };
-        banner->peers.hide_admob_smartbanner = [this] { peer_calls.push_back("admob hide" + screen()); };
-        banner->peers.hide_applovin_banner = [this] { peer_calls.push_back("applovin hide" + screen()); };
+        banner->peers.hide_admob_smartbanner = [this] {
+            peer_calls.push_back("admob hide" + screen());
+        };
+        banner->peers.hide_applovin_banner = [this] {
+            peer_calls.push_back("applovin hide" + screen());
+        };
         frames(1);
     }
-    std::string screen() { return banner->adView && banner->adView->visible() ? " while fb visible" : ""; }
+    std::string screen() {
+        return banner->adView && banner->adView->visible() ? " while fb visible" : "";
+    }
     bool fb_visible() { return banner->adView && banner->adView->visible(); }
     Texts fb_banner_lines() {
         Texts out;
@@ -52,7 +59,8 @@ TEST(FB_BannerEventHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) 
     w.banner->load_Banner();
     EXPECT_FALSE(w.banner->is_baner_on) << "only once it has loaded";
     w.run(0.5);
-    EXPECT_EQ(w.peer_calls, (Texts{"admob hide", "applovin hide"})) << "both hidden before it shows";
+    EXPECT_EQ(w.peer_calls, (Texts{"admob hide", "applovin hide"}))
+        << "both hidden before it shows";
     EXPECT_TRUE(w.banner->is_baner_on);
     ASSERT_TRUE(w.fb_visible());
     EXPECT_EQ(w.banner->adView->position(), fb::AdPosition::Top);

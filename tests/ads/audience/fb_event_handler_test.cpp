@@ -29,7 +29,8 @@ TEST(FBEventHandler, TheAdaptersComeFromSceneDataAndPublishThemselves) {
                                  "inline");
     ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
     EXPECT_EQ(FBEventHandler::instance, roots[0]->get_component<FBEventHandler>());
-    EXPECT_EQ(ads::FB_BannerEventHandler::instance, roots[0]->get_component<ads::FB_BannerEventHandler>());
+    EXPECT_EQ(ads::FB_BannerEventHandler::instance,
+              roots[0]->get_component<ads::FB_BannerEventHandler>());
     EXPECT_EQ(roots[0]->scene_handle(), 0) << "kept across scene loads";
     w.run(0.5);
     EXPECT_TRUE(FBEventHandler::instance->is_Available_Interest);
@@ -149,7 +150,8 @@ TEST(FBEventHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
     EXPECT_TRUE(w.networks().on_screen().empty()) << "the newest ad was still loading";
 
     w.run(0.5);
-    EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 3u) << "the older, the newest and the next";
+    EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 3u)
+        << "the older, the newest and the next";
     EXPECT_TRUE(w.fb->is_Available_Interest);
 }
 
@@ -174,7 +176,8 @@ TEST(FBEventHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderW
 TEST(FBEventHandler, TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLoadsAgain) {
     Adapter w;
     int rewards = 0;
-    auto id = ads::MainAdsManagerController::videocomplete().add([&](const void*, const void*) { ++rewards; });
+    auto id = ads::MainAdsManagerController::videocomplete().add(
+        [&](const void*, const void*) { ++rewards; });
     w.start_adapter();
     w.run(2);
     EXPECT_TRUE(w.placements("createRewardedVideo").empty()) << "nothing in the game drives it";
@@ -182,7 +185,8 @@ TEST(FBEventHandler, TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLo
     w.fb->LoadRewardedVideo();
     w.run(0.5);
     EXPECT_EQ(w.placements("loadRewardedVideo"), Texts{""}) << "no placement is stored";
-    EXPECT_TRUE(w.logged("RewardedVideo ad failed to load with error: Invalid placement id: empty"));
+    EXPECT_TRUE(
+        w.logged("RewardedVideo ad failed to load with error: Invalid placement id: empty"));
     w.fb->ShowRewardedVideo();
     EXPECT_TRUE(w.placements("showRewardedVideo").empty());
 

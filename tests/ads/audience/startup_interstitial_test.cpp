@@ -44,7 +44,8 @@ TEST(StartupInterstitial, EachPlacementIsTriedOnceThenStartAppIsAskedOnce) {
         EXPECT_EQ(w.placements("showInterstitial"), c.shown);
         EXPECT_EQ(w.startapp_loads(), c.startapp_loads);
         EXPECT_EQ(w.logged("Interstitial ad fb loaded."), !c.shown.empty());
-        EXPECT_EQ(w.log->count("Interstitial ad fb failed to load with error: No fill"), c.loads.size() - c.shown.size());
+        EXPECT_EQ(w.log->count("Interstitial ad fb failed to load with error: No fill"),
+                  c.loads.size() - c.shown.size());
     }
 }
 
@@ -84,12 +85,14 @@ TEST(StartupInterstitial, ItsFailoverFlagsAreNeverClearedAndAreNotTheAdaptersFla
 
     auto* adapter = w.add<ads::FBEventHandler>();
     w.run(0.5);
-    EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1") << "the adapter keeps its own flags";
+    EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1")
+        << "the adapter keeps its own flags";
     EXPECT_FALSE(adapter->firstIDcheck);
 
     w.force_loads({false, false});
     w.show();  // were it ever asked again, it would carry on from the flags it left
-    EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-1", "inter-2", "inter-3"}));
+    EXPECT_EQ(w.placements("loadInterstitial"),
+              (Texts{"inter-1", "inter-2", "inter-1", "inter-2", "inter-3"}));
     EXPECT_EQ(w.startapp_loads(), 1u);
 }
 

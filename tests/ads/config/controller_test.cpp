@@ -23,7 +23,9 @@ std::string seal(const std::string& xml, const std::string& phrase = ADGAME_CONF
     return r.text;
 }
 
-std::string doc(const std::string& attrs) { return "<Config><ADDIDs " + attrs + "/></Config>"; }
+std::string doc(const std::string& attrs) {
+    return "<Config><ADDIDs " + attrs + "/></Config>";
+}
 
 struct FakeCaller : AdsCallerLink {
     std::vector<std::string> calls;
@@ -44,14 +46,17 @@ struct Chain : ::testing::Test {
         register_config_types();
         Mainplayprefab::reset_for_new_run();
         ReaderXMLController::reset_adorderhandler();
-        ReaderXMLController::startup_interstitial() = [this](ReaderXMLController&) { ++startup_calls; };
+        ReaderXMLController::startup_interstitial() = [this](ReaderXMLController&) {
+            ++startup_calls;
+        };
         device::DeviceConfig cfg;
         cfg.assets_dir = assets.path();
         cfg.data_dir = data.path();
         cfg.platform = device::RuntimePlatform::Android;
         cfg.reachability = device::Reachability::ViaLocalAreaNetwork;
         dev = std::make_unique<device::Device>(cfg);
-        world = std::make_unique<engine::World>(engine::WorldConfig{CONFIG_TEST_DATA, nullptr, dev.get()});
+        world = std::make_unique<engine::World>(
+            engine::WorldConfig{CONFIG_TEST_DATA, nullptr, dev.get()});
     }
     void TearDown() override {
         world.reset();
@@ -69,7 +74,10 @@ struct Chain : ::testing::Test {
     void standard_documents() {
         packaged(packaged_attrs());
         server.serve("/account.txt", seal(doc(R"(Inster_StartAdOrder="cb,admob")")));
-        server.serve("/game.txt", seal(doc(R"(CheckAdmb="true" Flurry_ID="game-flurry" AdmbInter_ID="g-inter" Inster_StartAdOrder="fb")")));
+        server.serve(
+            "/game.txt",
+            seal(doc(
+                R"(CheckAdmb="true" Flurry_ID="game-flurry" AdmbInter_ID="g-inter" Inster_StartAdOrder="fb")")));
     }
     void start(double seconds = 3) {
         ASSERT_TRUE(world->load_scene_now("Start")) << world->last_error();
@@ -118,7 +126,8 @@ TEST_F(Chain, OnlineAppliesThreeDocumentsInOrder) {
     EXPECT_TRUE(rc().is_ParsingDone);
     EXPECT_EQ(rc().type_xml, XMLType::Global);
     EXPECT_EQ(rc().AdmobInter, "g-inter");
-    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0), std::vector<std::string>{"fb"});
+    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0),
+              std::vector<std::string>{"fb"});
     EXPECT_EQ(dev->settings().get_string("StartAppID"), "sa-1");
     EXPECT_EQ(count_named("AdsCaller"), 1u);
     EXPECT_TRUE(sdk::flurry(*world).session_started());
@@ -171,33 +180,39 @@ TEST_P(Stalls, StopTheChainWithALogLineAndNoAdsCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Config, Stalls,
-    ::testing::Values(
-        StallCase{"empty account address",
-                  [](Chain& c) { c.packaged(R"(AO_UR="" StartApp_ID="x")"); }, "xml path is null", XMLType::Acount},
-        StallCase{"account fetch 404",
-                  [](Chain& c) { c.packaged(c.packaged_attrs()); }, "filenotfound", XMLType::Acount},
-        StallCase{"game document sealed with another phrase",
-                  [](Chain& c) {
-                      c.standard_documents();
-                      c.server.serve("/game.txt", seal(doc(R"(CheckAdmb="true")"), "OtherPhrase2026"));
-                  },
-                  "configuration document rejected (Global)", XMLType::Global},
-        StallCase{"malformed XML",
-                  [](Chain& c) {
-                      c.standard_documents();
-                      c.server.serve("/account.txt", seal("<Config><ADDIDs></Config>"));
-                  },
-                  "malformed XML", XMLType::Acount},
-        StallCase{"truncated Base64",
-                  [](Chain& c) {
-                      c.standard_documents();
-                      std::string s = seal(doc("AO_N=\"x\""));
-                      c.server.serve("/account.txt", s.substr(0, s.size() - 7));
-                  },
-                  "configuration document rejected (Acount)", XMLType::Acount},
-        StallCase{"packaged document of random bytes",
-                  [](Chain& c) { std::ofstream(c.assets / "Data.xml") << std::string("\x01\xff garbage \x7f", 12); },
-                  "configuration document rejected (local)", XMLType::local}),
+    ::testing::Values(StallCase{"empty account address",
+                                [](Chain& c) { c.packaged(R"(AO_UR="" StartApp_ID="x")"); },
+                                "xml path is null", XMLType::Acount},
+                      StallCase{"account fetch 404",
+                                [](Chain& c) { c.packaged(c.packaged_attrs()); }, "filenotfound",
+                                XMLType::Acount},
+                      StallCase{"game document sealed with another phrase",
+                                [](Chain& c) {
+                                    c.standard_documents();
+                                    c.server.serve("/game.txt", seal(doc(R"(CheckAdmb="true")"),
+                                                                     "OtherPhrase2026"));
+                                },
+                                "configuration document rejected (Global)", XMLType::Global},
+                      StallCase{"malformed XML",
+                                [](Chain& c) {
+                                    c.standard_documents();
+                                    c.server.serve("/account.txt",
+                                                   seal("<Config><ADDIDs></Config>"));
+                                },
+                                "malformed XML", XMLType::Acount},
+                      StallCase{"truncated Base64",
+                                [](Chain& c) {
+                                    c.standard_documents();
+                                    std::string s = seal(doc("AO_N=\"x\""));
+                                    c.server.serve("/account.txt", s.substr(0, s.size() - 7));
+                                },
+                                "configuration document rejected (Acount)", XMLType::Acount},
+                      StallCase{"packaged document of random bytes",
+                                [](Chain& c) {
+                                    std::ofstream(c.assets / "Data.xml")
+                                        << std::string("\x01\xff garbage \x7f", 12);
+                                },
+                                "configuration document rejected (local)", XMLType::local}),
     [](const auto& info) {
         std::string n = info.param.label;
         for (auto& ch : n)
@@ -218,7 +233,9 @@ TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
     ASSERT_TRUE(tick_until([&] { return log->contains("localcomplete"); }));
     dev->set_reachability(device::Reachability::NotReachable);
     run(3);
-    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0), std::vector<std::string>{"cb"}) << "account applied";
+    EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0),
+              std::vector<std::string>{"cb"})
+        << "account applied";
     EXPECT_FALSE(rc().is_ParsingDone);
     EXPECT_EQ(server.hits("/game.txt"), 0);
     EXPECT_EQ(count_named("AdsCaller"), 0u);
@@ -252,7 +269,8 @@ TEST_F(Chain, ReturningToTheFirstSceneCreatesNoSecondControllerAndRunsThePlaceme
     run(0.1);
     EXPECT_EQ(ReaderXMLController::instance, first);
     EXPECT_EQ(count_named("ReaderXML"), 1u);
-    EXPECT_EQ(caller.calls, (std::vector<std::string>{"request_smartbanner", "show_smartbanner", "on_levelselection"}));
+    EXPECT_EQ(caller.calls, (std::vector<std::string>{"request_smartbanner", "show_smartbanner",
+                                                      "on_levelselection"}));
 }
 
 // ---- catalogue and image cache -------------------------------------------------------------
@@ -264,7 +282,8 @@ struct Cache : Chain {
         for (int i = 0; i < icons; ++i) {
             std::string name = std::string("com.promo.") + static_cast<char>('a' + i);
             std::string path = "/icons/" + name + ".png";
-            entries += std::string("Pakge") + static_cast<char>('A' + i) + "=\"" + server.url(path) + "\" ";
+            entries += std::string("Pakge") + static_cast<char>('A' + i) + "=\"" +
+                       server.url(path) + "\" ";
             server.serve(path, "PNG-" + name);
         }
         server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
@@ -317,13 +336,15 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     server.serve("/game.txt", seal(doc(R"(CheckAdIcon="no")")));
     start(5);
     EXPECT_FALSE(rc().checkAdIcon);
-    EXPECT_FALSE(rc().icon_firstload || rc().icon_iterate || rc().fullinters_firstload || rc().fullinters_iterate);
+    EXPECT_FALSE(rc().icon_firstload || rc().icon_iterate || rc().fullinters_firstload ||
+                 rc().fullinters_iterate);
 }
 
 TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
     packaged(packaged_attrs());
     server.serve("/p/com.promo.z.png", "Z");
-    std::string entries = "PakgeA=\"" + server.url("/p/com.promo.z.png") + "\" FULAdA=\"" + server.url("/p/com.promo.z.png") + "\" ";
+    std::string entries = "PakgeA=\"" + server.url("/p/com.promo.z.png") + "\" FULAdA=\"" +
+                          server.url("/p/com.promo.z.png") + "\" ";
     server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
     server.serve("/game.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
     start(6);
@@ -339,7 +360,8 @@ TEST_F(Chain, StoreLinks) {
     rc().moreapps_Link();
     rc().rateus_Link();
     EXPECT_EQ(dev->opener().opened(),
-              (std::vector<std::string>{"market://search?q=pub:Studio X", "market://details?id=" + dev->package_id()}));
+              (std::vector<std::string>{"market://search?q=pub:Studio X",
+                                        "market://details?id=" + dev->package_id()}));
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ struct Pass {
     std::vector<std::string> list(int n) const { return order_tokens(orders, n); }
 };
 
-std::string doc(const std::string& attrs) { return "<R><ADDIDs " + attrs + "/></R>"; }
+std::string doc(const std::string& attrs) {
+    return "<R><ADDIDs " + attrs + "/></R>";
+}
 
 TEST(TruthTest, ContainsTOrCapitalT) {
     struct Case {
@@ -40,7 +42,8 @@ TEST(TruthTest, ContainsTOrCapitalT) {
 TEST(ReadingPass, PackagedDocumentNeverSwitchesAdmobOrTheCatalogueOn) {
     Pass p;
     p.v.checkAdmob = true;
-    p.apply(doc(R"(CheckAdmb="true" CheckAdIcon="true" PakgeA="http://h/i/com.a.png")"), XMLType::local);
+    p.apply(doc(R"(CheckAdmb="true" CheckAdIcon="true" PakgeA="http://h/i/com.a.png")"),
+            XMLType::local);
     EXPECT_FALSE(p.v.checkAdmob);
     EXPECT_FALSE(p.v.checkAdIcon);
     EXPECT_TRUE(p.v.Iconlist.empty()) << "no catalogue lists from the packaged document";
@@ -67,17 +70,20 @@ TEST(ReadingPass, GameDocumentAppliesOrdersOnlyWhenItsCheckAdmbIsTrue) {
     EXPECT_EQ(p.list(0), std::vector<std::string>{"cb"});
     p.apply(doc(R"(CheckAdmb="True" Inster_StartAdOrder="admob")"), XMLType::Global);
     EXPECT_EQ(p.list(0), std::vector<std::string>{"admob"});
-    EXPECT_EQ(p.list(3), (std::vector<std::string>{"unity", "admob", "adcolony", "applovin"})) << "absent: default";
+    EXPECT_EQ(p.list(3), (std::vector<std::string>{"unity", "admob", "adcolony", "applovin"}))
+        << "absent: default";
 }
 
 TEST(ReadingPass, AccountDocumentWithoutOrdersResetsAllFourToDefaults) {
     Pass p;
-    p.apply(doc(R"(Inster_StartAdOrder="x" Inster_GPAdOrder="y" Inster_ExitAdOrder="z" Video_AdOrder="w")"), XMLType::local);
+    p.apply(
+        doc(R"(Inster_StartAdOrder="x" Inster_GPAdOrder="y" Inster_ExitAdOrder="z" Video_AdOrder="w")"),
+        XMLType::local);
     p.apply(doc(""), XMLType::Acount);
     for (int i = 0; i < 4; ++i) {
         std::vector<std::string> expected;
         std::string d = kDefaultOrders[i];
-        for (std::size_t s = 0, c; ; s = c + 1) {
+        for (std::size_t s = 0, c;; s = c + 1) {
             c = d.find(',', s);
             expected.push_back(d.substr(s, c == std::string::npos ? c : c - s));
             if (c == std::string::npos) break;
@@ -106,11 +112,13 @@ TEST(ReadingPass, GameCheckAdIconTrueRebuildsOffEmptiesIconsOtherwiseNothing) {
 TEST(ReadingPass, LaterElementOverwritesEarlierAndOrdersKeepSpaces) {
     Pass p;
     p.apply(R"(<R><ADDIDs CheckNative="true" AdmbRec_ID="r1" Inster_StartAdOrder="admob, fb"/>
-               <Other AdmbRec_ID="ignored"/><ADDIDs AdmbInter_ID="i2"/></R>)", XMLType::local);
+               <Other AdmbRec_ID="ignored"/><ADDIDs AdmbInter_ID="i2"/></R>)",
+            XMLType::local);
     EXPECT_TRUE(p.v.checkNative);
     EXPECT_EQ(p.v.AdmobRec, "") << "second element lacks it: emptied";
     EXPECT_EQ(p.v.AdmobInter, "i2");
-    EXPECT_EQ(p.list(0), (std::vector<std::string>{"admob", "unity", "fb", "adcolony"})) << "second element's default";
+    EXPECT_EQ(p.list(0), (std::vector<std::string>{"admob", "unity", "fb", "adcolony"}))
+        << "second element's default";
     p.apply(doc(R"(Inster_StartAdOrder="admob, fb")"), XMLType::local);
     EXPECT_EQ(p.list(0), (std::vector<std::string>{"admob", " fb"}));
 }
@@ -145,11 +153,12 @@ TEST(GetPackage, NameOfTheLastSegmentAndUnsafeNamesRefused) {
         const char* address;
         std::optional<std::string> expected;
     };
-    for (auto c : {Case{"http://h/a/com.x.y.png", "com.x.y"}, Case{"http://h/com.x.jpg", "com.x"},
-                   Case{"", std::nullopt}, Case{"com.x.png", std::nullopt},
-                   Case{"http://h.example/noext", std::nullopt}, Case{"http://h/.png", std::nullopt},
-                   Case{"http://h/...png", std::nullopt}, Case{"http://h/..png", std::nullopt},
-                   Case{"http://h/a\\b.png", std::nullopt}, Case{"http://h/a\tb.png", std::nullopt}}) {
+    for (auto c :
+         {Case{"http://h/a/com.x.y.png", "com.x.y"}, Case{"http://h/com.x.jpg", "com.x"},
+          Case{"", std::nullopt}, Case{"com.x.png", std::nullopt},
+          Case{"http://h.example/noext", std::nullopt}, Case{"http://h/.png", std::nullopt},
+          Case{"http://h/...png", std::nullopt}, Case{"http://h/..png", std::nullopt},
+          Case{"http://h/a\\b.png", std::nullopt}, Case{"http://h/a\tb.png", std::nullopt}}) {
         EXPECT_EQ(Get_package(c.address, "."), c.expected) << c.address;
     }
 }
@@ -160,8 +169,11 @@ TEST(ParseDocument, RejectsMalformedAndRootlessAndIgnoresDoctype) {
     EXPECT_FALSE(parse_document("<R><ADDIDs></R>", d, err));
     EXPECT_FALSE(parse_document("", d, err));
     EXPECT_FALSE(parse_document("just text", d, err));
-    ASSERT_TRUE(parse_document(R"(<!DOCTYPE R [<!ENTITY x SYSTEM "file:///etc/passwd">]><R><ADDIDs AO_N="&x;"/></R>)", d, err) ||
-                !err.empty());
+    ASSERT_TRUE(
+        parse_document(
+            R"(<!DOCTYPE R [<!ENTITY x SYSTEM "file:///etc/passwd">]><R><ADDIDs AO_N="&x;"/></R>)",
+            d, err) ||
+        !err.empty());
     AdConfigValues v;
     AdOrderHandler o;
     if (d.document_element()) apply_document(d.document_element(), XMLType::local, v, o, nullptr);

@@ -10,7 +10,9 @@ namespace {
 using cipher_test::Bytes;
 using cipher_test::randomBytes;
 
-std::string asText(const Bytes& b) { return {b.begin(), b.end()}; }
+std::string asText(const Bytes& b) {
+    return {b.begin(), b.end()};
+}
 
 TEST(Base64, KnownEncodingsBothWays) {
     struct Case {
@@ -18,9 +20,9 @@ TEST(Base64, KnownEncodingsBothWays) {
         const char* encoded;
     };
     // RFC 4648, section 10.
-    for (const Case c : {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
-                         Case{"foob", "Zm9vYg=="}, Case{"fooba", "Zm9vYmE="},
-                         Case{"foobar", "Zm9vYmFy"}}) {
+    for (const Case c :
+         {Case{"", ""}, Case{"f", "Zg=="}, Case{"fo", "Zm8="}, Case{"foo", "Zm9v"},
+          Case{"foob", "Zm9vYg=="}, Case{"fooba", "Zm9vYmE="}, Case{"foobar", "Zm9vYmFy"}}) {
         SCOPED_TRACE(c.encoded);
         EXPECT_EQ(base64::encode(std::string_view(c.plain)), c.encoded);
         const auto decoded = base64::decode(c.encoded);
@@ -56,7 +58,9 @@ struct Rejected {
     const char* messagePart;  // what the error must point at
 };
 
-void PrintTo(const Rejected& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Rejected& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Base64Rejects : public ::testing::TestWithParam<Rejected> {};
 
@@ -77,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"OutsideAlphabet", "Zm9v!mFy", kStrict, "'!' at position 4"},
         Rejected{"UrlSafeAlphabet", "Zm9v-_Fy", kStrict, "'-' at position 4"},
         Rejected{"ControlByte", "Zm9v\x01mFy", kStrict, "byte 0x01 at position 4"},
-        Rejected{"NonAsciiByte", "Zm9v\xc3\xa9" "Fy", kStrict, "byte 0xc3 at position 4"},
+        Rejected{"NonAsciiByte",
+                 "Zm9v\xc3\xa9"
+                 "Fy",
+                 kStrict, "byte 0xc3 at position 4"},
         Rejected{"Truncated", "Zm9vYmF", kStrict, "not a multiple of 4"},
         Rejected{"PaddingMissing", "Zm9vYg", kStrict, "not a multiple of 4"},
         Rejected{"PaddingInTheMiddle", "Zg==Zm9v", kStrict, "followed by data"},

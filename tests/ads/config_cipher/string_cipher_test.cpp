@@ -1,6 +1,7 @@
 #include "ads/config/string_cipher.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <map>
 #include <set>
@@ -8,8 +9,6 @@
 #include "ads/config/base64.hpp"
 #include "ads/config/rijndael.hpp"
 #include "tests/ads/config_cipher/test_bytes.hpp"
-
-#include <openssl/evp.h>
 
 namespace ads {
 namespace {
@@ -125,9 +124,7 @@ std::vector<Bad> badDocuments() {
     std::string padInside = good;
     padInside[40] = '=';
     const Bytes docBytes = base64::decode(good).bytes;
-    auto prefix = [&](std::size_t n) {
-        return base64::encode(std::span(docBytes.data(), n));
-    };
+    auto prefix = [&](std::size_t n) { return base64::encode(std::span(docBytes.data(), n)); };
     Bytes partial = docBytes;
     partial.insert(partial.end(), {1, 2, 3, 4, 5});
     Bytes noise = randomBytes(512, 7);
@@ -195,8 +192,8 @@ TEST(StringCipher, BadDocumentsFailWithTheirOwnError) {
 }
 
 TEST(StringCipher, RefusesToEncryptTextThatIsNotUtf8) {
-    for (const char* text : {"\xc0\xaf", "a\x80", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80",
-                             "\xff"}) {
+    for (const char* text :
+         {"\xc0\xaf", "a\x80", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80", "\xff"}) {
         const auto result = StringCipher::Encrypt(text, "p");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.code, CipherError::InvalidUtf8);

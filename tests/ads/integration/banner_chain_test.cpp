@@ -28,7 +28,8 @@ struct Round {
 };
 
 std::ostream& operator<<(std::ostream& os, const Visible& v) {
-    return os << "{fb " << v.fb << ", admob " << v.admob << ", irns " << v.irns << ", applovin " << v.applovin << "}";
+    return os << "{fb " << v.fb << ", admob " << v.admob << ", irns " << v.irns << ", applovin "
+              << v.applovin << "}";
 }
 
 void play(const std::vector<Round>& rounds) {
@@ -70,26 +71,46 @@ constexpr Fills kNone{false, false, false, true};  // only AppLovin, the last li
 
 TEST(TopBannerChain, EachFailureHandsTheSlotOnAndEachArrivalHidesTheOthers) {
     play({
-        {"start: every link before AppLovin fails", kNone, Action::Start, {false, false, false, true}},
-        {"Audience Network fails, AdMob fails, ironSource fails, AppLovin shown", kNone, Action::Show,
+        {"start: every link before AppLovin fails",
+         kNone,
+         Action::Start,
+         {false, false, false, true}},
+        {"Audience Network fails, AdMob fails, ironSource fails, AppLovin shown",
+         kNone,
+         Action::Show,
          {false, false, false, true},
-         {{"fb", "loadAdView"}, {"admob", "createBannerView"}, {"admob", "loadBanner"},
-          {"irns", "loadBanner"}, {"applovin", "hideBanner"}, {"applovin", "showBanner"}}},
-        {"an Audience Network banner arrives and hides AppLovin's", {true, false, false, true}, Action::Show,
+         {{"fb", "loadAdView"},
+          {"admob", "createBannerView"},
+          {"admob", "loadBanner"},
+          {"irns", "loadBanner"},
+          {"applovin", "hideBanner"},
+          {"applovin", "showBanner"}}},
+        {"an Audience Network banner arrives and hides AppLovin's",
+         {true, false, false, true},
+         Action::Show,
          {true, false, false, false},
          {{"fb", "loadAdView"}, {"applovin", "hideBanner"}},
          {{"admob", "createBannerView"}, {"irns", "loadBanner"}, {"applovin", "showBanner"}}},
         {"hiding every banner", kNone, Action::Hide, {false, false, false, false}},
-        {"the whole chain again down to AppLovin", kNone, Action::Show, {false, false, false, true}},
-        {"an AdMob banner arrives and hides AppLovin's and ironSource's", {false, true, false, true}, Action::Show,
+        {"the whole chain again down to AppLovin",
+         kNone,
+         Action::Show,
+         {false, false, false, true}},
+        {"an AdMob banner arrives and hides AppLovin's and ironSource's",
+         {false, true, false, true},
+         Action::Show,
          {false, true, false, false},
          {{"admob", "loadBanner"}, {"applovin", "hideBanner"}, {"irns", "hideBanner"}},
          {{"irns", "loadBanner"}, {"applovin", "showBanner"}}},
-        {"an Audience Network banner arrives and hides AdMob's", {true, true, false, true}, Action::Show,
+        {"an Audience Network banner arrives and hides AdMob's",
+         {true, true, false, true},
+         Action::Show,
          {true, false, false, false},
          {{"fb", "loadAdView"}, {"admob", "hideBanner"}}},
         {"hiding every banner again", kNone, Action::Hide, {false, false, false, false}},
-        {"Audience Network fails: the loaded AdMob banner is shown again without a new load", kNone, Action::Show,
+        {"Audience Network fails: the loaded AdMob banner is shown again without a new load",
+         kNone,
+         Action::Show,
          {false, true, false, false},
          {{"fb", "loadAdView"}, {"applovin", "hideBanner"}, {"admob", "showBanner"}},
          {{"admob", "createBannerView"}, {"admob", "loadBanner"}, {"irns", "loadBanner"}}},
@@ -99,27 +120,39 @@ TEST(TopBannerChain, EachFailureHandsTheSlotOnAndEachArrivalHidesTheOthers) {
 TEST(TopBannerChain, IronSourceBannerLoadsHiddenAndShowsAtTheNextAdmobFailure) {
     constexpr Fills irns_fills{false, false, true, true};
     play({
-        {"start: the ironSource banner loads and is kept hidden", irns_fills, Action::Start,
+        {"start: the ironSource banner loads and is kept hidden",
+         irns_fills,
+         Action::Start,
          {false, false, false, false}},
-        {"the next AdMob failure displays it, hiding AdMob and AppLovin", irns_fills, Action::Show,
+        {"the next AdMob failure displays it, hiding AdMob and AppLovin",
+         irns_fills,
+         Action::Show,
          {false, false, true, false},
          {{"admob", "loadBanner"}, {"applovin", "hideBanner"}, {"irns", "displayBanner"}},
          {{"irns", "loadBanner"}, {"applovin", "showBanner"}}},
-        {"hiding every banner leaves the ironSource banner up", irns_fills, Action::Hide,
-         {false, false, true, false}, {}, {{"irns", "hideBanner"}}},
-        {"an AdMob banner arrives and hides the ironSource banner", {false, true, true, true}, Action::Show,
+        {"hiding every banner leaves the ironSource banner up",
+         irns_fills,
+         Action::Hide,
+         {false, false, true, false},
+         {},
+         {{"irns", "hideBanner"}}},
+        {"an AdMob banner arrives and hides the ironSource banner",
+         {false, true, true, true},
+         Action::Show,
          {false, true, false, false},
          {{"admob", "loadBanner"}, {"irns", "hideBanner"}}},
     });
 }
 
-// A banner that answers before its adapter's first run still counts as on, so hiding all removes it.
+// A banner that answers before its adapter's first run still counts as on, so hiding all removes
+// it.
 TEST(TopBannerChain, AudienceBannerThatLoadsBeforeTheFirstRunIsRemovedByHideAll) {
     IntegrationWorld w;  // every network answers at once
     w.create_ads_caller();
     w.settle();
     ASSERT_TRUE(w.fb_banner_visible());
-    EXPECT_TRUE(ads::FB_BannerEventHandler::instance->is_baner_on) << "a banner on screen is a banner that is on";
+    EXPECT_TRUE(ads::FB_BannerEventHandler::instance->is_baner_on)
+        << "a banner on screen is a banner that is on";
     w.caller().hide_smartbanner();
     EXPECT_FALSE(w.fb_banner_visible());
 }
@@ -155,13 +188,15 @@ void play_late_link(const LateLink& c) {
     EXPECT_FALSE(w.applovin_banner_visible());
 }
 
-// A late ironSource failure does not put AppLovin's banner beside an Audience Network banner already up.
+// A late ironSource failure does not put AppLovin's banner beside an Audience Network banner
+// already up.
 TEST(TopBannerRace, IronSourceFirstRunFailureAfterTheAudienceBannerArrived) {
-    play_late_link({"ironSource's first-run load fails late", profile(true, 1e6, 0.1), profile(true),
-                    profile(false, 1e6, 1.0), profile(true), false});
+    play_late_link({"ironSource's first-run load fails late", profile(true, 1e6, 0.1),
+                    profile(true), profile(false, 1e6, 1.0), profile(true), false});
 }
 
-// A stale AdMob failure does not walk the chain on past an Audience Network banner that came up since.
+// A stale AdMob failure does not walk the chain on past an Audience Network banner that came up
+// since.
 TEST(TopBannerRace, StaleAdmobFailureWalksOnToAppLovinOverTheAudienceBanner) {
     play_late_link({"a stale AdMob failure walks on to AppLovin", profile(false, 1e6, 0.1),
                     profile(false, 1e6, 1.0), profile(false, 1e6, 0.1), profile(true), true});
@@ -169,8 +204,8 @@ TEST(TopBannerRace, StaleAdmobFailureWalksOnToAppLovinOverTheAudienceBanner) {
 
 // A stale AdMob top banner that loads after the Audience Network banner went up stays hidden.
 TEST(TopBannerRace, StaleAdmobBannerLoadsBesideTheAudienceBanner) {
-    play_late_link({"a stale AdMob load", profile(false, 1e6, 0.1), profile(true, 1e6, 1.0), profile(true),
-                    profile(true), true});
+    play_late_link({"a stale AdMob load", profile(false, 1e6, 0.1), profile(true, 1e6, 1.0),
+                    profile(true), profile(true), true});
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ constexpr Call kCycle[] = {
 };
 
 class FallbackCycle : public ::testing::Test {
-protected:
+  protected:
     IntegrationWorld w;
 
     FallbackCycle() {
@@ -54,10 +54,13 @@ TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
         w.mediation().show_AD_Inster_NOW(0);  // list 0 is empty: straight to the fallback
         const Window call = w.since(m);
         w.world().flush();
-        EXPECT_EQ(static_cast<int>(call.count_with_arg("startapp", "loadAd", "1")), c.startapp_loads) << "call " << n;
+        EXPECT_EQ(static_cast<int>(call.count_with_arg("startapp", "loadAd", "1")),
+                  c.startapp_loads)
+            << "call " << n;
         EXPECT_TRUE(call.shown().empty()) << "call " << n;
         EXPECT_EQ(w.house_ads_open(), 1) << "call " << n;
-        EXPECT_NE(w.world().find_object_of_type<ads::FullScreen_IntersController>(), nullptr) << "call " << n;
+        EXPECT_NE(w.world().find_object_of_type<ads::FullScreen_IntersController>(), nullptr)
+            << "call " << n;
         EXPECT_EQ(w.mediation().count_Adnetwork, c.phase_after) << "call " << n;
         EXPECT_EQ(w.mediation().count_attempts, c.attempts_after) << "call " << n;
 
@@ -78,7 +81,8 @@ TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
     w.world().flush();
     ASSERT_EQ(w.house_ads_open(), 1);
     w.settle();
-    EXPECT_FALSE(w.fb_banner_visible()) << "nothing brings the banner back while the house ad is open";
+    EXPECT_FALSE(w.fb_banner_visible())
+        << "nothing brings the banner back while the house ad is open";
 
     w.world().find_object_of_type<ads::FullScreen_IntersController>()->on_CloseButton();
     w.settle();

@@ -45,8 +45,8 @@ inline sdk::NetworkProfile profile(bool fills, double show_seconds = 1e6, double
 
 // Journal names of the simulated SDKs, one per network the order lists name.
 inline const std::vector<std::string>& sdk_networks() {
-    static const std::vector<std::string> all = {"admob", "fb", "unityads", "adcolony", "applovin",
-                                                 "startapp", "irns", "cb"};
+    static const std::vector<std::string> all = {"admob",    "fb",       "unityads", "adcolony",
+                                                 "applovin", "startapp", "irns",     "cb"};
     return all;
 }
 
@@ -81,7 +81,7 @@ inline bool is_fullscreen_load(const sdk::JournalEntry& e) {
 
 // Journal entries from a mark on.
 class Window {
-public:
+  public:
     Window(const sdk::Journal& j, std::size_t from) : j_(j), from_(from) {}
     std::vector<sdk::JournalEntry> entries() const {
         const auto& all = j_.entries();
@@ -93,10 +93,12 @@ public:
             if (e.network == network && e.operation == op) ++n;
         return n;
     }
-    std::size_t count_with_arg(std::string_view network, std::string_view op, std::string_view arg0) const {
+    std::size_t count_with_arg(std::string_view network, std::string_view op,
+                               std::string_view arg0) const {
         std::size_t n = 0;
         for (auto& e : entries())
-            if (e.network == network && e.operation == op && !e.args.empty() && e.args[0] == arg0) ++n;
+            if (e.network == network && e.operation == op && !e.args.empty() && e.args[0] == arg0)
+                ++n;
         return n;
     }
     // Any full-screen call to the network: a readiness query, a load or a show. Banner calls
@@ -130,7 +132,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     const sdk::Journal& j_;
     std::size_t from_;
 };
@@ -139,7 +141,8 @@ struct IntegrationWorld : testsupport::AdWorld {
     testsupport::LogCapture log;
     int rewards = 0;  // raises of videocomplete seen by the test's own subscriber
 
-    explicit IntegrationWorld(std::string content_dir = ADGAME_CONTENT_DIR) : AdWorld(std::move(content_dir)) {
+    explicit IntegrationWorld(std::string content_dir = ADGAME_CONTENT_DIR)
+        : AdWorld(std::move(content_dir)) {
         ads::register_ads_types();
         sdk::audience::register_audience_types();
         ui::register_ui_types();
@@ -170,9 +173,12 @@ struct IntegrationWorld : testsupport::AdWorld {
     // The test's reward counter; the reward button clears every subscriber, so it is added again
     // after each press.
     void subscribe_rewards() {
-        ads::MainAdsManagerController::videocomplete().add([this](const void*, const void*) { ++rewards; });
+        ads::MainAdsManagerController::videocomplete().add(
+            [this](const void*, const void*) { ++rewards; });
     }
-    void set_startapp_id(const std::string& id) { device().settings().set_string(sdk::startapp::kSettingsKey, id); }
+    void set_startapp_id(const std::string& id) {
+        device().settings().set_string(sdk::startapp::kSettingsKey, id);
+    }
 
     // The ads-caller object as the configuration controller makes it, after one frame so that
     // every component has had its first run.
@@ -194,8 +200,9 @@ struct IntegrationWorld : testsupport::AdWorld {
     // Copies of the house-ad scene that are open.
     int house_ads_open() {
         auto& scenes = world().loaded_scenes();
-        return static_cast<int>(std::count_if(scenes.begin(), scenes.end(),
-                                              [](const engine::SceneInfo& s) { return s.name == kHouseAdScene; }));
+        return static_cast<int>(
+            std::count_if(scenes.begin(), scenes.end(),
+                          [](const engine::SceneInfo& s) { return s.name == kHouseAdScene; }));
     }
 
     // Visibility of the four top banners: Audience Network, AdMob, ironSource, AppLovin.

@@ -43,7 +43,8 @@ void write_content(const fs::path& root) {
     const fs::path repo = ADGAME_CONTENT_DIR;
     fs::create_directories(root / "scenes");
     fs::copy(repo / "prefabs", root / "prefabs", fs::copy_options::recursive);
-    fs::copy_file(repo / "scenes" / "full_screen_house_ad.json", root / "scenes" / "full_screen_house_ad.json");
+    fs::copy_file(repo / "scenes" / "full_screen_house_ad.json",
+                  root / "scenes" / "full_screen_house_ad.json");
     std::ofstream(root / "scenes.json") << R"({"scenes": [
         {"name": "Menu", "file": "scenes/menu.json"},
         {"name": "Level", "file": "scenes/level.json"},
@@ -57,10 +58,12 @@ void write_content(const fs::path& root) {
         {"name": "Gameplay", "components": [{"type": "Gameplayprefab"}]}]})";
 }
 
-const std::vector<std::string> kInterTokens = {"admob", "fb",  "unityad", "adcolony", "applovin",
-                                               "startapp", "myinster", "irns", "cb", "unity"};
+const std::vector<std::string> kInterTokens = {"admob",    "fb",       "unityad",  "adcolony",
+                                               "applovin", "startapp", "myinster", "irns",
+                                               "cb",       "unity"};
 // AdColony stays in: its skipped videos pay, and the run counts them so.
-const std::vector<std::string> kRewardedTokens = {"admob", "unityad", "adcolony", "irns", "applovin", "cb", "fb"};
+const std::vector<std::string> kRewardedTokens = {"admob",    "unityad", "adcolony", "irns",
+                                                  "applovin", "cb",      "fb"};
 
 struct Settings {
     std::uint64_t seed;
@@ -73,7 +76,7 @@ struct Settings {
 };
 
 class LongRun {
-public:
+  public:
     explicit LongRun(const Settings& s) : s_(s), rng_(s.seed) {
         write_content(content_.path());
         w_ = std::make_unique<IntegrationWorld>(content_.path().string());
@@ -108,7 +111,7 @@ public:
     int requests() const { return requests_; }
     int ends() const { return ends_; }
 
-private:
+  private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 
@@ -124,7 +127,8 @@ private:
         if (chance(0.8)) w_->set_startapp_id("sa-app");
         for (auto& n : sdk_networks()) {
             static const double rates[] = {0, 0.3, 0.7, 1};
-            sdk::NetworkProfile p = profile(true, 1e9, std::uniform_real_distribution<double>(0, 1.5)(rng_));
+            sdk::NetworkProfile p =
+                profile(true, 1e9, std::uniform_real_distribution<double>(0, 1.5)(rng_));
             p.fill_rate = rates[pick(4)];
             w_->networks().set_profile(n, p);
         }
@@ -144,7 +148,8 @@ private:
     std::string random_order(const std::vector<std::string>& tokens) {
         std::vector<std::string> t = tokens;
         std::shuffle(t.begin(), t.end(), rng_);
-        t.resize(static_cast<std::size_t>(pick(static_cast<int>(std::min<std::size_t>(t.size(), 4)) + 1)));
+        t.resize(static_cast<std::size_t>(
+            pick(static_cast<int>(std::min<std::size_t>(t.size(), 4)) + 1)));
         std::string out;
         for (auto& x : t) out += (out.empty() ? "" : ",") + x;
         return out;  // "" gives one empty token: a list that shows nothing
@@ -175,18 +180,33 @@ private:
                 return "frame";
             case 3:
             case 4: {
-                static const char* names[] = {"levelselection", "pause", "fail_success", "exit", "direct"};
+                static const char* names[] = {"levelselection", "pause", "fail_success", "exit",
+                                              "direct"};
                 const int which = pick(5);
                 const int direct_list = pick(3);
                 const int pause_list = caller_->pausecount;
-                const int list = which == 1 ? pause_list : which == 4 ? direct_list : which == 0 ? 0 : which == 2 ? 1 : 2;
+                const int list = which == 1   ? pause_list
+                                 : which == 4 ? direct_list
+                                 : which == 0 ? 0
+                                 : which == 2 ? 1
+                                              : 2;
                 interstitial_request(list, [this, which, direct_list] {
                     switch (which) {
-                        case 0: caller_->on_levelselection(); break;
-                        case 1: caller_->on_pause_AD(); break;
-                        case 2: caller_->on_fail_sucess_commercial_AD(); break;
-                        case 3: caller_->on_exit_AD(); break;
-                        default: mediation_->show_AD_Inster_NOW(direct_list); break;
+                        case 0:
+                            caller_->on_levelselection();
+                            break;
+                        case 1:
+                            caller_->on_pause_AD();
+                            break;
+                        case 2:
+                            caller_->on_fail_sucess_commercial_AD();
+                            break;
+                        case 3:
+                            caller_->on_exit_AD();
+                            break;
+                        default:
+                            mediation_->show_AD_Inster_NOW(direct_list);
+                            break;
                     }
                 });
                 return std::string("interstitial ") + names[which];
@@ -222,8 +242,10 @@ private:
                 return "scene";
             case 10:
             case 11:
-                if (chance(0.5)) caller_->show_smartbanner();
-                else caller_->hide_smartbanner();
+                if (chance(0.5))
+                    caller_->show_smartbanner();
+                else
+                    caller_->hide_smartbanner();
                 return "banner";
             default: {
                 // The player closes the house ads that are open (a request made while one is
@@ -243,14 +265,16 @@ private:
             w_->frames(1);
             return "nothing on screen";
         }
-        const std::string network = screen[static_cast<std::size_t>(pick(static_cast<int>(screen.size())))]->network();
+        const std::string network =
+            screen[static_cast<std::size_t>(pick(static_cast<int>(screen.size())))]->network();
         sdk::AdSlot* target = nullptr;
         for (auto* s : screen)
             if (s->network() == network) target = s;
         const bool finish = chance(0.6);
         const bool rewarded = target->kind() == sdk::AdSlot::Kind::Rewarded;
         if (rewarded && (finish || network == "adcolony")) ++expected_rewards_;
-        EXPECT_TRUE(finish ? w_->networks().finish_on_screen(network) : w_->networks().skip_on_screen(network));
+        EXPECT_TRUE(finish ? w_->networks().finish_on_screen(network)
+                           : w_->networks().skip_on_screen(network));
         ++ends_;
         w_->frames(1);  // the end and its reward arrive on the frame loop
         return std::string(finish ? "finish " : "skip ") + network + (rewarded ? " rewarded" : "");
@@ -262,7 +286,8 @@ private:
     template <class F>
     void interstitial_request(int list, F call) {
         const auto tokens = ads::order_tokens(ads::ReaderXMLController::adorderhandler(), list);
-        const auto startapp_tokens = static_cast<std::size_t>(std::count(tokens.begin(), tokens.end(), "startapp"));
+        const auto startapp_tokens =
+            static_cast<std::size_t>(std::count(tokens.begin(), tokens.end(), "startapp"));
         ++requests_;
         w_->world().flush();
         const int house_before = w_->house_ads_open();
@@ -271,8 +296,10 @@ private:
         const Window win = w_->since(m);
         w_->world().flush();
         const int house = w_->house_ads_open() - house_before;
-        EXPECT_LE(win.shown().size() + static_cast<std::size_t>(house), 1u) << "one request, one ad at most";
-        EXPECT_LE(win.count_with_arg("startapp", "loadAd", "1"), 2u + startapp_tokens) << "at most two fallback passes";
+        EXPECT_LE(win.shown().size() + static_cast<std::size_t>(house), 1u)
+            << "one request, one ad at most";
+        EXPECT_LE(win.count_with_arg("startapp", "loadAd", "1"), 2u + startapp_tokens)
+            << "at most two fallback passes";
         EXPECT_GE(mediation_->count_Adnetwork, 0);
         EXPECT_LE(mediation_->count_Adnetwork, 2);
         EXPECT_GE(mediation_->count_attempts, 0);
@@ -280,8 +307,8 @@ private:
         if (purchased_) {
             // The placement hook itself is journalled; no SDK may hear of the request.
             for (const auto& e : win.entries())
-                EXPECT_EQ(e.network, "placement") << "ads removed: the request reached " << e.network << " "
-                                                  << e.operation;
+                EXPECT_EQ(e.network, "placement")
+                    << "ads removed: the request reached " << e.network << " " << e.operation;
             EXPECT_EQ(house, 0);
         }
     }
@@ -299,7 +326,8 @@ private:
         EXPECT_LE(win.count_with_arg("startapp", "loadAd", "4"), 1u);
         EXPECT_EQ(w_->house_ads_open(), house_before);
         if (purchased_) {
-            EXPECT_TRUE(win.entries().empty()) << "ads removed: the rewarded request reached an SDK";
+            EXPECT_TRUE(win.entries().empty())
+                << "ads removed: the rewarded request reached an SDK";
         }
     }
 
@@ -311,15 +339,19 @@ private:
 
         const int top = int{w_->fb_banner_visible()} + int{w_->admob_banner_visible()} +
                         int{w_->applovin_banner_visible()};
-        EXPECT_LE(top, 1) << "fb " << w_->fb_banner_visible() << ", admob " << w_->admob_banner_visible()
-                          << ", applovin " << w_->applovin_banner_visible() << "; last banner calls:" << banner_calls();
+        EXPECT_LE(top, 1) << "fb " << w_->fb_banner_visible() << ", admob "
+                          << w_->admob_banner_visible() << ", applovin "
+                          << w_->applovin_banner_visible()
+                          << "; last banner calls:" << banner_calls();
 
         const bool displayed = irns_->isbanneravailable && last_irns_banner_op_ == "displayBanner";
-        EXPECT_EQ(w_->irns_banner_visible(), displayed) << "last ironSource banner call " << last_irns_banner_op_;
+        EXPECT_EQ(w_->irns_banner_visible(), displayed)
+            << "last ironSource banner call " << last_irns_banner_op_;
 
         EXPECT_EQ(w_->rewards, expected_rewards_);
         if (auto* button = button_.get()) {
-            EXPECT_EQ(button->rewardamount, ads::RewardedVideoCaller::kReward * (w_->rewards - button_base_));
+            EXPECT_EQ(button->rewardamount,
+                      ads::RewardedVideoCaller::kReward * (w_->rewards - button_base_));
         }
 
         EXPECT_EQ(ads::Adscaller::instance, caller_);
@@ -338,11 +370,14 @@ private:
     std::string banner_calls() {
         std::vector<std::string> out;
         for (auto& e : w_->journal().entries())
-            if ((e.operation.find("Banner") != std::string::npos || e.operation.find("AdView") != std::string::npos) &&
+            if ((e.operation.find("Banner") != std::string::npos ||
+                 e.operation.find("AdView") != std::string::npos) &&
                 e.operation.find("isValid") == std::string::npos)
-                out.push_back(" [" + std::to_string(e.frame) + "] " + e.network + " " + e.operation);
+                out.push_back(" [" + std::to_string(e.frame) + "] " + e.network + " " +
+                              e.operation);
         std::string text;
-        for (std::size_t i = out.size() > 16 ? out.size() - 16 : 0; i < out.size(); ++i) text += out[i];
+        for (std::size_t i = out.size() > 16 ? out.size() - 16 : 0; i < out.size(); ++i)
+            text += out[i];
         return text;
     }
 
@@ -350,8 +385,8 @@ private:
         const auto& all = w_->journal().entries();
         for (; scanned_ < all.size(); ++scanned_) {
             const auto& e = all[scanned_];
-            if (e.network == "irns" &&
-                (e.operation == "displayBanner" || e.operation == "hideBanner" || e.operation == "loadBanner"))
+            if (e.network == "irns" && (e.operation == "displayBanner" ||
+                                        e.operation == "hideBanner" || e.operation == "loadBanner"))
                 last_irns_banner_op_ = e.operation;
             if (purchased_ && scanned_ >= purchase_mark_ && is_fullscreen_show(e))
                 ADD_FAILURE() << "ads removed, yet " << e.network << " " << e.operation;
@@ -372,10 +407,12 @@ private:
             mediation_->show_AD_Video();
             w_->world().load_scene(i % 2 ? "Menu" : "Level");
             w_->run(1);
-            if (auto* button = w_->world().find_object_of_type<ads::RewardedVideoCaller>()) button->showvideo();
+            if (auto* button = w_->world().find_object_of_type<ads::RewardedVideoCaller>())
+                button->showvideo();
         }
         for (auto& e : w_->since(m).entries())
-            EXPECT_FALSE(is_fullscreen_show(e) || is_fullscreen_load(e)) << e.network << " " << e.operation;
+            EXPECT_FALSE(is_fullscreen_show(e) || is_fullscreen_load(e))
+                << e.network << " " << e.operation;
     }
 
     Settings s_;

@@ -13,54 +13,128 @@ using Entries = std::vector<std::pair<int, std::string>>;  // (position, token)
 
 struct Case {
     const char* name;
-    bool rewarded;                       // list 3 and show_AD_Video, else list 0 and show_AD_Inster_NOW
+    bool rewarded;  // list 3 and show_AD_Video, else list 0 and show_AD_Inster_NOW
     Entries order;
-    std::set<std::string> filling;       // SDK networks that fill; every other one never does
-    bool parsed = false;                 // is_ParsingDone
-    bool house = false;                  // fullinters_firstload (house ad available when parsed)
-    std::vector<std::string> shown;      // full-screen shows of the call, in order
-    std::vector<std::string> loads;      // networks asked to load, in the order first asked
-    std::set<std::string> untouched;     // networks the call makes no SDK call to at all
-    int house_ads = 0;                   // house-ad scenes the call opens
-    const char* startapp_mode = nullptr; // StartApp load mode the call asks for ("1" or "4")
+    std::set<std::string> filling;        // SDK networks that fill; every other one never does
+    bool parsed = false;                  // is_ParsingDone
+    bool house = false;                   // fullinters_firstload (house ad available when parsed)
+    std::vector<std::string> shown;       // full-screen shows of the call, in order
+    std::vector<std::string> loads;       // networks asked to load, in the order first asked
+    std::set<std::string> untouched;      // networks the call makes no SDK call to at all
+    int house_ads = 0;                    // house-ad scenes the call opens
+    const char* startapp_mode = nullptr;  // StartApp load mode the call asks for ("1" or "4")
 };
 
 // StartApp is never ready unless it fills and has an id; the fixture leaves the id unset for
 // the cases where it must stay empty.
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {"fb then admob, both ready: only the Audience Network shows", false,
-         {{0, "fb"}, {1, "admob"}}, {"fb", "admob"}, false, false,
-         {"fb"}, {"fb"}, {"admob", "startapp"}, 0, nullptr},
-        {"fb then admob, neither ready: both asked to load, then the fallback", false,
-         {{0, "fb"}, {1, "admob"}}, {}, false, false,
-         {}, {"fb", "admob", "startapp"}, {}, 0, "1"},
-        {"unknown token unity is skipped and fb is tried next", false,
-         {{0, "unity"}, {1, "fb"}}, {"fb", "unityads"}, false, false,
-         {"fb"}, {"fb"}, {"unityads", "startapp"}, 0, nullptr},
-        {"positions 0, 1 and 3: the walk stops after 1", false,
-         {{0, "admob"}, {1, "fb"}, {3, "applovin"}}, {"applovin"}, false, false,
-         {}, {"admob", "fb", "startapp"}, {"applovin"}, 0, "1"},
-        {"parsed, no house ad, StartApp ready: the StartApp interstitial shows", false,
-         {}, {"startapp"}, true, false,
-         {"startapp"}, {"startapp"}, {"admob", "fb"}, 0, "1"},
-        {"myinster with the house ad available: the house ad opens and nothing falls back", false,
-         {{0, "admob"}, {1, "myinster"}, {2, "applovin"}}, {"applovin"}, true, true,
-         {}, {"admob"}, {"applovin", "startapp"}, 1, nullptr},
-        {"rewarded cb then unityad: Chartboost asked to load, the vendor video shows", true,
-         {{0, "cb"}, {1, "unityad"}}, {"unityads"}, false, false,
-         {"unityads"}, {"cb"}, {"startapp"}, 0, nullptr},
-        {"rewarded fb only: nothing shows and StartApp is asked for a rewarded video", true,
-         {{0, "fb"}}, {"fb"}, false, false,
-         {}, {"startapp"}, {"fb"}, 0, "4"},
-        {"rewarded with an empty list goes straight to the StartApp rewarded load", true,
-         {}, {"admob", "cb", "applovin"}, false, false,
-         {}, {"startapp"}, {"admob", "cb", "applovin"}, 0, "4"},
+        {"fb then admob, both ready: only the Audience Network shows",
+         false,
+         {{0, "fb"}, {1, "admob"}},
+         {"fb", "admob"},
+         false,
+         false,
+         {"fb"},
+         {"fb"},
+         {"admob", "startapp"},
+         0,
+         nullptr},
+        {"fb then admob, neither ready: both asked to load, then the fallback",
+         false,
+         {{0, "fb"}, {1, "admob"}},
+         {},
+         false,
+         false,
+         {},
+         {"fb", "admob", "startapp"},
+         {},
+         0,
+         "1"},
+        {"unknown token unity is skipped and fb is tried next",
+         false,
+         {{0, "unity"}, {1, "fb"}},
+         {"fb", "unityads"},
+         false,
+         false,
+         {"fb"},
+         {"fb"},
+         {"unityads", "startapp"},
+         0,
+         nullptr},
+        {"positions 0, 1 and 3: the walk stops after 1",
+         false,
+         {{0, "admob"}, {1, "fb"}, {3, "applovin"}},
+         {"applovin"},
+         false,
+         false,
+         {},
+         {"admob", "fb", "startapp"},
+         {"applovin"},
+         0,
+         "1"},
+        {"parsed, no house ad, StartApp ready: the StartApp interstitial shows",
+         false,
+         {},
+         {"startapp"},
+         true,
+         false,
+         {"startapp"},
+         {"startapp"},
+         {"admob", "fb"},
+         0,
+         "1"},
+        {"myinster with the house ad available: the house ad opens and nothing falls back",
+         false,
+         {{0, "admob"}, {1, "myinster"}, {2, "applovin"}},
+         {"applovin"},
+         true,
+         true,
+         {},
+         {"admob"},
+         {"applovin", "startapp"},
+         1,
+         nullptr},
+        {"rewarded cb then unityad: Chartboost asked to load, the vendor video shows",
+         true,
+         {{0, "cb"}, {1, "unityad"}},
+         {"unityads"},
+         false,
+         false,
+         {"unityads"},
+         {"cb"},
+         {"startapp"},
+         0,
+         nullptr},
+        {"rewarded fb only: nothing shows and StartApp is asked for a rewarded video",
+         true,
+         {{0, "fb"}},
+         {"fb"},
+         false,
+         false,
+         {},
+         {"startapp"},
+         {"fb"},
+         0,
+         "4"},
+        {"rewarded with an empty list goes straight to the StartApp rewarded load",
+         true,
+         {},
+         {"admob", "cb", "applovin"},
+         false,
+         false,
+         {},
+         {"startapp"},
+         {"admob", "cb", "applovin"},
+         0,
+         "4"},
     };
     return all;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MediationEdges : public ::testing::TestWithParam<Case> {};
 
@@ -80,8 +154,10 @@ TEST_P(MediationEdges, OneRequestAsksExactlyTheseNetworks) {
     w.settle();
 
     const auto m = w.mark();
-    if (c.rewarded) w.mediation().show_AD_Video();
-    else w.mediation().show_AD_Inster_NOW(0);
+    if (c.rewarded)
+        w.mediation().show_AD_Video();
+    else
+        w.mediation().show_AD_Inster_NOW(0);
     const Window call = w.since(m);
     w.world().flush();
 
@@ -177,7 +253,8 @@ TEST(MediationRewards, GiveRewardRaisesOncePerCallAndNotAfterRemoveAll) {
     }
     // A new subscriber after the clear is the only one.
     int fresh = 0;
-    ads::MainAdsManagerController::videocomplete().add([&fresh](const void*, const void*) { ++fresh; });
+    ads::MainAdsManagerController::videocomplete().add(
+        [&fresh](const void*, const void*) { ++fresh; });
     m.give_Reward();
     EXPECT_EQ(fresh, 1);
     EXPECT_EQ(w.rewards, 2);

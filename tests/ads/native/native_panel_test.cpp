@@ -114,9 +114,11 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
         EXPECT_EQ(background_alpha(*p), 0.0f);
         EXPECT_EQ(w.journal().for_network(fb::kNetwork).size(), 4u);
         EXPECT_EQ(fb_ids("registerNativeAd"), Strings{"NativeMain-1"});
-        EXPECT_EQ(w.journal().for_network(fb::kNetwork)[1].args.back(), "NativePanel") << "registered with the panel";
+        EXPECT_EQ(w.journal().for_network(fb::kNetwork)[1].args.back(), "NativePanel")
+            << "registered with the panel";
         EXPECT_EQ(w.journal().for_network(fb::kNetwork)[2].args,
-                  (Strings{"NativeMain-1", "loaded", "failed", "impression_logged", "clicked", "media_downloaded"}));
+                  (Strings{"NativeMain-1", "loaded", "failed", "impression_logged", "clicked",
+                           "media_downloaded"}));
 
         w.run(0.1);  // loaded; the media follows 0.3 s later
         ASSERT_TRUE(p->nativeAd && p->nativeAd->loaded());
@@ -141,7 +143,8 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
         EXPECT_FLOAT_EQ(background_alpha(*p), media_comes ? kShownAlpha : 0.0f);
         EXPECT_EQ(p->dispose_check, media_comes);
         EXPECT_EQ(log->count("Native ad media downloaded"), media_comes ? 1u : 0u);
-        EXPECT_EQ(log->count("impressionlog"), media_comes ? 1u : 0u) << "the shown views count an impression";
+        EXPECT_EQ(log->count("impressionlog"), media_comes ? 1u : 0u)
+            << "the shown views count an impression";
         EXPECT_EQ(fb_count("disposeNativeAd"), 0u) << "an enabled panel keeps its ad";
         EXPECT_TRUE(p->sponsored->game_object().active_self()) << "filled, never switched";
         EXPECT_TRUE(p->adChoices->game_object().active_self());
@@ -175,8 +178,10 @@ TEST_F(NativePanel, HidingEndsTheShowingAndTheNextStartsFromTheFirstIdentifier) 
         w.run(0.2);
         EXPECT_EQ(adicon->active_self(), c.failures == 3);
         auto show = [&](bool on) {
-            if (c.hide_object) p->game_object().set_active(on);
-            else p->set_enabled(on);
+            if (c.hide_object)
+                p->game_object().set_active(on);
+            else
+                p->set_enabled(on);
         };
         show(false);
         EXPECT_FALSE(p->check_isActive);
@@ -241,15 +246,19 @@ TEST_F(NativePanel, MediaThatArrivesWhileHiddenIsDisposedAtItsImpressionOrTheNex
         log->clear();
         auto* p = panel(NAd_Placement::Pause);
         w.run(0.1);
-        if (c.hide_object) p->game_object().set_active(false);
-        else p->set_enabled(false);
+        if (c.hide_object)
+            p->game_object().set_active(false);
+        else
+            p->set_enabled(false);
         w.run(1);
         EXPECT_EQ(log->count("Native ad media downloaded"), 1u);
         EXPECT_EQ(log->count("impressionlog"), c.impressions);
         EXPECT_EQ(fb_count("disposeNativeAd"), c.disposed_while_hidden);
         EXPECT_EQ(p->dispose_check, c.disposed_while_hidden == 0);
-        if (c.hide_object) p->game_object().set_active(true);
-        else p->set_enabled(true);
+        if (c.hide_object)
+            p->game_object().set_active(true);
+        else
+            p->set_enabled(true);
         EXPECT_EQ(fb_ids("disposeNativeAd"), Strings{"Pause-1"});
         EXPECT_EQ(fb_count("createNativeAd"), 2u);
         remove(p);
@@ -281,7 +290,8 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
     config.checkNative_Success = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.icon_set) + std::to_string(c.baner_set));
-        auto* p = ads::AdsFBNativeADs::place(world, screen, NAd_Placement::Success, c.icon_set ? adicon : nullptr,
+        auto* p = ads::AdsFBNativeADs::place(world, screen, NAd_Placement::Success,
+                                             c.icon_set ? adicon : nullptr,
                                              c.baner_set ? baner : nullptr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(adicon->active_self(), c.icon_on);
@@ -369,14 +379,17 @@ TEST_F(NativePanel, SceneDataWiresAPanelByIdsAndNamesItsPlacement) {
     EXPECT_EQ(p->Adicon.get(), nullptr);
     object->set_active(false);
 
-    for (const char* bad : {R"("nAd_Place": "Lobby")", R"("nAd_Place": 6)", R"("Adicon": "nowhere")"}) {
+    for (const char* bad :
+         {R"("nAd_Place": "Lobby")", R"("nAd_Place": 6)", R"("Adicon": "nowhere")"}) {
         SCOPED_TRACE(bad);
         auto none = world.build(
-            engine::Json::parse(std::string(R"([{"name": "P", "components": [{"type": "AdsFBNativeADs", )") + bad +
-                                "}]}]"),
+            engine::Json::parse(
+                std::string(R"([{"name": "P", "components": [{"type": "AdsFBNativeADs", )") + bad +
+                "}]}]"),
             "inline");
         EXPECT_TRUE(none.empty());
-        EXPECT_NE(world.last_error().find("AdsFBNativeADs."), std::string::npos) << world.last_error();
+        EXPECT_NE(world.last_error().find("AdsFBNativeADs."), std::string::npos)
+            << world.last_error();
     }
 }
 

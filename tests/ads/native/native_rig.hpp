@@ -34,18 +34,23 @@ struct PlacementCase {
 };
 
 inline const PlacementCase kPlacements[] = {
-    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::checkNative, &AdConfigValues::FB_NativeId,
-     &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId},
-    {NAd_Placement::Loading, "Loading", &AdConfigValues::checkNative_Loading, &AdConfigValues::FB_NativeId_Loading,
-     &AdConfigValues::FB_2NativeId_Loading, &AdConfigValues::FB_3NativeId_Loading},
-    {NAd_Placement::Pause, "Pause", &AdConfigValues::checkNative_Pause, &AdConfigValues::FB_NativeId_Pause,
-     &AdConfigValues::FB_2NativeId_Pause, &AdConfigValues::FB_3NativeId_Pause},
-    {NAd_Placement::Success, "Success", &AdConfigValues::checkNative_Success, &AdConfigValues::FB_NativeId_Success,
-     &AdConfigValues::FB_2NativeId_Success, &AdConfigValues::FB_3NativeId_Success},
-    {NAd_Placement::Fail, "Fail", &AdConfigValues::checkNative_Fail, &AdConfigValues::FB_NativeId_Fail,
-     &AdConfigValues::FB_2NativeId_Fail, &AdConfigValues::FB_3NativeId_Fail},
-    {NAd_Placement::Exit, "Exit", &AdConfigValues::checkNative_Exit, &AdConfigValues::FB_NativeId_Exit,
-     &AdConfigValues::FB_2NativeId_Exit, &AdConfigValues::FB_3NativeId_Exit},
+    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::checkNative,
+     &AdConfigValues::FB_NativeId, &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId},
+    {NAd_Placement::Loading, "Loading", &AdConfigValues::checkNative_Loading,
+     &AdConfigValues::FB_NativeId_Loading, &AdConfigValues::FB_2NativeId_Loading,
+     &AdConfigValues::FB_3NativeId_Loading},
+    {NAd_Placement::Pause, "Pause", &AdConfigValues::checkNative_Pause,
+     &AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause,
+     &AdConfigValues::FB_3NativeId_Pause},
+    {NAd_Placement::Success, "Success", &AdConfigValues::checkNative_Success,
+     &AdConfigValues::FB_NativeId_Success, &AdConfigValues::FB_2NativeId_Success,
+     &AdConfigValues::FB_3NativeId_Success},
+    {NAd_Placement::Fail, "Fail", &AdConfigValues::checkNative_Fail,
+     &AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail,
+     &AdConfigValues::FB_3NativeId_Fail},
+    {NAd_Placement::Exit, "Exit", &AdConfigValues::checkNative_Exit,
+     &AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit,
+     &AdConfigValues::FB_3NativeId_Exit},
 };
 
 // Scenes "First" (position 0) and "Second" (position 1), and copies of the native templates.
@@ -66,7 +71,7 @@ inline std::string write_content(const testsupport::TempDir& dir) {
 }
 
 class NativeRig : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempDir content_dir;
     testsupport::AdWorld w{write_content(content_dir)};
     engine::World& world = w.world();
@@ -143,20 +148,24 @@ protected:
     std::size_t rectangle(const std::string& operation) {
         std::size_t n = 0;
         for (auto& e : w.journal().for_network("admob"))
-            if (e.operation == operation && e.args.size() > 1 && e.args[1] == "medium_rectangle") ++n;
+            if (e.operation == operation && e.args.size() > 1 && e.args[1] == "medium_rectangle")
+                ++n;
         return n;
     }
 };
 
 // The objects a panel or strip switches on and off together.
 inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeADs& p) {
-    return {&p.advertiserName.get()->game_object(), &p.socialContext.get()->game_object(),
-            &p.body.get()->game_object(),           p.mediaView.get(),
-            p.iconImage.get(),                      &p.callToActionButton.get()->game_object()};
+    return {&p.advertiserName.get()->game_object(),
+            &p.socialContext.get()->game_object(),
+            &p.body.get()->game_object(),
+            p.mediaView.get(),
+            p.iconImage.get(),
+            &p.callToActionButton.get()->game_object()};
 }
 inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeBanner& s) {
-    return {&s.advertiserName.get()->game_object(), &s.sponsored.get()->game_object(), s.iconImage.get(),
-            &s.callToActionButton.get()->game_object()};
+    return {&s.advertiserName.get()->game_object(), &s.sponsored.get()->game_object(),
+            s.iconImage.get(), &s.callToActionButton.get()->game_object()};
 }
 
 template <class T>

@@ -1,6 +1,8 @@
 // The icon rotator on its ready-made template: the cycle and its hand-over pipeline, clicks,
 // the cross button, the enabling gates, and icons read from the cache or downloaded.
 
+#include "ads/promo/ad_icon_shower.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/promo/ad_icon_shower.hpp"
 #include "promo_world.hpp"
 
 namespace promotest {
@@ -18,7 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 const std::string kDetails = "market://details?id=";
 
 class RotatorTest : public ::testing::Test {
-protected:
+  protected:
     PromoWorld w;
     PictureBook icons{"icons"};
     engine::GameObject* rotator = nullptr;
@@ -54,8 +55,10 @@ protected:
     int hits(std::size_t app) { return w.server().hits(w.path("icons", kIconApps[app])); }
 };
 
-TEST_F(RotatorTest, FirstIconHoldsTwoCyclesThenEachDrawReachesTheMainImageVia58SecondCyclesWhilePaused) {
-    catalogue(10, true, false);  // first icon cached, list not yet walked: starts on the first entry
+TEST_F(RotatorTest,
+       FirstIconHoldsTwoCyclesThenEachDrawReachesTheMainImageVia58SecondCyclesWhilePaused) {
+    catalogue(10, true,
+              false);  // first icon cached, list not yet walked: starts on the first entry
     w.world().set_time_scale(0);
     place();
     const double t0 = w.world().time().unscaled_time;
@@ -83,7 +86,8 @@ TEST_F(RotatorTest, FirstIconHoldsTwoCyclesThenEachDrawReachesTheMainImageVia58S
     EXPECT_NEAR(child_appeared, 3.0, 1.5 * kFrame);
     ASSERT_EQ(handovers.size(), 5u);  // 4.8, 10.6, 16.4, 22.2, 28.0
     for (std::size_t k = 0; k < handovers.size(); ++k) {
-        EXPECT_NEAR(handovers[k].at, 4.8 + 5.8 * static_cast<double>(k), 1.5 * kFrame) << "hand-over " << k;
+        EXPECT_NEAR(handovers[k].at, 4.8 + 5.8 * static_cast<double>(k), 1.5 * kFrame)
+            << "hand-over " << k;
         // The main image takes over exactly the icon the child image was showing.
         EXPECT_EQ(handovers[k].main, handovers[k].child_before) << "hand-over " << k;
         EXPECT_FALSE(handovers[k].main.empty());
@@ -92,7 +96,8 @@ TEST_F(RotatorTest, FirstIconHoldsTwoCyclesThenEachDrawReachesTheMainImageVia58S
     EXPECT_EQ(handovers[1].main, package("alpha"));
     EXPECT_NE(handovers[2].main, package("alpha")) << "the first draw avoids the icon it follows";
     EXPECT_EQ(w.world().time().time, 0.0) << "no game time passed: the rotation ran on real time";
-    for (std::size_t i = 0; i < kIconApps.size(); ++i) EXPECT_EQ(hits(i), 0) << "every icon was cached";
+    for (std::size_t i = 0; i < kIconApps.size(); ++i)
+        EXPECT_EQ(hits(i), 0) << "every icon was cached";
 }
 
 TEST_F(RotatorTest, ClickOpensTheStorePageOfTheIconOnTheMainImage) {
@@ -212,7 +217,8 @@ TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
         std::function<void(PromoWorld&)> spoil, mend;
     };
     const std::vector<Case> cases = {
-        {"no configuration controller", [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; },
+        {"no configuration controller",
+         [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; },
          [](PromoWorld& w) { ads::ReaderXMLController::instance = &w.config(); }},
         {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; },
          [](PromoWorld& w) { w.config().Ads_Purchase = false; }},
@@ -264,7 +270,8 @@ TEST_F(RotatorTest, CrossHidesTheRotatorForTenSecondsOfGameTime) {
         ASSERT_FALSE(on_screen.empty()) << "an icon is loaded again";
         after_return.insert(on_screen);
     }
-    EXPECT_GT(after_return.size(), 1u) << "with the catalogue walked, the icon after a return is drawn at random";
+    EXPECT_GT(after_return.size(), 1u)
+        << "with the catalogue walked, the icon after a return is drawn at random";
 }
 
 TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
@@ -273,7 +280,8 @@ TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("alpha"); }));
     const auto cached = w.data_file(package("alpha") + "#icon.png");
     ASSERT_TRUE(fs::exists(cached));
-    EXPECT_EQ(read_file(cached), read_file(kImages / "icons" / (package("alpha") + ".png"))) << "the bytes as they came";
+    EXPECT_EQ(read_file(cached), read_file(kImages / "icons" / (package("alpha") + ".png")))
+        << "the bytes as they came";
     ASSERT_TRUE(w.frames_until([&] { return shower().is_childimage; }));
     const int downloads = hits(0);
     EXPECT_GE(downloads, 1);
@@ -298,7 +306,7 @@ TEST_F(RotatorTest, FailedMainDownloadHidesTheWholeRotator) {
 
 TEST_F(RotatorTest, FailedChildDownloadHidesTheChildKeepsTheIconAndEndsTheRotation) {
     const auto list = catalogue(2, false, false);
-    w.cache("icons", "alpha");                                  // bravo is neither cached
+    w.cache("icons", "alpha");                                   // bravo is neither cached
     w.server().set(w.path("icons", "bravo"), {"gone", 404, 0});  // nor to be had
     w.device().random().seed(2);                                 // draws alpha, then bravo
     place();
@@ -352,7 +360,8 @@ TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWith
     rotator->set_active(false);
     EXPECT_EQ(running(), 0u);
     w.frames_until([] { return false; }, std::chrono::milliseconds(1200));
-    EXPECT_FALSE(fs::exists(w.data_file(package("alpha") + "#icon.png"))) << "the download was dropped";
+    EXPECT_FALSE(fs::exists(w.data_file(package("alpha") + "#icon.png")))
+        << "the download was dropped";
     EXPECT_FALSE(main_image()->pixels());
 
     rotator->set_active(true);
@@ -393,7 +402,8 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNeverCached) {
     w.config().Iconlist = {w.url("icons", "bravo")};
     rotator->set_active(false);
     rotator->set_active(true);
-    ASSERT_TRUE(w.frames_until([&] { return w.log()->contains("not decoded: " + w.url("icons", "bravo")); }));
+    ASSERT_TRUE(w.frames_until(
+        [&] { return w.log()->contains("not decoded: " + w.url("icons", "bravo")); }));
     EXPECT_TRUE(rotator->active_self());
     EXPECT_FALSE(main_image()->enabled());
     EXPECT_FALSE(fs::exists(w.data_file(package("bravo") + "#icon.png")));

@@ -2,6 +2,8 @@
 // the ad and close buttons, the back key, the banner request on close, and the gates that
 // make it close itself.
 
+#include "ads/promo/full_screen_inters_controller.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/promo/full_screen_inters_controller.hpp"
 #include "ads/register_ads.hpp"
 #include "platform/input/controls.hpp"
 #include "promo_world.hpp"
@@ -22,7 +23,7 @@ const std::string kScene = "FullScrenInstertitial";
 const std::string kDetails = "market://details?id=";
 
 class HouseAd {
-public:
+  public:
     PromoWorld w{PROMO_TEST_DATA};
     PictureBook pictures{"full"};
     BannerProbe* banner = nullptr;
@@ -119,7 +120,8 @@ TEST(HouseAdTest, UntilTheListIsWalkedTheFirstPictureIsShownAndBeforeItsCacheNon
         for (int i = 0; i < 12; ++i) {
             h.open();
             h.w.run(2);
-            EXPECT_EQ(h.shown(), c.expected) << "firstload " << c.firstload << " walked " << c.walked;
+            EXPECT_EQ(h.shown(), c.expected)
+                << "firstload " << c.firstload << " walked " << c.walked;
             EXPECT_TRUE(h.is_open()) << "only closing removes it";
             ASSERT_TRUE(h.close());
             h.w.frames(1);
@@ -137,9 +139,15 @@ TEST(HouseAdTest, BackKeyClosesExactlyLikeTheCloseButton) {
     };
     const std::vector<Case> cases = {
         {"close button", [](HouseAd& h) { EXPECT_TRUE(h.close()); }, 1},
-        {"close button twice", [](HouseAd& h) { EXPECT_TRUE(h.close()); EXPECT_TRUE(h.close()); }, 1},
+        {"close button twice",
+         [](HouseAd& h) {
+             EXPECT_TRUE(h.close());
+             EXPECT_TRUE(h.close());
+         },
+         1},
         // Down in the next frame's latch, up in the one after: the release is what counts.
-        {"back key", [](HouseAd& h) { h.w.world().service<input::Controls>().scripted().tap("Escape"); }, 2},
+        {"back key",
+         [](HouseAd& h) { h.w.world().service<input::Controls>().scripted().tap("Escape"); }, 2},
     };
     for (const auto& c : cases) {
         HouseAd h;
@@ -186,7 +194,8 @@ TEST(HouseAdTest, NotReadyOrAdsRemovedTheSceneUnloadsItselfAndTheBannerStaysHidd
         {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; }},
         {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; }},
         {"cross-promotion switched off", [](PromoWorld& w) { w.config().checkAdIcon = false; }},
-        {"no configuration controller", [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; }},
+        {"no configuration controller",
+         [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; }},
     };
     for (const auto& c : cases) {
         HouseAd h;
@@ -203,7 +212,8 @@ TEST(HouseAdTest, NotReadyOrAdsRemovedTheSceneUnloadsItselfAndTheBannerStaysHidd
 
 TEST(HouseAdTest, AfterAFailedDownloadTheCloseButtonStillClosesIt) {
     HouseAd h;
-    h.w.config().FullInst_list = {h.w.url("full", "alpha")};  // not served: the publisher answers 404
+    h.w.config().FullInst_list = {
+        h.w.url("full", "alpha")};  // not served: the publisher answers 404
     h.w.config().fullinters_firstload = true;
     h.open();
     ASSERT_TRUE(h.w.frames_until([&] { return !h.controller->game_object().active_self(); }));
@@ -245,8 +255,10 @@ TEST(HouseAdTest, PictureThatDoesNotDecodeShowsNothingAndTheAdStillCloses) {
         std::function<void(HouseAd&)> arrange;
     };
     const std::vector<Case> cases = {
-        {"cached broken", [](HouseAd& h) { h.w.write_data(package("alpha") + "%fulladd.png", "GIF89a"); }},
-        {"downloaded broken", [](HouseAd& h) { h.w.server().serve(h.w.path("full", "alpha"), "<html></html>"); }},
+        {"cached broken",
+         [](HouseAd& h) { h.w.write_data(package("alpha") + "%fulladd.png", "GIF89a"); }},
+        {"downloaded broken",
+         [](HouseAd& h) { h.w.server().serve(h.w.path("full", "alpha"), "<html></html>"); }},
     };
     for (const auto& c : cases) {
         HouseAd h;
@@ -254,12 +266,14 @@ TEST(HouseAdTest, PictureThatDoesNotDecodeShowsNothingAndTheAdStillCloses) {
         h.w.config().fullinters_firstload = true;
         c.arrange(h);
         h.open();
-        ASSERT_TRUE(h.w.frames_until([&] { return h.w.log()->contains("promotion picture not decoded: "); }))
-            << c.what;
+        ASSERT_TRUE(h.w.frames_until([&] {
+            return h.w.log()->contains("promotion picture not decoded: ");
+        })) << c.what;
         EXPECT_EQ(h.shown(), "") << c.what;
         EXPECT_TRUE(h.controller->game_object().active_self()) << c.what;
         if (std::string(c.what) == "downloaded broken") {
-            EXPECT_FALSE(fs::exists(h.w.data_file(package("alpha") + "%fulladd.png"))) << "not cached";
+            EXPECT_FALSE(fs::exists(h.w.data_file(package("alpha") + "%fulladd.png")))
+                << "not cached";
         }
         ASSERT_TRUE(h.close()) << c.what;
         h.w.frames(1);

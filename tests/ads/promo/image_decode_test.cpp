@@ -1,6 +1,8 @@
 // Promotion pictures from bytes: the publisher's PNGs and JPEGs decode to the right pixels;
 // anything else, however broken, is refused with a reason and never crashes.
 
+#include "ads/promo/image_decode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/promo/image_decode.hpp"
 #include "promo_world.hpp"
 
 #pragma GCC diagnostic push
@@ -25,7 +26,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes_of(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 template <std::size_t N>
 Bytes raw(const char (&s)[N]) {
     return Bytes(s, s + N - 1);  // NUL bytes inside the literal included
@@ -33,7 +36,8 @@ Bytes raw(const char (&s)[N]) {
 
 void append_chunk(Bytes& png, const char* type, const Bytes& data) {
     auto be32 = [&png](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
     };
     be32(static_cast<std::uint32_t>(data.size()));
     png.insert(png.end(), type, type + 4);
@@ -46,7 +50,8 @@ Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
     append_chunk(png, "IHDR", ihdr);
     append_chunk(png, "IEND", {});
@@ -60,7 +65,8 @@ Bytes jpeg_of(int width, int height, std::array<std::uint8_t, 3> rgb) {
     stbi_write_jpg_to_func(
         [](void* ctx, void* data, int size) {
             auto* o = static_cast<Bytes*>(ctx);
-            o->insert(o->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+            o->insert(o->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
         },
         &out, width, height, 3, pixels.data(), 95);
     return out;

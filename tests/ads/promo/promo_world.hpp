@@ -32,11 +32,14 @@ namespace promotest {
 namespace fs = std::filesystem;
 
 inline const fs::path kImages = fs::path(ADGAME_CONTENT_DIR) / "publisher" / "images";
-inline const std::vector<std::string> kIconApps = {"alpha", "bravo", "charlie", "delta", "echo",
-                                                   "foxtrot", "golf", "hotel", "india", "juliet"};
-inline const std::vector<std::string> kFullApps = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
+inline const std::vector<std::string> kIconApps = {
+    "alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel", "india", "juliet"};
+inline const std::vector<std::string> kFullApps = {"alpha", "bravo", "charlie",
+                                                   "delta", "echo",  "foxtrot"};
 
-inline std::string package(const std::string& app) { return "com.adgame.promo." + app; }
+inline std::string package(const std::string& app) {
+    return "com.adgame.promo." + app;
+}
 
 inline std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -45,7 +48,7 @@ inline std::string read_file(const fs::path& p) {
 
 // The AdMob caller as the house ad sees it: it only counts the banner requests.
 class BannerProbe : public ads::Adscaller {
-public:
+  public:
     int banner_requests = 0;
     void awake() override { instance = this; }
     void start() override {}
@@ -57,11 +60,12 @@ public:
 
 // Which promoted app a picture on screen shows, told by its pixels alone.
 class PictureBook {
-public:
+  public:
     explicit PictureBook(const std::string& folder) {
         for (auto& entry : fs::directory_iterator(kImages / folder)) {
             std::string bytes = read_file(entry.path());
-            auto t = ads::decode_image(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
+            auto t = ads::decode_image(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
             if (t) pixels_[entry.path().stem().string()] = t->rgba;
         }
     }
@@ -74,12 +78,12 @@ public:
     }
     std::size_t size() const { return pixels_.size(); }
 
-private:
+  private:
     std::map<std::string, std::vector<std::uint8_t>> pixels_;
 };
 
 class PromoWorld {
-public:
+  public:
     explicit PromoWorld(std::string content_dir = ADGAME_CONTENT_DIR, std::uint64_t seed = 1) {
         ads::register_config_types();
         ads::register_promo_types();
@@ -91,7 +95,8 @@ public:
         cfg.platform = device::RuntimePlatform::Android;
         cfg.reachability = device::Reachability::ViaLocalAreaNetwork;
         device_ = std::make_unique<device::Device>(cfg);
-        world_ = std::make_unique<engine::World>(engine::WorldConfig{std::move(content_dir), nullptr, device_.get()});
+        world_ = std::make_unique<engine::World>(
+            engine::WorldConfig{std::move(content_dir), nullptr, device_.get()});
         auto* holder = world_->create_object("ReaderXMLController");
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // published by awake; it must not start loading documents
@@ -155,7 +160,7 @@ public:
     }
     std::vector<std::string> opened() { return device_->opener().opened(); }
 
-private:
+  private:
     testsupport::TempDir assets_;
     testsupport::TempDir data_;
     testsupport::LogCapture log_;

@@ -28,7 +28,8 @@ inline constexpr const char* kStartApp = "startapp";
 inline constexpr const char* kVendor = "unityads";
 
 struct RestWorld : testsupport::MediatedWorld {
-    explicit RestWorld(std::string content_dir = {}) : MediatedWorld(std::move(content_dir), "MainAdsManager") {
+    explicit RestWorld(std::string content_dir = {})
+        : MediatedWorld(std::move(content_dir), "MainAdsManager") {
         ads::register_ironsource_types();
         ads::register_startapp_types();
         ads::register_vendor_types();

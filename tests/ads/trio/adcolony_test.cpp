@@ -1,6 +1,6 @@
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-
 #include "platform/sdk/adcolony.hpp"
+
+#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
 #include "trio_fixture.hpp"
 
 namespace trio_test {
@@ -26,7 +26,8 @@ struct AdColonyWorld : TrioWorld {
     }
 };
 
-TEST(AdColonyAdsEventHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEvenWithAdsRemoved) {
+TEST(AdColonyAdsEventHandler,
+     FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEvenWithAdsRemoved) {
     struct Case {
         const char* name;
         device::RuntimePlatform platform;
@@ -45,10 +46,11 @@ TEST(AdColonyAdsEventHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheReward
         w.start_adapter();
         const bool android = c.platform == device::RuntimePlatform::Android;
         if (android) {
-            EXPECT_EQ(w.args_of(kAc, "configure"),
-                      (std::vector<Texts>{{"ac-app",
-                                           "orientation=all;user_id=foo;gdpr_required=true;gdpr_consent=1",
-                                           "ac-inter", "ac-video"}}));
+            EXPECT_EQ(
+                w.args_of(kAc, "configure"),
+                (std::vector<Texts>{
+                    {"ac-app", "orientation=all;user_id=foo;gdpr_required=true;gdpr_consent=1",
+                     "ac-inter", "ac-video"}}));
         } else {
             EXPECT_TRUE(w.journal().for_network(kAc).empty()) << "nothing reaches the SDK";
         }
@@ -58,7 +60,8 @@ TEST(AdColonyAdsEventHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheReward
     }
 }
 
-TEST(AdColonyAdsEventHandler, InterstitialStaysReadyUntilClosedAndTheNextIsAskedForByTheMediationWalk) {
+TEST(AdColonyAdsEventHandler,
+     InterstitialStaysReadyUntilClosedAndTheNextIsAskedForByTheMediationWalk) {
     AdColonyWorld w;
     w.set_order(0, "adcolony");
     w.start_adapter();
@@ -103,9 +106,12 @@ TEST(AdColonyAdsEventHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsInc
         w.set_order(0, "adcolony");
         w.set_order(3, "adcolony");
         w.start_adapter();
-        if (c.video) w.mediation->show_AD_Video();
-        else w.mediation->show_AD_Inster_NOW(0);
-        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAc) : w.networks().skip_on_screen(kAc));
+        if (c.video)
+            w.mediation->show_AD_Video();
+        else
+            w.mediation->show_AD_Inster_NOW(0);
+        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAc)
+                              : w.networks().skip_on_screen(kAc));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_EQ(w.logged("Reward granted to user"), static_cast<std::size_t>(c.rewards));
@@ -139,7 +145,8 @@ TEST(AdColonyAdsEventHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThat
         w.start_adapter();
         EXPECT_EQ(w.ac->is_Available_video, c.video);
         EXPECT_EQ(w.ac->is_Available_interst, c.inter);
-        EXPECT_EQ(w.logged(std::string("AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: ") +
+        EXPECT_EQ(w.logged(std::string(
+                               "AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: ") +
                            c.failed_zone),
                   1u);
         w.run(5);
@@ -180,8 +187,22 @@ TEST(AdColonyAdsEventHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInters
         bool video;
         std::size_t fills_logged;
     } cases[] = {
-        {"both zones on one identifier", "ac-zone", "ac-zone", {true, true}, nullptr, true, false, 2},
-        {"a zone matching neither", "ac-inter", "ac-video", {false, false}, "ac-other", false, false, 1},
+        {"both zones on one identifier",
+         "ac-zone",
+         "ac-zone",
+         {true, true},
+         nullptr,
+         true,
+         false,
+         2},
+        {"a zone matching neither",
+         "ac-inter",
+         "ac-video",
+         {false, false},
+         "ac-other",
+         false,
+         false,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-
 #include "platform/sdk/applovin.hpp"
+
+#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "trio_fixture.hpp"
 
 namespace trio_test {
@@ -20,15 +20,22 @@ struct AppLovinWorld : TrioWorld {
         settle();
         return al;
     }
-    void send(const std::string& text) { al->game_object().send_message(sdk::applovin::kEventMethod, &text); }
+    void send(const std::string& text) {
+        al->game_object().send_message(sdk::applovin::kEventMethod, &text);
+    }
     void force_loads(const std::vector<bool>& fills) {
         for (bool f : fills) networks().force_next_load(kAl, f);
     }
 };
 
-TEST(AdsApplovinEventHandler, CreationGivesTheKeyAndTheFirstRunStartsTheSdkAndLoadsTheVideoEvenWithAdsRemoved) {
-    const Texts start{"setSdkKey", "initialise", "setEventListener", "setUserConsent",
-                      "setRewardedVideoUsername", "loadRewardedVideo"};
+TEST(AdsApplovinEventHandler,
+     CreationGivesTheKeyAndTheFirstRunStartsTheSdkAndLoadsTheVideoEvenWithAdsRemoved) {
+    const Texts start{"setSdkKey",
+                      "initialise",
+                      "setEventListener",
+                      "setUserConsent",
+                      "setRewardedVideoUsername",
+                      "loadRewardedVideo"};
     for (bool ads_removed : {false, true}) {
         SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
         AppLovinWorld w;
@@ -81,7 +88,8 @@ TEST(AdsApplovinEventHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLo
         w.start_adapter();
         w.mediation->show_AD_Video();
         EXPECT_EQ(w.calls(kAl, "showRewardedVideo"), 1u);
-        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAl) : w.networks().skip_on_screen(kAl));
+        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAl)
+                              : w.networks().skip_on_screen(kAl));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_EQ(w.logged("rewarded video closed. Preload the next video"), 1u);
@@ -181,7 +189,8 @@ TEST(AdsApplovinEventHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain)
         const char* name;
         bool video;
         const char* load;
-    } cases[] = {{"interstitial", false, "preloadInterstitial"}, {"video", true, "loadRewardedVideo"}};
+    } cases[] = {{"interstitial", false, "preloadInterstitial"},
+                 {"video", true, "loadRewardedVideo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AppLovinWorld w;
@@ -189,8 +198,12 @@ TEST(AdsApplovinEventHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain)
         w.set_order(3, "applovin");
         w.force_loads({false, false});
         w.start_adapter();
-        auto ready = [&] { return c.video ? w.al->is_AvailablerewardedVideo() : w.al->is_AvailableInstertitial(); };
-        auto walk = [&] { c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0); };
+        auto ready = [&] {
+            return c.video ? w.al->is_AvailablerewardedVideo() : w.al->is_AvailableInstertitial();
+        };
+        auto walk = [&] {
+            c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0);
+        };
         EXPECT_FALSE(ready());
 
         walk();

@@ -1,6 +1,6 @@
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-
 #include "platform/sdk/chartboost.hpp"
+
+#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "trio_fixture.hpp"
 
 namespace trio_test {
@@ -57,7 +57,8 @@ TEST(AdsChartboostController, AShownInterstitialIsReplacedByTheSdksOwnCacheAtThe
     ASSERT_TRUE(w.networks().finish_on_screen(kCb));
     w.settle();
     EXPECT_TRUE(w.cb->is_AvailableInstertitial());
-    EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 1u) << "refilled by the SDK, not asked by the adapter";
+    EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 1u)
+        << "refilled by the SDK, not asked by the adapter";
     EXPECT_EQ(w.rewards, 0);
 }
 
@@ -100,7 +101,8 @@ TEST(AdsChartboostController, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneN
         w.start_adapter();
         w.mediation->show_AD_Video();
         EXPECT_EQ(w.args_of(kCb, "showRewardedVideo"), (std::vector<Texts>{{"Default"}}));
-        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kCb) : w.networks().skip_on_screen(kCb));
+        ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kCb)
+                              : w.networks().skip_on_screen(kCb));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable()) << "the SDK cached the next one";
@@ -132,7 +134,8 @@ TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain
         const char* name;
         bool video;
         const char* cache;
-    } cases[] = {{"interstitial", false, "cacheInterstitial"}, {"video", true, "cacheRewardedVideo"}};
+    } cases[] = {{"interstitial", false, "cacheInterstitial"},
+                 {"video", true, "cacheRewardedVideo"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChartboostWorld w;
@@ -140,8 +143,13 @@ TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain
         w.set_order(3, "cb");
         w.force_loads({false, false});
         w.start_adapter();
-        auto ready = [&] { return c.video ? w.cb->is_Chartboost_VideoAvailable() : w.cb->is_AvailableInstertitial(); };
-        auto walk = [&] { c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0); };
+        auto ready = [&] {
+            return c.video ? w.cb->is_Chartboost_VideoAvailable()
+                           : w.cb->is_AvailableInstertitial();
+        };
+        auto walk = [&] {
+            c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0);
+        };
         EXPECT_FALSE(ready());
         walk();
         EXPECT_EQ(w.calls(kCb, c.cache), 2u);

@@ -34,7 +34,8 @@ struct TwoScenes {
 std::size_t adcolony_handlers(engine::World& world) {
     auto& s = sdk::adcolony::adcolony(world);
     return s.on_request_interstitial.size() + s.on_request_interstitial_failed.size() +
-           s.on_expiring.size() + s.on_opened.size() + s.on_closed.size() + s.on_reward_granted.size();
+           s.on_expiring.size() + s.on_opened.size() + s.on_closed.size() +
+           s.on_reward_granted.size();
 }
 
 TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBehind) {
@@ -100,7 +101,8 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
     cb->show_rewardedvideo();
     w.run(3);
 
-    for (const char* line : {"AdColony not started", "AppLovin not started", "Chartboost not started"})
+    for (const char* line :
+         {"AdColony not started", "AppLovin not started", "Chartboost not started"})
         EXPECT_TRUE(w.log->contains(line)) << line;
     EXPECT_EQ(w.calls("adcolony", "configure"), 0u);
     EXPECT_FALSE(sdk::applovin::applovin(w.world()).initialised());
@@ -114,8 +116,9 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
 
 TEST(TrioAdapters, EmptyIdentifiersLeaveEveryNetworkNotReadyAndEveryWalkEmptyHanded) {
     TrioWorld w;
-    for (std::string* id : {&w.config().Adcolony_AppId, &w.config().AdcolonyId, &w.config().AdcolonyIdVideo,
-                            &w.config().ApplovinKey, &w.config().CBAppId, &w.config().CBSignId})
+    for (std::string* id :
+         {&w.config().Adcolony_AppId, &w.config().AdcolonyId, &w.config().AdcolonyIdVideo,
+          &w.config().ApplovinKey, &w.config().CBAppId, &w.config().CBSignId})
         id->clear();
     w.set_order(0, "adcolony,applovin,cb");
     w.set_order(3, "adcolony,applovin,cb");

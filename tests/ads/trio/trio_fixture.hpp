@@ -40,7 +40,8 @@ struct TrioWorld : testsupport::MediatedWorld {
     Texts operations(std::string_view network, const Texts& skip = {}) {
         Texts out;
         for (auto& e : journal().for_network(network))
-            if (std::find(skip.begin(), skip.end(), e.operation) == skip.end()) out.push_back(e.operation);
+            if (std::find(skip.begin(), skip.end(), e.operation) == skip.end())
+                out.push_back(e.operation);
         return out;
     }
 };

@@ -1,7 +1,6 @@
 // Runs the built adconfig binary on real files in a scratch folder, the way a developer would.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,14 +22,16 @@ constexpr const char* kPass = "Qx7-cli-Phrase-e2e";
 constexpr const char* kVectorPass = "Vector1Pass2026";
 
 using adconfigtest::Outcome;
-std::string readFile(const fs::path& path) { return adconfigtest::read_file(path); }
+std::string readFile(const fs::path& path) {
+    return adconfigtest::read_file(path);
+}
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class AdconfigCli : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "adconfig-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -79,8 +80,8 @@ TEST_F(AdconfigCli, RoundTripThroughStandardStreams) {
 TEST_F(AdconfigCli, DecryptsTheSharedDocumentWithAPassPhraseFile) {
     writeFile(path("pass.txt"), std::string(kVectorPass) + "\n");
     const Outcome opened = run({"decrypt", "--passphrase-file", path("pass.txt"),
-                            (fs::path(ADGAME_VECTORS_DIR) / "document-1.b64").string()},
-                           "not this one");
+                                (fs::path(ADGAME_VECTORS_DIR) / "document-1.b64").string()},
+                               "not this one");
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out, plain_) << "the file wins over the environment";
 }
@@ -112,19 +113,31 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
     const std::string wrongPass = "Wrong-cli-Phrase-e2e";
 
     const Failing cases[] = {
-        {"WrongPassPhrase", {"decrypt", "@sealed.b64", "@out.xml"}, wrongPass.c_str(), 1,
+        {"WrongPassPhrase",
+         {"decrypt", "@sealed.b64", "@out.xml"},
+         wrongPass.c_str(),
+         1,
          "wrong pass phrase"},
         {"NotADocument", {"decrypt", "@garbage.b64", "@out.xml"}, kPass, 1, "not valid Base64"},
         {"PlainTextNotUtf8", {"encrypt", "@not-utf8.xml", "@out.xml"}, kPass, 1, "UTF-8"},
         {"MissingInput", {"decrypt", "@absent.b64", "@out.xml"}, kPass, 1, "absent.b64"},
         {"NoPassPhrase", {"decrypt", "@sealed.b64", "@out.xml"}, nullptr, 2, "no pass phrase"},
         {"EmptyPassPhrase", {"encrypt", "@plain.xml", "@out.xml"}, "", 2, "no pass phrase"},
-        {"EmptyPassPhraseFile", {"decrypt", "--passphrase-file", "@empty-pass.txt", "@sealed.b64"},
-         kPass, 2, "is empty"},
-        {"AbsentPassPhraseFile", {"decrypt", "--passphrase-file", "@nope.txt", "@sealed.b64"},
-         kPass, 2, "nope.txt"},
-        {"PassPhraseOnCommandLine", {"decrypt", std::string("--passphrase=") + kPass, "@sealed.b64"},
-         nullptr, 2, "--passphrase-file"},
+        {"EmptyPassPhraseFile",
+         {"decrypt", "--passphrase-file", "@empty-pass.txt", "@sealed.b64"},
+         kPass,
+         2,
+         "is empty"},
+        {"AbsentPassPhraseFile",
+         {"decrypt", "--passphrase-file", "@nope.txt", "@sealed.b64"},
+         kPass,
+         2,
+         "nope.txt"},
+        {"PassPhraseOnCommandLine",
+         {"decrypt", std::string("--passphrase=") + kPass, "@sealed.b64"},
+         nullptr,
+         2,
+         "--passphrase-file"},
         {"NoCommand", {}, kPass, 2, "subcommand"},
         {"UnknownOption", {"encrypt", "--fast"}, kPass, 2, "--fast"},
         {"TooManyFiles", {"decrypt", "@a", "@b", "@c"}, kPass, 2, "unexpected"},

@@ -2,7 +2,6 @@
 // before release would.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -27,7 +26,9 @@ constexpr const char* kPass = "Lint-Inspect-e2e-7Q";
 constexpr const char* kOtherPass = "Some-Other-Phrase-9Z";
 
 using adconfigtest::Outcome;
-std::string readFile(const fs::path& path) { return adconfigtest::read_file(path); }
+std::string readFile(const fs::path& path) {
+    return adconfigtest::read_file(path);
+}
 
 std::string doc(const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AdConfig>\n  <ADDIDs " + attributes +
@@ -35,7 +36,7 @@ std::string doc(const std::string& attributes) {
 }
 
 class InspectLint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "adconfig-inspect-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -47,7 +48,8 @@ protected:
         std::ofstream(dir_ / name, std::ios::binary) << xml;
         return (dir_ / name).string();
     }
-    std::string sealed(const std::string& name, const std::string& xml, const char* pass = kPass) const {
+    std::string sealed(const std::string& name, const std::string& xml,
+                       const char* pass = kPass) const {
         const ads::CipherResult r = ads::StringCipher::Encrypt(xml, pass);
         EXPECT_TRUE(r.ok) << r.error;
         return plain(name, r.text);
@@ -90,7 +92,8 @@ const std::string kAccount = doc(
     R"(FULAdA="http://pub.example/f/com.promo.one.png" FULAdB="http://pub.example/f/com.promo.two.png" )"
     R"(PakgeA="http://pub.example/i/com.promo.one.png" PakgeB="http://pub.example/i/com.promo.two.png" )"
     R"(PakgeC="http://pub.example/i/noextension")");
-const std::vector<Strings> kAccountOrders = {{"unityad", "cb"}, {"irns"}, {"startapp"}, {"applovin", "myinster"}};
+const std::vector<Strings> kAccountOrders = {
+    {"unityad", "cb"}, {"irns"}, {"startapp"}, {"applovin", "myinster"}};
 
 TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
     struct Case {
@@ -104,11 +107,14 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
         {"CheckAdmbTrueReplacesTheOrders",
          ids + R"(CheckAdmb="true" Inster_StartAdOrder="fb,admob" Video_AdOrder="cb")",
          true,
-         {{"fb", "admob"}, {"fb", "unity", "admob", "adcolony"}, {"unity", "fb", "adcolony"}, {"cb"}}},
+         {{"fb", "admob"},
+          {"fb", "unity", "admob", "adcolony"},
+          {"unity", "fb", "adcolony"},
+          {"cb"}}},
         {"CheckAdmbAbsentKeepsTheAccountOrders", ids + R"(Inster_StartAdOrder="fb,admob")", false,
          kAccountOrders},
-        {"CheckAdmbFalseKeepsTheAccountOrders", ids + R"(CheckAdmb="false" Video_AdOrder="cb")", false,
-         kAccountOrders},
+        {"CheckAdmbFalseKeepsTheAccountOrders", ids + R"(CheckAdmb="false" Video_AdOrder="cb")",
+         false, kAccountOrders},
     };
     const std::string packaged = sealed("packaged.txt", kPackaged);
     const std::string account = sealed("account.txt", kAccount);
@@ -119,7 +125,8 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
         const Json& p = j["properties"];
         EXPECT_EQ(p["checkAdmob"], c.checkAdmob) << "the packaged document never switches AdMob on";
         EXPECT_EQ(p["checkNative"], true);
-        EXPECT_EQ(p["checkFull_Pause"], true) << "absent in the game document: kept from the packaged one";
+        EXPECT_EQ(p["checkFull_Pause"], true)
+            << "absent in the game document: kept from the packaged one";
         EXPECT_EQ(p["checkAdIcon"], true);
         EXPECT_EQ(p["AdmobInter"], "gm-inter");
         EXPECT_EQ(p["Flurry_Id"], "GMFLURRY");
@@ -128,9 +135,11 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
         EXPECT_EQ(j["orders"].get<std::vector<Strings>>(), c.orders);
         // The game document had no CheckAdIcon: the account's lists stand.
         EXPECT_EQ(j["Iconlist"].get<Strings>(),
-                  (Strings{"http://pub.example/i/com.promo.one.png", "http://pub.example/i/com.promo.two.png"}));
+                  (Strings{"http://pub.example/i/com.promo.one.png",
+                           "http://pub.example/i/com.promo.two.png"}));
         EXPECT_EQ(j["FullInst_list"].get<Strings>(),
-                  (Strings{"http://pub.example/f/com.promo.one.png", "http://pub.example/f/com.promo.two.png"}));
+                  (Strings{"http://pub.example/f/com.promo.one.png",
+                           "http://pub.example/f/com.promo.two.png"}));
         ASSERT_EQ(j["documents"].size(), 3u);
         const char* modes[] = {"local", "Acount", "Global"};
         for (int i = 0; i < 3; ++i) {
@@ -144,11 +153,14 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
 TEST_F(InspectLint, PackagedDocumentAloneShowsEveryProperty) {
     const Json j = inspect({sealed("packaged.txt", kPackaged)}, 0);
     const Json& p = j["properties"];
-    EXPECT_EQ(p.size(), 12u + 39u + 3u + 6u + 10u) << "switches, identifiers, addresses, catalogue entries";
-    for (const char* key : {"checkAdmob", "checkNative_Exit", "checkFull_SuccessFail", "checkAdIcon"}) {
+    EXPECT_EQ(p.size(), 12u + 39u + 3u + 6u + 10u)
+        << "switches, identifiers, addresses, catalogue entries";
+    for (const char* key :
+         {"checkAdmob", "checkNative_Exit", "checkFull_SuccessFail", "checkAdIcon"}) {
         EXPECT_TRUE(p[key].is_boolean()) << key;
     }
-    for (const char* key : {"Admobbanner", "FB_3BannerNativeId", "Account_Name", "Fullscreen_AdF", "ICON_AdJ"}) {
+    for (const char* key :
+         {"Admobbanner", "FB_3BannerNativeId", "Account_Name", "Fullscreen_AdF", "ICON_AdJ"}) {
         EXPECT_TRUE(p[key].is_string()) << key;
     }
     EXPECT_EQ(p["checkAdmob"], false);
@@ -167,7 +179,8 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
     const std::string account = sealed("account.txt", kAccount);
     const std::string game = sealed("game.txt", doc(R"(CheckAdmb="true" Video_AdOrder="cb")"));
     const std::string foreign = sealed("foreign.txt", kAccount, kOtherPass);
-    const std::string broken = sealed("broken.txt", "<AdConfig><ADDIDs Video_AdOrder=\"cb\"></AdConfig>");
+    const std::string broken =
+        sealed("broken.txt", "<AdConfig><ADDIDs Video_AdOrder=\"cb\"></AdConfig>");
     const std::vector<Strings> packagedOrders = {{"admob", "fb"}, {"fb"}, {"cb"}, {"admob"}};
     struct Case {
         const char* name;
@@ -177,11 +190,27 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
         std::vector<Strings> orders;  // those of the documents before the failed one
     };
     const Case cases[] = {
-        {"AccountWithAnotherPassPhrase", {packaged, foreign, game}, 1, "wrong pass phrase", packagedOrders},
-        {"GameWithAnotherPassPhrase", {packaged, account, foreign}, 2, "wrong pass phrase", kAccountOrders},
-        {"PackagedWithAnotherPassPhrase", {foreign, account, game}, 0, "wrong pass phrase", {{}, {}, {}, {}}},
+        {"AccountWithAnotherPassPhrase",
+         {packaged, foreign, game},
+         1,
+         "wrong pass phrase",
+         packagedOrders},
+        {"GameWithAnotherPassPhrase",
+         {packaged, account, foreign},
+         2,
+         "wrong pass phrase",
+         kAccountOrders},
+        {"PackagedWithAnotherPassPhrase",
+         {foreign, account, game},
+         0,
+         "wrong pass phrase",
+         {{}, {}, {}, {}}},
         {"AccountNotWellFormed", {packaged, broken, game}, 1, "malformed XML", packagedOrders},
-        {"AccountMissing", {packaged, (dir_ / "absent.txt").string(), game}, 1, "cannot open", packagedOrders},
+        {"AccountMissing",
+         {packaged, (dir_ / "absent.txt").string(), game},
+         1,
+         "cannot open",
+         packagedOrders},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,7 +247,8 @@ const std::string kIds = R"(AdmbInter_ID="a" FbInter_ID="f" Unity_ID="u" )";
 // a finding of its own.
 std::string withOrders(const std::string& attribute, const std::string& value) {
     std::string out;
-    for (const char* a : {"Inster_StartAdOrder", "Inster_GPAdOrder", "Inster_ExitAdOrder", "Video_AdOrder"})
+    for (const char* a :
+         {"Inster_StartAdOrder", "Inster_GPAdOrder", "Inster_ExitAdOrder", "Video_AdOrder"})
         out += std::string(a) + "=\"" + (attribute == a ? value : "admob") + "\" ";
     return out;
 }
@@ -231,23 +261,44 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
         const char* part;       // and this part of the message
     };
     const Case cases[] = {
-        {"UnknownToken", doc(withOrders("Video_AdOrder", "admob,unity")), "Video_AdOrder", "\"unity\" at position 1 is not a network"},
-        {"CaseOfAToken", doc(withOrders("Video_AdOrder", "Admob")), "Video_AdOrder", "\"Admob\" at position 0 is not a network"},
-        {"TokenWithWhiteSpace", doc(withOrders("Inster_StartAdOrder", "admob, fb")), "Inster_StartAdOrder", "\" fb\" at position 1 contains white space"},
-        {"EmptyToken", doc(withOrders("Inster_GPAdOrder", "fb,,admob")), "Inster_GPAdOrder", "empty token at position 1"},
-        {"EmptyOrder", doc(withOrders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder", "empty token at position 0"},
-        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb,myinster")), "CBApp_ID", "empty, but cb is in Video_AdOrder"},
-        {"AllIdentifiersOfANetworkEmpty", doc(R"(AdmbInter_ID="" Unity_ID="u" )" + withOrders("", "")),
-         "AdmbInter_ID, AdmbVideo_ID, AdmbRec_ID", "all empty, but admob is in Inster_StartAdOrder, Inster_GPAdOrder, Inster_ExitAdOrder, Video_AdOrder"},
-        {"CatalogueEntryWithoutPackage", doc(R"(PakgeC="http://pub.example/icons/")"), "PakgeC", "has no package name"},
-        {"CatalogueEntryWithoutPath", doc(R"(FULAdB="com.promo.png")"), "FULAdB", "has no package name"},
-        {"UnknownAttribute", doc(R"(CheckAdmob="true")"), "CheckAdmob", "not an attribute the reading pass knows"},
-        {"MisspelledCase", doc(R"(checkadicon="true")"), "checkadicon", "did you mean CheckAdIcon?"},
-        {"AttributeTwice", doc(R"(CheckNative="true" CheckNative="false")"), "CheckNative", "given more than once"},
-        {"TrueByAccident", doc(R"(CheckFull_Exit="it")"), "CheckFull_Exit", "\"it\" counts as true only because"},
+        {"UnknownToken", doc(withOrders("Video_AdOrder", "admob,unity")), "Video_AdOrder",
+         "\"unity\" at position 1 is not a network"},
+        {"CaseOfAToken", doc(withOrders("Video_AdOrder", "Admob")), "Video_AdOrder",
+         "\"Admob\" at position 0 is not a network"},
+        {"TokenWithWhiteSpace", doc(withOrders("Inster_StartAdOrder", "admob, fb")),
+         "Inster_StartAdOrder", "\" fb\" at position 1 contains white space"},
+        {"EmptyToken", doc(withOrders("Inster_GPAdOrder", "fb,,admob")), "Inster_GPAdOrder",
+         "empty token at position 1"},
+        {"EmptyOrder", doc(withOrders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder",
+         "empty token at position 0"},
+        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb,myinster")),
+         "CBApp_ID", "empty, but cb is in Video_AdOrder"},
+        {"AllIdentifiersOfANetworkEmpty",
+         doc(R"(AdmbInter_ID="" Unity_ID="u" )" + withOrders("", "")),
+         "AdmbInter_ID, AdmbVideo_ID, AdmbRec_ID",
+         "all empty, but admob is in Inster_StartAdOrder, Inster_GPAdOrder, Inster_ExitAdOrder, "
+         "Video_AdOrder"},
+        {"CatalogueEntryWithoutPackage", doc(R"(PakgeC="http://pub.example/icons/")"), "PakgeC",
+         "has no package name"},
+        {"CatalogueEntryWithoutPath", doc(R"(FULAdB="com.promo.png")"), "FULAdB",
+         "has no package name"},
+        {"UnknownAttribute", doc(R"(CheckAdmob="true")"), "CheckAdmob",
+         "not an attribute the reading pass knows"},
+        {"MisspelledCase", doc(R"(checkadicon="true")"), "checkadicon",
+         "did you mean CheckAdIcon?"},
+        {"AttributeTwice", doc(R"(CheckNative="true" CheckNative="false")"), "CheckNative",
+         "given more than once"},
+        {"TrueByAccident", doc(R"(CheckFull_Exit="it")"), "CheckFull_Exit",
+         "\"it\" counts as true only because"},
         {"NotIsTrue", doc(R"(CheckAdIcon="not")"), "CheckAdIcon", "\"not\" counts as true"},
-        {"OrdersInPart", doc(R"(Inster_StartAdOrder="fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="fb")"), "Video_AdOrder", "absent; when this document's orders apply, the list becomes the default \"unity,admob,adcolony,applovin\", where the mediation controller does not know \"unity\""},
-        {"ElementNotRead", "<AdConfig><ADDID Video_AdOrder=\"cb\"/><ADDIDs/></AdConfig>", "ADDID", "element is not read"},
+        {"OrdersInPart",
+         doc(R"(Inster_StartAdOrder="fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="fb")"),
+         "Video_AdOrder",
+         "absent; when this document's orders apply, the list becomes the default "
+         "\"unity,admob,adcolony,applovin\", where the mediation controller does not know "
+         "\"unity\""},
+        {"ElementNotRead", "<AdConfig><ADDID Video_AdOrder=\"cb\"/><ADDIDs/></AdConfig>", "ADDID",
+         "element is not read"},
         {"NoElement", "<AdConfig/>", "AdConfig", "has no ADDIDs element"},
         {"NotWellFormed", "<AdConfig><ADDIDs></AdConfig>", "", "malformed XML"},
     };
@@ -260,16 +311,18 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
         ASSERT_EQ(r.out.rfind(expectedStart, 0), 0u) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one finding:\n" << r.out;
         if (*c.attribute) {
-            EXPECT_NE(r.out.find(std::string(": ") + c.attribute + ": "), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(std::string(": ") + c.attribute + ": "), std::string::npos)
+                << r.out;
         }
         EXPECT_NE(r.out.find(c.part), std::string::npos) << r.out;
     }
 }
 
 TEST_F(InspectLint, LintFindingsNameTheLineOfTheAttribute) {
-    const std::string file = plain("lines.xml",
-                                   "<AdConfig>\n  <ADDIDs\n    Inster_StartAdOrder=\"admob\"\n"
-                                   "    Video_AdOrder=\"unity\"\n    Flurry=\"x\"/>\n</AdConfig>\n");
+    const std::string file =
+        plain("lines.xml",
+              "<AdConfig>\n  <ADDIDs\n    Inster_StartAdOrder=\"admob\"\n"
+              "    Video_AdOrder=\"unity\"\n    Flurry=\"x\"/>\n</AdConfig>\n");
     const Outcome r = run({"lint", "--plain", file}, nullptr);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(file + ":4: Video_AdOrder: token \"unity\""), std::string::npos) << r.out;
@@ -277,7 +330,8 @@ TEST_F(InspectLint, LintFindingsNameTheLineOfTheAttribute) {
 }
 
 TEST_F(InspectLint, LintOpensSealedDocuments) {
-    const std::string clean = sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,fb,unityad,myinster")));
+    const std::string clean =
+        sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,fb,unityad,myinster")));
     const std::string flawed = sealed("flawed.txt", doc(R"(Video_AdOrder="unity")"));
     const std::string foreign = sealed("foreign.txt", doc(""), kOtherPass);
 
@@ -288,7 +342,8 @@ TEST_F(InspectLint, LintOpensSealedDocuments) {
     const Outcome bad = run({"lint", clean, flawed, foreign});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out.find(clean), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find(flawed + ":3: Video_AdOrder: token \"unity\""), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find(flawed + ":3: Video_AdOrder: token \"unity\""), std::string::npos)
+        << bad.out;
     EXPECT_NE(bad.out.find(foreign + ": does not decrypt: "), std::string::npos) << bad.out;
 
     EXPECT_EQ(run({"lint", "--plain", clean}, nullptr).status, 1) << "sealed text is not XML";
@@ -300,7 +355,8 @@ TEST_F(InspectLint, ShippedSourcesLintClean) {
     for (const char* name : {"packaged.xml", "account.xml", "game.xml"}) {
         const std::string source = readFile(fs::path(ADGAME_CONTENT_DIR) / "config" / name);
         ASSERT_FALSE(source.empty()) << name;
-        args.push_back(plain(name, std::regex_replace(source, placeholder, "http://127.0.0.1:18765")));
+        args.push_back(
+            plain(name, std::regex_replace(source, placeholder, "http://127.0.0.1:18765")));
     }
     const Outcome r = run(args, nullptr);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -319,7 +375,10 @@ TEST_F(InspectLint, UsageErrorsExitTwo) {
     };
     const Case cases[] = {
         {"InspectWithoutDocuments", {"inspect"}, kPass, "PACKAGED"},
-        {"InspectWithFourDocuments", {"inspect", packaged, packaged, packaged, packaged}, kPass, "unexpected"},
+        {"InspectWithFourDocuments",
+         {"inspect", packaged, packaged, packaged, packaged},
+         kPass,
+         "unexpected"},
         {"InspectWithoutPassPhrase", {"inspect", packaged}, nullptr, "no pass phrase"},
         {"InspectWithoutInstalledList", {"inspect", packaged, "--installed"}, kPass, "--installed"},
         {"LintWithoutDocuments", {"lint", "--plain"}, kPass, "DOCUMENT"},

@@ -279,18 +279,21 @@ TEST(ScenarioPlay, AdStepsDriveTheSimulatedNetworks) {
     EXPECT_FALSE(report.passed) << "nothing is on screen yet";
     EXPECT_NE(joined(report).find("no admob ad is on screen"), std::string::npos) << joined(report);
     ASSERT_TRUE(slot.show());
-    auto finish = parse(R"({"steps": [{"advance_frames": 1}, {"finish_ad": "admob"}, {"advance_frames": 2}]})");
+    auto finish = parse(
+        R"({"steps": [{"advance_frames": 1}, {"finish_ad": "admob"}, {"advance_frames": 2}]})");
     EXPECT_TRUE(adgame::play(finish, *session).passed);
     EXPECT_TRUE(rewarded);
 }
 
 TEST(ScenarioParse, AdStepsRejectBadValues) {
     auto registry = adgame::default_step_registry();
-    for (const char* bad : {R"({"force_load": {"network": "admob"}})", R"({"force_load": {"network": "admob", "fill": 1}})",
+    for (const char* bad : {R"({"force_load": {"network": "admob"}})",
+                            R"({"force_load": {"network": "admob", "fill": 1}})",
                             R"({"finish_ad": 3})", R"({"expect_journal": {"network": "x"}})"}) {
         adgame::Scenario s;
         std::string error;
-        EXPECT_FALSE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + bad + "]}"), registry, s, error))
+        EXPECT_FALSE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + bad + "]}"),
+                                            registry, s, error))
             << bad;
         EXPECT_NE(error.find("steps[0]"), std::string::npos) << error;
     }

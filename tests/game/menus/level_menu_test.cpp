@@ -54,13 +54,15 @@ TEST_F(LevelMenu, ReturningVisitKeepsTheStore) {
 
 struct UnlockCase {
     const char* label;
-    std::optional<int> stored;      // as an integer
-    const char* stored_text;        // or as a text (a damaged store)
-    int usable;                     // buttons usable, from position 0
+    std::optional<int> stored;  // as an integer
+    const char* stored_text;    // or as a text (a damaged store)
+    int usable;                 // buttons usable, from position 0
     int max_played_after;
 };
 
-void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LevelUnlock : public LevelMenu, public ::testing::WithParamInterface<UnlockCase> {};
 
@@ -74,13 +76,15 @@ TEST_P(LevelUnlock, ButtonsUpToMaxPlayedAreUsable) {
     EXPECT_EQ(store().get_int("MaxPlayed", -99), c.max_played_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, LevelUnlock,
-    ::testing::Values(UnlockCase{"absent", std::nullopt, nullptr, 1, 1}, UnlockCase{"zero", 0, nullptr, 1, 1},
-                      UnlockCase{"five", 5, nullptr, 5, 5}, UnlockCase{"all", 20, nullptr, 20, 20},
-                      UnlockCase{"beyond_the_buttons", 25, nullptr, 20, 25},
-                      UnlockCase{"negative", -3, nullptr, 1, 1}, UnlockCase{"text", std::nullopt, "lots", 1, 1}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Stored, LevelUnlock,
+                         ::testing::Values(UnlockCase{"absent", std::nullopt, nullptr, 1, 1},
+                                           UnlockCase{"zero", 0, nullptr, 1, 1},
+                                           UnlockCase{"five", 5, nullptr, 5, 5},
+                                           UnlockCase{"all", 20, nullptr, 20, 20},
+                                           UnlockCase{"beyond_the_buttons", 25, nullptr, 20, 25},
+                                           UnlockCase{"negative", -3, nullptr, 1, 1},
+                                           UnlockCase{"text", std::nullopt, "lots", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LevelMenu, FirstRunRestoresTheGameClock) {
     store().set_int("abcd", 1);
@@ -146,14 +150,16 @@ struct MenuCase {
     std::vector<std::string> urls;
 };
 
-void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const MenuCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class MenuButtons : public LevelMenu, public ::testing::WithParamInterface<MenuCase> {
-protected:
+  protected:
     Screen screen() {
         Screen s;
-        for (auto* id : {"MainCanvas", "levelpanel", "quitepanel", "settingpanel", "SoundOffBtn", "SoundOnnBtn",
-                         "loading", "modepanel", "missionss"})
+        for (auto* id : {"MainCanvas", "levelpanel", "quitepanel", "settingpanel", "SoundOffBtn",
+                         "SoundOnnBtn", "loading", "modepanel", "missionss"})
             s.shown[id] = on(id);
         s.audio_paused = dev.audio().paused();
         s.quit = dev.opener().quit_requested();
@@ -186,17 +192,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MenuCase{"Play", {"Play"}, {{"MainCanvas", false}, {"levelpanel", true}}, false, false, {}},
         MenuCase{"Quit", {"Quit"}, {{"quitepanel", true}, {"MainCanvas", false}}, false, false, {}},
-        MenuCase{"Quite", {"Quite"}, {{"quitepanel", true}, {"MainCanvas", false}}, false, false, {}},
+        MenuCase{
+            "Quite", {"Quite"}, {{"quitepanel", true}, {"MainCanvas", false}}, false, false, {}},
         MenuCase{"QuitThenNO", {"Quit", "NO"}, {}, false, false, {}},
         MenuCase{"Yes", {"Yes"}, {}, false, true, {}},
         MenuCase{"mode1", {"mode1"}, {{"missionss", true}, {"modepanel", false}}, false, false, {}},
-        MenuCase{"Settings", {"Settings"}, {{"MainCanvas", false}, {"settingpanel", true}}, false, false, {}},
+        MenuCase{"Settings",
+                 {"Settings"},
+                 {{"MainCanvas", false}, {"settingpanel", true}},
+                 false,
+                 false,
+                 {}},
         MenuCase{"Onn", {"Onn"}, {{"SoundOnnBtn", false}, {"SoundOffBtn", true}}, true, false, {}},
         MenuCase{"OnnThenOff", {"Onn", "Off"}, {}, false, false, {}},
         MenuCase{"PlayThenBack", {"Play", "Back"}, {}, false, false, {}},
         MenuCase{"MoreUs", {"More us"}, {}, false, false, {kMoreUs}},
         MenuCase{"RateUs", {"Rate us"}, {}, false, false, {kRateUs}},
-        MenuCase{"UnknownNames", {"play", "QUIT", "", "Yes ", "no", "Back2", "Rate Us"}, {}, false, false, {}}),
+        MenuCase{"UnknownNames",
+                 {"play", "QUIT", "", "Yes ", "no", "Back2", "Rate Us"},
+                 {},
+                 false,
+                 false,
+                 {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LevelMenu, Back1ReturnsToTheTitleScene) {

@@ -27,8 +27,8 @@ namespace menustest {
 
 using Json = nlohmann::json;
 
-inline Json button_to(const std::string& target, const std::string& component, const std::string& method,
-                      const char* argument = nullptr) {
+inline Json button_to(const std::string& target, const std::string& component,
+                      const std::string& method, const char* argument = nullptr) {
     Json call = {{"target", target}, {"component", component}, {"method", method}};
     if (argument) call["argument"] = argument;
     return {{"type", "Button"}, {"on_click", Json::array({call})}};
@@ -36,10 +36,16 @@ inline Json button_to(const std::string& target, const std::string& component, c
 
 inline Json object(const std::string& id, bool active = true, Json components = Json::array(),
                    Json children = Json::array()) {
-    return {{"id", id}, {"name", id}, {"active", active}, {"components", components}, {"children", children}};
+    return {{"id", id},
+            {"name", id},
+            {"active", active},
+            {"components", components},
+            {"children", children}};
 }
 
-inline Json label(const std::string& id) { return object(id, true, Json::array({{{"type", "Text"}}})); }
+inline Json label(const std::string& id) {
+    return object(id, true, Json::array({{{"type", "Text"}}}));
+}
 
 inline Json title_scene() {
     auto title_button = [](const std::string& id, const std::string& method) {
@@ -47,17 +53,24 @@ inline Json title_scene() {
     };
     return Json::array({
         object("title", true,
-               Json::array({{{"type", "MainMenuz"}, {"dialogexit", "dialogexit"}, {"btplay", "btplay"},
-                             {"btmoreapps", "btmoreapps"}, {"btrateus", "btrateus"}, {"btexit", "btexit"},
-                             {"loading", "loading"}, {"buttonSound", "title"}},
+               Json::array({{{"type", "MainMenuz"},
+                             {"dialogexit", "dialogexit"},
+                             {"btplay", "btplay"},
+                             {"btmoreapps", "btmoreapps"},
+                             {"btrateus", "btrateus"},
+                             {"btexit", "btexit"},
+                             {"loading", "loading"},
+                             {"buttonSound", "title"}},
                             {{"type", "AudioSource"}, {"clip", "click"}}})),
         title_button("btplay", "Play"),
         title_button("btmoreapps", "MoreApps"),
         title_button("btrateus", "RateUs"),
         title_button("btexit", "Exit"),
-        object("dialogexit", false, Json::array(),
-               Json::array({object("yes", true, Json::array({button_to("title", "MainMenuz", "ButtonYes")})),
-                            object("no", true, Json::array({button_to("title", "MainMenuz", "ButtonNo")}))})),
+        object(
+            "dialogexit", false, Json::array(),
+            Json::array(
+                {object("yes", true, Json::array({button_to("title", "MainMenuz", "ButtonYes")})),
+                 object("no", true, Json::array({button_to("title", "MainMenuz", "ButtonNo")}))})),
         object("loading", false),
     });
 }
@@ -69,7 +82,8 @@ inline Json level_menu_scene() {
     Json buttons = Json::array(), ids = Json::array();
     for (int k = 0; k < kLevels; ++k) {
         std::string id = "level" + std::to_string(k + 1), arg = std::to_string(k + 1);
-        buttons.push_back(object(id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())})));
+        buttons.push_back(object(
+            id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())})));
         ids.push_back(id);
     }
     // Entry 0 of the carousel is a real object so a test can see it is never shown.
@@ -78,11 +92,13 @@ inline Json level_menu_scene() {
         pages.push_back(object("page" + std::to_string(k), k == 1));
         page_ids.push_back("page" + std::to_string(k));
     }
-    Json menu = {{"type", "MainMenuuu"},  {"MainCanvas", "MainCanvas"},   {"levelpanel", "levelpanel"},
-                 {"quitepanel", "quitepanel"}, {"settingpanel", "settingpanel"}, {"SoundOffBtn", "SoundOffBtn"},
-                 {"SoundOnnBtn", "SoundOnnBtn"}, {"LevelBtns", ids},       {"loading", "loading"},
-                 {"modepanel", "modepanel"},   {"missionss", "missionss"},   {"mission", page_ids},
-                 {"lftbutton", "lftbutton"},   {"i", 1}};
+    Json menu = {{"type", "MainMenuuu"},           {"MainCanvas", "MainCanvas"},
+                 {"levelpanel", "levelpanel"},     {"quitepanel", "quitepanel"},
+                 {"settingpanel", "settingpanel"}, {"SoundOffBtn", "SoundOffBtn"},
+                 {"SoundOnnBtn", "SoundOnnBtn"},   {"LevelBtns", ids},
+                 {"loading", "loading"},           {"modepanel", "modepanel"},
+                 {"missionss", "missionss"},       {"mission", page_ids},
+                 {"lftbutton", "lftbutton"},       {"i", 1}};
     return Json::array({
         object("menu", true, Json::array({menu})),
         object("MainCanvas", true),
@@ -102,23 +118,27 @@ struct GunFigures {
     float bullets, reload, damage;
     int price;
 };
-inline constexpr GunFigures kGuns[] = {{30, 2.5f, 1.25f, 0}, {12, 1.5f, 40, 1000}, {100, 3, 20.5f, 2500}};
+inline constexpr GunFigures kGuns[] = {
+    {30, 2.5f, 1.25f, 0}, {12, 1.5f, 40, 1000}, {100, 3, 20.5f, 2500}};
 
 inline Json shop_scene() {
     Json guns = Json::array(), ids = Json::array();
     for (int k = 0; k < 3; ++k) {
         std::string id = "gun" + std::to_string(k);
         guns.push_back(object(id, true,
-                              Json::array({{{"type", "Guns_Specification"}, {"bullets", kGuns[k].bullets},
-                                            {"reloadTime", kGuns[k].reload}, {"damage", kGuns[k].damage},
+                              Json::array({{{"type", "Guns_Specification"},
+                                            {"bullets", kGuns[k].bullets},
+                                            {"reloadTime", kGuns[k].reload},
+                                            {"damage", kGuns[k].damage},
                                             {"price", kGuns[k].price}}})));
         ids.push_back(id);
     }
     Json shop = {{"type", "Gun_Selection"}, {"guns", ids},          {"bullet", "bullet"},
-                 {"reloadTime", "reload"},  {"damage", "damage"},    {"price", "price"},
-                 {"total_cash", "cash"},    {"nextBtn", "nextBtn"},  {"noCashDialogue", "nocash"},
+                 {"reloadTime", "reload"},  {"damage", "damage"},   {"price", "price"},
+                 {"total_cash", "cash"},    {"nextBtn", "nextBtn"}, {"noCashDialogue", "nocash"},
                  {"gun_index", 0}};
-    auto shop_button = [](const std::string& id, const std::string& method, const char* arg = nullptr) {
+    auto shop_button = [](const std::string& id, const std::string& method,
+                          const char* arg = nullptr) {
         return object(id, true, Json::array({button_to("shop", "Gun_Selection", method, arg)}));
     };
     Json objects = Json::array({object("shop", true, Json::array({shop}))});
@@ -129,9 +149,10 @@ inline Json shop_scene() {
     objects.push_back(shop_button("right", "Button_Click", "right"));
     objects.push_back(shop_button("back", "Button_Click", "back"));
     objects.push_back(shop_button("buy", "UnLock_Gun"));
-    objects.push_back(object("nocash", false, Json::array(),
-                             Json::array({object("nocash_close", true,
-                                                 Json::array({button_to("shop", "Gun_Selection", "noCashHide")}))})));
+    objects.push_back(object(
+        "nocash", false, Json::array(),
+        Json::array({object("nocash_close", true,
+                            Json::array({button_to("shop", "Gun_Selection", "noCashHide")}))})));
     return objects;
 }
 
@@ -144,12 +165,13 @@ inline Json gameplay_scene() {
         objects.push_back(object(id, true, Json::array({{{"type", "Weapon"}, {"owned", k == 0}}})));
         ids.push_back(id);
     }
-    objects.push_back(object("unlock", true, Json::array({{{"type", "Unlok_Wepons"}, {"wapons", ids}}})));
+    objects.push_back(
+        object("unlock", true, Json::array({{{"type", "Unlok_Wepons"}, {"wapons", ids}}})));
     return objects;
 }
 
 class MenusWorld : public ::testing::Test {
-protected:
+  protected:
     MenusWorld() {
         engine::register_engine_types();
         ui::register_ui_types();
@@ -157,10 +179,12 @@ protected:
         game::register_menus_types();
         game::MainMenuz::firstcheck = false;
         game::GameManager::next = false;
-        write("scenes.json", Json{{"scenes", Json::array({{{"name", "Main Menu"}, {"file", "scenes/title.json"}},
-                                                          {{"name", "Level Menu"}, {"file", "scenes/levels.json"}},
-                                                          {{"name", "Gun_Selection"}, {"file", "scenes/shop.json"}},
-                                                          {{"name", "Gameplay"}, {"file", "scenes/gameplay.json"}}})}});
+        write("scenes.json",
+              Json{{"scenes",
+                    Json::array({{{"name", "Main Menu"}, {"file", "scenes/title.json"}},
+                                 {{"name", "Level Menu"}, {"file", "scenes/levels.json"}},
+                                 {{"name", "Gun_Selection"}, {"file", "scenes/shop.json"}},
+                                 {{"name", "Gameplay"}, {"file", "scenes/gameplay.json"}}})}});
         std::filesystem::create_directories(dir.path() / "scenes");
         write("scenes/title.json", Json{{"objects", title_scene()}});
         write("scenes/levels.json", Json{{"objects", level_menu_scene()}});
@@ -172,7 +196,9 @@ protected:
         game::GameManager::next = false;
     }
 
-    void write(const std::string& rel, const Json& j) { std::ofstream(dir.path() / rel) << j.dump(1); }
+    void write(const std::string& rel, const Json& j) {
+        std::ofstream(dir.path() / rel) << j.dump(1);
+    }
 
     void open(const std::string& scene) {
         ASSERT_TRUE(world.load_scene_now(scene)) << world.last_error();

@@ -8,8 +8,12 @@ struct TitleMenu : MenusWorld {
         open("Main Menu");
         world.tick();  // first run shows the title buttons
     }
-    bool title_buttons_shown() { return on("btplay") && on("btmoreapps") && on("btrateus") && on("btexit"); }
-    bool title_buttons_hidden() { return !on("btplay") && !on("btmoreapps") && !on("btrateus") && !on("btexit"); }
+    bool title_buttons_shown() {
+        return on("btplay") && on("btmoreapps") && on("btrateus") && on("btexit");
+    }
+    bool title_buttons_hidden() {
+        return !on("btplay") && !on("btmoreapps") && !on("btrateus") && !on("btexit");
+    }
     std::size_t clicks() {
         std::size_t n = 0;
         for (auto& s : dev.audio().played()) n += s == "click";

@@ -10,8 +10,9 @@ TEST(PlainNumber, ShowsFiguresTheWayAPlayerReadsThem) {
         float value;
         const char* text;
     };
-    for (auto c : {Case{30, "30"}, Case{2.5f, "2.5"}, Case{1.25f, "1.25"}, Case{0.1f, "0.1"}, Case{0, "0"},
-                   Case{-0.0f, "0"}, Case{1e7f, "10000000"}, Case{123.456f, "123.456"}, Case{-4.5f, "-4.5"}}) {
+    for (auto c : {Case{30, "30"}, Case{2.5f, "2.5"}, Case{1.25f, "1.25"}, Case{0.1f, "0.1"},
+                   Case{0, "0"}, Case{-0.0f, "0"}, Case{1e7f, "10000000"},
+                   Case{123.456f, "123.456"}, Case{-4.5f, "-4.5"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(game::plain_number(c.value), c.text);
     }
@@ -64,8 +65,8 @@ TEST_F(WeaponShop, StepsWrapAroundBothEnds) {
         const char* button;
         int index;
     };
-    for (auto s : {Step{"left", 2}, Step{"left", 1}, Step{"left", 0}, Step{"right", 1}, Step{"right", 2},
-                   Step{"right", 0}}) {
+    for (auto s : {Step{"left", 2}, Step{"left", 1}, Step{"left", 0}, Step{"right", 1},
+                   Step{"right", 2}, Step{"right", 0}}) {
         SCOPED_TRACE(std::string(s.button) + " to " + std::to_string(s.index));
         ASSERT_TRUE(click(s.button));
         EXPECT_EQ(shop()->gun_index, s.index);
@@ -90,7 +91,9 @@ struct PurchaseCase {
     bool bought;
 };
 
-void PrintTo(const PurchaseCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class Purchase : public WeaponShop, public ::testing::WithParamInterface<PurchaseCase> {};
 
@@ -122,7 +125,8 @@ TEST_P(Purchase, NeedsCashAtLeastThePrice) {
 INSTANTIATE_TEST_SUITE_P(Cash, Purchase,
                          ::testing::Values(PurchaseCase{"exactly_the_price", 1000, true},
                                            PurchaseCase{"one_short", 999, false},
-                                           PurchaseCase{"plenty", 5000, true}, PurchaseCase{"none", 0, false}),
+                                           PurchaseCase{"plenty", 5000, true},
+                                           PurchaseCase{"none", 0, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WeaponShop, BuyingAnOwnedWeaponAgainDoesNothing) {

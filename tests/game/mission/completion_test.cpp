@@ -1,9 +1,10 @@
+#include "game/mission/completion.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/mission/completion.hpp"
 #include "mission_world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -151,8 +152,9 @@ class Actor : public Completion {
         for (const char* id : {"Mines", "Fire", "Message"}) {
             auto* p = world.create_object(id);
             p->set_active(false);
-            (id == std::string("Mines") ? actor->miness : id == std::string("Fire") ? actor->maxfire
-                                                                                   : actor->msgpanel) = p;
+            (id == std::string("Mines")  ? actor->miness
+             : id == std::string("Fire") ? actor->maxfire
+                                         : actor->msgpanel) = p;
         }
     }
     float z() const { return actor->transform().position().z; }

@@ -42,8 +42,10 @@ class BadStoredLevel : public MissionWorld, public ::testing::WithParamInterface
 TEST_P(BadStoredLevel, SwitchesNothingOnAndLeavesTheRigWhereTheScenePutIt) {
     GetParam().store(settings());
     open_mission();
-    for (int n = 1; n <= GameManager::kLastLevel; ++n) EXPECT_FALSE(on("level" + std::to_string(n))) << n;
-    EXPECT_TRUE(engine::near(object("player")->transform().position(), missiontest::kRigPlacedByScene));
+    for (int n = 1; n <= GameManager::kLastLevel; ++n)
+        EXPECT_FALSE(on("level" + std::to_string(n))) << n;
+    EXPECT_TRUE(
+        engine::near(object("player")->transform().position(), missiontest::kRigPlacedByScene));
     EXPECT_TRUE(log->contains("GameManager: no level content for LevelIndex"));
     EXPECT_TRUE(log->contains("GameManager: no start marker for LevelIndex"));
 
@@ -53,11 +55,13 @@ TEST_P(BadStoredLevel, SwitchesNothingOnAndLeavesTheRigWhereTheScenePutIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, BadStoredLevel,
-    ::testing::Values(BadLevelCase{"absent", [](device::SettingsStore&) {}},
-                      BadLevelCase{"zero", [](device::SettingsStore& s) { s.set_int("LevelIndex", 0); }},
-                      BadLevelCase{"negative", [](device::SettingsStore& s) { s.set_int("LevelIndex", -3); }},
-                      BadLevelCase{"past_the_arrays", [](device::SettingsStore& s) { s.set_int("LevelIndex", 21); }},
-                      BadLevelCase{"text", [](device::SettingsStore& s) { s.set_string("LevelIndex", "7"); }}),
+    ::testing::Values(
+        BadLevelCase{"absent", [](device::SettingsStore&) {}},
+        BadLevelCase{"zero", [](device::SettingsStore& s) { s.set_int("LevelIndex", 0); }},
+        BadLevelCase{"negative", [](device::SettingsStore& s) { s.set_int("LevelIndex", -3); }},
+        BadLevelCase{"past_the_arrays",
+                     [](device::SettingsStore& s) { s.set_int("LevelIndex", 21); }},
+        BadLevelCase{"text", [](device::SettingsStore& s) { s.set_string("LevelIndex", "7"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MissionWorld, FirstManagerKeepsInstanceAndTheFailureLinkUntilItIsDestroyed) {
@@ -107,7 +111,8 @@ TEST_P(Reward, PaysOnceAndUnlocksOnlyFromTheHighestLevel) {
     EXPECT_EQ(log->count("level " + std::to_string(c.level) + " complete"), 1u);
 
     EXPECT_TRUE(on("levevcompletee"));
-    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"}) EXPECT_FALSE(on(overlay)) << overlay;
+    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"})
+        EXPECT_FALSE(on(overlay)) << overlay;
     EXPECT_EQ(world.time_scale(), 0.0f);
     EXPECT_FALSE(dev.audio().paused()) << "completion leaves the audio playing";
 }
@@ -186,13 +191,15 @@ TEST_F(MissionWorld, PauseThenResumeRestoresTimeAudioAndEveryOverlay) {
     EXPECT_EQ(world.time_scale(), 0.0f);
     EXPECT_TRUE(dev.audio().paused());
     EXPECT_TRUE(on("pausepanel"));
-    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"}) EXPECT_FALSE(on(overlay)) << overlay;
+    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"})
+        EXPECT_FALSE(on(overlay)) << overlay;
 
     gm()->menugame("Resume");
     EXPECT_EQ(world.time_scale(), 1.0f);
     EXPECT_FALSE(dev.audio().paused());
     EXPECT_FALSE(on("pausepanel"));
-    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"}) EXPECT_TRUE(on(overlay)) << overlay;
+    for (const char* overlay : {"touchrig", "minimap", "ammo", "health"})
+        EXPECT_TRUE(on(overlay)) << overlay;
 }
 
 struct LeaveCase {
@@ -219,7 +226,8 @@ TEST_P(LeaveButton, LoadsItsSceneAfterTheHandlerAndResumesTimeAndAudio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, LeaveButton,
-                         ::testing::Values(LeaveCase{"Menu", "Menu", false}, LeaveCase{"Next", "Levels", true}),
+                         ::testing::Values(LeaveCase{"Menu", "Menu", false},
+                                           LeaveCase{"Next", "Levels", true}),
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST_F(MissionWorld, ButtonNamesThatMatchNoRowChangeNothing) {

@@ -1,3 +1,5 @@
+#include "game/mission/input_control.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/input_control.hpp"
 #include "mission_world.hpp"
 #include "phone.hpp"
 #include "platform/engine/camera.hpp"
@@ -31,8 +32,9 @@ class Mapping : public ::testing::Test, public testsupport::Phone {
 
     Mapping() {
         missiontest::register_all();
-        for (const char* axis : {"Joystick Move X", "Joystick Move Y", "Joystick Look X", "Joystick Look Y",
-                                 "Xbox Dpad X", "Xbox Dpad Y", "Mouse X", "Mouse Y"})
+        for (const char* axis :
+             {"Joystick Move X", "Joystick Move Y", "Joystick Look X", "Joystick Look Y",
+              "Xbox Dpad X", "Xbox Dpad Y", "Mouse X", "Mouse Y"})
             controls.configure_axis(axis, {0.0f, true});  // raw values at once
         rig = world.create_object("Player");
         rig->set_layer(physics::layer::kPlayer);
@@ -99,14 +101,15 @@ TEST_P(DeadZone, RadialDeadZoneRescalesWhatIsLeft) {
     EXPECT_NEAR(player->input.move_y, c.expected.y, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, DeadZone,
-                         ::testing::Values(StickCase{"inside", {0.1f, 0}, {0, 0}},
-                                           StickCase{"inside_diagonal", {0.12f, 0.12f}, {0, 0}},
-                                           StickCase{"full", {1, 0}, {1, 0}},
-                                           StickCase{"part_way", {0.6f, 0}, {0.5f, 0}},
-                                           StickCase{"backwards", {0, -0.6f}, {0, -0.5f}},
-                                           StickCase{"diagonal_keeps_direction", {0.36f, 0.48f}, {0.3f, 0.4f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sticks, DeadZone,
+    ::testing::Values(StickCase{"inside", {0.1f, 0}, {0, 0}},
+                      StickCase{"inside_diagonal", {0.12f, 0.12f}, {0, 0}},
+                      StickCase{"full", {1, 0}, {1, 0}},
+                      StickCase{"part_way", {0.6f, 0}, {0.5f, 0}},
+                      StickCase{"backwards", {0, -0.6f}, {0, -0.5f}},
+                      StickCase{"diagonal_keeps_direction", {0.36f, 0.48f}, {0.3f, 0.4f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mapping, DeadZoneThatLeavesNoTravelIgnoresTheStickAndSaysSo) {
     ic->deadzone = 1;
@@ -160,7 +163,8 @@ TEST_F(Mapping, LookAcceleratesWithTheSquareOfTheDeflectionAtSixtyFramesASecond)
                                            {1.0 / 60, 0, 0},
                                            {1.0 / 30, 0.5f, 0.5f}}) {
         world.time().smooth_delta_time = c.smooth_dt;
-        EXPECT_NEAR(ic->AccelerateInput(c.input), c.expected, 1e-6f) << c.input << " at " << c.smooth_dt;
+        EXPECT_NEAR(ic->AccelerateInput(c.input), c.expected, 1e-6f)
+            << c.input << " at " << c.smooth_dt;
     }
 }
 
@@ -187,13 +191,19 @@ TEST_F(Mapping, ZoomHoldsOnTheTriggerAxisOrTheZoomButton) {
         bool zoom_button;
         bool expected;
     };
-    for (const Step& s : std::vector<Step>{{0, false, false}, {0.1f, false, false}, {0.15f, false, true},
-                                           {0, true, true}, {0, false, false}}) {
+    for (const Step& s : std::vector<Step>{{0, false, false},
+                                           {0.1f, false, false},
+                                           {0.15f, false, true},
+                                           {0, true, true},
+                                           {0, false, false}}) {
         script.set_axis("Xbox L Trigger", s.trigger);
-        if (s.zoom_button) script.press("Zoom");
-        else script.release("Zoom");
+        if (s.zoom_button)
+            script.press("Zoom");
+        else
+            script.release("Zoom");
         frame();
-        EXPECT_EQ(ic->zoomHold, s.expected) << "trigger " << s.trigger << " button " << s.zoom_button;
+        EXPECT_EQ(ic->zoomHold, s.expected)
+            << "trigger " << s.trigger << " button " << s.zoom_button;
         EXPECT_EQ(player->input.zoom_hold, s.expected);
     }
 }
@@ -344,8 +354,10 @@ TEST_F(Mapping, UseFeedsItsThreeFieldsAndGrenadeIsItsOwnButton) {
         SCOPED_TRACE(s.action);
         if (s.action == std::string("press")) script.press("Use");
         if (s.action == std::string("release")) script.release("Use");
-        if (s.grenade) script.press("Grenade");
-        else script.release("Grenade");
+        if (s.grenade)
+            script.press("Grenade");
+        else
+            script.release("Grenade");
         frame();
         EXPECT_EQ(ic->useHold, s.hold);
         EXPECT_EQ(ic->usePress, s.press);
@@ -374,12 +386,14 @@ TEST_P(WeaponSelect, NumberPressesBecomeTheRigsWeaponIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, WeaponSelect,
-                         ::testing::Values(SelectCase{"Select Weapon 1", 0}, SelectCase{"Select Weapon 5", 4},
-                                           SelectCase{"Select Weapon 9", 8}, SelectCase{"Select Weapon 0", 9},
-                                           SelectCase{"", -1}),
+                         ::testing::Values(SelectCase{"Select Weapon 1", 0},
+                                           SelectCase{"Select Weapon 5", 4},
+                                           SelectCase{"Select Weapon 9", 8},
+                                           SelectCase{"Select Weapon 0", 9}, SelectCase{"", -1}),
                          [](const auto& info) {
                              std::string n = info.param.button;
-                             return n.empty() ? std::string("none") : "weapon_" + n.substr(n.size() - 1);
+                             return n.empty() ? std::string("none")
+                                              : "weapon_" + n.substr(n.size() - 1);
                          });
 
 TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
@@ -425,8 +439,8 @@ TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
         EXPECT_FALSE(ic->*f.field);
     }
     // Never fed by any control.
-    for (bool InputControl::*unset : {&InputControl::reloadPress, &InputControl::moveHold, &InputControl::movePress,
-                                      &InputControl::throwHold})
+    for (bool InputControl::*unset : {&InputControl::reloadPress, &InputControl::moveHold,
+                                      &InputControl::movePress, &InputControl::throwHold})
         EXPECT_FALSE(ic->*unset);
 }
 

@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/mission/game_manager.hpp"
 #include "game/mission/mission.hpp"
@@ -35,8 +34,12 @@ inline void register_all() {
     game::register_mission_types();
 }
 
-inline engine::Vec3 start_position(int level) { return {static_cast<float>(level), 0, 10}; }
-inline float start_yaw(int level) { return static_cast<float>(level * 10); }
+inline engine::Vec3 start_position(int level) {
+    return {static_cast<float>(level), 0, 10};
+}
+inline float start_yaw(int level) {
+    return static_cast<float>(level * 10);
+}
 inline const engine::Vec3 kRigPlacedByScene{0, 1, -5};
 
 inline Json mission_scene() {
@@ -56,16 +59,20 @@ inline Json mission_scene() {
     auto overlay = [](const char* id, bool active) {
         return Json{{"id", id}, {"name", id}, {"active", active}};
     };
-    objects.push_back({{"id", "player"},
-                       {"name", "Player"},
-                       {"position", {kRigPlacedByScene.x, kRigPlacedByScene.y, kRigPlacedByScene.z}}});
-    for (const char* id : {"touchrig", "minimap", "ammo", "health"}) objects.push_back(overlay(id, true));
-    for (const char* id : {"levevcompletee", "levelfaile", "pausepanel"}) objects.push_back(overlay(id, false));
-    objects.push_back({{"id", "ObjMenu"},
-                       {"name", "ObjMenu"},
-                       {"children", Json::array({{{"id", "objtext"},
-                                                  {"name", "ObjText"},
-                                                  {"components", Json::array({{{"type", "Text"}}})}}})}});
+    objects.push_back(
+        {{"id", "player"},
+         {"name", "Player"},
+         {"position", {kRigPlacedByScene.x, kRigPlacedByScene.y, kRigPlacedByScene.z}}});
+    for (const char* id : {"touchrig", "minimap", "ammo", "health"})
+        objects.push_back(overlay(id, true));
+    for (const char* id : {"levevcompletee", "levelfaile", "pausepanel"})
+        objects.push_back(overlay(id, false));
+    objects.push_back(
+        {{"id", "ObjMenu"},
+         {"name", "ObjMenu"},
+         {"children", Json::array({{{"id", "objtext"},
+                                    {"name", "ObjText"},
+                                    {"components", Json::array({{{"type", "Text"}}})}}})}});
     objects.push_back({{"id", "gm"},
                        {"name", "GameManager"},
                        {"components", Json::array({{{"type", "GameManager"},

@@ -1,3 +1,5 @@
+#include "game/mission/motion.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/mission/motion.hpp"
-#include "scene_phone.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/tween/tweener.hpp"
 #include "platform/ui/ui.hpp"
+#include "scene_phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -66,7 +67,8 @@ TEST_F(Motion, ActionCameraHalvesGameSpeedForFiveRealSecondsThenRestoresFullSpee
     EXPECT_TRUE(obj("cam")->active_self());
 
     world.run_for(4.9);
-    EXPECT_FLOAT_EQ(world.time_scale(), 0.5f) << "five seconds of real time, not of slowed game time";
+    EXPECT_FLOAT_EQ(world.time_scale(), 0.5f)
+        << "five seconds of real time, not of slowed game time";
     EXPECT_TRUE(obj("cam")->active_self());
     world.run_for(0.2);
     EXPECT_FLOAT_EQ(world.time_scale(), 1.0f);
@@ -142,7 +144,9 @@ std::string ride_scene(const std::string& type) {
 
 struct Ride : Motion {
     Vec3 mover_pos() { return obj("mover")->transform().position(); }
-    float to_destination(const char* id) { return engine::distance(mover_pos(), obj(id)->transform().position()); }
+    float to_destination(const char* id) {
+        return engine::distance(mover_pos(), obj(id)->transform().position());
+    }
     game::RideMover* mover() { return comp<game::RideMover>("mover"); }
 
     // Ticks until the rig is on again; the distance to `dest` then and one frame before.
@@ -187,7 +191,8 @@ TEST_F(Ride, FirstMoverTakesTheRigFromTwoSecondsAfterEntryUntilWithinTwentyUnits
     EXPECT_FALSE(obj("ridecam")->active_self());
 
     world.run_for(5.0);
-    EXPECT_TRUE(near(mover_pos(), obj("trigger")->transform().position())) << "holds at the destination";
+    EXPECT_TRUE(near(mover_pos(), obj("trigger")->transform().position()))
+        << "holds at the destination";
     EXPECT_TRUE(obj("rig")->active_self());
 }
 
@@ -248,7 +253,8 @@ TEST_F(Ride, OnlyThePlayerStartsARide) {
 }
 
 TEST_F(Ride, RideWithoutDestinationLogsOnceAndStaysPut) {
-    build(R"([{"id": "mover", "name": "Mover", "components": [{"type": "MovingElevator1", "speed": 1}]}])");
+    build(
+        R"([{"id": "mover", "name": "Mover", "components": [{"type": "MovingElevator1", "speed": 1}]}])");
     world.tick();
     mover()->on_trigger_enter(contact_with(player()));
     world.run_for(4.0);
@@ -335,7 +341,8 @@ TEST_F(Motion, MoveeZoneLogsSwitchesItsObjectOnAndStartsTheSecondRide) {
     EXPECT_EQ(log->count("hhh"), 1u);
     EXPECT_TRUE(obj("limit")->active_self());
     world.run_for(2.5);
-    EXPECT_GT(obj("mover")->transform().position().y, 0.0f) << "the second mover rides toward its point";
+    EXPECT_GT(obj("mover")->transform().position().y, 0.0f)
+        << "the second mover rides toward its point";
 }
 
 TEST_F(Motion, MoveeWithoutASecondMoverStillSwitchesItsObjectOn) {
@@ -357,7 +364,9 @@ struct PropCase {
     bool rotates;
 };
 
-void PrintTo(const PropCase& c, std::ostream* os) { *os << c.type << " on " << c.axis; }
+void PrintTo(const PropCase& c, std::ostream* os) {
+    *os << c.type << " on " << c.axis;
+}
 
 class PropTweens : public Motion, public ::testing::WithParamInterface<PropCase> {};
 
@@ -367,9 +376,11 @@ TEST_P(PropTweens, DriveOnlyTheNamedAxisToItsValueAndBackAgainAndAgain) {
     const Vec3 start_pos{1, 2, 3};
     const Vec3 start_rot{10, 20, 30};
     const float value = c.rotates ? 50.0f : 7.0f;
-    build(std::string(R"([{"id": "prop", "name": "Prop", "position": [1, 2, 3], "rotation": [10, 20, 30],
-        "components": [{"type": ")") + c.type + R"(", "axis": ")" + c.axis + R"(", "value": )" +
-          std::to_string(value) + R"(, "time": 1, "delay": 0.5, "easeType": "linear"}]}])");
+    build(std::string(
+              R"([{"id": "prop", "name": "Prop", "position": [1, 2, 3], "rotation": [10, 20, 30],
+        "components": [{"type": ")") +
+          c.type + R"(", "axis": ")" + c.axis + R"(", "value": )" + std::to_string(value) +
+          R"(, "time": 1, "delay": 0.5, "easeType": "linear"}]}])");
     engine::Transform& t = obj("prop")->transform();
     auto read = [&] { return c.rotates ? t.local_euler_angles() : t.local_position; };
     auto axis = [&](Vec3 v) { return index == 0 ? v.x : index == 1 ? v.y : v.z; };
@@ -387,7 +398,8 @@ TEST_P(PropTweens, DriveOnlyTheNamedAxisToItsValueAndBackAgainAndAgain) {
         const Vec3 v = read();
         for (int other = 0; other < 3; ++other)
             if (other != index) {
-                ASSERT_NEAR(part(v, other), part(start, other), 1e-2f) << "axis " << other << " must stay";
+                ASSERT_NEAR(part(v, other), part(start, other), 1e-2f)
+                    << "axis " << other << " must stay";
             }
         lowest = std::min(lowest, axis(v));
         highest = std::max(highest, axis(v));
@@ -417,7 +429,10 @@ TEST_F(Motion, PropTweenWithAnUnknownAxisLogsOnceAndStartsNothing) {
     world.run_for(2.0);
     EXPECT_FALSE(world.service<tween::Tweener>().is_tweening(obj("prop")));
     EXPECT_TRUE(near(obj("prop")->transform().local_position, Vec3{1, 2, 3}));
-    EXPECT_EQ(log->count("VerticalMovement on \"Crate\": unknown axis \"w\" (expected \"x\", \"y\" or \"z\")"), 1u);
+    EXPECT_EQ(
+        log->count(
+            "VerticalMovement on \"Crate\": unknown axis \"w\" (expected \"x\", \"y\" or \"z\")"),
+        1u);
 }
 
 TEST_F(Motion, PropTweenUsesTheEaseNamedInSceneData) {
@@ -431,7 +446,8 @@ TEST_F(Motion, PropTweenUsesTheEaseNamedInSceneData) {
 // ---- spinners ---------------------------------------------------------------------------------
 
 TEST_F(Motion, AutoRotateTurnsByItsSpeedEveryFrameWhateverTheFrameTime) {
-    build(R"([{"id": "s", "name": "Spinner", "components": [{"type": "AutoRotate", "rotationSpeed": [0, 0, 3]}]}])");
+    build(
+        R"([{"id": "s", "name": "Spinner", "components": [{"type": "AutoRotate", "rotationSpeed": [0, 0, 3]}]}])");
     world.set_time_scale(0.25f);
     world.run_frames(10);
     EXPECT_NEAR(obj("s")->transform().local_euler_angles().z, 30.0f, 1e-2f);
@@ -470,8 +486,11 @@ TEST_F(Motion, PanelStartsOffsetByItsDirectionAndSlidesBackInUnscaledTime) {
         SCOPED_TRACE(c.button);
         testsupport::Phone phone;
         phone.world.set_time_scale(0.0f);  // a halted level-end screen
-        auto roots = phone.world.build(Json::parse(std::string(R"([{"name": "Panel", "position": [10, 20, 0],
-            "components": [{"type": "tweens", "buttonTween": ")") + c.button + R"("}]}])"), "t");
+        auto roots =
+            phone.world.build(Json::parse(std::string(R"([{"name": "Panel", "position": [10, 20, 0],
+            "components": [{"type": "tweens", "buttonTween": ")") +
+                                          c.button + R"("}]}])"),
+                              "t");
         ASSERT_FALSE(roots.empty()) << phone.world.last_error();
         engine::Transform& t = roots[0]->transform();
         EXPECT_TRUE(near(t.local_position, Vec3{10, 20, 0} + c.offset));
@@ -501,7 +520,8 @@ TEST_F(Motion, PanelDisabledMidSlideGoesBackAndStaysBack) {
     obj("p")->set_active(false);
     EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0}));
     world.run_for(1.0);
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0})) << "the slide must not drag it on";
+    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0}))
+        << "the slide must not drag it on";
     EXPECT_FALSE(obj("child")->active_self());
 
     obj("p")->set_active(true);

@@ -1,3 +1,5 @@
+#include "game/menus/widgets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/menus/widgets.hpp"
-#include "scene_phone.hpp"
 #include "platform/tween/tweener.hpp"
 #include "platform/ui/ui.hpp"
+#include "scene_phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -46,9 +47,15 @@ struct TextCase {
 
 TEST_F(Widgets, LoadingTextShowsTheMessageAndPercentOfItsFill) {
     const TextCase cases[] = {
-        {0.5f, "Loading...", "50%"},    {0.2f, "Loading", "20%"},         {0.01f, "Loading", "1%"},
-        {0.33f, "Loading", "33%"},      {0.34f, "Loading...", "34%"},     {0.67f, "Loading...", "67%"},
-        {0.68f, "Please wait...", "68%"}, {0.999f, "Please wait...", "99%"}, {0.0f, nullptr, "0%"},
+        {0.5f, "Loading...", "50%"},
+        {0.2f, "Loading", "20%"},
+        {0.01f, "Loading", "1%"},
+        {0.33f, "Loading", "33%"},
+        {0.34f, "Loading...", "34%"},
+        {0.67f, "Loading...", "67%"},
+        {0.68f, "Please wait...", "68%"},
+        {0.999f, "Please wait...", "99%"},
+        {0.0f, nullptr, "0%"},
     };
     build(R"([
         {"id": "pct", "components": [{"type": "Text", "text": "-"}]},
@@ -97,7 +104,8 @@ TEST_F(Widgets, LoadingTextFillsAtItsSpeedAndStartsOverOnceFull) {
 }
 
 TEST_F(Widgets, LoadingTextWithoutItsLabelsLogsOnceAndKeepsFilling) {
-    build(R"([{"id": "bar", "name": "Bar", "components": [{"type": "Image"}, {"type": "loadingtext", "speed": 0.5}]}])");
+    build(
+        R"([{"id": "bar", "name": "Bar", "components": [{"type": "Image"}, {"type": "loadingtext", "speed": 0.5}]}])");
     world.run_for(1.0);
     EXPECT_GT(image("bar")->fill_amount(), 0.3f);
     EXPECT_EQ(log->count("loadingtext on \"Bar\": no text set"), 1u);
@@ -111,7 +119,8 @@ TEST_F(Widgets, LoadingBarsFillInGameTimeAndWrapAfterTheFullFrame) {
         SCOPED_TRACE(type);
         testsupport::Phone phone;
         auto roots = phone.world.build(
-            Json::parse(std::string(R"([{"components": [{"type": "Image"}, {"type": ")") + type + R"(", "speed": 0.5}]}])"),
+            Json::parse(std::string(R"([{"components": [{"type": "Image"}, {"type": ")") + type +
+                        R"(", "speed": 0.5}]}])"),
             "t");
         ASSERT_FALSE(roots.empty()) << phone.world.last_error();
         ui::Image* img = roots[0]->get_component<ui::Image>();
@@ -131,7 +140,8 @@ TEST_F(Widgets, LoadingBarsFillInGameTimeAndWrapAfterTheFullFrame) {
 }
 
 TEST_F(Widgets, LoadingSpinnerTurnsAndItsArcBouncesBetweenItsBounds) {
-    build(R"([{"id": "s", "components": [{"type": "Image"}, {"type": "Loading", "rotateSpeed": 90}]}])");
+    build(
+        R"([{"id": "s", "components": [{"type": "Image"}, {"type": "Loading", "rotateSpeed": 90}]}])");
     ui::Image* img = image("s");
     world.run_for(1.0);
     EXPECT_LT(angle_gap(z_angle("s"), 90.0f), 0.5f);
@@ -172,7 +182,8 @@ TEST_F(Widgets, SimpleRotateStepsInFifthsOfATurn) {
         float value;
         float angle;
     };
-    const Step steps[] = {{0.5f, 0}, {1.5f, -72}, {2.9f, -144}, {3.0f, -216}, {4.5f, -288}, {5.2f, 0}, {6.5f, -72}};
+    const Step steps[] = {{0.5f, 0},    {1.5f, -72}, {2.9f, -144}, {3.0f, -216},
+                          {4.5f, -288}, {5.2f, 0},   {6.5f, -72}};
     build(R"([{"id": "s", "components": [{"type": "simplerotate", "rotateSpeed": 0}]}])");
     auto* spinner = comp<game::simplerotate>("s");
     for (const auto& s : steps) {
@@ -236,13 +247,16 @@ struct PulseCase {
     bool stops_when_disabled;
 };
 
-void PrintTo(const PulseCase& c, std::ostream* os) { *os << c.type; }
+void PrintTo(const PulseCase& c, std::ostream* os) {
+    *os << c.type;
+}
 
 class Pulses : public Widgets, public ::testing::WithParamInterface<PulseCase> {};
 
 TEST_P(Pulses, PulseBetweenShrunkAndFullScaleInUnscaledTime) {
     const PulseCase& c = GetParam();
-    build(std::string(R"([{"id": "b", "scale": [2, 2, 1], "components": [{"type": ")") + c.type + R"("}]}])");
+    build(std::string(R"([{"id": "b", "scale": [2, 2, 1], "components": [{"type": ")") + c.type +
+          R"("}]}])");
     world.set_time_scale(0.0f);  // a pause screen
     engine::Transform& t = obj("b")->transform();
     float lowest = 2, highest = 0;

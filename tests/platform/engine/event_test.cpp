@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/engine/event.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 

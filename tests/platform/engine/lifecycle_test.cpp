@@ -34,7 +34,8 @@ TEST_F(Lifecycle, OrderOverTwoFrames) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"p:awake", "p:enable"}));
     journal().clear();
     world.run_frames(2);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a:start", "a:update", "a:late", "a:update", "a:late"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"a:start", "a:update", "a:late", "a:update", "a:late"}));
 }
 
 TEST_F(Lifecycle, ObjectCreatedMidFrameAwakesAtOnceAndStartsBeforeItsFirstUpdate) {

@@ -64,7 +64,8 @@ struct Probe : engine::Component {
 };
 
 inline void register_probe() {
-    if (!engine::TypeRegistry::global().find("Probe")) engine::TypeRegistry::global().add<Probe>("Probe");
+    if (!engine::TypeRegistry::global().find("Probe"))
+        engine::TypeRegistry::global().add<Probe>("Probe");
 }
 
 }  // namespace enginetest

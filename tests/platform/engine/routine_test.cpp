@@ -13,7 +13,9 @@ struct Timed : engine::Component {
     int fired = 0;
 
     static void describe(engine::Describer<Timed>& d) {
-        d.routine("scaled", &Timed::scaled).routine("typed", &Timed::typed).method("fire", &Timed::fire);
+        d.routine("scaled", &Timed::scaled)
+            .routine("typed", &Timed::typed)
+            .method("fire", &Timed::fire);
     }
     Routine scaled() {
         log.push_back("begin");
@@ -47,7 +49,8 @@ struct Timed : engine::Component {
 
 struct Routines : ::testing::Test {
     void SetUp() override {
-        if (!engine::TypeRegistry::global().find("Timed")) engine::TypeRegistry::global().add<Timed>("Timed");
+        if (!engine::TypeRegistry::global().find("Timed"))
+            engine::TypeRegistry::global().add<Timed>("Timed");
         obj = world.create_object("o");
         t = obj->add_component<Timed>();
     }

@@ -55,7 +55,8 @@ TEST_F(Scenes, TemplateInstanceIsAwakeAtOnceWithItsOwnReferences) {
     EXPECT_EQ(crate->get_component<Probe>()->target, crate->child(0));
     EXPECT_TRUE(engine::near(crate->transform().position(), {5, 0, 0}));
     EXPECT_EQ(world.instantiate("NoSuchTemplate"), nullptr);
-    EXPECT_EQ(world.instantiate("../scenes/first"), nullptr) << "template names never reach outside";
+    EXPECT_EQ(world.instantiate("../scenes/first"), nullptr)
+        << "template names never reach outside";
 }
 
 // Asks for a scene load from inside a handler and records what happens after the request.
@@ -120,12 +121,15 @@ class BadScenes : public ::testing::TestWithParam<BadScene> {};
 
 TEST_P(BadScenes, FailWithAMessageNamingFileAndObjectAndLeaveTheOldSceneAlone) {
     register_probe();
-    auto dir = std::filesystem::temp_directory_path() / ("engine-bad-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("engine-bad-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes.json") << R"({"scenes": [{"name": "Good", "file": "scenes/good.json"},
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "Good", "file": "scenes/good.json"},
                                                           {"name": "Bad", "file": "scenes/bad.json"}]})";
     std::ofstream(dir / "scenes/good.json") << R"({"objects": [{"name": "Keeper"}]})";
-    std::ofstream(dir / "scenes/bad.json") << std::string("{\"objects\": ") + GetParam().objects + "}";
+    std::ofstream(dir / "scenes/bad.json")
+        << std::string("{\"objects\": ") + GetParam().objects + "}";
     {
         World w{engine::WorldConfig{dir.string(), nullptr, nullptr}};
         ASSERT_TRUE(w.load_scene_now("Good"));
@@ -144,13 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
     Engine, BadScenes,
     ::testing::Values(
         BadScene{"malformed", R"([{"name": "x",)", "malformed JSON"},
-        BadScene{"unknown_type", R"([{"name": "Obj", "components": [{"type": "Nope"}]}])", "Obj\": unknown component type \"Nope\""},
-        BadScene{"unknown_field", R"([{"name": "Obj", "components": [{"type": "Probe", "colour": 1}]}])", "Obj\": Probe: unknown field \"colour\""},
-        BadScene{"dangling", R"([{"name": "Obj", "components": [{"type": "Probe", "target": "ghost"}]}])", "Obj\": Probe.target: refers to unknown object id \"ghost\""},
-        BadScene{"wrong_kind", R"([{"name": "Obj", "components": [{"type": "Probe", "number": "seven"}]}])", "Probe.number: expects a number"},
-        BadScene{"bad_enum", R"([{"name": "Obj", "components": [{"type": "Probe", "mode": "Remote"}]}])", "unknown enumeration name"},
-        BadScene{"missing_template", R"([{"name": "Obj", "components": [{"type": "Probe", "spawn": "Ghost"}]}])", "unknown object template"},
-        BadScene{"duplicate_id", R"([{"id": "a", "name": "One"}, {"id": "a", "name": "Two"}])", "Two\": duplicate id"},
+        BadScene{"unknown_type", R"([{"name": "Obj", "components": [{"type": "Nope"}]}])",
+                 "Obj\": unknown component type \"Nope\""},
+        BadScene{"unknown_field",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "colour": 1}]}])",
+                 "Obj\": Probe: unknown field \"colour\""},
+        BadScene{"dangling",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "target": "ghost"}]}])",
+                 "Obj\": Probe.target: refers to unknown object id \"ghost\""},
+        BadScene{"wrong_kind",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "number": "seven"}]}])",
+                 "Probe.number: expects a number"},
+        BadScene{"bad_enum",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "mode": "Remote"}]}])",
+                 "unknown enumeration name"},
+        BadScene{"missing_template",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "spawn": "Ghost"}]}])",
+                 "unknown object template"},
+        BadScene{"duplicate_id", R"([{"id": "a", "name": "One"}, {"id": "a", "name": "Two"}])",
+                 "Two\": duplicate id"},
         BadScene{"unknown_key", R"([{"name": "Obj", "colour": 1}])", "Obj\": unknown key"},
         BadScene{"not_array", R"({"name": "Obj"})", "expects an array"}),
     [](const auto& info) { return std::string(info.param.label); });

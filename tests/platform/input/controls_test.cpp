@@ -47,8 +47,18 @@ TEST_F(Controls, ChangesQueuedTogetherAreNeverLost) {
     };
     const Case cases[] = {
         {"tap", [](input::ScriptedSource& s) { s.tap("Jump"); }, {"HD", "U", "-"}},
-        {"two taps", [](input::ScriptedSource& s) { s.tap("Jump"); s.tap("Jump"); }, {"HD", "U", "HD", "U", "-"}},
-        {"press twice", [](input::ScriptedSource& s) { s.press("Jump"); s.press("Jump"); }, {"HD", "H", "H"}},
+        {"two taps",
+         [](input::ScriptedSource& s) {
+             s.tap("Jump");
+             s.tap("Jump");
+         },
+         {"HD", "U", "HD", "U", "-"}},
+        {"press twice",
+         [](input::ScriptedSource& s) {
+             s.press("Jump");
+             s.press("Jump");
+         },
+         {"HD", "H", "H"}},
         {"release unheld", [](input::ScriptedSource& s) { s.release("Jump"); }, {"-", "-"}},
     };
     for (const auto& c : cases) {
@@ -106,7 +116,8 @@ TEST_F(Controls, SmoothedAxisApproachesTheRawValueWhichIsImmediate) {
     script.set_axis("Horizontal", -0.5f);
     world.tick();
     EXPECT_EQ(in.get_axis_raw("Horizontal"), -0.5f);
-    EXPECT_NEAR(in.get_axis("Horizontal"), -0.05f, 1e-5f) << "snap drops to 0 on a flip, then moves on";
+    EXPECT_NEAR(in.get_axis("Horizontal"), -0.05f, 1e-5f)
+        << "snap drops to 0 on a flip, then moves on";
     script.set_axis("Horizontal", 0.0f);
     world.tick();
     EXPECT_EQ(in.get_axis("Horizontal"), 0.0f);

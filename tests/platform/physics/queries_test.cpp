@@ -302,16 +302,16 @@ TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
 
 TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {
     const std::pair<int, std::string_view> named[] = {
-        {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},
-        {5, "UI"},      {9, "Player"},        {10, "Civil"},         {12, "Shell"},
-        {13, "Enemy"},
+        {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},  {5, "UI"},
+        {9, "Player"},  {10, "Civil"},        {12, "Shell"},         {13, "Enemy"},
     };
     for (auto [index, name] : named) {
         EXPECT_EQ(physics::layer_name(index), name);
         EXPECT_EQ(physics::layer_index(name), index);
         EXPECT_EQ(physics::layer_mask(name).bits, 1u << index);
     }
-    for (int unnamed : {-1, 3, 8, 11, 31, 32}) EXPECT_EQ(physics::layer_name(unnamed), "") << unnamed;
+    for (int unnamed : {-1, 3, 8, 11, 31, 32})
+        EXPECT_EQ(physics::layer_name(unnamed), "") << unnamed;
     for (auto unknown : {"", "enemy", "Nope"}) {
         EXPECT_EQ(physics::layer_index(unknown), -1) << unknown;
         EXPECT_TRUE(physics::layer_mask(unknown).empty()) << unknown;

@@ -1,10 +1,11 @@
+#include "platform/sdk/ad_slot.hpp"
+
 #include <gtest/gtest.h>
 
+#include "phone.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
-#include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
-#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {
@@ -18,7 +19,9 @@ struct Slots : ::testing::Test, testsupport::Phone {
         s->on_loaded = [this] { events.push_back("loaded"); };
         s->on_failed = [this](const std::string& e) { events.push_back("failed:" + e); };
         s->on_opened = [this] { events.push_back("opened"); };
-        s->on_closed = [this](sdk::ShowResult r) { events.push_back("closed:" + std::to_string(static_cast<int>(r))); };
+        s->on_closed = [this](sdk::ShowResult r) {
+            events.push_back("closed:" + std::to_string(static_cast<int>(r)));
+        };
         s->on_rewarded = [this] { events.push_back("rewarded"); };
         return s;
     }
@@ -86,7 +89,8 @@ TEST_F(Slots, SlotReleasedInItsOwnRewardHandlerHearsNothingMore) {
     world.run_for(1);
     ASSERT_TRUE(s->show());
     world.run_for(3.1);
-    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "rewarded"})) << "no close once released";
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opened", "rewarded"}))
+        << "no close once released";
 }
 
 TEST_F(Slots, JournalReadsBackEveryCallInOrderWithItsOwnCopies) {
@@ -102,7 +106,8 @@ TEST_F(Slots, JournalReadsBackEveryCallInOrderWithItsOwnCopies) {
     ASSERT_EQ(all.size(), 3u) << "later calls show in the next read";
     EXPECT_EQ(all[0].network, "net");
     EXPECT_EQ(all[0].operation, "loadThing");
-    EXPECT_EQ(all[0].args, (std::vector<std::string>{"unit-7", "x"})) << "the caller's text may change afterwards";
+    EXPECT_EQ(all[0].args, (std::vector<std::string>{"unit-7", "x"}))
+        << "the caller's text may change afterwards";
     EXPECT_LT(all[0].frame, all[1].frame);
     EXPECT_TRUE(all[1].args.empty());
     EXPECT_EQ(journal.count("net", "loadThing"), 2u);
@@ -117,11 +122,14 @@ TEST_F(Slots, JournalReadsBackEveryCallInOrderWithItsOwnCopies) {
 
 TEST_F(Slots, ProfilesFromJsonAndBadProfilesRejected) {
     std::string err;
-    ASSERT_TRUE(hub.load_profiles_json(R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})", err)) << err;
+    ASSERT_TRUE(hub.load_profiles_json(
+        R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})", err))
+        << err;
     EXPECT_DOUBLE_EQ(hub.profile("admob").fill_rate, 0.5);
     EXPECT_DOUBLE_EQ(hub.profile("admob").latency_seconds, 2);
     EXPECT_DOUBLE_EQ(hub.profile("other").fill_rate, 0.5);
-    for (const char* bad : {R"({"default": {"fill_rate": 2}})", R"({"networks": {"x": {"speed": 1}}})", "[1", R"({"extra": 1})"})
+    for (const char* bad : {R"({"default": {"fill_rate": 2}})",
+                            R"({"networks": {"x": {"speed": 1}}})", "[1", R"({"extra": 1})"})
         EXPECT_FALSE(hub.load_profiles_json(bad, err)) << bad;
 }
 

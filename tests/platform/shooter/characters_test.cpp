@@ -155,7 +155,8 @@ TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameAndIsDestroyed) {
     frames(1);
 
     std::vector<std::size_t> at_frame_end;
-    world.add_frame_hook(engine::FramePhase::End, [&](engine::World&) { at_frame_end.push_back(group->child_count()); });
+    world.add_frame_hook(engine::FramePhase::End,
+                         [&](engine::World&) { at_frame_end.push_back(group->child_count()); });
     r.press();
     frames(1);
     EXPECT_EQ(front->health, 25);
@@ -181,7 +182,8 @@ TEST_F(KitRange, ADeadEnemyIgnoresDamageAndStopsBlockingShots) {
     EXPECT_EQ(e->game_object().parent(), nullptr);
     e->apply_damage(10, nullptr);
     EXPECT_EQ(e->health, -50);
-    EXPECT_FALSE(e->game_object().get_component<physics::CapsuleCollider>()->enabled()) << "colliders off at once";
+    EXPECT_FALSE(e->game_object().get_component<physics::CapsuleCollider>()->enabled())
+        << "colliders off at once";
     r.press();  // the same frame's shot goes through the body
     frames(1);
     EXPECT_EQ(behind->hits, 1);

@@ -46,7 +46,8 @@ TEST_F(KitPools, PrewarmedObjectsAreReusedBeforeNewOnesAreMade) {
 
     GameObject* again = pool->spawn(0, {}, Quat::identity());
     EXPECT_EQ(again, a) << "the last one put away comes out first";
-    expect_near(again->get_component<physics::Rigidbody>()->velocity, {}, 1e-6f, "no speed carried over");
+    expect_near(again->get_component<physics::Rigidbody>()->velocity, {}, 1e-6f,
+                "no speed carried over");
 
     for (int i = 0; i < 3; ++i) ASSERT_NE(pool->spawn(0, {}, Quat::identity()), nullptr);
     EXPECT_EQ(holder->child_count(), 4u) << "one made when the pool ran dry";

@@ -74,19 +74,22 @@ struct Stage : testsupport::Phone {
     }
     ~Stage() { world.service<shooter::MissionLink>().clear_receiver(&receiver); }
 
-    GameObject* object(const std::string& name, Vec3 at, int layer = 0, GameObject* parent = nullptr) {
+    GameObject* object(const std::string& name, Vec3 at, int layer = 0,
+                       GameObject* parent = nullptr) {
         GameObject* o = world.create_object(name, parent);
         o->transform().set_position(at);
         o->set_layer(layer);
         return o;
     }
-    GameObject* box(const std::string& name, Vec3 at, Vec3 size, int layer = 0, GameObject* parent = nullptr) {
+    GameObject* box(const std::string& name, Vec3 at, Vec3 size, int layer = 0,
+                    GameObject* parent = nullptr) {
         GameObject* o = object(name, at, layer, parent);
         o->add_component<physics::BoxCollider>()->size = size;
         return o;
     }
     // A standing body two units tall with its feet at `at`.
-    GameObject* body(const std::string& name, Vec3 at, int layer = 0, GameObject* parent = nullptr) {
+    GameObject* body(const std::string& name, Vec3 at, int layer = 0,
+                     GameObject* parent = nullptr) {
         GameObject* o = object(name, at, layer, parent);
         auto* c = o->add_component<physics::CapsuleCollider>();
         c->center = {0, 1, 0};

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "range.hpp"
 #include "platform/ui/text.hpp"
+#include "range.hpp"
 
 using namespace shootertest;
 
@@ -64,8 +64,8 @@ TEST_F(KitRange, ALevelBuiltFromDataPlays) {
 }
 
 TEST_F(KitRange, EveryPublicKitTypeIsRegisteredByItsClassName) {
-    for (const char* name : {"FPSPlayer", "PlayerWeapons", "Weapon", "EnemyAI", "Civilian", "ObjectPool",
-                             "ShellEjection", "AmmoDisplay", "HealthDisplay"}) {
+    for (const char* name : {"FPSPlayer", "PlayerWeapons", "Weapon", "EnemyAI", "Civilian",
+                             "ObjectPool", "ShellEjection", "AmmoDisplay", "HealthDisplay"}) {
         const auto* t = engine::TypeRegistry::global().find(name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_TRUE(t->create) << name;
@@ -80,7 +80,8 @@ TEST_F(KitRange, HudWithoutATextSaysSoOnce) {
     o->add_component<shooter::AmmoDisplay>()->player = r.player;
     frames(5);
     int n = 0;
-    for (const auto& l : log->lines()) n += l.find("AmmoDisplay \"Hud\": no Text") != std::string::npos;
+    for (const auto& l : log->lines())
+        n += l.find("AmmoDisplay \"Hud\": no Text") != std::string::npos;
     EXPECT_EQ(n, 1);
 }
 

@@ -24,7 +24,11 @@ TEST_F(KitRange, TriggerFiresOncePerPressAndAtTheIntervalWhileHeld) {
         {.name = "held for a second", .hold = true, .shots = 10},
         {.name = "held for a second at 0.25", .hold = true, .interval = 0.25f, .shots = 4},
         {.name = "held at half speed", .hold = true, .time_scale = 0.5f, .shots = 5},
-        {.name = "press and hold together count once", .press = true, .hold = true, .frames = 6, .shots = 1},
+        {.name = "press and hold together count once",
+         .press = true,
+         .hold = true,
+         .frames = 6,
+         .shots = 1},
         {.name = "held while halted", .hold = true, .time_scale = 0, .shots = 0},
         {.name = "pressed while halted", .press = true, .time_scale = 0, .shots = 0},
     };
@@ -99,10 +103,34 @@ struct ReloadCase {
 
 TEST_F(KitRange, ReloadPressTopsUpTheMagazineOnlyWhenItCan) {
     const ReloadCase cases[] = {
-        {.name = "part empty", .ammo = 1, .magazine = 3, .reserve = 5, .starts = true, .ammo_after = 3, .reserve_after = 3},
-        {.name = "short reserve", .ammo = 2, .magazine = 5, .reserve = 1, .starts = true, .ammo_after = 3, .reserve_after = 0},
-        {.name = "full", .ammo = 3, .magazine = 3, .reserve = 5, .starts = false, .ammo_after = 3, .reserve_after = 5},
-        {.name = "no reserve", .ammo = 1, .magazine = 3, .reserve = 0, .starts = false, .ammo_after = 1, .reserve_after = 0},
+        {.name = "part empty",
+         .ammo = 1,
+         .magazine = 3,
+         .reserve = 5,
+         .starts = true,
+         .ammo_after = 3,
+         .reserve_after = 3},
+        {.name = "short reserve",
+         .ammo = 2,
+         .magazine = 5,
+         .reserve = 1,
+         .starts = true,
+         .ammo_after = 3,
+         .reserve_after = 0},
+        {.name = "full",
+         .ammo = 3,
+         .magazine = 3,
+         .reserve = 5,
+         .starts = false,
+         .ammo_after = 3,
+         .reserve_after = 5},
+        {.name = "no reserve",
+         .ammo = 1,
+         .magazine = 3,
+         .reserve = 0,
+         .starts = false,
+         .ammo_after = 1,
+         .reserve_after = 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,10 +187,17 @@ TEST_F(KitRange, ShotDamagesTheNearestDamageableOnTheHitObjectOrItsAncestors) {
     };
     const HitCase cases[] = {
         {.name = "collider on the body itself",
-         .build = [](Stage& r) { r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>(); },
+         .build =
+             [](Stage& r) {
+                 r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
+             },
          .body = 25},
-        {.name = "collider on a child reaches the parent", .build = [&](Stage& r) { body_with(r, false); }, .body = 25},
-        {.name = "a child's own damageable is nearer", .build = [&](Stage& r) { body_with(r, true); }, .inner = 25},
+        {.name = "collider on a child reaches the parent",
+         .build = [&](Stage& r) { body_with(r, false); },
+         .body = 25},
+        {.name = "a child's own damageable is nearer",
+         .build = [&](Stage& r) { body_with(r, true); },
+         .inner = 25},
         {.name = "player-layer colliders do not stop bullets",
          .build =
              [](Stage& r) {
@@ -177,7 +212,10 @@ TEST_F(KitRange, ShotDamagesTheNearestDamageableOnTheHitObjectOrItsAncestors) {
                  r.box("Body", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
              }},
         {.name = "beyond range",
-         .build = [](Stage& r) { r.box("Body", {0, 1.6f, 250}, {1, 1, 1})->add_component<Target>(); }},
+         .build =
+             [](Stage& r) {
+                 r.box("Body", {0, 1.6f, 250}, {1, 1, 1})->add_component<Target>();
+             }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,12 +252,14 @@ struct CivilCase {
 };
 
 TEST_F(KitRange, HittingACivilFailsTheMissionOnceAndHaltsTheGame) {
-    for (const CivilCase& c : {CivilCase{"tagged collider", false}, CivilCase{"child of a tagged object", true}}) {
+    for (const CivilCase& c :
+         {CivilCase{"tagged collider", false}, CivilCase{"child of a tagged object", true}}) {
         SCOPED_TRACE(c.name);
         Stage r;
         Rig rig = r.rig();
         GameObject* civ = r.object("Civ", {0, 0, 10});
-        GameObject* hit = r.box("Torso", {0, 1.6f, 10}, {1, 1, 1}, physics::layer::kCivil, c.on_parent ? civ : nullptr);
+        GameObject* hit = r.box("Torso", {0, 1.6f, 10}, {1, 1, 1}, physics::layer::kCivil,
+                                c.on_parent ? civ : nullptr);
         (c.on_parent ? civ : hit)->set_tag(shooter::kCivilTag);
         hit->add_component<Target>();  // a civil is never damaged, the mission fails instead
         r.frames(1);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/tween/ease.hpp"
+
+#include <gtest/gtest.h>
 
 using tween::Ease;
 

@@ -1,7 +1,8 @@
+#include "platform/tween/tweener.hpp"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/world.hpp"
-#include "platform/tween/tweener.hpp"
 
 using engine::Vec3;
 using tween::Ease;
@@ -17,7 +18,8 @@ struct Tweens : ::testing::Test {
     Vec3 pos() const { return obj->transform().position(); }
 };
 
-#define EXPECT_VEC_NEAR(a, b) EXPECT_TRUE(engine::near((a), (b), 1e-3f)) << (a).x << "," << (a).y << "," << (a).z
+#define EXPECT_VEC_NEAR(a, b) \
+    EXPECT_TRUE(engine::near((a), (b), 1e-3f)) << (a).x << "," << (a).y << "," << (a).z
 
 TEST_F(Tweens, DelayedMoveStartsFromWhereTheObjectIsWhenTheDelayEnds) {
     tw.move(obj, {10, 0, 0}, 1.0).delay(0.5);
@@ -78,8 +80,8 @@ TEST_F(Tweens, LoopCountsRoundsAndEndlessLoopsNeverComplete) {
         LoopType type;
         int count;
         double run;
-        float x;        // where the object is after `run` seconds
-        bool running;   // still tweening then
+        float x;       // where the object is after `run` seconds
+        bool running;  // still tweening then
         int completions;
     };
     const Case cases[] = {
@@ -98,10 +100,11 @@ TEST_F(Tweens, LoopCountsRoundsAndEndlessLoopsNeverComplete) {
         auto& t = w.service<tween::Tweener>();
         auto* o = w.create_object("o");
         int completions = 0;
-        t.move(o, {10, 0, 0}, 1.0, {.loop = c.type, .loop_count = c.count, .on_complete = [&] { ++completions; }});
+        t.move(o, {10, 0, 0}, 1.0,
+               {.loop = c.type, .loop_count = c.count, .on_complete = [&] { ++completions; }});
         w.run_for(c.run);
-        SCOPED_TRACE(testing::Message() << "loop " << static_cast<int>(c.type) << " x" << c.count << " after "
-                                        << c.run << "s");
+        SCOPED_TRACE(testing::Message() << "loop " << static_cast<int>(c.type) << " x" << c.count
+                                        << " after " << c.run << "s");
         EXPECT_NEAR(o->transform().position().x, c.x, 1e-3f);
         EXPECT_EQ(t.is_tweening(o), c.running);
         EXPECT_EQ(completions, c.completions);
@@ -163,7 +166,8 @@ TEST_F(Tweens, RotationInterpolatesEulerAnglesSoAFullTurnIsAFullTurn) {
     world.run_for(0.5);
     EXPECT_NEAR(obj->transform().local_euler_angles().y, 270, 1e-2f);
     world.run_for(0.25);
-    EXPECT_LT(engine::angle_between(obj->transform().local_rotation, engine::Quat::identity()), 1e-2f);
+    EXPECT_LT(engine::angle_between(obj->transform().local_rotation, engine::Quat::identity()),
+              1e-2f);
 
     auto* wheel = world.create_object("wheel");
     tw.rotate_around(wheel, {1, 0, 0}, 90, 0.5);

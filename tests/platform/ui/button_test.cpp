@@ -38,12 +38,17 @@ TEST_F(Buttons, BadWiringFailsTheLoadNamingTheProblem) {
         const char* message;
     };
     const Case cases[] = {
-        {R"({"target": "gm", "component": "Nope", "method": "ping"})", "unknown component type \"Nope\""},
-        {R"({"target": "gm", "component": "Receiver", "method": "pong"})", "declares no method \"pong\""},
-        {R"({"target": "ghost", "component": "Receiver", "method": "ping"})", "unknown object id \"ghost\""},
+        {R"({"target": "gm", "component": "Nope", "method": "ping"})",
+         "unknown component type \"Nope\""},
+        {R"({"target": "gm", "component": "Receiver", "method": "pong"})",
+         "declares no method \"pong\""},
+        {R"({"target": "ghost", "component": "Receiver", "method": "ping"})",
+         "unknown object id \"ghost\""},
         {R"({"target": "gm", "component": "Receiver"})", "needs a text \"method\""},
-        {R"({"target": "gm", "component": "Receiver", "method": "ping", "args": "x"})", "unknown key \"args\""},
-        {R"({"target": "gm", "component": "Receiver", "method": "ping", "argument": 3})", "expects a text"},
+        {R"({"target": "gm", "component": "Receiver", "method": "ping", "args": "x"})",
+         "unknown key \"args\""},
+        {R"({"target": "gm", "component": "Receiver", "method": "ping", "argument": 3})",
+         "expects a text"},
         {R"("gm.ping")", "expects {"},
     };
     for (const auto& c : cases) {
@@ -52,7 +57,8 @@ TEST_F(Buttons, BadWiringFailsTheLoadNamingTheProblem) {
         scene[1]["components"][0]["on_click"] = Json::array({Json::parse(c.entry)});
         EXPECT_TRUE(world.build(scene, "menu.json").empty()) << c.entry;
         EXPECT_NE(world.last_error().find(c.message), std::string::npos) << world.last_error();
-        EXPECT_NE(world.last_error().find("Button.on_click"), std::string::npos) << world.last_error();
+        EXPECT_NE(world.last_error().find("Button.on_click"), std::string::npos)
+            << world.last_error();
         EXPECT_EQ(world.find("B"), nullptr) << "a failed load leaves nothing behind";
     }
 }
@@ -63,8 +69,10 @@ TEST_F(Buttons, OnlyALiveInteractableButtonClicks) {
         void (*spoil)(engine::GameObject& button_object);
     };
     const Case cases[] = {
-        {"not interactable", [](engine::GameObject& o) { o.get_component<ui::Button>()->interactable = false; }},
-        {"component disabled", [](engine::GameObject& o) { o.get_component<ui::Button>()->set_enabled(false); }},
+        {"not interactable",
+         [](engine::GameObject& o) { o.get_component<ui::Button>()->interactable = false; }},
+        {"component disabled",
+         [](engine::GameObject& o) { o.get_component<ui::Button>()->set_enabled(false); }},
         {"object inactive", [](engine::GameObject& o) { o.set_active(false); }},
         {"parent inactive", [](engine::GameObject& o) { o.parent()->set_active(false); }},
     };

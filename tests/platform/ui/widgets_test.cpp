@@ -17,7 +17,11 @@ TEST_F(Widgets, FillAmountStaysWithinZeroAndOneHoweverItIsSet) {
         float in;
         float out;
     };
-    const Case cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {2.0f, 1.0f},
+    const Case cases[] = {{-0.5f, 0.0f},
+                          {0.0f, 0.0f},
+                          {0.25f, 0.25f},
+                          {1.0f, 1.0f},
+                          {2.0f, 1.0f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                           {std::numeric_limits<float>::infinity(), 1.0f}};
     auto* image = world.create_object("bar")->add_component<ui::Image>();
@@ -57,10 +61,13 @@ TEST_F(Widgets, SceneDataDescribesLabelsPicturesAndLayout) {
     EXPECT_EQ(rect->position, (ui::Vec2{0, -10}));
     EXPECT_EQ(rect->size, (ui::Vec2{0, 40}));
 
-    EXPECT_TRUE(world.build(Json::parse(R"([{"components": [{"type": "RectLayout", "size": [1, 2, 3]}]}])"),
-                            "hud.json")
-                    .empty());
-    EXPECT_NE(world.last_error().find("RectLayout.size: expects [x, y]"), std::string::npos) << world.last_error();
+    EXPECT_TRUE(
+        world
+            .build(Json::parse(R"([{"components": [{"type": "RectLayout", "size": [1, 2, 3]}]}])"),
+                   "hud.json")
+            .empty());
+    EXPECT_NE(world.last_error().find("RectLayout.size: expects [x, y]"), std::string::npos)
+        << world.last_error();
 }
 
 TEST_F(Widgets, DecodedPixelsCanBeSharedBetweenImages) {

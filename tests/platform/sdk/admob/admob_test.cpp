@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "phone.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
-#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace {

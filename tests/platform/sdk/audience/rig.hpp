@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "phone.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/sdk/journal.hpp"
-#include "phone.hpp"
 #include "scratch.hpp"
 
 namespace audience_test {
