@@ -17,6 +17,7 @@
 #include "platform/engine/camera.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/scene_components.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
@@ -28,6 +29,7 @@ void register_all_types() {
     ui::register_ui_types();
     input::register_input_types();
     physics::register_physics_types();
+    render::register_render_types();
     demo::register_demo_types();
     sdk::audience::register_audience_types();
     ads::register_ads_types();

@@ -9,16 +9,40 @@
 
 namespace engine {
 
+// Part of the screen a camera draws into, as fractions; (0, 0) is the bottom left corner.
+struct Viewport {
+    float x = 0, y = 0, width = 1, height = 1;
+    bool operator==(const Viewport&) const = default;
+};
+
+template <>
+struct Codec<Viewport> {
+    static bool load(Viewport& v, const Json& j, LoadContext& c) {
+        if (!j.is_array() || j.size() != 4) return c.fail("expects [x, y, width, height]");
+        for (auto& e : j)
+            if (!e.is_number()) return c.fail("expects [x, y, width, height]");
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        return true;
+    }
+    static Json dump(const Viewport& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+};
+
 class Camera : public Component {
   public:
     float field_of_view = 60.0f;
     float near_clip = 0.1f;
     float far_clip = 1000.0f;
+    float aspect = 0.0f;  // width / height; 0 follows the screen
+    Viewport viewport;    // [x, y, width, height], fractions of the screen
+    int depth = 0;        // among several cameras on, higher draws later (on top)
 
     static void describe(Describer<Camera>& d) {
         d.field("field_of_view", &Camera::field_of_view)
             .field("near_clip", &Camera::near_clip)
-            .field("far_clip", &Camera::far_clip);
+            .field("far_clip", &Camera::far_clip)
+            .field("aspect", &Camera::aspect)
+            .field("viewport", &Camera::viewport)
+            .field("depth", &Camera::depth);
     }
 
     static Camera* main(const World& world) {
