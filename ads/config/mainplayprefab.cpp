@@ -31,8 +31,8 @@ void Mainplayprefab::start() {
 
 void register_config_types() {
     auto& r = engine::TypeRegistry::global();
-    if (!r.find("ReaderXMLController")) r.add<ReaderXMLController>("ReaderXMLController");
-    if (!r.find("Mainplayprefab")) r.add<Mainplayprefab>("Mainplayprefab");
+    r.add<ReaderXMLController>("ReaderXMLController");
+    r.add<Mainplayprefab>("Mainplayprefab");
 }
 
 }  // namespace ads

@@ -1,3 +1,5 @@
+#include "ads/mediation/register_adscaller.hpp"
+
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/placements.hpp"
 
@@ -5,9 +7,9 @@ namespace ads {
 
 void register_adscaller_types() {
     auto& r = engine::TypeRegistry::global();
-    if (!r.find("Adscaller")) r.add<Adscaller>("Adscaller");
-    if (!r.find("Levelselectionprefab")) r.add<Levelselectionprefab>("Levelselectionprefab");
-    if (!r.find("Gameplayprefab")) r.add<Gameplayprefab>("Gameplayprefab");
+    r.add<Adscaller>("Adscaller");
+    r.add<Levelselectionprefab>("Levelselectionprefab");
+    r.add<Gameplayprefab>("Gameplayprefab");
 }
 
 }  // namespace ads

@@ -1,12 +1,14 @@
-namespace ads {
+#include "ads/networks/register_networks.hpp"
 
-void register_audience_types();
-void register_adcolony_types();
-void register_applovin_types();
-void register_chartboost_types();
-void register_ironsource_types();
-void register_startapp_types();
-void register_vendor_types();
+#include "ads/networks/adcolony/register.hpp"
+#include "ads/networks/applovin/register.hpp"
+#include "ads/networks/audience/register.hpp"
+#include "ads/networks/chartboost/register.hpp"
+#include "ads/networks/ironsource/register.hpp"
+#include "ads/networks/startapp/register.hpp"
+#include "ads/networks/vendor/register.hpp"
+
+namespace ads {
 
 void register_network_types() {
     register_audience_types();

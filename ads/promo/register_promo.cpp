@@ -11,10 +11,8 @@ void register_promo_types() {
     // The rotator template and the house-ad scene are built from the UI kit's types.
     ui::register_ui_types();
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdIcon_Shower")) r.add<AdIcon_Shower>("AdIcon_Shower");
-    if (!r.find("FullScreen_IntersController"))
-        r.add<FullScreen_IntersController>("FullScreen_IntersController");
+    r.add<AdIcon_Shower>("AdIcon_Shower");
+    r.add<FullScreen_IntersController>("FullScreen_IntersController");
 }
 
 }  // namespace ads

@@ -277,8 +277,7 @@ std::string AdChoices::placement_id() const {
 
 void register_audience_types() {
     auto& registry = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!registry.find("AudienceAdChoices")) registry.add<AdChoices>("AudienceAdChoices");
+    registry.add<AdChoices>("AudienceAdChoices");
 }
 
 }  // namespace sdk::audience

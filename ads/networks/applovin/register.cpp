@@ -1,3 +1,5 @@
+#include "ads/networks/applovin/register.hpp"
+
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -6,9 +8,7 @@ namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
 void register_applovin_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdsApplovinEventHandler"))
-        r.add<AdsApplovinEventHandler>("AdsApplovinEventHandler");
+    r.add<AdsApplovinEventHandler>("AdsApplovinEventHandler");
 }
 
 }  // namespace ads

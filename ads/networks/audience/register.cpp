@@ -1,21 +1,20 @@
+#include "ads/networks/audience/register.hpp"
+
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/networks/audience/fb_banner_event_handler.hpp"
 #include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/register_native.hpp"
 #include "ads/networks/audience/startup_interstitial.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
-// Declared by the native panels' own file; this stays the network's one registration point.
-void register_native_types();
-
 // Registers this network's component types under their scene-data names (idempotent).
 void register_audience_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("FBEventHandler")) r.add<FBEventHandler>("FBEventHandler");
-    if (!r.find("FB_BannerEventHandler")) r.add<FB_BannerEventHandler>("FB_BannerEventHandler");
-    if (!r.find("StartupInterstitial")) r.add<StartupInterstitial>("StartupInterstitial");
+    r.add<FBEventHandler>("FBEventHandler");
+    r.add<FB_BannerEventHandler>("FB_BannerEventHandler");
+    r.add<StartupInterstitial>("StartupInterstitial");
     register_native_types();
     ReaderXMLController::startup_interstitial() = &StartupInterstitial::show_startappadd;
 }

@@ -1,3 +1,5 @@
+#include "ads/networks/audience/register_native.hpp"
+
 #include "ads/networks/audience/native_ads.hpp"
 #include "ads/networks/audience/native_banner.hpp"
 
@@ -7,9 +9,8 @@ void register_native_types() {
     // Both templates carry the network's ad-choices element.
     sdk::audience::register_audience_types();
     auto& registry = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!registry.find("AdsFBNativeADs")) registry.add<AdsFBNativeADs>("AdsFBNativeADs");
-    if (!registry.find("AdsFBNativeBanner")) registry.add<AdsFBNativeBanner>("AdsFBNativeBanner");
+    registry.add<AdsFBNativeADs>("AdsFBNativeADs");
+    registry.add<AdsFBNativeBanner>("AdsFBNativeBanner");
 }
 
 }  // namespace ads

@@ -1,3 +1,5 @@
+#include "ads/networks/chartboost/register.hpp"
+
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -6,9 +8,7 @@ namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
 void register_chartboost_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("AdsChartboostController"))
-        r.add<AdsChartboostController>("AdsChartboostController");
+    r.add<AdsChartboostController>("AdsChartboostController");
 }
 
 }  // namespace ads

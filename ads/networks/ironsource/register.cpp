@@ -1,3 +1,5 @@
+#include "ads/networks/ironsource/register.hpp"
+
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -6,8 +8,7 @@ namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
 void register_ironsource_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("Ads_IrnSHandler")) r.add<Ads_IrnSHandler>("Ads_IrnSHandler");
+    r.add<Ads_IrnSHandler>("Ads_IrnSHandler");
 }
 
 }  // namespace ads

@@ -1,3 +1,5 @@
+#include "ads/networks/startapp/register.hpp"
+
 #include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -6,8 +8,7 @@ namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
 void register_startapp_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("StartAppEventHandler")) r.add<StartAppEventHandler>("StartAppEventHandler");
+    r.add<StartAppEventHandler>("StartAppEventHandler");
 }
 
 }  // namespace ads

@@ -1,3 +1,5 @@
+#include "ads/networks/vendor/register.hpp"
+
 #include "ads/networks/vendor/unity_ads_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -6,8 +8,7 @@ namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
 void register_vendor_types() {
     auto& r = engine::TypeRegistry::global();
-    // Registering again would replace the declaration that live components point at.
-    if (!r.find("UnityAdsEventHandler")) r.add<UnityAdsEventHandler>("UnityAdsEventHandler");
+    r.add<UnityAdsEventHandler>("UnityAdsEventHandler");
 }
 
 }  // namespace ads

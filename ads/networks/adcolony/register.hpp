@@ -1,0 +1,6 @@
+#pragma once
+
+namespace ads {
+// Registers this network's component types under their scene-data names (idempotent).
+void register_adcolony_types();
+}  // namespace ads
