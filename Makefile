@@ -1,7 +1,7 @@
 # The two entry points a fresh Debian machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build build-asan bench fuzz format clean
+.PHONY: run test setup build build-asan build-bench bench check-format fuzz format clean
 
 setup:
 	bash scripts/setup.sh
@@ -17,18 +17,26 @@ build-asan: setup
 run: build
 	bash scripts/run.sh build/default
 
-test: build build-asan
-	ctest --preset default -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
-	bash scripts/fuzz.sh
-
-bench: setup
+# Builds the benchmarks without running them, so a preset that does not build cannot land.
+build-bench: setup
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
+
+check-format: setup
+	bash scripts/check-format.sh
+
+# The format check runs first (cheapest); the bench preset is built but not run.
+test: check-format
+	$(MAKE) build build-asan build-bench
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+	JOBS=$(JOBS) bash scripts/fuzz.sh
+
+bench: build-bench
 	bash scripts/bench.sh build/bench
 
 format:
-	find platform ads game apps tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	git ls-files -- '*.cpp' '*.hpp' | xargs clang-format -i
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target fuzzers
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}" --target fuzzers
 shopt -s nullglob
 for f in build/fuzz/fuzz/*/fuzz_*; do
   [ -x "$f" ] || continue

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rig.hpp"
+#include "vendor_rig.hpp"
 
 namespace {
 

@@ -10,14 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "ads/networks/ironsource/register.hpp"
+#include "ads/networks/startapp/register.hpp"
+#include "ads/networks/vendor/register.hpp"
 #include "mediated_world.hpp"
 #include "platform/sdk/startapp.hpp"
-
-namespace ads {
-void register_ironsource_types();
-void register_startapp_types();
-void register_vendor_types();
-}  // namespace ads
 
 namespace rest_adapter_test {
 

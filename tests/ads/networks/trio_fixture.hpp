@@ -11,13 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "ads/networks/adcolony/register.hpp"
+#include "ads/networks/applovin/register.hpp"
+#include "ads/networks/chartboost/register.hpp"
 #include "mediated_world.hpp"
-
-namespace ads {
-void register_adcolony_types();
-void register_applovin_types();
-void register_chartboost_types();
-}  // namespace ads
 
 namespace trio_test {
 

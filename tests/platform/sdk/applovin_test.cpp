@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/engine/type_registry.hpp"
-#include "rig.hpp"
+#include "vendor_rig.hpp"
 
 namespace {
 

@@ -1,1 +1,0 @@
-target_sources(ads_layer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/register_networks.cpp)
