@@ -1,6 +1,9 @@
 // adconfig lint over documents with many findings, run as a person runs it: the built binary
 // on a file. Every unknown attribute is one finding with its line, so the time must grow with
-// the size of the document, not with its square (200,000 attributes once took four minutes).
+// the size of the document, not with its square. With line numbers found by counting from the
+// start of the text for each finding, 20,000 attributes took 3.1 s and 200,000 took 378 s;
+// with the index of line starts, 0.09 s and 0.74 s (same machine, optimised build with debug
+// information, on a loaded machine).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
