@@ -1,11 +1,7 @@
 // inspect: replays the loading chain over files with the game's own reading pass, so what it
 // prints is what a connected device ends up with, not a second reading of the documents.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
