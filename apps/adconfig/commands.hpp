@@ -61,7 +61,8 @@ struct Input {
 // Whole input as bytes; on failure the reason is already on stderr.
 Input readInput(const char* command, const std::string& path);
 
-// Writes the whole output; false after telling why on stderr.
+// Writes the whole output; false after telling why on stderr. A regular file is replaced in
+// one step, so a failed write leaves its old content.
 bool writeOutput(const char* command, const std::string& path, const std::string& bytes);
 
 // "adconfig <command>: <what>" on stderr.
@@ -70,9 +71,9 @@ void report(const char* command, const std::string& what);
 // How a path shows up in messages.
 std::string displayName(const std::string& path, bool isInput);
 
-// Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`.
-// Unlike readInput it reports nothing, since inspect and lint fold the reason into their own
-// output. Defined in inspect_command.cpp.
-bool readDocumentFile(const std::string& path, std::string& text, std::string& error);
+// Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`
+// ("cannot open: ...", "is a directory, not a file"). Unlike readInput it reports nothing,
+// since inspect and lint fold the reason into their own output.
+bool readWholeFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace adconfig

@@ -1,9 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 
 #include "apps/adconfig/commands.hpp"
 
@@ -30,15 +33,10 @@ void addPassPhraseOption(CLI::App& sub, PassPhraseSource& source) {
 
 std::optional<std::string> resolvePassPhrase(const char* command, const PassPhraseSource& source) {
     if (!source.file.empty()) {
-        std::ifstream in(source.file, std::ios::binary);
-        if (!in) {
-            report(command,
-                   "cannot open pass phrase file " + source.file + ": " + std::strerror(errno));
-            return std::nullopt;
-        }
-        std::string phrase((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            report(command, "cannot read pass phrase file " + source.file);
+        std::string phrase, error;
+        if (isStdio(source.file) || !readWholeFile(source.file, phrase, error)) {
+            report(command, "pass phrase file " + source.file + ": " +
+                                (error.empty() ? "must be a file" : error));
             return std::nullopt;
         }
         while (!phrase.empty() && (phrase.back() == '\n' || phrase.back() == '\r')) {
@@ -66,29 +64,74 @@ std::string displayName(const std::string& path, bool isInput) {
 
 Input readInput(const char* command, const std::string& path) {
     Input input;
-    if (isStdio(path)) {
-        input.text.assign(std::istreambuf_iterator<char>(std::cin),
-                          std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            report(command, "cannot read standard input");
-            return input;
-        }
-        input.ok = true;
-        return input;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        report(command, "cannot open " + path + ": " + std::strerror(errno));
-        return input;
-    }
-    input.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        report(command, "cannot read " + path);
-        return input;
-    }
-    input.ok = true;
+    std::string error;
+    input.ok = readWholeFile(path, input.text, error);
+    if (!input.ok) report(command, displayName(path, true) + ": " + error);
     return input;
 }
+
+bool readWholeFile(const std::string& path, std::string& text, std::string& error) {
+    // Plain reads, not streams: a stream's buffer throws on a read error (a directory reads as
+    // EISDIR), and that exception would end the program.
+    const bool stdio = isStdio(path);
+    const int fd = stdio ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (!stdio) ::close(fd);
+        error = "is a directory, not a file";
+        return false;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::string("cannot read: ") + std::strerror(errno);
+            if (!stdio) ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!stdio) ::close(fd);
+    text = std::move(bytes);
+    return true;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Anything that is not a regular file (a terminal, a pipe, /dev/null) is written in place:
+// renaming over it would replace the device node instead of writing to it.
+bool writeInPlace(const char* command, const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        report(command, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool ok = writeAll(fd, bytes);
+    const int saved = errno;
+    ::close(fd);
+    if (!ok) report(command, "cannot write " + path + ": " + std::strerror(saved));
+    return ok;
+}
+
+}  // namespace
 
 bool writeOutput(const char* command, const std::string& path, const std::string& bytes) {
     if (isStdio(path)) {
@@ -100,18 +143,54 @@ bool writeOutput(const char* command, const std::string& path, const std::string
         }
         return true;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    // Through a link to the file it names, so the link stays a link.
+    std::string target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) target = resolved.string();
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        report(command, "cannot write " + path + ": is a directory, not a file");
+        return false;
+    }
+    if (exists && !S_ISREG(st.st_mode)) return writeInPlace(command, target, bytes);
+
+    // The whole output goes to a new file beside the old one, which it then replaces in one
+    // rename: a run that fails part-way (a full disk) leaves the old content as it was.
+    const std::filesystem::path out(target);
+    std::string temp =
+        (out.parent_path() / ("." + out.filename().string() + ".partial-XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
         report(command, "cannot create " + path + ": " + std::strerror(errno));
         return false;
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        report(command, "cannot write " + path);
-        return false;
+    mode_t mode = 0;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    return true;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        report(command, "cannot write " + path + ": " + std::strerror(saved));
+    }
+    return ok;
 }
 
 void report(const char* command, const std::string& what) {

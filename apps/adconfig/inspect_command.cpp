@@ -1,11 +1,7 @@
 // inspect: replays the loading chain over files with the game's own reading pass, so what it
 // prints is what a connected device ends up with, not a second reading of the documents.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -17,28 +13,6 @@
 #include "apps/adconfig/commands.hpp"
 
 namespace adconfig {
-
-bool readDocumentFile(const std::string& path, std::string& text, std::string& error) {
-    if (path.empty() || path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) {
-            error = "cannot read standard input";
-            return false;
-        }
-        return true;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read";
-        return false;
-    }
-    return true;
-}
 
 namespace {
 
@@ -79,7 +53,7 @@ bool applyOne(const std::string& path, ads::XMLType mode, const std::string& pas
               ads::AdConfigValues& values, ads::AdOrderHandler& orders,
               const ads::InstalledCheck& installed, std::string& error) {
     std::string text;
-    if (!readDocumentFile(path, text, error)) return false;
+    if (!readWholeFile(path, text, error)) return false;
     const ads::CipherResult plain = ads::StringCipher::Decrypt(text, pass);
     if (!plain) {
         error = plain.error;

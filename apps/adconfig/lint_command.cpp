@@ -12,6 +12,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "ads/config/config_values.hpp"
@@ -120,41 +121,65 @@ struct Finding {
 };
 
 // Finds lines in the text the parser saw. pugixml converts escapes and line ends inside each
-// value's own span, so node offsets stay offsets into this text.
+// value's own span, so node offsets stay offsets into this text. Line starts are indexed once:
+// a document with hundreds of thousands of findings must not be scanned again for each one.
 class Lines {
   public:
-    explicit Lines(std::string_view text) : text_(text) {}
+    explicit Lines(std::string_view text) : text_(text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') starts_.push_back(i + 1);
+    }
+
+    std::string_view text() const { return text_; }
 
     std::size_t at(std::ptrdiff_t offset) const {
         if (offset < 0) return 0;
         const auto end = std::min(static_cast<std::size_t>(offset), text_.size());
-        return 1 + static_cast<std::size_t>(std::count(
-                       text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
-    }
-
-    // Line of `name=` within the start tag that begins at `element`; the element's own line
-    // when it cannot be told (the value text could contain the same letters).
-    std::size_t ofAttribute(std::ptrdiff_t element, std::string_view name,
-                            int occurrence = 0) const {
-        if (element < 0) return 0;
-        // "<" cannot stand inside a value, so the next one ends the start tag at the latest.
-        const std::size_t tagEnd = text_.find('<', static_cast<std::size_t>(element));
-        std::size_t pos = static_cast<std::size_t>(element);
-        while (true) {
-            pos = text_.find(name, pos);
-            if (pos == std::string_view::npos || pos >= tagEnd) return at(element);
-            std::size_t after = pos + name.size();
-            while (after < text_.size() && std::isspace(static_cast<unsigned char>(text_[after])))
-                ++after;
-            const bool starts = pos > 0 && std::isspace(static_cast<unsigned char>(text_[pos - 1]));
-            if (starts && after < text_.size() && text_[after] == '=' && occurrence-- == 0)
-                return at(static_cast<std::ptrdiff_t>(pos));
-            pos += name.size();
-        }
+        return static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), end) -
+                                        starts_.begin());
     }
 
   private:
     std::string_view text_;
+    std::vector<std::size_t> starts_{0};
+};
+
+// Where each attribute of one start tag begins, read once from the tag itself. The parser has
+// accepted the document, so the tag is well formed: a name, then name="value" pairs.
+class StartTag {
+  public:
+    StartTag(std::string_view text, std::ptrdiff_t element) {
+        if (element < 0) return;
+        std::size_t i = static_cast<std::size_t>(element);
+        auto space = [&](std::size_t k) {
+            return k < text.size() && std::isspace(static_cast<unsigned char>(text[k]));
+        };
+        while (i < text.size() && !space(i) && text[i] != '>' && text[i] != '/') ++i;
+        while (true) {
+            while (space(i)) ++i;
+            if (i >= text.size() || text[i] == '>' || text[i] == '/') return;
+            const std::size_t begin = i;
+            while (i < text.size() && !space(i) && text[i] != '=') ++i;
+            positions_[std::string(text.substr(begin, i - begin))].push_back(begin);
+            while (i < text.size() && text[i] != '"' && text[i] != '\'') ++i;
+            if (i >= text.size()) return;
+            const std::size_t close = text.find(text[i], i + 1);
+            if (close == std::string_view::npos) return;
+            i = close + 1;
+        }
+    }
+
+    // Offset of the given occurrence of `name=`, or -1.
+    std::ptrdiff_t find(const std::string& name, int occurrence) const {
+        const auto it = positions_.find(name);
+        if (it == positions_.end() || occurrence < 0 ||
+            static_cast<std::size_t>(occurrence) >= it->second.size())
+            return -1;
+        return static_cast<std::ptrdiff_t>(it->second[static_cast<std::size_t>(occurrence)]);
+    }
+
+  private:
+    std::unordered_map<std::string, std::vector<std::size_t>> positions_;
 };
 
 class ElementLint {
@@ -171,9 +196,16 @@ class ElementLint {
     }
 
   private:
+    // Line of `name=` within this element's start tag; the element's own line when it is not
+    // there.
+    std::size_t lineOf(const std::string& attribute, int occurrence = 0) {
+        if (!tag_) tag_ = std::make_unique<StartTag>(lines_.text(), n_.offset_debug());
+        const std::ptrdiff_t at = tag_->find(attribute, occurrence);
+        return lines_.at(at < 0 ? n_.offset_debug() : at);
+    }
+
     void add(const std::string& attribute, std::string what, int occurrence = 0) {
-        out_.push_back({lines_.ofAttribute(n_.offset_debug(), attribute, occurrence), attribute,
-                        std::move(what)});
+        out_.push_back({lineOf(attribute, occurrence), attribute, std::move(what)});
     }
 
     void attributeNames() {
@@ -286,7 +318,7 @@ class ElementLint {
             std::vector<std::string> lists = listed->second;
             lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
             std::vector<std::string> names(ids.begin(), ids.end());
-            out_.push_back({lines_.ofAttribute(n_.offset_debug(), lists.front()), joined(names),
+            out_.push_back({lineOf(lists.front()), joined(names),
                             std::string(names.size() == 1 ? "empty" : "all empty") + ", but " +
                                 network + " is in " + joined(lists)});
         }
@@ -309,6 +341,7 @@ class ElementLint {
     const Lines& lines_;
     std::vector<Finding>& out_;
     std::map<std::string, std::vector<std::string>> listsOf_;  // network -> order attributes
+    std::unique_ptr<StartTag> tag_;                            // read when first needed
 };
 
 std::vector<Finding> lintText(const std::string& text) {
@@ -345,7 +378,7 @@ std::vector<Finding> lintText(const std::string& text) {
 std::vector<Finding> lintDocument(const std::string& path, bool plain, const std::string& pass) {
     std::string text;
     std::string error;
-    if (!readDocumentFile(path, text, error)) return {{0, "", error}};
+    if (!readWholeFile(path, text, error)) return {{0, "", error}};
     if (plain) return lintText(text);
     const ads::CipherResult opened = ads::StringCipher::Decrypt(text, pass);
     if (!opened) return {{0, "", "does not decrypt: " + opened.error}};

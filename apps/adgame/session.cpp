@@ -26,6 +26,16 @@ std::filesystem::path make_temp_dir(std::string& error) {
     return pattern;
 }
 
+// Folders given relative mean the working directory at start-up. The device builds addresses
+// and sub-folders from them, where a relative path would be refused as an address or land one
+// folder deeper.
+std::filesystem::path from_working_dir(const std::filesystem::path& path) {
+    if (path.empty() || path.is_absolute()) return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal();
+}
+
 std::string seconds_text(double s) {
     std::string t = std::to_string(s);
     t.erase(t.find_last_not_of('0') + 1);
@@ -56,15 +66,15 @@ Session::Session(SessionOptions options)
     reset_run_state();
     device::Log::global().add_sink(capture_);
 
-    data_dir_ = options.data_dir;
+    data_dir_ = from_working_dir(options.data_dir);
     if (data_dir_.empty()) data_dir_ = temp_dir_ = make_temp_dir(error_);
     // Without a folder of our own the store would land in the user's real data folder.
     const bool have_folder = !data_dir_.empty();
 
     device::DeviceConfig config;
-    config.assets_dir = options.assets_dir.empty()
-                            ? std::filesystem::path(options.content_dir) / "assets"
-                            : options.assets_dir;
+    config.assets_dir = from_working_dir(options.assets_dir.empty()
+                                             ? std::filesystem::path(options.content_dir) / "assets"
+                                             : options.assets_dir);
     config.data_dir = have_folder ? data_dir_ : std::filesystem::path(".");
     if (!have_folder) config.settings_path = ":memory:";
     config.seed = options.seed;

@@ -12,13 +12,18 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace publisher {
 namespace fs = std::filesystem;
@@ -26,8 +31,124 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-// Enough workers that a batch of deliberately delayed icons does not queue behind itself.
-constexpr std::size_t kWorkers = 32;
+// One worker per open connection up to this many; beyond it connections wait their turn.
+constexpr std::size_t kMaxWorkers = 512;
+// A worker without a connection for this long ends, so a burst of clients leaves no threads.
+constexpr auto kIdleWorkerEnd = std::chrono::seconds(10);
+// Paths longer than this are answered but not counted: a counter must not store what any
+// client cares to send.
+constexpr std::size_t kMaxCountedPathLength = 512;
+
+// httplib gives each connection to one task for as long as it stays open, and a fixed pool
+// lets a few clients that send nothing (or a byte now and then) hold every worker while the
+// others queue. Here a connection gets a thread of its own when none is free, so an idle
+// client holds one sleeping thread and no one waits behind it.
+class GrowingPool : public httplib::TaskQueue {
+  public:
+    explicit GrowingPool(std::size_t max) : max_(max) {}
+    ~GrowingPool() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reap();
+        jobs_.push_back(std::move(fn));
+        if (jobs_.size() > idle_ && threads_.size() < max_) {
+            try {
+                std::thread t([this] { work(); });
+                threads_.emplace(t.get_id(), std::move(t));
+            } catch (const std::system_error&) {
+                // Out of threads: the job waits for one that is running.
+            }
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        std::map<std::thread::id, std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            threads.swap(threads_);
+        }
+        wake_.notify_all();
+        for (auto& [id, t] : threads) t.join();
+    }
+
+  private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            ++idle_;
+            const bool woken = wake_.wait_for(lock, kIdleWorkerEnd,
+                                              [this] { return !jobs_.empty() || stopping_; });
+            --idle_;
+            if (jobs_.empty()) {
+                if (!woken && !stopping_) finished_.push_back(std::this_thread::get_id());
+                if (!woken || stopping_) return;
+                continue;
+            }
+            std::function<void()> fn = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            fn();
+            lock.lock();
+        }
+    }
+
+    // Joins the workers that ended for want of work; called with the mutex held.
+    void reap() {
+        for (const std::thread::id id : finished_) {
+            auto it = threads_.find(id);
+            if (it == threads_.end()) continue;
+            it->second.join();
+            threads_.erase(it);
+        }
+        finished_.clear();
+    }
+
+    const std::size_t max_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::map<std::thread::id, std::thread> threads_;
+    std::vector<std::thread::id> finished_;
+    std::size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+// Requests per path for the most recently requested paths: every distinct path a client
+// invents (a scan of 404s) would otherwise stay in memory for good.
+class HitCounter {
+  public:
+    explicit HitCounter(std::size_t capacity) : capacity_(capacity) {}
+
+    void count(const std::string& path) {
+        if (path.size() > kMaxCountedPathLength || capacity_ == 0) return;
+        auto it = index_.find(path);
+        if (it != index_.end()) {
+            ++it->second->second;
+            order_.splice(order_.begin(), order_, it->second);
+            return;
+        }
+        if (index_.size() >= capacity_) {
+            index_.erase(order_.back().first);
+            order_.pop_back();
+        }
+        order_.emplace_front(path, 1);
+        index_.emplace(path, order_.begin());
+    }
+
+    std::size_t of(const std::string& path) const {
+        auto it = index_.find(path);
+        return it == index_.end() ? 0 : it->second->second;
+    }
+
+  private:
+    using Entry = std::pair<std::string, std::size_t>;
+    std::size_t capacity_;
+    std::list<Entry> order_;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
 
 std::string content_type(const fs::path& file) {
     std::string ext = file.extension().string();
@@ -153,7 +274,7 @@ struct PublisherServer::Impl {
 
     mutable std::mutex mutex;  // rules, hits
     std::vector<PathRule> rules;
-    std::map<std::string, std::size_t, std::less<>> hits;
+    std::unique_ptr<HitCounter> hits;
 
     std::mutex wake_mutex;
     std::condition_variable wake;
@@ -186,7 +307,7 @@ struct PublisherServer::Impl {
         std::optional<PathRule> rule;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            ++hits[req.path];
+            hits->count(req.path);
             for (const PathRule& r : rules) {
                 if (r.matches(req.path)) {
                     rule = r;
@@ -312,7 +433,8 @@ int PublisherServer::start(const fs::path& root, ServerOptions options) {
     fresh->server = std::make_unique<httplib::Server>();
     Impl* impl = fresh.get();
     httplib::Server& server = *impl->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    impl->hits = std::make_unique<HitCounter>(impl->options.counted_paths);
+    server.new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
     // httplib's default adds SO_REUSEPORT, with which a second server on a taken port would
     // silently share it instead of failing.
     server.set_socket_options([](int sock) {
@@ -395,8 +517,7 @@ void PublisherServer::set_rules(std::vector<PathRule> rules) {
 
 std::size_t PublisherServer::hits(const std::string& path) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    const auto it = impl_->hits.find(path);
-    return it == impl_->hits.end() ? 0 : it->second;
+    return impl_->hits ? impl_->hits->of(path) : 0;
 }
 
 }  // namespace publisher

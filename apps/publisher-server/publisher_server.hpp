@@ -50,6 +50,8 @@ struct ServerOptions {
     bool drop = false;
     // The first matching rule applies.
     std::vector<PathRule> rules;
+    // hits() remembers this many distinct paths, the most recently requested ones.
+    std::size_t counted_paths = 4096;
     // Receives one line per request ("GET /icons/a.png 200"); empty writes them to stderr.
     std::function<void(const std::string&)> log;
 };
@@ -78,7 +80,8 @@ class PublisherServer {
 
     // Replaces the rules while running, e.g. to let a path fail once and then recover.
     void set_rules(std::vector<PathRule> rules);
-    // Requests seen for this exact path (whatever they were answered with).
+    // Requests seen for this exact path (whatever they were answered with), while it is among
+    // the options' counted_paths most recently requested ones.
     std::size_t hits(const std::string& path) const;
 
   private:

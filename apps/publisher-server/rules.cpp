@@ -79,7 +79,7 @@ std::vector<PathRule> parse_rules(const std::string& text) {
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond double (1e999)
         throw RulesError(std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_array()) throw RulesError("expected a JSON array of rules");

@@ -24,7 +24,10 @@ struct engine::Codec<game::Vec2> {
     static bool load(game::Vec2& v, const Json& j, LoadContext& c) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return c.fail("expects [x, y]");
-        v = {j[0].get<float>(), j[1].get<float>()};
+        game::Vec2 r;
+        if (!json_to_float(j[0], r.x) || !json_to_float(j[1], r.y))
+            return c.fail("number out of range");
+        v = r;
         return true;
     }
     static Json dump(const game::Vec2& v) { return Json::array({v.x, v.y}); }

@@ -21,7 +21,11 @@ struct Codec<Viewport> {
         if (!j.is_array() || j.size() != 4) return c.fail("expects [x, y, width, height]");
         for (auto& e : j)
             if (!e.is_number()) return c.fail("expects [x, y, width, height]");
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+        Viewport r;
+        if (!json_to_float(j[0], r.x) || !json_to_float(j[1], r.y) ||
+            !json_to_float(j[2], r.width) || !json_to_float(j[3], r.height))
+            return c.fail("number out of range");
+        v = r;
         return true;
     }
     static Json dump(const Viewport& v) { return Json::array({v.x, v.y, v.width, v.height}); }

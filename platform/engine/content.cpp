@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/json_text.hpp"
+
 namespace engine {
 
 namespace {
@@ -35,10 +37,8 @@ bool Content::read_json(const std::string& path, nlohmann::json& out, std::strin
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": malformed JSON: " + e.what();
+    if (!parse_json_text(ss.str(), out, error)) {
+        error = path + ": " + error;
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "platform/engine/type_registry.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/engine/audio_source.hpp"
 #include "platform/engine/world.hpp"
 
@@ -15,12 +18,21 @@ bool LoadContext::prefab_exists(const std::string& name) const {
     return world && world->content().has_prefab(name);
 }
 
+bool json_to_float(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 namespace {
 bool load_floats(const Json& j, float* out, std::size_t n, LoadContext& c, const char* what) {
     if (!j.is_array() || j.size() != n) return c.fail(std::string("expects ") + what);
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return c.fail(std::string("expects ") + what);
-        out[i] = j[i].get<float>();
+        if (!json_to_float(j[i], out[i]))
+            return c.fail("[" + std::to_string(i) + "] number out of range");
     }
     return true;
 }

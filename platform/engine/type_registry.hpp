@@ -14,6 +14,7 @@
 //     };
 //     engine::TypeRegistry::global().add<Spinner>("Spinner");
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -89,25 +90,45 @@ struct ComponentType {
 template <class M, class Enable = void>
 struct Codec;  // no codec: the type cannot be a declared field
 
+// A JSON number as a float field holds it: false when it is not a number or lies beyond
+// float's range (1e300 would otherwise become infinity).
+bool json_to_float(const Json& j, float& out);
+
+// Numbers never wrap or overflow: a value the field cannot hold is "number out of range".
 template <class M>
 struct Codec<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_v<M, bool>>> {
     static bool load(M& v, const Json& j, LoadContext& c) {
         if (!j.is_number()) return c.fail("expects a number");
+        using Limits = std::numeric_limits<M>;
         if constexpr (std::is_integral_v<M>) {
-            if (j.is_number_float()) {
-                double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<long long>(d)))
-                    return c.fail("expects a whole number");
+            if (j.is_number_unsigned()) {
+                const std::uint64_t x = j.get<std::uint64_t>();
+                if (x > static_cast<std::uint64_t>(Limits::max()))
+                    return c.fail("number out of range");
+                v = static_cast<M>(x);
+            } else if (j.is_number_integer()) {
+                const std::int64_t x = j.get<std::int64_t>();
+                if (x < 0
+                        ? (!Limits::is_signed || x < static_cast<std::int64_t>(Limits::lowest()))
+                        : static_cast<std::uint64_t>(x) > static_cast<std::uint64_t>(Limits::max()))
+                    return c.fail("number out of range");
+                v = static_cast<M>(x);
+            } else {
+                const double d = j.get<double>();
+                if (d != std::trunc(d)) return c.fail("expects a whole number");
+                // 2^digits is exact in a double; the bounds are checked before any cast.
+                const double top = std::ldexp(1.0, Limits::digits);
+                if (d >= top || d < (Limits::is_signed ? -top : 0.0))
+                    return c.fail("number out of range");
+                v = static_cast<M>(d);
             }
-            long long x =
-                j.is_number_float() ? static_cast<long long>(j.get<double>()) : j.get<long long>();
-            if (x < static_cast<long long>(std::numeric_limits<M>::lowest()) ||
-                (x > 0 && static_cast<unsigned long long>(x) >
-                              static_cast<unsigned long long>(std::numeric_limits<M>::max())))
-                return c.fail("number out of range");
-            v = static_cast<M>(x);
+        } else if constexpr (std::is_same_v<M, float>) {
+            if (!json_to_float(j, v)) return c.fail("number out of range");
         } else {
-            v = j.get<M>();
+            const double d = j.get<double>();
+            if (!(std::fabs(d) <= static_cast<double>(Limits::max())))
+                return c.fail("number out of range");
+            v = static_cast<M>(d);
         }
         return true;
     }
@@ -252,7 +273,9 @@ class Describer {
         type_.fields.push_back({std::move(name),
                                 [member, names](Component& c, const Json& j, LoadContext& ctx) {
                                     if (j.is_number_integer()) {
-                                        int x = j.get<int>();
+                                        int x = 0;
+                                        if (!Codec<int>::load(x, j, ctx))
+                                            return ctx.fail("enumeration value out of range");
                                         for (auto& [n, v] : names)
                                             if (v == x) {
                                                 static_cast<T&>(c).*member = static_cast<E>(x);

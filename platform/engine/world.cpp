@@ -16,6 +16,9 @@ constexpr int kKeepAliveHandle = 0;
 const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
 constexpr int kMaxDepth = 64;  // guards against a template that contains itself
+// Templates holding copies of each other multiply (thirteen levels of four copies make 16.7
+// million objects); the game's largest scene makes a few hundred.
+constexpr std::size_t kMaxObjectsPerLoad = 100000;
 }  // namespace
 
 std::size_t World::next_service_slot() {
@@ -435,7 +438,12 @@ bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
         err = std::string("\"") + key + "\" expects [x, y, z]";
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vec3 r;
+    if (!json_to_float(v[0], r.x) || !json_to_float(v[1], r.y) || !json_to_float(v[2], r.z)) {
+        err = std::string("\"") + key + "\": number out of range";
+        return false;
+    }
+    out = r;
     return true;
 }
 
@@ -494,6 +502,12 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
         o = st.created[before];
         if (j.contains("name")) o->name_ = name;
     } else {
+        if (st.created.size() >= kMaxObjectsPerLoad) {
+            st.error = where(file, name) + "one load makes more than " +
+                       std::to_string(kMaxObjectsPerLoad) +
+                       " objects (templates that hold copies of each other multiply)";
+            return false;
+        }
         o = new_object(name, scene);
         st.created.push_back(o);
         if (parent) {
@@ -510,11 +524,12 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
             o->tag_ = j["tag"].get<std::string>();
     }
     if (err.empty() && j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
-            j["layer"].get<int>() > 31)
+        // As a signed 64-bit value an unsigned one beyond 2^63 reads negative, never in range.
+        if (!j["layer"].is_number_integer() || j["layer"].get<std::int64_t>() < 0 ||
+            j["layer"].get<std::int64_t>() > 31)
             err = "\"layer\" expects a whole number 0..31";
         else
-            o->layer_ = j["layer"].get<int>();
+            o->layer_ = static_cast<int>(j["layer"].get<std::int64_t>());
     }
     if (err.empty() && j.contains("active")) {
         if (!j["active"].is_boolean())

@@ -7,6 +7,7 @@
 
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
+#include "platform/engine/json_text.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
 
@@ -70,12 +71,7 @@ bool read_profile(const nlohmann::json& j, NetworkProfile& p, std::string& error
 
 bool AdNetworks::load_profiles_json(const std::string& text, std::string& error) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string("malformed JSON: ") + e.what();
-        return false;
-    }
+    if (!engine::parse_json_text(text, j, error)) return false;
     if (!j.is_object()) {
         error = "expects {\"default\": {...}, \"networks\": {...}}";
         return false;

@@ -40,8 +40,9 @@ namespace engine {
 template <>
 struct Codec<ui::Fraction> {
     static bool load(ui::Fraction& v, const Json& j, LoadContext& c) {
-        if (!j.is_number()) return c.fail("expects a number");
-        v.value = ui::Fraction::clamp(j.get<float>());
+        float f = 0;
+        if (!Codec<float>::load(f, j, c)) return false;
+        v.value = ui::Fraction::clamp(f);
         return true;
     }
     static Json dump(const ui::Fraction& v) { return v.value; }

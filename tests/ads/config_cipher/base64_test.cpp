@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"ExcessPadAfterFullGroup", "Zm9vYmFy====", kStrict, "too much padding"},
         Rejected{"LooseBitsUnderTwoPads", "Zh==", kStrict, "non-zero bits"},
         Rejected{"LooseBitsUnderOnePad", "Zm9=", kStrict, "non-zero bits"},
+        // Each of the unused bits on its own: four under "==", two under "=".
+        Rejected{"LooseBit2UnderTwoPads", "AE==", kStrict, "non-zero bits"},
+        Rejected{"LooseBit3UnderTwoPads", "AI==", kStrict, "non-zero bits"},
+        Rejected{"LooseBit1UnderTwoPads", "AC==", kStrict, "non-zero bits"},
+        Rejected{"LooseBit1UnderOnePad", "AAC=", kStrict, "non-zero bits"},
         Rejected{"LineBreakWhenStrict", "Zm9v\nYmFy", kStrict, "byte 0x0a at position 4"},
         Rejected{"BlankInsideALine", "Zm9v Ym\nFy", kLines, "byte 0x20 at position 4"},
         // Positions name the character in the input as given, line breaks and blanks counted.

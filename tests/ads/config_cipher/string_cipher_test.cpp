@@ -151,6 +151,11 @@ std::vector<Bad> badDocuments() {
         {"PadLongerThanABlock", sealRaw(withTail(2, Bytes(33, 33)), "p"), "p",
          CipherError::BadPadding},
         {"PadBytesDisagree", sealRaw(withTail(1, {3, 2, 3}), "p"), "p", CipherError::BadPadding},
+        // Every padding byte counts: the nearest one before the last, and the farthest.
+        {"PadWrongOnePlaceBeforeTheEnd", sealRaw(withTail(1, {1, 2}), "p"), "p",
+         CipherError::BadPadding},
+        {"PadWrongAtItsFarEnd", sealRaw(withTail(2, Bytes(31, 32)), "p"), "p",
+         CipherError::BadPadding},
         {"PadLongerThanText", sealRaw(withTail(1, Bytes(32, 0xfa)), "p"), "p",
          CipherError::BadPadding},
         {"OverlongUtf8", sealRaw(withTail(1, {0xc0, 0xaf, 2, 2}), "p"), "p",

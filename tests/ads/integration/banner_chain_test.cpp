@@ -208,5 +208,32 @@ TEST(TopBannerRace, StaleAdmobBannerLoadsBesideTheAudienceBanner) {
                     profile(true), profile(true), true});
 }
 
+// A late AdMob failure, answering a request made before the Audience Network banner came up,
+// does not bring up the ironSource banner that is loaded and waiting: one banner at a time.
+TEST(TopBannerRace, LateAdmobFailureLeavesTheLoadedIronSourceBannerHidden) {
+    IntegrationWorld w;
+    w.networks().set_profile("fb", profile(false));
+    w.networks().set_profile("admob", profile(false));
+    w.networks().set_profile("irns", profile(true));
+    w.networks().set_profile("applovin", profile(true));
+    w.create_ads_caller();
+    w.settle();
+    ASSERT_FALSE(w.irns_banner_visible()) << "the ironSource banner loads and is kept hidden";
+
+    w.networks().set_profile("fb", profile(false, 1e6, 0.1));
+    w.networks().set_profile("admob", profile(false, 1e6, 1.0));
+    w.caller().show_smartbanner();
+    w.run(0.3);  // Audience Network has failed; AdMob's answer is on its way
+    w.networks().set_profile("fb", profile(true, 1e6, 0.1));
+    w.caller().show_smartbanner();
+    w.run(0.3);
+    ASSERT_TRUE(w.fb_banner_visible());
+    w.run(2);  // AdMob's failure arrives
+    EXPECT_TRUE(w.fb_banner_visible());
+    EXPECT_FALSE(w.irns_banner_visible());
+    EXPECT_FALSE(w.admob_banner_visible());
+    EXPECT_FALSE(w.applovin_banner_visible());
+}
+
 }  // namespace
 }  // namespace integration

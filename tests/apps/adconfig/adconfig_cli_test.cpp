@@ -1,8 +1,11 @@
 // Runs the built adconfig binary on real files in a scratch folder, the way a developer would.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +113,7 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
     writeFile(path("not-utf8.xml"), "<a>\xff</a>");
     writeFile(path("garbage.b64"), "this is not a document");
     writeFile(path("empty-pass.txt"), "\n");
+    fs::create_directory(path("folder"));
     const std::string wrongPass = "Wrong-cli-Phrase-e2e";
 
     const Failing cases[] = {
@@ -138,6 +142,13 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
          nullptr,
          2,
          "--passphrase-file"},
+        {"InputIsAFolder", {"decrypt", "@folder", "@out.xml"}, kPass, 1, "is a directory"},
+        {"OutputIsAFolder", {"encrypt", "@plain.xml", "@folder"}, kPass, 1, "is a directory"},
+        {"PassPhraseFileIsAFolder",
+         {"decrypt", "--passphrase-file", "@folder", "@sealed.b64", "@out.xml"},
+         kPass,
+         2,
+         "is a directory"},
         {"NoCommand", {}, kPass, 2, "subcommand"},
         {"UnknownOption", {"encrypt", "--fast"}, kPass, 2, "--fast"},
         {"TooManyFiles", {"decrypt", "@a", "@b", "@c"}, kPass, 2, "unexpected"},
@@ -156,6 +167,61 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
         EXPECT_EQ(r.out.find(kPass), std::string::npos);
         EXPECT_FALSE(fs::exists(path("out.xml"))) << "a failed run leaves no output file";
     }
+    // lint reports on standard output, one finding per document.
+    const Outcome lint = run({"lint", "--plain", path("folder")}, nullptr);
+    EXPECT_EQ(lint.status, 1);
+    EXPECT_NE(lint.out.find("folder: is a directory"), std::string::npos) << lint.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Caps the size of files this process and its children may write, for the span of a scope.
+class FileSizeCap {
+  public:
+    explicit FileSizeCap(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the cap fails (EFBIG) instead of killing
+        rlimit cap = saved_;
+        cap.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
+    // A document larger than the cap: its output cannot be written whole.
+    const std::string big = "<Root><!-- " + std::string(64 * 1024, 'x') + " --></Root>";
+    writeFile(path("big.b64"), ads::StringCipher::Encrypt(big, kPass).text);
+    writeFile(path("opened.xml"), "old content");
+    Outcome r;
+    {
+        FileSizeCap cap(16 * 1024);
+        r = run({"decrypt", path("big.b64"), path("opened.xml")}, kPass);
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + path("opened.xml").string()), std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(path("opened.xml")), "old content");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".stderr", ".stdout", "big.b64", "opened.xml",
+                                               "plain.xml"}))
+        << "no partial file is left behind";
+
+    // Without the cap the same run replaces the file, keeping its permissions.
+    fs::permissions(path("opened.xml"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(run({"decrypt", path("big.b64"), path("opened.xml")}, kPass).status, 0);
+    EXPECT_EQ(readFile(path("opened.xml")), big);
+    EXPECT_EQ(fs::status(path("opened.xml")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

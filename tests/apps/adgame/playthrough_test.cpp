@@ -4,10 +4,13 @@
 // placement hooks that path calls, in order.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ads/config/reader_xml_controller.hpp"
 #include "apps/adgame/autoplay.hpp"
 #include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/player.hpp"
@@ -160,6 +163,52 @@ TEST(Playthrough, SummarySaysWhatTheRunDid) {
     EXPECT_EQ(lines[1], "cash: 1500, highest unlocked level: 4");
     EXPECT_EQ(lines[2], "weapons owned: Pistol, Assault Rifle");
     EXPECT_EQ(lines[3].rfind("ads: ", 0), 0u) << lines[3];
+}
+
+// Restores the working directory on the way out.
+class InFolder {
+  public:
+    explicit InFolder(const std::filesystem::path& dir) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~InFolder() { std::filesystem::current_path(saved_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path saved_;
+};
+
+TEST(Playthrough, RelativeAssetsAndDataFoldersMeanTheWorkingDirectory) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "adgame-rel-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = std::filesystem::canonical(pattern);
+    std::filesystem::copy(std::string(ADGAME_BINARY_DIR) + "/assets", dir / "assets",
+                          std::filesystem::copy_options::recursive);
+    {
+        InFolder here(dir);
+        adgame::SessionOptions o;
+        o.content_dir = ADGAME_CONTENT_DIR;
+        o.assets_dir = "assets";
+        o.data_dir = "data";
+        o.reachability = device::Reachability::NotReachable;  // the chain ends with Data.xml
+        o.ad_profile = "instant";
+        adgame::Session s(std::move(o));
+        ASSERT_TRUE(s.start()) << s.error();
+        // On a phone the packaged document is read through the web fetch, by address.
+        s.advance_seconds(3);
+        EXPECT_FALSE(s.log().contains("configuration fetch failed"));
+        ASSERT_NE(ads::ReaderXMLController::instance, nullptr);
+        EXPECT_NE(s.world().find("AdsCaller"), nullptr) << "the chain ran to its end";
+
+        // The image cache and the settings sit in the same folder.
+        const std::string icon = ads::ReaderXMLController::instance->cache_file("com.x", "#icon");
+        const std::vector<std::uint8_t> png{1, 2, 3};
+        ASSERT_TRUE(s.device().files().write_bytes(icon, png));
+        EXPECT_TRUE(std::filesystem::exists(dir / "data" / "com.x#icon.png")) << icon;
+        EXPECT_TRUE(std::filesystem::exists(dir / "data" / "settings.db"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

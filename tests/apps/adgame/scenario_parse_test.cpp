@@ -1,7 +1,9 @@
 // What the scenario parser accepts and how it names what it rejects.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -158,6 +160,21 @@ TEST(ScenarioParse, FileErrorsNameTheFile) {
     EXPECT_FALSE(
         adgame::load_scenario_file(missing, adgame::default_step_registry(), scenario, error));
     EXPECT_NE(error.find(missing), std::string::npos) << error;
+}
+
+TEST(ScenarioParse, NumberBeyondAnyRangeIsAnErrorNamingFileStepAndField) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("scenario-overflow-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << "{\"steps\": [{\"log\": \"x\"},\n {\"advance_seconds\": 1e999}]}";
+    adgame::Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(adgame::load_scenario_file(path.string(), adgame::default_step_registry(),
+                                            scenario, error));
+    std::filesystem::remove(path);
+    EXPECT_NE(error.find(path.string() +
+                         ": number out of range at steps[1].advance_seconds, line 2: 1e999"),
+              std::string::npos)
+        << error;
 }
 
 TEST(StepRegistry, ModulesAddKindsButCannotTakeOneTwice) {

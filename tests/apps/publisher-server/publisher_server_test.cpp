@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -251,6 +252,59 @@ TEST_F(PublisherServerTest, RulesCanChangeWhileRunningAndRequestsAreCounted) {
     EXPECT_EQ(server_.hits("/icons/c.png"), 0u);
 }
 
+TEST_F(PublisherServerTest, TheHitCounterKeepsOnlyTheRecentPaths) {
+    ServerOptions options;
+    options.counted_paths = 8;
+    start(std::move(options));
+    for (int i = 0; i < 20; ++i) {
+        if (i % 4 == 0) {
+            ASSERT_EQ(get("/icons/a.png")->status, 200);
+        }
+        ASSERT_EQ(get("/miss-" + std::to_string(i))->status, 404);
+    }
+    EXPECT_EQ(server_.hits("/icons/a.png"), 5u) << "a path in steady use stays counted";
+    EXPECT_EQ(server_.hits("/miss-19"), 1u);
+    EXPECT_EQ(server_.hits("/miss-0"), 0u) << "the oldest paths make room";
+    const std::string longest = "/" + std::string(600, 'x');
+    EXPECT_EQ(get(longest)->status, 404);
+    EXPECT_EQ(server_.hits(longest), 0u) << "a long invented path is answered, not kept";
+}
+
+// Clients that connect and then send nothing, or a byte now and then, each hold a connection
+// the server must keep reading; none of that may keep others waiting.
+TEST_F(PublisherServerTest, IdleAndTricklingClientsDelayNoOne) {
+    start();
+    std::vector<int> sockets;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        sockets.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string request = "GET /hello.txt HTTP/1.1\r\n";
+        for (std::size_t sent = 0; !done; ++sent) {
+            for (std::size_t i = 0; i < sockets.size(); i += 2)
+                ::send(sockets[i], &request[sent % request.size()], 1, MSG_NOSIGNAL);
+            for (int t = 0; t < 10 && !done; ++t) std::this_thread::sleep_for(100ms);
+        }
+    });
+    for (int i = 0; i < 3; ++i) {
+        const auto res = get("/hello.txt");  // within the client's own 5 s read timeout
+        ASSERT_TRUE(res) << "request " << i << ": " << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        std::this_thread::sleep_for(1s);
+    }
+    done = true;
+    trickle.join();
+    for (int fd : sockets) ::close(fd);
+}
+
 TEST_F(PublisherServerTest, StopWakesAnswersThatAreStillWaiting) {
     ServerOptions options;
     options.delay = 30s;
@@ -337,6 +391,8 @@ TEST(PublisherRules, RejectsWhatLooksLikeATypo) {
         const char* message;
     } cases[] = {
         {"{", "not valid JSON"},
+        {R"([{"path": "/a", "delay_ms": 1e999}])", "number overflow"},
+        {R"([{"path": "/a", "status": 18446744073709551116}])", "\"status\""},
         {R"({"path": "/a", "status": 404})", "array"},
         {R"(["/a"])", "rule 1: expected an object"},
         {R"([{"status": 404}])", "\"path\" is missing"},

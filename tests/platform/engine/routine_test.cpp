@@ -59,6 +59,50 @@ struct Routines : ::testing::Test {
     Timed* t = nullptr;
 };
 
+// Records each frame's update and, when asked, begins a sequence in one that waits for the
+// next frame.
+struct Stepper : engine::Component {
+    std::vector<std::string> log;
+    bool begin_in_update = false;
+    std::string at(const char* what) {
+        return std::string(what) + " " + std::to_string(world().time().frame_count);
+    }
+    void update() override {
+        log.push_back(at("update"));
+        if (begin_in_update) start_coroutine(waits_a_frame());
+        begin_in_update = false;
+    }
+    Routine waits_a_frame() {
+        log.push_back(at("begun"));
+        co_await engine::next_frame();
+        log.push_back(at("resumed"));
+    }
+    Routine due_in_the_first_frame() {
+        co_await engine::next_frame();
+        log.push_back(at("due"));
+    }
+};
+
+TEST(FrameOrder, UpdatesRunBeforeDueSequencesAndAWaitBegunInUpdateEndsNextFrame) {
+    if (!engine::TypeRegistry::global().find("Stepper"))
+        engine::TypeRegistry::global().add<Stepper>("Stepper");
+    World world;
+    auto* s = world.create_object("o")->add_component<Stepper>();
+    world.tick();  // start, so the next frame is an ordinary one
+    s->log.clear();
+    s->begin_in_update = true;
+    s->start_coroutine(s->due_in_the_first_frame());
+    const auto first = world.time().frame_count + 1;
+    world.tick();
+    world.tick();
+    const auto n = [&](const char* what, std::uint64_t frame) {
+        return std::string(what) + " " + std::to_string(frame);
+    };
+    EXPECT_EQ(s->log,
+              (std::vector<std::string>{n("update", first), n("begun", first), n("due", first),
+                                        n("update", first + 1), n("resumed", first + 1)}));
+}
+
 TEST_F(Routines, RunsToTheFirstWaitAtOnceThenResumesWhenTheWaitEnds) {
     t->start_coroutine("scaled");
     EXPECT_EQ(t->log, std::vector<std::string>{"begin"});

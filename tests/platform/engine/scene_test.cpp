@@ -168,8 +168,67 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"duplicate_id", R"([{"id": "a", "name": "One"}, {"id": "a", "name": "Two"}])",
                  "Two\": duplicate id"},
         BadScene{"unknown_key", R"([{"name": "Obj", "colour": 1}])", "Obj\": unknown key"},
-        BadScene{"not_array", R"({"name": "Obj"})", "expects an array"}),
+        BadScene{"not_array", R"({"name": "Obj"})", "expects an array"},
+        // Numbers: none aborts the load, wraps or turns into infinity; each names its field.
+        BadScene{"beyond_double",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "speed": 1e999}]}])",
+                 "number out of range at objects[0].components[0].speed (in \"Obj\"), line 1: "
+                 "1e999"},
+        BadScene{"beyond_double_in_position", R"([{"name": "Obj", "position": [0, -1e999, 0]}])",
+                 "number out of range at objects[0].position[1] (in \"Obj\")"},
+        BadScene{
+            "unsigned_beyond_int",
+            R"([{"name": "Obj", "components": [{"type": "Probe", "number": 18446744073709551116}]}])",
+            "Obj\": Probe.number: number out of range"},
+        BadScene{"just_beyond_int",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "number": 2147483648}]}])",
+                 "Obj\": Probe.number: number out of range"},
+        BadScene{"beyond_float",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "speed": 1e300}]}])",
+                 "Obj\": Probe.speed: number out of range"},
+        BadScene{"beyond_float_in_vector",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "offset": [0, 0, -1e39]}]}])",
+                 "Obj\": Probe.offset: [2] number out of range"},
+        BadScene{"beyond_float_in_transform", R"([{"name": "Obj", "scale": [1e300, 1, 1]}])",
+                 "Obj\": \"scale\": number out of range"},
+        BadScene{"enum_beyond_int",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "mode": 4294967298}]}])",
+                 "Obj\": Probe.mode: enumeration value out of range"},
+        BadScene{"layer_beyond_int", R"([{"name": "Obj", "layer": 4294967305}])",
+                 "Obj\": \"layer\" expects a whole number 0..31"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SceneBounds, TemplatesThatMultiplyEndInAnErrorNotInExhaustedMemory) {
+    // Thirteen templates, each four copies of the one before: 4^12 objects if nothing stops it.
+    auto dir =
+        std::filesystem::temp_directory_path() / ("engine-bound-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "Good", "file": "scenes/good.json"},
+                          {"name": "Huge", "file": "scenes/huge.json"}]})";
+    std::ofstream(dir / "scenes/good.json") << R"({"objects": [{"name": "Keeper"}]})";
+    std::ofstream(dir / "scenes/huge.json") << R"({"objects": [{"prefab": "T12"}]})";
+    std::ofstream(dir / "prefabs/T0.json") << R"({"name": "Leaf"})";
+    for (int i = 1; i <= 12; ++i) {
+        const std::string copy = "{\"prefab\": \"T" + std::to_string(i - 1) + "\"}";
+        std::ofstream(dir / ("prefabs/T" + std::to_string(i) + ".json"))
+            << "{\"name\": \"T" << i << "\", \"children\": [" << copy << ", " << copy << ", "
+            << copy << ", " << copy << "]}";
+    }
+    {
+        World w{engine::WorldConfig{dir.string(), nullptr, nullptr}};
+        ASSERT_TRUE(w.load_scene_now("Good"));
+        EXPECT_FALSE(w.load_scene_now("Huge"));
+        EXPECT_NE(w.last_error().find("one load makes more than 100000 objects"), std::string::npos)
+            << w.last_error();
+        EXPECT_EQ(w.active_scene_name(), "Good");
+        EXPECT_EQ(w.object_count(), 1u);
+        EXPECT_EQ(w.instantiate("T12"), nullptr) << "the bound holds for instances made in play";
+        EXPECT_NE(w.instantiate("T3"), nullptr) << "a template within the bound still works";
+    }
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(Scenes, UnknownSceneOrPositionIsALogLineNotACrash) {
     ASSERT_TRUE(world.load_scene_now("First"));

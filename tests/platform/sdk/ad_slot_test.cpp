@@ -131,6 +131,10 @@ TEST_F(Slots, ProfilesFromJsonAndBadProfilesRejected) {
     for (const char* bad : {R"({"default": {"fill_rate": 2}})",
                             R"({"networks": {"x": {"speed": 1}}})", "[1", R"({"extra": 1})"})
         EXPECT_FALSE(hub.load_profiles_json(bad, err)) << bad;
+    EXPECT_FALSE(hub.load_profiles_json(R"({"networks": {"admob": {"fill_rate": 1e999}}})", err));
+    EXPECT_NE(err.find("number out of range at networks.admob.fill_rate"), std::string::npos)
+        << err;
+    EXPECT_DOUBLE_EQ(hub.profile("admob").latency_seconds, 2) << "a rejected file changes nothing";
 }
 
 }  // namespace
