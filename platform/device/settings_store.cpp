@@ -308,8 +308,10 @@ struct SettingsStore::Impl {
 
     // One transaction: either all of it is on disk afterwards or none of it.
     bool transaction(bool everything) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            last_error = message();
             return false;
+        }
         bool ok = true;
         if (everything || wipe) {
             Use use(remove_all.stmt);

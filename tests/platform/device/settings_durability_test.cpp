@@ -102,7 +102,9 @@ TEST(SettingsDurability, EveryKeyKeepsItsOldOrNewValueWhenTheWriterIsKilled) {
     std::uniform_int_distribution<int> delay_us(0, 20'000);
 
     int32_t seq = -1;
-    for (int round = 0; round < 80 && !testing::Test::HasFailure(); ++round) {
+    // At least 80 kills, and more on a busy machine until the writer has got far enough.
+    for (int round = 0;
+         (round < 80 || seq < 4 * kKeys) && round < 400 && !testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
