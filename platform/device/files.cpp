@@ -239,7 +239,18 @@ std::shared_ptr<FileWrite> FileSystem::write_bytes_async(const fs::path& path,
         request->done_ = true;
         return request;
     }
-    if (!writer_) writer_ = std::make_unique<Writer>();
+    if (!writer_) {
+        try {
+            writer_ = std::make_unique<Writer>();
+        } catch (const std::system_error& e) {
+            // No thread to be had: the write still happens, on this thread.
+            log(std::string("files: no background writer (") + e.what() + "); writing at once");
+            request->error_ = write_atomic(target, data);
+            if (!request->error_.empty()) log("files: " + request->error_);
+            request->done_ = true;
+            return request;
+        }
+    }
     {
         std::lock_guard lock(writer_->mutex);
         writer_->queue.push_back({std::move(target), std::move(data), {}});
