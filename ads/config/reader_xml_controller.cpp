@@ -1,5 +1,6 @@
 #include "ads/config/reader_xml_controller.hpp"
 
+#include "ads/config/image_decode.hpp"
 #include "ads/config/string_cipher.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
@@ -252,7 +253,19 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
             device::log("Icon not find.");
             co_return;
         }
-        if (!files.write_bytes(file, request->bytes())) {
+        // An answer that is no picture (an error page served with 200) would be kept for good:
+        // cache files are never refreshed. It counts as a failed fetch.
+        std::string why;
+        if (!decode_image(request->bytes(), link, &why)) {
+            device::log("Icon not find.");
+            device::log("promotion picture not decoded: " + link + ": " + why);
+            co_return;
+        }
+        // The write and its disk syncs happen off the frame loop; the filler goes on when the
+        // result is handed back on the loop.
+        auto write = files.write_bytes_async(file, request->bytes());
+        co_await engine::wait_done(write);
+        if (!write->ok()) {
             device::log("Icon not find.");
             co_return;
         }

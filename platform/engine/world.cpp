@@ -119,6 +119,7 @@ void World::tick() {
     run_hooks(FramePhase::End);
     in_frame_ = false;
     end_of_frame();
+    if (device_) device_->end_frame();
 }
 
 void World::run_frames(std::uint64_t n) {

@@ -12,6 +12,7 @@
 //   7. Late hooks (tweens), then late_update
 //   8. End hooks
 //   9. destroys requested during the frame, then scene loads and unloads requested during it
+//  10. the device's end of frame: the settings written during the frame go to disk together
 
 #include <cstdint>
 #include <functional>

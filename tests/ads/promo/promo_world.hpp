@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "ads/config/image_decode.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
-#include "ads/promo/image_decode.hpp"
 #include "ads/promo/register_promo.hpp"
 #include "local_server.hpp"
 #include "platform/device/device.hpp"
