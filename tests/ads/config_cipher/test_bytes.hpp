@@ -51,11 +51,11 @@ inline std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Appended in place: GCC 12 at -O2 inlines the move inside a chain of `+` on temporaries and
-// reports a memcpy past the small-string buffer that cannot happen.
 inline std::string vectorFile(const char* name) {
+    // Appended in place: GCC 12 misreads the inlined temporaries of a chain of operator+.
     std::string path = ADGAME_VECTORS_DIR;
-    path.append("/").append(name);
+    path += '/';
+    path += name;
     return readFile(path);
 }
 
