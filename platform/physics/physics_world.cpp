@@ -274,6 +274,37 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     return best;
 }
 
+void PhysicsWorld::overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
+                           std::vector<Collider*>& out) const {
+    out.clear();
+    for (auto* c : colliders_) {
+        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
+        if (!mask.contains(c->game_object().layer())) continue;
+        if (collide(shape, c->world_shape())) out.push_back(c);
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::shape_cast(const Shape& shape, Vec3 direction,
+                                                   float max_distance, LayerMask mask,
+                                                   bool hit_triggers) const {
+    const float len = direction.length();
+    if (!(len > 1e-8f) || !(max_distance >= 0)) return std::nullopt;
+    const Vec3 d = direction / len;
+    std::optional<RaycastHit> best;
+    float reach = max_distance;
+    for (auto* c : colliders_) {
+        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
+        engine::GameObject& o = c->game_object();
+        if (!mask.contains(o.layer())) continue;
+        auto r = physics::shape_cast(shape, d, reach, c->world_shape());
+        if (!r || (best && r->distance >= best->distance)) continue;
+        reach = r->distance;
+        best =
+            RaycastHit{r->point, r->normal, r->distance, c, &o, o.layer(), c->attached_rigidbody()};
+    }
+    return best;
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(LayerMask mask) const {
     const engine::Camera* cam = engine::Camera::main(world_);
     if (!cam) return std::nullopt;

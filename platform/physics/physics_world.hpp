@@ -75,6 +75,19 @@ class PhysicsWorld {
                                                     LayerMask mask = kAllLayers,
                                                     bool hit_triggers = false) const;
 
+    // Every collider whose shape overlaps `shape` (world space), each once, in the order they
+    // joined. Replaces the contents of `out`, so one vector can serve every call.
+    void overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
+                 std::vector<Collider*>& out) const;
+    // `shape` moved from its pose along `direction` (any length but zero) up to max_distance:
+    // the first collider it touches, with the distance travelled, the contact point and the
+    // collider's surface normal there. Colliders it already touches count at distance 0 when
+    // the motion goes into them and not at all when it leaves or slides along them; see
+    // physics::shape_cast(). Equal distances go to the collider that joined first.
+    std::optional<RaycastHit> shape_cast(const Shape& shape, Vec3 direction, float max_distance,
+                                         LayerMask mask = kDefaultRaycastLayers,
+                                         bool hit_triggers = false) const;
+
     // Live colliders, in the order they joined.
     const std::vector<Collider*>& colliders() const { return colliders_; }
     // Pairs found touching in the last step (triggers included).
