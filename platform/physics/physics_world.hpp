@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,34 +89,43 @@ class PhysicsWorld {
                                          LayerMask mask = kDefaultRaycastLayers,
                                          bool hit_triggers = false) const;
 
-    // Live colliders, in the order they joined.
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Live colliders, in the order they joined. Valid until the next collider joins or leaves.
+    const std::vector<Collider*>& colliders() const;
     // Pairs found touching in the last step (triggers included).
-    std::size_t contact_count() const { return touching_.size(); }
+    std::size_t contact_count() const;
 
-    // Called by the components' on_enable and on_disable.
+    // Queries find colliders through a tree of their bounds, which the physics step and the
+    // first query of each frame bring up to date; a collider moved since then is still found
+    // while it stays within 0.25 m of where it was. Call this after teleporting colliders
+    // when a query of the same frame must see them at their new place.
+    void sync_poses() { sync(); }
+
+    // Called by the components' on_enable and on_disable; each is O(log n).
     void add(Collider* c);
     void remove(Collider* c);
     void add(Rigidbody* b);
     void remove(Rigidbody* b);
 
   private:
-    struct Proxy;
-    struct Pair;
+    struct State;
 
     void step();
+    void sync() const;
+    void sync_if_stale() const;
     void integrate(float dt);
-    void find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pairs) const;
-    void resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies);
-    void deliver(const std::vector<Pair>& fresh, const std::vector<Proxy>& proxies);
+    void find_pairs();
+    void resolve();
+    void remember_and_deliver();
+    Rigidbody* body_of(const Collider& c) const;
+    void compact_bodies();
+    static bool passes(const Collider& c, LayerMask mask, bool hit_triggers);
+    RaycastHit hit_on(Collider& c, const RayResult& r) const;
 
     engine::World& world_;
     int hook_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
-    std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> bodies_;
-    std::uint64_t next_serial_ = 1;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;  // sorted serial pairs
+    // Broadphase, registered colliders and bodies, and the step's reusable buffers.
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace physics
