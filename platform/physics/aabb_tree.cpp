@@ -36,23 +36,52 @@ void AabbTree::release(std::int32_t n) {
     free_ = n;
 }
 
+bool AabbTree::too_big(const Aabb& b) {
+    const Vec3 e = b.max - b.min;
+    return e.x > kOversized || e.y > kOversized || e.z > kOversized;
+}
+
+void AabbTree::attach(std::int32_t leaf) {
+    Node& n = nodes_[leaf];
+    if (!too_big(n.box)) {
+        insert_leaf(leaf);
+        return;
+    }
+    n.parent = kNone;
+    n.listed = static_cast<std::int32_t>(oversized_.size());
+    oversized_.push_back(leaf);
+}
+
+void AabbTree::detach(std::int32_t leaf) {
+    Node& n = nodes_[leaf];
+    if (n.listed == kNone) {
+        remove_leaf(leaf);
+        return;
+    }
+    const std::int32_t last = oversized_.back();
+    oversized_[static_cast<std::size_t>(n.listed)] = last;
+    nodes_[last].listed = n.listed;
+    oversized_.pop_back();
+    n.listed = kNone;
+}
+
 std::int32_t AabbTree::insert(const Aabb& box, std::uint32_t item) {
     const std::int32_t leaf = allocate();
     nodes_[leaf].box = box;
     nodes_[leaf].item = item;
-    insert_leaf(leaf);
+    attach(leaf);
     return leaf;
 }
 
 void AabbTree::remove(std::int32_t leaf) {
-    remove_leaf(leaf);
+    detach(leaf);
     release(leaf);
 }
 
 void AabbTree::update(std::int32_t leaf, const Aabb& box) {
-    remove_leaf(leaf);
+    detach(leaf);
     nodes_[leaf].box = box;
-    insert_leaf(leaf);
+    attach(leaf);
 }
 
 void AabbTree::insert_leaf(std::int32_t leaf) {

@@ -5,6 +5,11 @@
 // or a ray visits O(log n) nodes plus what it meets, and inserting, moving or removing a leaf
 // costs O(log n).
 //
+// Boxes longer than kOversized on some side (a level's floor, its long walls) stay out of the
+// hierarchy in a plain list that every query also checks. Inside it, a subtree holding a
+// floor grows by nothing whatever joins it, so everything would pile in under the floor and
+// each query would walk the whole tree.
+//
 // Nothing here depends on the order items are visited in; callers that promise an order sort
 // what they collect.
 
@@ -18,6 +23,7 @@ namespace physics {
 class AabbTree {
   public:
     static constexpr std::int32_t kNone = -1;
+    static constexpr float kOversized = 16.0f;
 
     // Returns the new leaf.
     std::int32_t insert(const Aabb& box, std::uint32_t item);
@@ -26,8 +32,8 @@ class AabbTree {
     void update(std::int32_t leaf, const Aabb& box);
 
     const Aabb& box(std::int32_t leaf) const { return nodes_[leaf].box; }
-    bool empty() const { return root_ == kNone; }
-    // Longest path from the root; for tests and benchmarks.
+    bool empty() const { return root_ == kNone && oversized_.empty(); }
+    // Longest path from the root of the hierarchy; for tests and benchmarks.
     int height() const { return root_ == kNone ? 0 : nodes_[root_].height; }
 
     // Calls visit(item) for every leaf whose box overlaps `box`.
@@ -49,6 +55,7 @@ class AabbTree {
         std::int32_t right = kNone;
         std::int32_t height = 0;  // 0 for leaves
         std::uint32_t item = 0;
+        std::int32_t listed = kNone;  // place in the oversized list, for leaves kept there
         bool leaf() const { return left == kNone; }
     };
 
@@ -79,6 +86,9 @@ class AabbTree {
         std::vector<std::int32_t> spill_;
     };
 
+    static bool too_big(const Aabb& b);
+    void attach(std::int32_t leaf);
+    void detach(std::int32_t leaf);
     std::int32_t allocate();
     void release(std::int32_t n);
     void insert_leaf(std::int32_t leaf);
@@ -87,12 +97,15 @@ class AabbTree {
     std::int32_t balance(std::int32_t a);
 
     std::vector<Node> nodes_;
+    std::vector<std::int32_t> oversized_;  // leaves kept out of the hierarchy
     std::int32_t root_ = kNone;
     std::int32_t free_ = kNone;
 };
 
 template <class Visit>
 void AabbTree::query(const Aabb& box, Visit&& visit) const {
+    for (std::int32_t leaf : oversized_)
+        if (nodes_[leaf].box.overlaps(box)) visit(nodes_[leaf].item);
     if (root_ == kNone) return;
     Stack stack;
     stack.push(root_);
@@ -110,7 +123,7 @@ void AabbTree::query(const Aabb& box, Visit&& visit) const {
 
 template <class Visit>
 void AabbTree::cast(Vec3 origin, Vec3 direction, float reach, Vec3 grow, Visit&& visit) const {
-    if (root_ == kNone || !(reach >= 0)) return;
+    if (!(reach >= 0)) return;
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {direction.x, direction.y, direction.z};
     const float g[3] = {grow.x, grow.y, grow.z};
@@ -137,6 +150,9 @@ void AabbTree::cast(Vec3 origin, Vec3 direction, float reach, Vec3 grow, Visit&&
         }
         return true;
     };
+    for (std::int32_t leaf : oversized_)
+        if (crosses(nodes_[leaf].box)) reach = visit(nodes_[leaf].item, reach);
+    if (root_ == kNone) return;
     Stack stack;
     stack.push(root_);
     while (!stack.empty()) {

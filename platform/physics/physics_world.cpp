@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/weak.hpp"
@@ -32,6 +33,27 @@ constexpr Vec3 kMargin3{kContactMargin, kContactMargin, kContactMargin};
 
 using Key = std::pair<std::uint64_t, std::uint64_t>;
 
+Key ordered(std::uint64_t x, std::uint64_t y) {
+    return x < y ? Key{x, y} : Key{y, x};
+}
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        return static_cast<std::size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+};
+
+bool same_shape(const Shape& x, const Shape& y) {
+    if (x.index() != y.index()) return false;
+    if (const auto* r = std::get_if<RoundShape>(&x)) {
+        const auto& q = std::get<RoundShape>(y);
+        return r->a == q.a && r->b == q.b && r->radius == q.radius;
+    }
+    const auto& b = std::get<BoxShape>(x);
+    const auto& q = std::get<BoxShape>(y);
+    return b.center == q.center && b.half_extents == q.half_extents && b.rotation == q.rotation;
+}
+
 Aabb fatten(const Aabb& b) {
     const Vec3 m{kFatMargin, kFatMargin, kFatMargin};
     return {b.min - m, b.max + m};
@@ -57,7 +79,16 @@ struct BroadphaseProxy {
     bool moving = false;  // in the tree of things that meet scenery; see State
     Rigidbody* body = nullptr;
     Shape shape;
-    Aabb box;  // the shape's bounds grown by the contact margin
+    Aabb box;                    // the shape's bounds grown by the contact margin
+    Aabb fat;                    // its box in the tree, with room to move
+    bool box_stale = false;      // resolve() measured `shape` again after a push-out
+    std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
+};
+
+// Two colliders whose tree boxes overlap; the serials tell when a slot changed hands.
+struct Candidate {
+    std::uint32_t a, b;
+    std::uint64_t serial_a, serial_b;
 };
 
 struct ContactPair {
@@ -65,6 +96,10 @@ struct ContactPair {
     Manifold m;          // normal from a to b
     bool trigger;
     Vec3 va, vb;  // body velocities at detection, before any push-out
+    bool two_boxes = false;
+    // Set by resolve(): the clock when last measured, and whether that did nothing.
+    std::uint32_t seen = 0;
+    bool idle = false;
 };
 
 struct ContactEvent {
@@ -100,8 +135,15 @@ struct PhysicsWorld::State {
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
 
+    // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
+    // changed since the last step (they look for new candidates).
+    std::vector<Candidate> candidates;
+    std::unordered_set<Key, KeyHash> candidate_keys;
+    std::vector<std::uint32_t> refreshed;
+
     // Reused by every step.
     std::vector<ContactPair> pairs;
+    std::vector<std::uint32_t> changed_at, moved_at;  // resolve()'s clock, by body slot
     std::vector<Key> now;
     std::vector<ContactEvent> events;
     std::vector<engine::Weak<engine::Component>> targets;
@@ -168,7 +210,9 @@ void PhysicsWorld::add(Collider* c) {
     p.shape = c->world_shape();
     const Aabb b = physics::bounds(p.shape);
     p.box = {b.min - kMargin3, b.max + kMargin3};
-    p.leaf = s.tree(p.moving).insert(fatten(p.box), slot);
+    p.fat = fatten(p.box);
+    p.leaf = s.tree(p.moving).insert(p.fat, slot);
+    s.refreshed.push_back(slot);
     ++s.live_proxies;
     s.joined_stale = true;
 }
@@ -264,16 +308,25 @@ void PhysicsWorld::sync() const {
         Collider* c = p.collider;
         if (!c) continue;
         p.body = body_of(*c);
-        p.shape = c->world_shape();
-        const Aabb b = physics::bounds(p.shape);
-        p.box = {b.min - kMargin3, b.max + kMargin3};
+        // Most of a level stands still: its box needs no measuring again.
+        const Shape shape = c->world_shape();
+        if (p.box_stale || !same_shape(shape, p.shape)) {
+            p.shape = shape;
+            const Aabb b = physics::bounds(p.shape);
+            p.box = {b.min - kMargin3, b.max + kMargin3};
+            p.box_stale = false;
+        }
         const bool moving = p.body || c->is_trigger;
         if (moving != p.moving) {
             s.tree(p.moving).remove(p.leaf);
             p.moving = moving;
-            p.leaf = s.tree(moving).insert(fatten(p.box), slot);
-        } else if (!encloses(s.tree(moving).box(p.leaf), p.box)) {
-            s.tree(moving).update(p.leaf, fatten(p.box));
+            p.fat = fatten(p.box);
+            p.leaf = s.tree(moving).insert(p.fat, slot);
+            s.refreshed.push_back(slot);
+        } else if (!encloses(p.fat, p.box)) {
+            p.fat = fatten(p.box);
+            s.tree(moving).update(p.leaf, p.fat);
+            s.refreshed.push_back(slot);
         }
     }
     s.synced_frame = world_.time().frame_count;
@@ -319,30 +372,54 @@ void PhysicsWorld::integrate(float dt) {
 
 void PhysicsWorld::find_pairs() {
     State& s = *state_;
-    s.pairs.clear();
-    const auto& proxies = s.proxies;
-    for (std::uint32_t i = 0; i < proxies.size(); ++i) {
-        const BroadphaseProxy& p = proxies[i];
-        if (!p.collider || !p.moving || !p.collider->is_active_and_enabled()) continue;
-        auto meet = [&](std::uint32_t j) {
+    auto& proxies = s.proxies;
+    // Candidates are the pairs whose tree boxes overlap. Those boxes change only when a
+    // collider joins or leaves its box, so only such colliders look for new partners; a
+    // level at rest looks into neither tree.
+    for (std::uint32_t slot : s.refreshed) {
+        const BroadphaseProxy& p = proxies[slot];
+        if (!p.collider) continue;
+        auto note = [&](std::uint32_t j) {
             const BroadphaseProxy& q = proxies[j];
-            // Two moving colliders meet once, from the side that joined first.
-            if (j == i || (q.moving && q.serial < p.serial)) return;
-            if (!p.box.overlaps(q.box) || !q.collider->is_active_and_enabled()) return;
-            if (&p.collider->game_object() == &q.collider->game_object()) return;
-            if (p.body && p.body == q.body) return;  // parts of one body never collide
-            const bool trigger = p.collider->is_trigger || q.collider->is_trigger;
-            std::uint32_t a = i, b = j;
-            if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
-            auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
-            if (!m) return;
-            auto vel = [](const Rigidbody* r) {
-                return r && !r->is_kinematic ? r->velocity : Vec3::zero();
-            };
-            s.pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body)});
+            if (j == slot || (!p.moving && !q.moving)) return;
+            if (s.candidate_keys.insert(ordered(p.serial, q.serial)).second)
+                s.candidates.push_back({slot, j, p.serial, q.serial});
         };
-        s.moving.query(p.box, meet);
-        s.scenery.query(p.box, meet);
+        s.moving.query(p.fat, note);
+        if (p.moving) s.scenery.query(p.fat, note);
+    }
+    s.refreshed.clear();
+
+    s.pairs.clear();
+    for (std::size_t k = 0; k < s.candidates.size();) {
+        const Candidate c = s.candidates[k];
+        const BroadphaseProxy& p = proxies[c.a];
+        const BroadphaseProxy& q = proxies[c.b];
+        // A slot given to a newer collider carries another serial.
+        if (p.serial != c.serial_a || q.serial != c.serial_b || (!p.moving && !q.moving) ||
+            !p.fat.overlaps(q.fat)) {
+            s.candidate_keys.erase(ordered(c.serial_a, c.serial_b));
+            s.candidates[k] = s.candidates.back();
+            s.candidates.pop_back();
+            continue;
+        }
+        ++k;
+        if (!p.box.overlaps(q.box) || !p.collider->is_active_and_enabled() ||
+            !q.collider->is_active_and_enabled())
+            continue;
+        if (&p.collider->game_object() == &q.collider->game_object()) continue;
+        if (p.body && p.body == q.body) continue;  // parts of one body never collide
+        const bool trigger = p.collider->is_trigger || q.collider->is_trigger;
+        std::uint32_t a = c.a, b = c.b;
+        if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
+        auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
+        if (!m) continue;
+        auto vel = [](const Rigidbody* r) {
+            return r && !r->is_kinematic ? r->velocity : Vec3::zero();
+        };
+        s.pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body),
+                           std::holds_alternative<BoxShape>(p.shape) &&
+                               std::holds_alternative<BoxShape>(q.shape)});
     }
     // Events and push-outs go in the order colliders joined, wherever they stand.
     std::sort(s.pairs.begin(), s.pairs.end(), [&](const ContactPair& x, const ContactPair& y) {
@@ -351,31 +428,87 @@ void PhysicsWorld::find_pairs() {
     });
 }
 
+bool PhysicsWorld::bodies_nested() const {
+    const State& s = *state_;
+    for (const auto* b : s.bodies) {
+        if (!b) continue;
+        for (const engine::GameObject* o = b->game_object().parent(); o; o = o->parent())
+            if (s.body_filter[State::filter_slot(o)] != 0 && s.body_on.count(o) != 0) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::resolve() {
-    const auto& pairs = state_->pairs;
-    const auto& proxies = state_->proxies;
+    State& s = *state_;
+    auto& pairs = s.pairs;
+    auto& proxies = s.proxies;
+    if (pairs.empty()) return;
+    // A contact's outcome depends only on the poses and velocities of its two sides. While no
+    // body sits inside another body's hierarchy, a collider's pose changes only when its own
+    // body is pushed, so a contact that did nothing is passed over until one of its bodies
+    // changes, and a shape is measured again only after its body moved. The result is the one
+    // of measuring every contact on every pass, bit for bit. Nested bodies measure everything.
+    const bool measure_all = bodies_nested();
+    s.changed_at.assign(s.bodies.size(), 0);
+    s.moved_at.assign(s.bodies.size(), 0);
+    std::uint32_t clock = 1;
+    for (auto& p : pairs) {
+        p.idle = false;
+        p.seen = 0;
+    }
+    for (auto& p : pairs)
+        for (std::uint32_t side : {p.a, p.b}) proxies[side].shape_at = clock;
+    auto stamp = [&](const Rigidbody* b, const std::vector<std::uint32_t>& at) {
+        return b ? at[b->slot_] : 0u;
+    };
+    auto shape_of = [&](BroadphaseProxy& p) -> const Shape& {
+        if (measure_all || stamp(p.body, s.moved_at) > p.shape_at) {
+            p.shape = p.collider->world_shape();
+            p.shape_at = clock;
+            p.box_stale = true;
+        }
+        return p.shape;
+    };
+    auto push = [&](Rigidbody* b, Vec3 delta) {
+        move_by(b, delta);
+        s.changed_at[b->slot_] = s.moved_at[b->slot_] = ++clock;
+    };
+
     // One pass over the contacts fixes each against the state the previous ones left; a box
     // in a stack is pushed down into the floor by the box above it. Repeated passes
     // (Gauss-Seidel) let the corrections travel through a stack; scenes without stacks settle
     // in the first pass and stop there.
     for (int pass = 0; pass < kSolverPasses; ++pass) {
         bool moved = false;
-        for (const auto& p : pairs) {
+        for (auto& p : pairs) {
             if (p.trigger) continue;
             Rigidbody* ba = proxies[p.a].body;
             Rigidbody* bb = proxies[p.b].body;
+            if (!measure_all && p.idle && stamp(ba, s.changed_at) <= p.seen &&
+                stamp(bb, s.changed_at) <= p.seen)
+                continue;
+            p.idle = true;
             const float ia = ba ? ba->inverse_mass() : 0.0f;
             const float ib = bb ? bb->inverse_mass() : 0.0f;
             if (ia + ib <= 0) continue;
-            // Earlier push-outs may have moved either side: measure again.
-            auto m =
-                collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
+            // Earlier push-outs may have moved either side: measure again. Sides nothing has
+            // moved yet still have the contact the pair search measured; for a round shape
+            // its depth tells all a test without margin would (two boxes may differ).
+            std::optional<Manifold> m;
+            if (!measure_all && !p.two_boxes && stamp(ba, s.moved_at) == 0 &&
+                stamp(bb, s.moved_at) == 0) {
+                if (p.m.depth > 0) m = p.m;
+            } else {
+                m = collide(shape_of(proxies[p.a]), shape_of(proxies[p.b]));
+            }
+            p.seen = clock;
             if (!m) continue;
             const Vec3 n = m->normal;
             if (m->depth > kResolvedDepth) {
-                if (ia > 0) move_by(ba, n * (-m->depth * ia / (ia + ib)));
-                if (ib > 0) move_by(bb, n * (m->depth * ib / (ia + ib)));
+                if (ia > 0) push(ba, n * (-m->depth * ia / (ia + ib)));
+                if (ib > 0) push(bb, n * (m->depth * ib / (ia + ib)));
                 moved = true;
+                p.idle = false;
             }
             const Vec3 va = ia > 0 ? ba->velocity : Vec3::zero();
             const Vec3 vb = ib > 0 ? bb->velocity : Vec3::zero();
@@ -385,7 +518,10 @@ void PhysicsWorld::resolve() {
                 const float j = -approach / (ia + ib);
                 if (ia > 0) ba->velocity -= n * (j * ia);
                 if (ib > 0) bb->velocity += n * (j * ib);
+                if (ia > 0) s.changed_at[ba->slot_] = ++clock;
+                if (ib > 0) s.changed_at[bb->slot_] = ++clock;
                 moved = true;
+                p.idle = false;
             }
         }
         if (!moved) break;

@@ -115,6 +115,7 @@ class PhysicsWorld {
     void integrate(float dt);
     void find_pairs();
     void resolve();
+    bool bodies_nested() const;
     void remember_and_deliver();
     Rigidbody* body_of(const Collider& c) const;
     void compact_bodies();

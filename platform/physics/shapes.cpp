@@ -108,7 +108,8 @@ std::optional<Manifold> round_round(const RoundShape& a, const RoundShape& b, fl
 // Normal points from the box to the round shape.
 std::optional<Manifold> box_round(const BoxShape& box, const RoundShape& r, float margin) {
     const Vec3 h = box.half_extents;
-    Vec3 la = to_local(box, r.a), lb = to_local(box, r.b);
+    const Vec3 la = to_local(box, r.a);
+    const Vec3 lb = r.b == r.a ? la : to_local(box, r.b);  // a sphere: one point
     Vec3 p = la;
     if ((lb - la).sqr_length() > kEps) {
         // The signed distance to a convex set is convex along a line, so the deepest point of

@@ -34,14 +34,17 @@ std::optional<float> entry(const Aabb& b, Vec3 o, Vec3 d, float reach) {
     return enter;
 }
 
-// The tree against a plain list through inserts, moves and removals: every box query and
-// every ray finds exactly what a walk over all boxes finds, and the tree stays shallow.
+// The tree against a plain list through inserts, moves and removals, oversized boxes among
+// them: every box query and every ray finds exactly what a walk over all boxes finds, and the
+// tree stays shallow.
 TEST(AabbTree, FindsWhatAWalkOverEveryBoxFindsThroughInsertsMovesAndRemovals) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<float> at(-50, 50), size(0.1f, 4), unit(-1, 1);
+    int made = 0;
     auto random_box = [&] {
         const Vec3 c{at(gen), at(gen) * 0.1f, at(gen)};
-        const Vec3 h{size(gen), size(gen), size(gen)};
+        Vec3 h{size(gen), size(gen), size(gen)};
+        if (++made % 40 == 0) h.x *= 20;  // a floor or a long wall, kept out of the hierarchy
         return Aabb{c - h, c + h};
     };
     AabbTree tree;
