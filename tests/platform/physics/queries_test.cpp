@@ -513,6 +513,52 @@ TEST(ShapeCast, FindsTheFirstTouchAlongTheWay) {
     }
 }
 
+TEST_F(Queries, CollidersListAndQueriesFollowTheOrderOfJoiningThroughLeavesAndReturns) {
+    std::vector<GameObject*> all;
+    for (const char* name : {"A", "B", "C", "D"}) all.push_back(sphere(name, {0, 0, 0}, 1));
+    all[1]->set_active(false);
+    all[3]->get_component<SphereCollider>()->set_enabled(false);
+    all[1]->set_active(true);  // B joins again, after C
+    auto names = [](const std::vector<physics::Collider*>& list) {
+        Names out;
+        for (auto* c : list) out.push_back(c->game_object().name());
+        return out;
+    };
+    EXPECT_EQ(names(physics.colliders()), (Names{"A", "C", "B"}));
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::RoundShape{{0, 0, 0}, {0, 0, 0}, 0.5f}, physics::kAllLayers, false,
+                    touching);
+    EXPECT_EQ(names(touching), (Names{"A", "C", "B"}));
+    auto hit = physics.raycast({0, 0, -5}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "A") << "equal distances: the first to join";
+}
+
+TEST_F(Queries, QueriesFindCollidersWhereGameCodeMovedThem) {
+    GameObject* target = sphere("Target", {0, 0, 10}, 0.5f);
+    auto seen_at = [&](float z) {
+        auto hit = physics.raycast({0, 0, z - 3}, {0, 0, 1}, 2.6f);
+        return hit && hit->object == target;
+    };
+    ASSERT_TRUE(seen_at(10));
+
+    // A step's worth of walking is seen at once.
+    target->transform().set_position({0, 0, 10.2f});
+    EXPECT_TRUE(seen_at(10.2f));
+    // A teleport is seen after the next frame, or at once when the mover says so.
+    target->transform().set_position({0, 0, 30});
+    physics.sync_poses();
+    EXPECT_TRUE(seen_at(30));
+    EXPECT_FALSE(seen_at(10));
+    target->transform().set_position({0, 0, 50});
+    world.tick();
+    EXPECT_TRUE(seen_at(50));
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::RoundShape{{0, 0, 50}, {0, 0, 50}, 0.1f}, physics::kAllLayers, false,
+                    touching);
+    EXPECT_EQ(touching.size(), 1u);
+}
+
 TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {
     const std::pair<int, std::string_view> named[] = {
         {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"},  {5, "UI"},
