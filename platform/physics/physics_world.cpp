@@ -25,11 +25,14 @@ constexpr int kSolverPasses = 16;
 constexpr float kResolvedDepth = 1e-5f;
 constexpr float kResolvedSpeed = 1e-4f;
 
-// Room a collider's box in the broadphase leaves around its shape: a collider moving less
-// than this since the last sync keeps its place in the tree and is still found by queries.
-constexpr float kFatMargin = 0.25f;
+// Room a collider's box in the tree leaves around its shape, and the least room every sync
+// leaves it: a collider game code moves by less than kQueryRoom after a sync is still found
+// by queries, and one moving slowly keeps its place in the tree for several steps.
+constexpr float kFatMargin = 0.3f;
+constexpr float kQueryRoom = 0.15f;
 
 constexpr Vec3 kMargin3{kContactMargin, kContactMargin, kContactMargin};
+constexpr Vec3 kRoom3{kQueryRoom, kQueryRoom, kQueryRoom};
 
 using Key = std::pair<std::uint64_t, std::uint64_t>;
 
@@ -323,7 +326,7 @@ void PhysicsWorld::sync() const {
             p.fat = fatten(p.box);
             p.leaf = s.tree(moving).insert(p.fat, slot);
             s.refreshed.push_back(slot);
-        } else if (!encloses(p.fat, p.box)) {
+        } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
             p.fat = fatten(p.box);
             s.tree(moving).update(p.leaf, p.fat);
             s.refreshed.push_back(slot);

@@ -6,7 +6,14 @@
 // overlap, ray casts and simple rigid bodies, which a few hundred lines cover. Owning them
 // keeps results deterministic (same inputs, same contacts, same order of events on every
 // device), adds no dependency to the build, and lets contacts be delivered at a fixed point of
-// our frame loop: the Physics phase, before start and update.
+// our frame loop: the Physics phase, before start and update. bench/physics measures it beside
+// Bullet on the same scenes.
+//
+// Colliders are found through two bounding-volume trees (aabb_tree.hpp): one for scenery
+// (solid, no body), one for bodies' colliders and triggers. Scenery never meets scenery, so
+// the pair search starts only from the second tree, and pairs whose tree boxes overlap are
+// kept from step to step; ray casts, shape casts and overlaps walk both trees. Joining and
+// leaving cost O(log n), so a level of n colliders loads in O(n log n).
 //
 // Each frame with a non-zero scaled delta time, the Physics hook:
 //   1. integrates every body (gravity, forces, drag) on the scaled delta time
@@ -95,9 +102,9 @@ class PhysicsWorld {
     std::size_t contact_count() const;
 
     // Queries find colliders through a tree of their bounds, which the physics step and the
-    // first query of each frame bring up to date; a collider moved since then is still found
-    // while it stays within 0.25 m of where it was. Call this after teleporting colliders
-    // when a query of the same frame must see them at their new place.
+    // first query of each frame bring up to date; a collider game code moved since then by
+    // less than 0.15 m is still found. Call this after teleporting colliders when a query of
+    // the same frame must see them at their new place.
     void sync_poses() { sync(); }
 
     // Called by the components' on_enable and on_disable; each is O(log n).

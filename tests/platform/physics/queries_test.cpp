@@ -543,8 +543,8 @@ TEST_F(Queries, QueriesFindCollidersWhereGameCodeMovedThem) {
     ASSERT_TRUE(seen_at(10));
 
     // A step's worth of walking is seen at once.
-    target->transform().set_position({0, 0, 10.2f});
-    EXPECT_TRUE(seen_at(10.2f));
+    target->transform().set_position({0, 0, 10.1f});
+    EXPECT_TRUE(seen_at(10.1f));
     // A teleport is seen after the next frame, or at once when the mover says so.
     target->transform().set_position({0, 0, 30});
     physics.sync_poses();
