@@ -92,8 +92,9 @@ void BM_SphereCast(benchmark::State& state) {
 BENCHMARK(BM_SphereCast)->Arg(1000)->Arg(10000);
 
 // A level's objects, one collider each, joining the physics world as the level loads and
-// leaving it as the level is unloaded. Should grow linearly with the count.
-void BM_SceneLoad(benchmark::State& state) {
+// leaving it as the level is unloaded. Should grow linearly with the count. The same objects
+// without colliders tell the engine's share apart.
+void scene_load(benchmark::State& state, bool with_colliders) {
     const Scene scene = make_scene(static_cast<int>(state.range(0)), 0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,7 +104,7 @@ void BM_SceneLoad(benchmark::State& state) {
         for (const Crate& c : scene.crates) {
             auto* o = w->create_object("Crate");
             o->transform().set_position({c.x, 1, c.z});
-            o->add_component<physics::BoxCollider>()->size = {2, 2, 2};
+            if (with_colliders) o->add_component<physics::BoxCollider>()->size = {2, 2, 2};
         }
         for (auto* o : w->root_objects()) o->set_active(false);  // leaving, one by one
         state.PauseTiming();
@@ -113,10 +114,21 @@ void BM_SceneLoad(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+void BM_SceneLoad(benchmark::State& state) {
+    scene_load(state, true);
+}
+void BM_SceneLoadWithoutColliders(benchmark::State& state) {
+    scene_load(state, false);
+}
 BENCHMARK(BM_SceneLoad)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SceneLoadWithoutColliders)
+    ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();

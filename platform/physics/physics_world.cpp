@@ -100,7 +100,9 @@ struct ContactPair {
     bool trigger;
     Vec3 va, vb;  // body velocities at detection, before any push-out
     bool two_boxes = false;
-    // Set by resolve(): the clock when last measured, and whether that did nothing.
+    // Set by resolve(): the sides' body slots (the spare last slot for none), the clock when
+    // last measured, and whether that did nothing.
+    std::uint32_t body_a = 0, body_b = 0;
     std::uint32_t seen = 0;
     bool idle = false;
 };
@@ -452,12 +454,17 @@ void PhysicsWorld::resolve() {
     // changes, and a shape is measured again only after its body moved. The result is the one
     // of measuring every contact on every pass, bit for bit. Nested bodies measure everything.
     const bool measure_all = bodies_nested();
-    s.changed_at.assign(s.bodies.size(), 0);
-    s.moved_at.assign(s.bodies.size(), 0);
+    const auto none = static_cast<std::uint32_t>(s.bodies.size());
+    s.changed_at.assign(s.bodies.size() + 1, 0);
+    s.moved_at.assign(s.bodies.size() + 1, 0);
     std::uint32_t clock = 1;
     for (auto& p : pairs) {
         p.idle = false;
         p.seen = 0;
+        const Rigidbody* ba = proxies[p.a].body;
+        const Rigidbody* bb = proxies[p.b].body;
+        p.body_a = ba ? ba->slot_ : none;
+        p.body_b = bb ? bb->slot_ : none;
     }
     for (auto& p : pairs)
         for (std::uint32_t side : {p.a, p.b}) proxies[side].shape_at = clock;
@@ -485,12 +492,12 @@ void PhysicsWorld::resolve() {
         bool moved = false;
         for (auto& p : pairs) {
             if (p.trigger) continue;
-            Rigidbody* ba = proxies[p.a].body;
-            Rigidbody* bb = proxies[p.b].body;
-            if (!measure_all && p.idle && stamp(ba, s.changed_at) <= p.seen &&
-                stamp(bb, s.changed_at) <= p.seen)
+            if (!measure_all && p.idle && s.changed_at[p.body_a] <= p.seen &&
+                s.changed_at[p.body_b] <= p.seen)
                 continue;
             p.idle = true;
+            Rigidbody* ba = proxies[p.a].body;
+            Rigidbody* bb = proxies[p.b].body;
             const float ia = ba ? ba->inverse_mass() : 0.0f;
             const float ib = bb ? bb->inverse_mass() : 0.0f;
             if (ia + ib <= 0) continue;
