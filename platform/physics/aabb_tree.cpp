@@ -36,9 +36,11 @@ void AabbTree::release(std::int32_t n) {
     free_ = n;
 }
 
+// Boxes that are not finite go to the list too: merged into the hierarchy, one NaN would make
+// every ancestor's box miss every query and hide all its neighbours.
 bool AabbTree::too_big(const Aabb& b) {
     const Vec3 e = b.max - b.min;
-    return e.x > kOversized || e.y > kOversized || e.z > kOversized;
+    return !(e.x <= kOversized && e.y <= kOversized && e.z <= kOversized);
 }
 
 void AabbTree::attach(std::int32_t leaf) {

@@ -5,10 +5,10 @@
 // or a ray visits O(log n) nodes plus what it meets, and inserting, moving or removing a leaf
 // costs O(log n).
 //
-// Boxes longer than kOversized on some side (a level's floor, its long walls) stay out of the
-// hierarchy in a plain list that every query also checks. Inside it, a subtree holding a
-// floor grows by nothing whatever joins it, so everything would pile in under the floor and
-// each query would walk the whole tree.
+// Boxes longer than kOversized on some side (a level's floor, its long walls) and boxes that
+// are not finite stay out of the hierarchy in a plain list that every query also checks. Inside it,
+// a subtree holding a floor grows by nothing whatever joins it, so everything would pile in under
+// the floor and each query would walk the whole tree.
 //
 // Nothing here depends on the order items are visited in; callers that promise an order sort
 // what they collect.

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
@@ -57,6 +59,11 @@ bool same_shape(const Shape& x, const Shape& y) {
     return b.center == q.center && b.half_extents == q.half_extents && b.rotation == q.rotation;
 }
 
+bool finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
 Aabb fatten(const Aabb& b) {
     const Vec3 m{kFatMargin, kFatMargin, kFatMargin};
     return {b.min - m, b.max + m};
@@ -82,11 +89,24 @@ struct BroadphaseProxy {
     bool moving = false;  // in the tree of things that meet scenery; see State
     Rigidbody* body = nullptr;
     Shape shape;
-    Aabb box;                    // the shape's bounds grown by the contact margin
-    Aabb fat;                    // its box in the tree, with room to move
-    bool box_stale = false;      // resolve() measured `shape` again after a push-out
+    Aabb box;                // the shape's bounds grown by the contact margin
+    Aabb fat;                // its box in the tree, with room to move
+    bool box_stale = false;  // resolve() measured `shape` again after a push-out
+    bool reported_broken = false;
     std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
 };
+
+// Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
+// no query finds it, while every other collider carries on.
+namespace {
+void report_if_broken(BroadphaseProxy& p) {
+    const bool broken = !finite(p.box);
+    if (broken && !p.reported_broken)
+        device::log("physics: collider on \"" + p.collider->game_object().name() +
+                    "\" has a shape that is not finite; it takes part in nothing until fixed");
+    p.reported_broken = broken;
+}
+}  // namespace
 
 // Two colliders whose tree boxes overlap; the serials tell when a slot changed hands.
 struct Candidate {
@@ -218,6 +238,7 @@ void PhysicsWorld::add(Collider* c) {
     p.fat = fatten(p.box);
     p.leaf = s.tree(p.moving).insert(p.fat, slot);
     s.refreshed.push_back(slot);
+    report_if_broken(p);
     ++s.live_proxies;
     s.joined_stale = true;
 }
@@ -320,6 +341,7 @@ void PhysicsWorld::sync() const {
             const Aabb b = physics::bounds(p.shape);
             p.box = {b.min - kMargin3, b.max + kMargin3};
             p.box_stale = false;
+            report_if_broken(p);
         }
         const bool moving = p.body || c->is_trigger;
         if (moving != p.moving) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "support.hpp"
 
@@ -557,6 +561,38 @@ TEST_F(Queries, QueriesFindCollidersWhereGameCodeMovedThem) {
     physics.overlap(physics::RoundShape{{0, 0, 50}, {0, 0, 50}, 0.1f}, physics::kAllLayers, false,
                     touching);
     EXPECT_EQ(touching.size(), 1u);
+}
+
+TEST_F(Queries, ABrokenColliderIsReportedOnceAndHidesNoOther) {
+    auto capture = std::make_shared<device::CaptureSink>();
+    device::Log::global().add_sink(capture);
+    // Broken colliders join first and last, around a crowd that shares the trees with them.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    sphere("Broken", {nan, 0, 0}, 0.5f);
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    for (int i = 0; i < 40; ++i)
+        sphere("Crowd", {static_cast<float>(i % 8), 3, 5.0f + i / 8}, 0.3f);
+    sphere("Broken", {0, nan, 0}, 0.5f);
+    GameObject* ball = sphere("Ball", {0, 2, 0}, 0.5f);
+    body(ball);
+    Recorder* rec = recorder(ball);
+    world.run_for(1.0);
+    device::Log::global().remove_sink(capture);
+
+    EXPECT_EQ(rec->others(), Names{"Floor"});
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 5e-3f);
+    auto hit = physics.raycast({3, 3, -5}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Crowd");
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::BoxShape{{3.5f, 3, 7}, {4, 0.5f, 3}, Quat{}}, physics::kAllLayers,
+                    false, touching);
+    EXPECT_EQ(touching.size(), 40u);
+    const auto lines = capture->lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("\"Broken\"") != std::string::npos; }),
+              2);
 }
 
 TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {
