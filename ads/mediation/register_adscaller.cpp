@@ -1,4 +1,5 @@
 #include "ads/mediation/adscaller.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "ads/mediation/placements.hpp"
 
 namespace ads {
@@ -8,6 +9,15 @@ void register_adscaller_types() {
     if (!r.find("Adscaller")) r.add<Adscaller>("Adscaller");
     if (!r.find("Levelselectionprefab")) r.add<Levelselectionprefab>("Levelselectionprefab");
     if (!r.find("Gameplayprefab")) r.add<Gameplayprefab>("Gameplayprefab");
+    // What mediation asks of AdMob, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "admob", AdKind::Interstitial,
+        adapter_hooks<Adscaller, &Adscaller::checkisinterstitial,
+                      &Adscaller::show_AdmobInsterstitial, &Adscaller::RequestInterstitial>());
+    table.add("admob", AdKind::Video,
+              adapter_hooks<Adscaller, &Adscaller::checkisvideo, &Adscaller::show_AdmobVideo,
+                            &Adscaller::RequestVideo>());
 }
 
 }  // namespace ads

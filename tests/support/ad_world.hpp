@@ -19,7 +19,6 @@ class AdWorld {
   public:
     explicit AdWorld(std::string content_dir = {}) {
         ads::register_config_types();
-        ads::ReaderXMLController::reset_adorderhandler();
         device::DeviceConfig cfg;
         std::filesystem::create_directories(dir_.path() / "assets");
         cfg.assets_dir = dir_.path() / "assets";  // read-only for the device: keep data apart
@@ -38,10 +37,7 @@ class AdWorld {
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // awake has published it; it must not start loading
     }
-    ~AdWorld() {
-        world_.reset();
-        ads::ReaderXMLController::instance = nullptr;
-    }
+    ~AdWorld() { world_.reset(); }
     AdWorld(const AdWorld&) = delete;
     AdWorld& operator=(const AdWorld&) = delete;
 

@@ -1,3 +1,4 @@
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -9,6 +10,18 @@ void register_applovin_types() {
     // Registering again would replace the declaration that live components point at.
     if (!r.find("AdsApplovinEventHandler"))
         r.add<AdsApplovinEventHandler>("AdsApplovinEventHandler");
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "applovin", AdKind::Interstitial,
+        adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::is_AvailableInstertitial,
+                      &AdsApplovinEventHandler::ShowInterstitial,
+                      &AdsApplovinEventHandler::requestInterstitial>());
+    table.add(
+        "applovin", AdKind::Video,
+        adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::is_AvailablerewardedVideo,
+                      &AdsApplovinEventHandler::ShowRewardedInterstitial,
+                      &AdsApplovinEventHandler::requestRewardedInsterstitial>());
 }
 
 }  // namespace ads

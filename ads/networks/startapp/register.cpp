@@ -1,3 +1,4 @@
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -8,6 +9,12 @@ void register_startapp_types() {
     auto& r = engine::TypeRegistry::global();
     // Registering again would replace the declaration that live components point at.
     if (!r.find("StartAppEventHandler")) r.add<StartAppEventHandler>("StartAppEventHandler");
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add("startapp", AdKind::Interstitial,
+              adapter_hooks<StartAppEventHandler, &StartAppEventHandler::is_Available_Interest,
+                            &StartAppEventHandler::show_Interestad,
+                            &StartAppEventHandler::request_interest>());
 }
 
 }  // namespace ads

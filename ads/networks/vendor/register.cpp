@@ -1,3 +1,4 @@
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/vendor/unity_ads_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -8,6 +9,15 @@ void register_vendor_types() {
     auto& r = engine::TypeRegistry::global();
     // Registering again would replace the declaration that live components point at.
     if (!r.find("UnityAdsEventHandler")) r.add<UnityAdsEventHandler>("UnityAdsEventHandler");
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "unityad", AdKind::Interstitial,
+        adapter_hooks<UnityAdsEventHandler, &UnityAdsEventHandler::is_interestitialAD_Available,
+                      &UnityAdsEventHandler::show_Interst_Ad>());
+    table.add("unityad", AdKind::Video,
+              adapter_hooks<UnityAdsEventHandler, &UnityAdsEventHandler::is_VideoAD_Available,
+                            &UnityAdsEventHandler::show_RewardVideo_Ad>());
 }
 
 }  // namespace ads
