@@ -49,7 +49,7 @@ class AdWorld {
     const std::filesystem::path& dir() const { return dir_.path(); }
 
     void set_order(int list, const std::string& tokens) {
-        ads::rebuild_order_list(ads::ReaderXMLController::adorderhandler(), list, tokens);
+        ads::rebuild_order_list(world_->service<ads::RunState>().orders, list, tokens);
     }
     void run(double seconds) { world_->run_for(seconds); }
     void frames(int n) { world_->run_frames(static_cast<std::uint64_t>(n)); }
