@@ -1,5 +1,7 @@
 #include "ads/mediation/network_table.hpp"
 
+#include <cstring>
+
 namespace ads {
 
 NetworkTable& NetworkTable::global() {
@@ -7,27 +9,65 @@ NetworkTable& NetworkTable::global() {
     return table;
 }
 
+std::uint64_t NetworkTable::head_of(std::string_view token) {
+    std::uint64_t head = 0;
+    // Fixed-size copies, so each is a load or two rather than a call.
+    switch (token.size()) {
+        case 0:
+            break;
+        case 1:
+            std::memcpy(&head, token.data(), 1);
+            break;
+        case 2:
+            std::memcpy(&head, token.data(), 2);
+            break;
+        case 3:
+            std::memcpy(&head, token.data(), 3);
+            break;
+        case 4:
+            std::memcpy(&head, token.data(), 4);
+            break;
+        case 5:
+            std::memcpy(&head, token.data(), 5);
+            break;
+        case 6:
+            std::memcpy(&head, token.data(), 6);
+            break;
+        case 7:
+            std::memcpy(&head, token.data(), 7);
+            break;
+        default:
+            std::memcpy(&head, token.data(), 8);
+            break;
+    }
+    return head;
+}
+
+const NetworkTable::Row* NetworkTable::find_row(std::string_view token) const {
+    const std::uint64_t head = head_of(token);
+    for (const auto& row : groups_[group_of(token.size())])
+        if (row.head == head && (token.size() <= sizeof head || row.token == token)) return &row;
+    return nullptr;
+}
+
 void NetworkTable::add(std::string_view token, AdKind kind, AdKindHooks hooks) {
     const auto k = static_cast<std::size_t>(kind);
-    for (auto& row : rows_)
-        if (row.token == token) {
-            row.hooks[k] = hooks;
-            row.has[k] = true;
-            return;
-        }
-    Row row;
-    row.token = std::string(token);
-    row.hooks[k] = hooks;
-    row.has[k] = true;
-    rows_.push_back(std::move(row));
+    // This table is not const here, so neither is the row found in it.
+    Row* row = const_cast<Row*>(find_row(token));
+    if (!row) {
+        auto& group = groups_[group_of(token.size())];
+        row = &group.emplace_back();
+        row->token = std::string(token);
+        row->head = head_of(token);
+    }
+    row->hooks[k] = hooks;
+    row->has[k] = true;
 }
 
 const AdKindHooks* NetworkTable::find(std::string_view token, AdKind kind) const {
+    const Row* row = find_row(token);
     const auto k = static_cast<std::size_t>(kind);
-    for (const auto& row : rows_)
-        if (row.token.size() == token.size() && row.token == token)
-            return row.has[k] ? &row.hooks[k] : nullptr;
-    return nullptr;
+    return row && row->has[k] ? &row->hooks[k] : nullptr;
 }
 
 bool NetworkTable::show(std::string_view token, AdKind kind, engine::World& world) const {

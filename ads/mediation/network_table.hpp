@@ -4,6 +4,7 @@
 // own rows when its types are registered, so the mediation controller names no adapter and a
 // new network is one more folder under ads/networks/.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,19 @@ class NetworkTable {
   private:
     struct Row {
         std::string token;
+        std::uint64_t head = 0;  // the token's first eight bytes
         AdKindHooks hooks[2];
         bool has[2] = {false, false};
     };
-    // A handful of rows: a scan comparing lengths first beats hashing every token.
-    std::vector<Row> rows_;
+    // Every walk looks up each token of its order, so rows are grouped by token length and
+    // told apart by their first eight bytes compared as one integer: a lookup scans a group of
+    // one to four rows, and tokens of up to eight characters (all of today's) need no string
+    // comparison. Longer tokens share the last group and compare in full.
+    static constexpr std::size_t kGroups = 16;
+    static std::uint64_t head_of(std::string_view token);
+    static std::size_t group_of(std::size_t size) { return size < kGroups ? size : kGroups - 1; }
+    const Row* find_row(std::string_view token) const;
+    std::vector<Row> groups_[kGroups];
 };
 
 // The hooks of an adapter reached through its class-wide `instance`: `Ready` is a flag or a
