@@ -9,7 +9,13 @@ NetworkTable& NetworkTable::global() {
     return table;
 }
 
-std::uint64_t NetworkTable::head_of(std::string_view token) {
+namespace {
+
+std::size_t group_of(std::size_t size, std::size_t groups) {
+    return size < groups ? size : groups - 1;
+}
+
+std::uint64_t head_of(std::string_view token) {
     std::uint64_t head = 0;
     // Fixed-size copies, so each is a load or two rather than a call.
     switch (token.size()) {
@@ -43,10 +49,14 @@ std::uint64_t NetworkTable::head_of(std::string_view token) {
     return head;
 }
 
+}  // namespace
+
 const NetworkTable::Row* NetworkTable::find_row(std::string_view token) const {
     const std::uint64_t head = head_of(token);
-    for (const auto& row : groups_[group_of(token.size())])
-        if (row.head == head && (token.size() <= sizeof head || row.token == token)) return &row;
+    const Group& group = groups_[group_of(token.size(), kGroups)];
+    for (std::size_t i = 0; i < group.heads.size(); ++i)
+        if (group.heads[i] == head && (token.size() <= sizeof head || group.rows[i].token == token))
+            return &group.rows[i];
     return nullptr;
 }
 
@@ -55,10 +65,10 @@ void NetworkTable::add(std::string_view token, AdKind kind, AdKindHooks hooks) {
     // This table is not const here, so neither is the row found in it.
     Row* row = const_cast<Row*>(find_row(token));
     if (!row) {
-        auto& group = groups_[group_of(token.size())];
-        row = &group.emplace_back();
+        Group& group = groups_[group_of(token.size(), kGroups)];
+        group.heads.push_back(head_of(token));
+        row = &group.rows.emplace_back();
         row->token = std::string(token);
-        row->head = head_of(token);
     }
     row->hooks[k] = hooks;
     row->has[k] = true;

@@ -40,19 +40,20 @@ class NetworkTable {
   private:
     struct Row {
         std::string token;
-        std::uint64_t head = 0;  // the token's first eight bytes
         AdKindHooks hooks[2];
         bool has[2] = {false, false};
     };
     // Every walk looks up each token of its order, so rows are grouped by token length and
-    // told apart by their first eight bytes compared as one integer: a lookup scans a group of
-    // one to four rows, and tokens of up to eight characters (all of today's) need no string
-    // comparison. Longer tokens share the last group and compare in full.
+    // told apart by their first eight bytes compared as one integer: a lookup scans a packed
+    // array of one to four heads, and tokens of up to eight characters (all of today's) need
+    // no string comparison. Longer tokens share the last group and compare in full.
+    struct Group {
+        std::vector<std::uint64_t> heads;
+        std::vector<Row> rows;
+    };
     static constexpr std::size_t kGroups = 16;
-    static std::uint64_t head_of(std::string_view token);
-    static std::size_t group_of(std::size_t size) { return size < kGroups ? size : kGroups - 1; }
     const Row* find_row(std::string_view token) const;
-    std::vector<Row> groups_[kGroups];
+    Group groups_[kGroups];
 };
 
 // The hooks of an adapter reached through its class-wide `instance`: `Ready` is a flag or a
