@@ -51,7 +51,7 @@ void MainAdsManagerController::on_destroy() {
     instance.withdraw(this);
 }
 
-bool MainAdsManagerController::ads_removed() {
+bool MainAdsManagerController::ads_removed() const {
     auto* rc = ReaderXMLController::instance.in(world());
     return rc && rc->Ads_Purchase;
 }

@@ -67,6 +67,6 @@ class MainAdsManagerController : public engine::Component {
   private:
     bool show_on(std::string_view token, AdKind kind);
     bool walk_order(int adorder, AdKind kind);
-    bool ads_removed();
+    bool ads_removed() const;
 };
 }  // namespace ads

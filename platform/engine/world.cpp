@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-// Live worlds of this thread, newest last; the newest one is current.
+// Live worlds of this thread, newest last; the newest one is current unless one is entered.
 thread_local std::vector<World*> g_worlds;
 // The world whose frame, build or component call is running on this thread, if any: class-wide
 // accessors of run state find their world through it.
