@@ -13,25 +13,12 @@
 
 namespace ads {
 
-ReaderXMLController* ReaderXMLController::instance = nullptr;
-
-namespace {
-std::unique_ptr<AdOrderHandler>& order_store() {
-    static std::unique_ptr<AdOrderHandler> store = std::make_unique<AdOrderHandler>();
-    return store;
-}
-}  // namespace
-
 AdOrderHandler& ReaderXMLController::adorderhandler() {
-    return *order_store();
-}
-void ReaderXMLController::reset_adorderhandler() {
-    order_store() = std::make_unique<AdOrderHandler>();
+    return engine::World::require_current().service<RunState>().orders;
 }
 
-ReaderXMLController::StartupHandler& ReaderXMLController::startup_interstitial() {
-    static StartupHandler handler;
-    return handler;
+StartupHandler& ReaderXMLController::startup_interstitial() {
+    return engine::World::require_current().service<RunState>().startup_interstitial;
 }
 
 ReaderXMLController::ReaderXMLController() : encryption_password(ADGAME_CONFIG_PASSPHRASE) {}
@@ -58,7 +45,7 @@ void ReaderXMLController::awake() {
 }
 
 void ReaderXMLController::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void ReaderXMLController::start() {
@@ -132,14 +119,14 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
 }
 
 void ReaderXMLController::getAdValues() {
-    apply_document(xmlObj->document_element(), type_xml, *this, adorderhandler(),
+    apply_document(xmlObj->document_element(), type_xml, *this, world().service<RunState>().orders,
                    [this](const std::string& p) { return isapppresent(p); });
     parsing_done();
 }
 
 void ReaderXMLController::add_adorderHandler(int set_adorder,
                                              const std::string& set_adnetworkname) {
-    rebuild_order_list(adorderhandler(), set_adorder, set_adnetworkname);
+    rebuild_order_list(world().service<RunState>().orders, set_adorder, set_adnetworkname);
 }
 
 void ReaderXMLController::add_icon_inList() {
@@ -199,7 +186,7 @@ void ReaderXMLController::start_adscallerobj() {
 }
 
 void ReaderXMLController::show_startappadd() {
-    if (auto& handler = startup_interstitial()) handler(*this);
+    if (auto& handler = world().service<RunState>().startup_interstitial) handler(*this);
 }
 
 // ---- catalogue and image cache --------------------------------------------------------------

@@ -9,16 +9,17 @@ namespace ads {
 // The reward event outlives scenes; a button that goes with its scene takes its subscription
 // with it, so a later reward never reaches a destroyed counter.
 void RewardedVideoCaller::on_destroy() {
-    MainAdsManagerController::videocomplete().remove(this, &RewardedVideoCaller::increasetext);
+    world().service<RunState>().videocomplete.remove(this, &RewardedVideoCaller::increasetext);
 }
 
 void RewardedVideoCaller::showvideo() {
-    auto* controller = MainAdsManagerController::instance;
+    auto& videocomplete = world().service<RunState>().videocomplete;
+    auto* controller = MainAdsManagerController::instance.in(world());
     if (controller)
         controller->removeall_rewardevent();
     else
-        MainAdsManagerController::videocomplete().clear();
-    MainAdsManagerController::videocomplete().add(this, &RewardedVideoCaller::increasetext);
+        videocomplete.clear();
+    videocomplete.add(this, &RewardedVideoCaller::increasetext);
     if (controller) controller->show_AD_Video();
 }
 

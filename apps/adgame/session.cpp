@@ -63,7 +63,6 @@ Session::Session(SessionOptions options)
       max_seconds_(options.max_seconds),
       ad_profile_(options.ad_profile) {
     register_all_types();
-    reset_run_state();
     device::Log::global().add_sink(capture_);
 
     data_dir_ = from_working_dir(options.data_dir);

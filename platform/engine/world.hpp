@@ -75,8 +75,11 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world being run on this thread (the latest constructed one that is alive).
+    // The world being run on this thread: the one inside a frame, a build, a scene load or a
+    // component's awake/enable/disable, else the latest constructed one that is alive.
     static World* current();
+    // current(), for state that cannot exist without a world: a log line and abort when none.
+    static World& require_current();
 
     // ---- frame loop
     void tick();

@@ -53,11 +53,6 @@ struct Chain : ::testing::Test {
 
     void SetUp() override {
         register_config_types();
-        Mainplayprefab::reset_for_new_run();
-        ReaderXMLController::reset_adorderhandler();
-        ReaderXMLController::startup_interstitial() = [this](ReaderXMLController&) {
-            ++startup_calls;
-        };
         device::DeviceConfig cfg;
         cfg.assets_dir = assets.path();
         cfg.data_dir = data.path();
@@ -66,12 +61,11 @@ struct Chain : ::testing::Test {
         dev = std::make_unique<device::Device>(cfg);
         world = std::make_unique<engine::World>(
             engine::WorldConfig{CONFIG_TEST_DATA, nullptr, dev.get()});
+        world->service<RunState>().startup_interstitial = [this](ReaderXMLController&) {
+            ++startup_calls;
+        };
     }
-    void TearDown() override {
-        world.reset();
-        ReaderXMLController::startup_interstitial() = nullptr;
-        AdsCallerLink::instance() = nullptr;
-    }
+    void TearDown() override { world.reset(); }
 
     std::string packaged_attrs(const std::string& extra = "") {
         return "AO_UR=\"" + server.url("/account.txt") + "\" GO_UR=\"" + server.url("/game.txt") +
@@ -270,7 +264,7 @@ TEST_F(Chain, ReturningToTheFirstSceneCreatesNoSecondControllerAndRunsThePlaceme
     FakeCaller caller;
     AdsCallerLink::instance() = &caller;
     start();
-    auto* first = ReaderXMLController::instance;
+    auto* first = ReaderXMLController::instance.get();
     EXPECT_EQ(caller.calls, std::vector<std::string>{"request_smartbanner"});
     world->load_scene("Other");
     run(0.1);

@@ -106,10 +106,7 @@ class PromoWorld {
         config_->is_ParsingDone = true;
         config_->checkAdIcon = true;
     }
-    ~PromoWorld() {
-        world_.reset();
-        ads::ReaderXMLController::instance = nullptr;
-    }
+    ~PromoWorld() { world_.reset(); }
     PromoWorld(const PromoWorld&) = delete;
     PromoWorld& operator=(const PromoWorld&) = delete;
 
