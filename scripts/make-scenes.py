@@ -268,6 +268,9 @@ WEAPONS = [
 ]
 
 
+AUTOMATIC = ("SMG", "Assault Rifle")
+
+
 def weapon_shop_scene():
     g = "shop"
     guns = []
@@ -312,6 +315,31 @@ def weapon_shop_scene():
 
 # ---- the mission scene ------------------------------------------------------------------------
 
+# What each level asks, shown in the objective panel when the level starts.
+OBJECTIVES = [
+    "Desert outpost: take down every guard at the checkpoint.",
+    "Harbour: clear the docks of every gunman. Do not shoot the dock workers.",
+    "Old town: sweep the streets and take down every sniper and rifleman.",
+    "Forest at dusk: hunt down the patrol hiding among the trees.",
+    "Radio station: cover the helicopter; when it lands, detonate its charge, or clear the station.",
+    "Airfield: clear the hangars and the runway of every hostile.",
+    "Night compound: storm the walled compound and leave no guard standing.",
+    "Construction site: ride the lift to the rooftop and clear every floor.",
+    "Mountain village: break the siege; take down every attacker, spare the villagers.",
+    "Canyon bunker: blow the barricade and clear the bunker.",
+    "Rail yard: clear the yard between the freight cars.",
+    "Oil refinery: board the helicopter ride and clear the refinery.",
+    "Snow base: clear the frozen base in the blizzard.",
+    "Market square: take down every gunman; the square is full of civilians.",
+    "Embassy: protect the helicopter; detonate its charge once it lands, or clear the grounds.",
+    "Prison block: clear the yard and the cell blocks.",
+    "Dam: fight across the dam wall and take down every guard.",
+    "Jungle camp: clear the camp in the jungle at dusk.",
+    "Missile silo: clear the silo compound at night.",
+    "Command fortress: the last stand. Take down every defender of the fortress.",
+]
+
+
 def enemy(obj_id, pos, k, name="Enemy"):
     return {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": list(pos),
             "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.0},
@@ -355,17 +383,15 @@ def level(k):
         a = math.radians(-45 + 90 * (j + 0.5) / in_wave)
         r = 18 + 40 * wave + (j % 3) * 4
         members.append(enemy(f"{lid}e{i}", (ox + r * math.sin(a), 0, -20 + r * math.cos(a)), k))
+    # One counted group per level: the first group to empty would win the level for all.
     if placeholder:
         members.append({"name": "EmptyEnemy"})
         children.append({"id": f"{lid}group", "name": "EnemyGroup", "position": [0, 0, 0],
                          "components": [{"type": "LevelComplete"}], "children": members})
     else:
-        half = (n + 1) // 2 if k >= 4 else n
         children.append({"id": f"{lid}group", "name": "EnemyGroup",
-                         "components": [{"type": "EnemyCounterScripts"}], "children": members[:half]})
-        if members[half:]:
-            children.append({"id": f"{lid}group2", "name": "EnemyGroup2",
-                             "components": [{"type": "EnemyCounterScripts"}], "children": members[half:]})
+                         "components": [{"type": "EnemyCounterScripts"}], "children": members})
+    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1]}]})
     # Civilians from level 2 on, walking up and down the flanks of the field.
     if k >= 2:
         for c in range(min(4, 1 + k // 5)):
@@ -405,7 +431,11 @@ def level(k):
     # release to the cockpit button is scene data.
     if k in (5, 15):
         children.append({"id": f"{lid}heli_dest", "name": "LandingPoint", "position": [ox + 20, 8, 30]})
-        children.append({"id": f"{lid}mines", "name": "Mines", "active": False, "position": [ox + 20, 0, 30]})
+        # The cockpit's charge sits with the mines the actor drops 2 s after landing: released
+        # by the player, the helicopter falls burning and the level is won 3 s later.
+        children.append({"id": f"{lid}mines", "name": "Mines", "active": False, "position": [ox + 20, 0, 30],
+                         "children": [button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
+                                             text="Detonate", position=(0, 300))]})
         children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [ox, 10, 0]})
         children.append({"id": f"{lid}heli", "name": "Helicopter", "position": [ox - 20, 10, 0],
                          "components": [{"type": "Rigidbody", "use_gravity": False, "mass": 500},
@@ -414,10 +444,6 @@ def level(k):
                                          "maxfire": f"{lid}fire", "msgpanel": "msgpanel"}],
                          "children": [{"name": "Fuselage", "components": [
                              {"type": "BoxCollider", "center": [0, 0, 0], "size": [3, 2, 8]}]}]})
-        # The cockpit's charge: released by the player, the helicopter falls burning and the
-        # level is won 3 s later.
-        children.append(button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
-                               text="Detonate", position=(0, 300), extra=[]))
         children.append(button("CallBack", [(f"{lid}heli", "CivilController", "CivMove", None)],
                                text="Call back", position=(260, 300)))
     # A lift ride on level 8 and a helicopter ride on level 12 (the first mover).
@@ -484,7 +510,8 @@ def gameplay_scene():
         weapons.append({"id": f"w{i}", "name": name, "position": [0.25, -0.2, 0.5],
                         "components": [{"type": "Weapon", "owned": i == 0, "display_name": name, "magazine": mag,
                                         "ammo": mag, "reserve_ammo": reserve, "reload_time": reload, "damage": dmg,
-                                        "fire_interval": interval, "range": 250, "shell_pool": 0}]})
+                                        "fire_interval": interval, "automatic": name in AUTOMATIC,
+                                        "range": 250, "shell_pool": 0}]})
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},

@@ -10,6 +10,8 @@
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/ui.hpp"
 
 namespace adgame {
 
@@ -19,6 +21,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kWalkBeyond = 10.0f;  // metres to the target beyond which the pilot walks
 constexpr float kWalkWithin = 30.0f;  // degrees of heading error below which walking is safe
 constexpr float kAimHeight = 1.2f;    // chest height above an enemy's feet
+constexpr double kReadPause = 0.5;    // real seconds an objective stays unchanged before OK
 
 float degrees(float radians) {
     return radians * 180.0f / kPi;
@@ -89,6 +92,22 @@ void Autopilot::release_controls() {
     hold("Right", false, strafing_);
 }
 
+bool Autopilot::read_objective() {
+    auto* gm = game::GameManager::Instance;
+    if (!gm || !gm->ObjMenu || !gm->ObjMenu->active_in_hierarchy()) return false;
+    // Read the objective as a player would: once it has stopped typing for a moment, press OK.
+    const double now = world_.time().unscaled_time;
+    const std::size_t typed = gm->objtext ? gm->objtext->text.size() : 0;
+    if (typed != objective_typed_) {
+        objective_typed_ = typed;
+        objective_changed_ = now;
+    } else if (typed > 0 && now - objective_changed_ >= kReadPause) {
+        ui::click_by_name(world_, "Ok");
+        objective_typed_ = 0;
+    }
+    return true;
+}
+
 void Autopilot::steer() {
     const MissionState state = mission_state(world_);
     if (state != MissionState::Playing) {
@@ -117,6 +136,10 @@ void Autopilot::steer() {
                 if (rack->weapons[i] && rack->weapons[i]->owned) best = static_cast<int>(i);
             if (best > 0) in.tap("Select Weapon " + std::to_string(best + 1));
         }
+    }
+    if (read_objective()) {
+        release_controls();
+        return;
     }
     if (!player || !player->camera || world_.time_scale() == 0) {
         release_controls();

@@ -8,6 +8,7 @@
 // It also keeps the record of every mission that ended while it watched (level, won or lost),
 // which the run's summary reports.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ class Autopilot {
   private:
     void steer();
     void release_controls();
+    // True while the objective panel is up; presses its OK once the text has been typed.
+    bool read_objective();
     // Presses or releases a named button once, remembering whether it is held.
     void hold(const char* button, bool on, bool& held);
 
@@ -61,6 +64,8 @@ class Autopilot {
     bool strafing_ = false;
     bool steering_ = false;  // a mission was being played in the last frame
     double mission_started_ = 0;
+    std::size_t objective_typed_ = 0;
+    double objective_changed_ = 0;
     std::vector<MissionResult> results_;
 };
 

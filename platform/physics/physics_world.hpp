@@ -75,6 +75,16 @@ class PhysicsWorld {
                                                     LayerMask mask = kAllLayers,
                                                     bool hit_triggers = false) const;
 
+    // Brute-force stand-ins until the broadphase lands (platform/physics/queries_fallback.cpp).
+    // Colliders touching the shape, in the order they joined, appended to `out`.
+    void overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
+                 std::vector<Collider*>& out) const;
+    // First collider the shape meets when swept along the direction (need not be unit length)
+    // for at most max_distance; colliders it starts in are not hit.
+    std::optional<RaycastHit> shape_cast(const Shape& shape, Vec3 direction, float max_distance,
+                                         LayerMask mask = kDefaultRaycastLayers,
+                                         bool hit_triggers = false) const;
+
     // Live colliders, in the order they joined.
     const std::vector<Collider*>& colliders() const { return colliders_; }
     // Pairs found touching in the last step (triggers included).

@@ -5,6 +5,7 @@
 
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/physics/colliders.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
 
@@ -35,6 +36,10 @@ void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
         .field("look_speed", &FPSPlayer::look_speed)
         .field("min_pitch", &FPSPlayer::min_pitch)
         .field("max_pitch", &FPSPlayer::max_pitch)
+        .field("jump_speed", &FPSPlayer::jump_speed)
+        .field("crouch_height", &FPSPlayer::crouch_height)
+        .field("crouch_factor", &FPSPlayer::crouch_factor)
+        .field("zoom_fov", &FPSPlayer::zoom_fov)
         .field("regen_rate", &FPSPlayer::regen_rate)
         .field("regen_delay", &FPSPlayer::regen_delay)
         .field("camera", &FPSPlayer::camera);
@@ -81,6 +86,8 @@ void FPSPlayer::late_update() {
     input.fire_press = false;
     input.reload_press = false;
     input.jump_press = false;
+    input.grenade_press = false;
+    input.use_press = false;
     input.select_next = false;
     input.select_prev = false;
     input.select_weapon = -1;
@@ -96,8 +103,10 @@ void FPSPlayer::move_and_look(float dt) {
     Vec3 right = engine::cross(Vec3::up(), fwd);
     Vec3 step = right * input.move_x + fwd * input.move_y;
     if (step.sqr_length() > 1) step = step.normalized();  // diagonals are no faster
-    const float speed = walk_speed * (input.sprint_hold ? sprint_factor : 1.0f);
-    if (step.sqr_length() > 0) t.translate(step * (speed * dt));
+    crouch(input.crouch_hold);
+    const float pace = crouched_ ? crouch_factor : input.sprint_hold ? sprint_factor : 1.0f;
+    if (input.jump_press && !crouched_) motor_.jump(jump_speed);
+    motor_.move(game_object(), step * (walk_speed * pace * dt), dt);
 
     if (input.look_x != 0)
         t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) *
@@ -119,6 +128,23 @@ void FPSPlayer::move_and_look(float dt) {
         pitch_ = next;
         camera->transform().local_rotation = camera_base_ * engine::Quat::euler(pitch_, 0, 0);
     }
+}
+
+void FPSPlayer::crouch(bool down) {
+    auto* col = game_object().get_component<physics::CapsuleCollider>();
+    if (!col || down == crouched_) return;
+    if (stand_height_ < 0) {
+        stand_height_ = col->height;
+        if (camera) stand_camera_y_ = camera->transform().local_position.y;
+    }
+    // Standing up needs the headroom for it.
+    if (!down && !motor_.fits(game_object(), stand_height_)) return;
+    const float height = down ? std::min(crouch_height, stand_height_) : stand_height_;
+    const float bottom = col->center.y - col->height / 2;
+    col->height = height;
+    col->center.y = bottom + height / 2;
+    if (camera) camera->transform().local_position.y = stand_camera_y_ - (stand_height_ - height);
+    crouched_ = down;
 }
 
 void FPSPlayer::use_weapons() {

@@ -28,6 +28,7 @@
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/physics/layers.hpp"
+#include "platform/shooter/motor.hpp"
 
 namespace engine {
 class World;
@@ -81,10 +82,13 @@ class MissionLink {
 struct PlayerInput {
     float move_x = 0, move_y = 0;  // -1..1, strafe and forward
     float look_x = 0, look_y = 0;  // look deltas, degrees scaled by look_speed
-    bool fire_hold = false;
+    bool fire_hold = false;  // fire at the weapon's cadence, whatever kind it is (assisted fire)
     bool fire_press = false;
+    bool fire_down = false;  // the Fire button is held: automatic weapons keep firing
     bool reload_press = false;
     bool jump_press = false;
+    bool grenade_press = false;
+    bool use_press = false;
     bool crouch_hold = false;
     bool sprint_hold = false;
     bool zoom_hold = false;
@@ -114,6 +118,10 @@ class FPSPlayer final : public Damageable {
     float sprint_factor = 1.6f;
     float look_speed = 3;  // degrees per unit of look input
     float min_pitch = -60, max_pitch = 60;
+    float jump_speed = 4.5f;     // upward speed of a jump, metres per second
+    float crouch_height = 1.1f;  // capsule height while crouched
+    float crouch_factor = 0.5f;  // walking speed while crouched
+    float zoom_fov = 0;          // camera field of view while zoomed (0: no zoom)
     // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
     // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
     float regen_rate = 0;
@@ -130,6 +138,9 @@ class FPSPlayer final : public Damageable {
     void apply_damage(float amount, GameObject* source) override;
     PlayerWeapons* weapons() const;
     float pitch() const { return pitch_; }
+    bool crouched() const { return crouched_; }
+    bool grounded() const { return motor_.grounded(); }
+    CharacterMotor& motor() { return motor_; }
 
     void late_update() override;
     void awake() override;
@@ -138,8 +149,13 @@ class FPSPlayer final : public Damageable {
 
   private:
     void move_and_look(float dt);
+    void crouch(bool down);
     void use_weapons();
 
+    CharacterMotor motor_;
+    bool crouched_ = false;
+    float stand_height_ = -1;  // the collider's height and the camera's height when standing
+    float stand_camera_y_ = 0;
     bool restarting_ = false;
     float pitch_ = 0;
     double last_hit_ = -1e9;                 // scaled time of the latest damage
@@ -161,6 +177,7 @@ class Weapon final : public engine::Component {
     float reload_time = 1.5f;  // seconds of scaled time
     float damage = 25;
     float fire_interval = 0.1f;  // seconds between shots while held
+    bool automatic = false;      // keeps firing while the Fire button is held
     float range = 200;
     int shell_pool = 0;                // pool index of its shell casings, -1 none
     GameObject* shell_port = nullptr;  // where shells leave the weapon
@@ -169,7 +186,8 @@ class Weapon final : public engine::Component {
 
     bool reloading() const { return reload_left_ > 0; }
     // One trigger step with this frame's input: fires once on fire_press, repeatedly at
-    // fire_interval while fire_hold; reloads when empty or asked. Returns shots fired.
+    // fire_interval while fire_hold (or, automatic, while fire_down); reloads when empty or asked.
+    // Returns shots fired.
     int trigger(const PlayerInput& in, GameObject* shooter_object);
     void reload();
     std::uint64_t shots_fired() const { return shots_; }

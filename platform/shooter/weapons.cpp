@@ -39,6 +39,7 @@ void Weapon::describe(engine::Describer<Weapon>& d) {
         .field("reload_time", &Weapon::reload_time)
         .field("damage", &Weapon::damage)
         .field("fire_interval", &Weapon::fire_interval)
+        .field("automatic", &Weapon::automatic)
         .field("range", &Weapon::range)
         .field("shell_pool", &Weapon::shell_pool)
         .field("shell_port", &Weapon::shell_port);
@@ -53,7 +54,8 @@ int Weapon::trigger(const PlayerInput& in, GameObject* shooter_object) {
 
     const double now = world().time().time;
     const bool ready = now + kTimeSlack >= next_shot_at_;
-    if (!in.fire_press && !(in.fire_hold && ready)) return 0;
+    const bool held = in.fire_hold || (automatic && in.fire_down);
+    if (!in.fire_press && !(held && ready)) return 0;
     if (!shoot(shooter_object)) return 0;
 
     // Held fire keeps its cadence from the previous shot; after a pause, or a press between

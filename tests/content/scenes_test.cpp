@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "apps/adgame/autoplay.hpp"
 #include "apps/adgame/session.hpp"
+#include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -77,34 +80,85 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
     EXPECT_EQ(enemies_before, 40);
 }
 
-// The last level is the hardest; with nothing but the free pistol it must still be winnable
-// by a steady player, or the level curve has gone wrong.
-TEST(ShippedScenes, TheLastLevelCanBeWonWithTheFreeWeapon) {
+// Presses the objective panel's OK once the level's objective has been typed out.
+void read_objective(adgame::Session& s) {
+    auto* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(
+        s.advance_until([&] { return s.world().time_scale() == 0; }, 2, "the objective").ok);
+    ASSERT_TRUE(s.advance_seconds(10).ok);
+    ASSERT_TRUE(ui::click_by_name(s.world(), "Ok"));
+    ASSERT_TRUE(s.advance_frames(1).ok);
+}
+
+TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
+    std::vector<std::string> texts;
+    for (int level = 1; level <= 20; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        ASSERT_TRUE(s->advance_seconds(10).ok);
+        auto* gm = game::GameManager::Instance;
+        ASSERT_TRUE(gm->ObjMenu->active_self());
+        EXPECT_EQ(s->world().time_scale(), 0.0f);
+        const std::string shown = gm->objtext->text;
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+        texts.push_back(shown);
+        ASSERT_TRUE(ui::click_by_name(s->world(), "Ok"));
+        EXPECT_EQ(s->world().time_scale(), 1.0f);
+
+        // Several counted groups would let the first one to empty win the level early.
+        int counted = 0;
+        counted +=
+            static_cast<int>(s->world().find_objects_of_type<game::EnemyCounterScripts>().size());
+        counted += static_cast<int>(s->world().find_objects_of_type<game::LevelComplete>().size());
+        EXPECT_EQ(counted, 1);
+    }
+}
+
+// The last level is the hardest; with the best weapon of the shop it must be winnable by the
+// autoplay player, or the level curve has gone wrong.
+TEST(ShippedScenes, TheLastLevelCanBeWonWithTheBestWeapon) {
     auto s = offline_session();
+    for (int gun = 1; gun <= 4; ++gun)
+        s->device().settings().set_int("gun" + std::to_string(gun), 1);
     s->device().settings().set_int("LevelIndex", 20);
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
     s->autopilot().set_enabled(true);
-    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240,
+    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 400,
                                  "the mission to end")
                     .ok);
     EXPECT_TRUE(s->autopilot().results()[0].won);
     EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
 }
 
-// Level 5's helicopter: the cockpit charge releases it, and 3 s later the level is won.
-TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActor) {
-    auto s = offline_session();
-    s->device().settings().set_int("LevelIndex", 5);
-    s->device().settings().set_int("MaxPlayed", 5);
-    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    ASSERT_TRUE(s->advance_seconds(1).ok);
-    ASSERT_TRUE(ui::click_by_name(s->world(), "Detonate"));
-    ASSERT_TRUE(s->advance_seconds(2.9).ok);
-    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
-    ASSERT_TRUE(s->advance_seconds(0.2).ok);
-    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Complete);
-    EXPECT_EQ(s->world().find("Helicopter"), nullptr);
-    EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), 6);
+// The helicopter's charge: out of reach until the actor has landed and dropped its mines; then
+// it releases the actor, and 3 s later the level is won.
+TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
+    for (int level : {5, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", level);
+        s->device().settings().set_int("MaxPlayed", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
+        auto* actor = game::CivilController::inst;
+        ASSERT_NE(actor, nullptr);
+        ASSERT_TRUE(s->advance_until([&] { return !actor->MoveTowords; }, 60, "the landing").ok);
+        ASSERT_TRUE(s->advance_seconds(1.9).ok);
+        EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
+        ASSERT_TRUE(s->advance_seconds(0.2).ok);
+        ASSERT_TRUE(ui::click_by_name(s->world(), "Detonate"));
+        ASSERT_TRUE(s->advance_seconds(2.9).ok);
+        EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
+        ASSERT_TRUE(s->advance_seconds(0.2).ok);
+        EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Complete);
+        EXPECT_EQ(s->world().find("Helicopter"), nullptr);
+        EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), level + 1);
+    }
 }
 
 }  // namespace

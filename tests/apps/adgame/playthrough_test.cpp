@@ -142,8 +142,9 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "on_fail_sucess_commercial_AD");
 
-    report =
-        play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2}])");
+    // The level starts again with its objective on screen, the game halted until OK.
+    report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2},
+                          {"expect_active": "ObjectivePanel"}, {"click": "Ok"}])");
     ASSERT_TRUE(report.passed) << joined(report);
     EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
     EXPECT_EQ(s->world().time_scale(), 1.0f);

@@ -71,6 +71,8 @@ struct Stage : testsupport::Phone {
         world.content().set_root(ADGAME_CONTENT_DIR);
         receiver.world = &world;
         world.service<shooter::MissionLink>().set_receiver(&receiver);
+        // Characters fall under gravity: every test stands on a floor whose top is y = 0.
+        box("Floor", {0, -0.5f, 0}, {4000, 1, 4000});
     }
     ~Stage() { world.service<shooter::MissionLink>().clear_receiver(&receiver); }
 
