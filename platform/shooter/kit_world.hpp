@@ -15,6 +15,14 @@
 namespace shooter {
 
 class FPSPlayer;
+class NavGrid;
+
+// The latest gunshot, for everyone within earshot.
+struct Gunfire {
+    engine::Vec3 at;
+    double time = -1e9;
+    bool by_player = false;
+};
 
 class KitWorld {
   public:
@@ -29,6 +37,20 @@ class KitWorld {
     }
     // The first live rig, or null.
     FPSPlayer* player() const { return players_.empty() ? nullptr : players_.front(); }
+
+    // The active level's walkable grid, or null.
+    void set_nav(NavGrid* g) { nav_ = g; }
+    void clear_nav(NavGrid* g) {
+        if (nav_ == g) nav_ = nullptr;
+    }
+    NavGrid* nav() const { return nav_; }
+
+    void report_gunfire(engine::Vec3 at, double time, bool by_player) {
+        gunfire_ = {at, time, by_player};
+        if (by_player) player_gunfire_ = gunfire_;
+    }
+    const Gunfire& last_gunfire() const { return gunfire_; }
+    const Gunfire& last_player_gunfire() const { return player_gunfire_; }
 
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.
@@ -47,6 +69,8 @@ class KitWorld {
     engine::World& world_;
     std::vector<FPSPlayer*> players_;
     double stagger_ = 0;
+    NavGrid* nav_ = nullptr;
+    Gunfire gunfire_, player_gunfire_;
     device::Random fallback_{0x5eedu};
 };
 

@@ -62,10 +62,11 @@ PlayerWeapons* FPSPlayer::weapons() const {
     return weapons_.get();
 }
 
-void FPSPlayer::apply_damage(float amount, GameObject* /*source*/) {
+void FPSPlayer::apply_damage(float amount, GameObject* source) {
     if (restarting_ || dead() || !(amount > 0)) return;
     health = std::max(0.0f, health - amount);
     last_hit_ = world().time().time;
+    last_damage_from_ = source ? source->transform().position() : transform().position();
     if (health > 0) return;
     // Set before reporting: the receiver may look at the rig, and a second hit in the same
     // frame must not report again.
@@ -106,6 +107,7 @@ void FPSPlayer::move_and_look(float dt) {
     crouch(input.crouch_hold);
     const float pace = crouched_ ? crouch_factor : input.sprint_hold ? sprint_factor : 1.0f;
     if (input.jump_press && !crouched_) motor_.jump(jump_speed);
+    moving_ = step.sqr_length() > 0.01f;
     motor_.move(game_object(), step * (walk_speed * pace * dt), dt);
 
     if (input.look_x != 0)

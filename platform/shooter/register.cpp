@@ -1,3 +1,4 @@
+#include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
 
 namespace shooter {
@@ -9,6 +10,7 @@ void register_shooter_types() {
     r.add<Weapon>("Weapon");
     r.add<EnemyAI>("EnemyAI");
     r.add<Civilian>("Civilian");
+    r.add<NavGrid>("NavGrid");
     r.add<ObjectPool>("ObjectPool");
     r.add<ShellEjection>("ShellEjection");
     r.add<AmmoDisplay>("AmmoDisplay");

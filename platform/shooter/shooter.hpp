@@ -139,6 +139,11 @@ class FPSPlayer final : public Damageable {
     PlayerWeapons* weapons() const;
     float pitch() const { return pitch_; }
     bool crouched() const { return crouched_; }
+    // Walked (or sprinted) this frame: harder to hit.
+    bool moving() const { return moving_; }
+    // Where the latest damage came from, and when (scaled seconds).
+    Vec3 last_damage_from() const { return last_damage_from_; }
+    double last_damage_time() const { return last_hit_; }
     bool grounded() const { return motor_.grounded(); }
     CharacterMotor& motor() { return motor_; }
 
@@ -154,6 +159,8 @@ class FPSPlayer final : public Damageable {
 
     CharacterMotor motor_;
     bool crouched_ = false;
+    bool moving_ = false;
+    Vec3 last_damage_from_;
     float stand_height_ = -1;  // the collider's height and the camera's height when standing
     float stand_camera_y_ = 0;
     bool restarting_ = false;
@@ -178,6 +185,7 @@ class Weapon final : public engine::Component {
     float damage = 25;
     float fire_interval = 0.1f;  // seconds between shots while held
     bool automatic = false;      // keeps firing while the Fire button is held
+    std::string sound;           // played at each shot
     float range = 200;
     int shell_pool = 0;                // pool index of its shell casings, -1 none
     GameObject* shell_port = nullptr;  // where shells leave the weapon
@@ -191,6 +199,8 @@ class Weapon final : public engine::Component {
     int trigger(const PlayerInput& in, GameObject* shooter_object);
     void reload();
     std::uint64_t shots_fired() const { return shots_; }
+    // Where the latest shot struck something.
+    Vec3 last_hit_point() const { return last_hit_point_; }
 
     void update() override;      // reload timer
     void on_disable() override;  // holstering abandons a reload
@@ -203,6 +213,7 @@ class Weapon final : public engine::Component {
     double next_shot_at_ = 0;  // scaled time
     float reload_left_ = 0;
     std::uint64_t shots_ = 0;
+    Vec3 last_hit_point_;
     bool warned_camera_ = false;
 };
 
@@ -230,22 +241,32 @@ class PlayerWeapons final : public engine::Component {
 
 class EnemyAI final : public Damageable {
   public:
-    enum class State { Idle, Approach, Shoot, Dead };
+    enum class State { Idle, Approach, Shoot, Dead, Cover, Search };
 
     float health = 100;
-    float sight_range = 40;      // sees the player within this distance with a clear line
-    float attack_range = 18;     // stops and shoots within this distance
-    float move_speed = 2.5f;     // units per second
-    float fire_interval = 1.2f;  // seconds between shots
-    float hit_chance = 0.3f;     // 0..1 per shot
-    float damage = 5;            // per hit on the player
+    float sight_range = 40;        // sees the player within this distance with a clear line
+    float view_angle = 120;        // degrees, the whole cone ahead of it
+    float hearing_range = 30;      // hears the player's shots within this distance
+    float reaction_time = 0.5f;    // seconds from first noticing the player to the first shot
+    float attack_range = 18;       // stops and shoots within this distance
+    float move_speed = 2.5f;       // units per second
+    float fire_interval = 1.2f;    // seconds between shots
+    float hit_chance = 0.3f;       // 0..1 per shot at close range on a still target
+    float close_range = 10;        // accuracy falls beyond this distance...
+    float far_accuracy = 0.35f;    // ...to this share of hit_chance at sight_range
+    float moving_accuracy = 0.6f;  // share of the chance left when the player moves
+    float damage = 5;              // per hit on the player
     float eye_height = 1.6f;
     float think_interval = 0.2f;  // seconds between line-of-sight checks
+    float cover_radius = 0;       // looks for low cover this close (0: never takes cover)
+    float peek_time = 1.6f;       // seconds up, shooting, then as long down behind cover
+    float body_time = 6;          // seconds a dead body lies before it is removed
 
     static void describe(engine::Describer<EnemyAI>& d);
 
     State state() const { return state_; }
     bool dead() const override { return state_ == State::Dead; }
+    bool sees_player() const { return sees_player_; }
     void apply_damage(float amount, GameObject* source) override;
     void awake() override;
     void start() override;
@@ -253,27 +274,59 @@ class EnemyAI final : public Damageable {
 
   private:
     void die();
+    void fall(float dt);
     bool line_of_sight(const FPSPlayer& player, Vec3 eye, Vec3 target) const;
+    bool in_view(Vec3 eye, Vec3 target) const;
     void face(Vec3 flat_direction);
+    void walk_to(Vec3 goal, float dt);
+    void shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach);
+    void crouch(bool down);
+    bool pick_cover(Vec3 target);
 
     State state_ = State::Idle;
     KitWorld* kit_ = nullptr;
+    CharacterMotor motor_;
     double next_think_ = 0;
     double next_shot_ = 0;
+    double react_at_ = 0;
+    double replan_at_ = 0;
+    double heard_at_ = -1e9;  // time of the last gunshot it took notice of
+    double peek_at_ = 0;
+    double died_at_ = 0;
     bool sees_player_ = false;
+    bool engaged_ = false;  // has noticed the player (seen or heard) since it last lost them
+    bool has_cover_ = false;
+    bool crouched_ = false;
+    bool moving_ = false;
+    Vec3 last_damage_from_;
+    float stand_height_ = -1;
+    float fallen_ = 0;  // degrees tipped over so far
+    Vec3 last_known_;
+    Vec3 cover_;
+    Vec3 path_goal_;
+    std::vector<Vec3> path_;
+    std::size_t path_next_ = 0;
 };
 
 class Civilian final : public engine::Component {
   public:
     float walk_speed = 1.0f;
-    std::vector<Vec3> path;  // world points walked in a loop; empty: stands still
+    float flee_speed = 3.5f;
+    float hearing_range = 30;  // runs from gunfire this close
+    float flee_time = 5;       // seconds it runs
+    std::vector<Vec3> path;    // world points walked in a loop; empty: stands still
 
     static void describe(engine::Describer<Civilian>& d);
     void awake() override;
     void update() override;
+    bool fleeing() const { return flee_until_ > 0; }
 
   private:
     std::size_t next_ = 0;
+    CharacterMotor motor_;
+    double heard_at_ = -1e9;
+    double flee_until_ = 0;
+    Vec3 flee_dir_;
 };
 
 // ---- pooled objects --------------------------------------------------------------------------

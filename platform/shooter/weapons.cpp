@@ -40,6 +40,7 @@ void Weapon::describe(engine::Describer<Weapon>& d) {
         .field("damage", &Weapon::damage)
         .field("fire_interval", &Weapon::fire_interval)
         .field("automatic", &Weapon::automatic)
+        .field("sound", &Weapon::sound)
         .field("range", &Weapon::range)
         .field("shell_pool", &Weapon::shell_pool)
         .field("shell_port", &Weapon::shell_port);
@@ -113,9 +114,13 @@ bool Weapon::shoot(GameObject* shooter_object) {
         origin = transform().position();
         direction = transform().forward();
     }
+    world().service<KitWorld>().report_gunfire(origin, world().time().time, true);
+    if (!sound.empty() && world().has_device()) world().device().audio().play_sound(sound);
     auto& physics = world().service<physics::PhysicsWorld>();
-    if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask))
+    if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask)) {
+        last_hit_point_ = h->point;
         hit(h->object, shooter_object);
+    }
     eject_shell();
     return true;
 }
