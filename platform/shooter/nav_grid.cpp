@@ -116,6 +116,21 @@ bool NavGrid::walkable(Vec3 p) {
     return cell_of(p, x, z) && open(x, z);
 }
 
+bool NavGrid::nearest_open(Vec3 p, Vec3& out, int max_rings) {
+    ensure_baked();
+    int cx = 0, cz = 0;
+    cell_of(p, cx, cz);
+    cx = std::clamp(cx, 0, nx_ - 1), cz = std::clamp(cz, 0, nz_ - 1);
+    for (int r = 0; r <= max_rings; ++r)
+        for (int dz = -r; dz <= r; ++dz)
+            for (int dx = -r; dx <= r; ++dx)
+                if (std::max(std::abs(dx), std::abs(dz)) == r && open(cx + dx, cz + dz)) {
+                    out = centre(cx + dx, cz + dz);
+                    return true;
+                }
+    return false;
+}
+
 bool NavGrid::clear_line(Vec3 a, Vec3 b) {
     ensure_baked();
     const Vec3 d{b.x - a.x, 0, b.z - a.z};

@@ -37,6 +37,16 @@ class NavGrid final : public engine::Component {
     bool find_cover(Vec3 near, float radius, int tries, Accept&& accept, Vec3& out);
     // The straight way between the points is walkable.
     bool clear_line(Vec3 a, Vec3 b);
+    // The grid's corners (after baking) and the open cell nearest a point.
+    Vec3 min_corner() {
+        ensure_baked();
+        return origin_;
+    }
+    Vec3 max_corner() {
+        ensure_baked();
+        return origin_ + Vec3(static_cast<float>(nx_) * cell, 0, static_cast<float>(nz_) * cell);
+    }
+    bool nearest_open(Vec3 p, Vec3& out, int max_rings = 6);
     void bake();
 
   private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -129,6 +130,7 @@ void Weapon::hit(GameObject* object, GameObject* source) {
     if (!object) return;
     for (GameObject* o = object; o; o = o->parent())
         if (o->compare_tag(kCivilTag)) {
+            device::log("shot hit bystander \"" + o->name() + "\"");
             world().service<MissionLink>().report_failure();
             return;
         }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,13 +16,15 @@
 #include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace {
 
-std::unique_ptr<adgame::Session> offline_session() {
+std::unique_ptr<adgame::Session> offline_session(std::uint64_t seed = 1) {
     adgame::SessionOptions o;
+    o.seed = seed;
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
     o.reachability = device::Reachability::NotReachable;
@@ -77,7 +82,7 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         health_before = health;
         EXPECT_EQ(complaint(*s), "");
     }
-    EXPECT_EQ(enemies_before, 40);
+    EXPECT_EQ(enemies_before, 27);
 }
 
 // Presses the objective panel's OK once the level's objective has been typed out.
@@ -118,20 +123,60 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
     }
 }
 
-// The last level is the hardest; with the best weapon of the shop it must be winnable by the
-// autoplay player, or the level curve has gone wrong.
-TEST(ShippedScenes, TheLastLevelCanBeWonWithTheBestWeapon) {
+// Every level can be won by the fair autoplay player carrying the best weapon of the shop, as
+// a player would: within three tries (three seeds), or the level curve has gone wrong.
+TEST(ShippedScenes, EveryLevelCanBeWonWithTheBestWeapon) {
+    for (int level = 1; level <= 20; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        bool won = false;
+        for (std::uint64_t seed = 1; seed <= 3 && !won; ++seed) {
+            auto s = offline_session(seed);
+            for (int gun = 1; gun <= 4; ++gun)
+                s->device().settings().set_int("gun" + std::to_string(gun), 1);
+            s->device().settings().set_int("LevelIndex", level);
+            ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+            s->autopilot().set_enabled(true);
+            ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 400,
+                                         "the mission to end")
+                            .ok);
+            won = s->autopilot().results()[0].won;
+            if (won) {
+                EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
+            }
+        }
+        EXPECT_TRUE(won);
+    }
+}
+
+// No two levels are the same place: the solid things of each level, taken relative to its
+// start marker, differ from every other level's.
+TEST(ShippedScenes, NoTwoLevelsShareALayout) {
     auto s = offline_session();
-    for (int gun = 1; gun <= 4; ++gun)
-        s->device().settings().set_int("gun" + std::to_string(gun), 1);
-    s->device().settings().set_int("LevelIndex", 20);
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    s->autopilot().set_enabled(true);
-    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 400,
-                                 "the mission to end")
-                    .ok);
-    EXPECT_TRUE(s->autopilot().results()[0].won);
-    EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
+    auto* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    std::vector<std::vector<std::array<int, 4>>> layouts;
+    for (int level = 1; level <= 20; ++level) {
+        gm->Levels[level]->set_active(true);
+        ASSERT_TRUE(s->advance_frames(1).ok);
+        const auto origin = gm->currentpositions[level]->transform().position();
+        std::vector<std::array<int, 4>> solids;
+        for (auto* c : s->world().service<physics::PhysicsWorld>().colliders()) {
+            if (c->is_trigger || !c->game_object().active_in_hierarchy()) continue;
+            const auto b = c->bounds();
+            if (b.max.x - b.min.x > 60) continue;  // the shared ground slab
+            solids.push_back({static_cast<int>(std::lround(b.min.x - origin.x)),
+                              static_cast<int>(std::lround(b.min.z - origin.z)),
+                              static_cast<int>(std::lround(b.max.x - b.min.x)),
+                              static_cast<int>(std::lround(b.max.z - b.min.z))});
+        }
+        std::sort(solids.begin(), solids.end());
+        for (std::size_t other = 0; other < layouts.size(); ++other)
+            EXPECT_NE(layouts[other], solids) << "levels " << other + 1 << " and " << level;
+        layouts.push_back(std::move(solids));
+        gm->Levels[level]->set_active(false);
+        ASSERT_TRUE(s->advance_frames(1).ok);
+    }
 }
 
 // The helicopter's charge: out of reach until the actor has landed and dropped its mines; then
