@@ -7,6 +7,7 @@
 #include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
+#include "apps/adgame/world_steps.hpp"
 #include "game/demo/demo.hpp"
 #include "game/menus/menus.hpp"
 #include "game/menus/title_menu.hpp"
@@ -50,6 +51,7 @@ StepRegistry default_step_registry() {
     StepRegistry r = StepRegistry::with_builtin_steps();
     register_ad_steps(r);
     register_game_steps(r);
+    register_world_steps(r);
     return r;
 }
 
