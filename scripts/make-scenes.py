@@ -269,6 +269,8 @@ WEAPONS = [
 
 
 AUTOMATIC = ("SMG", "Assault Rifle")
+WEAPON_SOUNDS = {"Pistol": "shot_pistol", "SMG": "shot_smg", "Assault Rifle": "shot_rifle",
+                 "Shotgun": "shot_shotgun", "Sniper": "shot_sniper"}
 
 
 def weapon_shop_scene():
@@ -739,7 +741,15 @@ def level(k):
                          "children": [visual("Mine", "cylinder", (0.2, 0.2, 0.15), (dx, 0.05, 1.5), (0.4, 0.05, 0.4))
                                       for dx in (-1, 0, 1)]
                          + [button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
-                                   text="Detonate", position=(0, 300))]})
+                                   text="Detonate", position=(0, 300)),
+                            # The same charge on the ground: "Use" on it while facing it.
+                            {"name": "Detonator", "position": [0, 0.4, 3],
+                             "components": [{"type": "BoxCollider", "is_trigger": True, "size": [0.8, 0.8, 0.8]},
+                                            {"type": "Button", "on_click": [
+                                                {"target": f"{lid}heli", "component": "CivilController",
+                                                 "method": "rgdoff"}]}],
+                             "children": [visual("Box", "box", (0.5, 0.1, 0.1), (0, 0, 0), (0.6, 0.5, 0.4),
+                                                 emission=(0.6, 0.05, 0.05))]}]})
         children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [pad[0], 8, pad[2]],
                          "components": [mesh("sphere", (1, 0.4, 0.05), (1, 0.5, 0.1))]})
         children.append(helicopter(f"{lid}heli", "Helicopter", (west - 20, 10, south + 10),
@@ -822,11 +832,20 @@ def gameplay_scene():
     gm = "gm"
     weapons = []
     for i, (name, mag, reload, dmg, _, interval, reserve) in enumerate(WEAPONS):
+        length = 0.5 if name in ("Pistol", "SMG") else 0.9
         weapons.append({"id": f"w{i}", "name": name, "position": [0.25, -0.2, 0.5],
                         "components": [{"type": "Weapon", "owned": i == 0, "display_name": name, "magazine": mag,
                                         "ammo": mag, "reserve_ammo": reserve, "reload_time": reload, "damage": dmg,
                                         "fire_interval": interval, "automatic": name in AUTOMATIC,
-                                        "range": 250, "shell_pool": 0}]})
+                                        "sound": WEAPON_SOUNDS[name], "zoom_fov": 20 if name == "Sniper" else 0,
+                                        "muzzle_flash": f"w{i}flash", "tracer": "tracer", "impact_pool": 1,
+                                        "range": 250, "shell_pool": 0}],
+                        "children": [visual("Barrel", "box", (0.12, 0.12, 0.12), (0, 0, length / 2),
+                                            (0.07, 0.09, length)),
+                                     visual("Grip", "box", (0.2, 0.15, 0.1), (0, -0.1, 0.05), (0.06, 0.16, 0.1)),
+                                     {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
+                                      "position": [0, 0, length + 0.05], "scale": [0.15, 0.15, 0.25],
+                                      "components": [mesh("sphere", (1, 0.8, 0.3), (1, 0.7, 0.2))]}]})
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},
@@ -865,8 +884,27 @@ def gameplay_scene():
     ]}
     hud = [
         touch,
+        {"name": "Crosshair", "children": [
+            {"name": "CrossH", "components": [rect((0, 0), (28, 3)), {"type": "Image", "color": [1, 1, 1, 0.9]}]},
+            {"name": "CrossV", "components": [rect((0, 0), (3, 28)), {"type": "Image", "color": [1, 1, 1, 0.9]}]}]},
+        {"id": "hitmarker", "name": "HitMarker", "active": False,
+         "components": [rect((0, 0), (22, 22)), {"type": "Image", "color": [1, 0.2, 0.2, 0.9]}]},
+        {"id": "damagedir", "name": "DamageIndicator", "active": False,
+         "components": [rect((0, 140), (60, 14)), {"type": "Image", "color": [1, 0, 0, 0.8]}]},
+        {"id": "lowhealth", "name": "LowHealthOverlay", "active": False,
+         "components": [full_rect(), {"type": "Image", "color": [0.8, 0, 0, 0.3]}]},
+        {"id": "kills", "name": "KillCount", "components": [rect((-120, -40), (200, 40), anchor=(1, 1)),
+                                                            {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
+        {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
+                                              "damage_indicator": "damagedir", "low_health": "lowhealth",
+                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40}]},
         {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), (200, 200), anchor=(0, 1)),
-                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}]},
+                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
+         "children": [{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
+                                                            {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
+         + [{"name": "EnemyMark", "active": False,
+             "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
+            for _ in range(30)]},
         {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
@@ -918,8 +956,11 @@ def gameplay_scene():
                          "levevcompletee": "complete", "levelfaile": "failed", "pausepanel": "pause",
                          "ObjMenu": "objmenu", "objtext": "objtext"}]},
         {"id": "placement", "name": "GameplayAds", "components": [{"type": "Gameplayprefab"}]},
-        {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool", "prefabs": ["Shell"],
+        {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool",
+                                                             "prefabs": ["Shell", "Impact", "Grenade"],
                                                              "prewarm": 8}]},
+        {"id": "tracer", "name": "Tracer", "active": False,
+         "components": [mesh("box", (1, 0.9, 0.5), (1, 0.85, 0.4))]},
         {"id": "unlock", "name": "WeaponUnlocks",
          "components": [{"type": "Unlok_Wepons", "wapons": [f"w{i}" for i in range(len(WEAPONS))]}]},
         {"name": "Ground", "position": [0, -0.51, 0],

@@ -84,6 +84,14 @@ void EnemyAI::awake() {
     path_.reserve(64);
 }
 
+void EnemyAI::on_enable() {
+    world().service<KitWorld>().add_enemy(this);
+}
+
+void EnemyAI::on_disable() {
+    if (auto* kit = world().find_service<KitWorld>()) kit->remove_enemy(this);
+}
+
 void EnemyAI::start() {
     // Spread the first look over one think interval, so a level's enemies cast their sight
     // rays in different frames from then on.
@@ -108,6 +116,8 @@ void EnemyAI::apply_damage(float amount, GameObject* source) {
 
 void EnemyAI::die() {
     state_ = State::Dead;
+    kit_->count_kill();
+    kit_->remove_enemy(this);
     sees_player_ = false;
     died_at_ = world().time().time;
     GameObject& o = game_object();

@@ -15,6 +15,7 @@
 namespace shooter {
 
 class FPSPlayer;
+class EnemyAI;
 class NavGrid;
 
 // The latest gunshot, for everyone within earshot.
@@ -52,6 +53,22 @@ class KitWorld {
     const Gunfire& last_gunfire() const { return gunfire_; }
     const Gunfire& last_player_gunfire() const { return player_gunfire_; }
 
+    // Live enemy characters, for the HUD's minimap (they join while enabled).
+    void add_enemy(EnemyAI* e) {
+        if (std::find(enemies_.begin(), enemies_.end(), e) == enemies_.end()) enemies_.push_back(e);
+    }
+    void remove_enemy(EnemyAI* e) {
+        enemies_.erase(std::remove(enemies_.begin(), enemies_.end(), e), enemies_.end());
+    }
+    const std::vector<EnemyAI*>& enemies() const { return enemies_; }
+
+    // What the HUD reports: enemies the player has put down, and when a shot of theirs last hit
+    // a character (the hit marker).
+    void count_kill() { ++kills_; }
+    int kills() const { return kills_; }
+    void mark_hit(double time) { last_hit_ = time; }
+    double last_hit() const { return last_hit_; }
+
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.
     double next_stagger() {
@@ -70,6 +87,9 @@ class KitWorld {
     std::vector<FPSPlayer*> players_;
     double stagger_ = 0;
     NavGrid* nav_ = nullptr;
+    std::vector<EnemyAI*> enemies_;
+    int kills_ = 0;
+    double last_hit_ = -1e9;
     Gunfire gunfire_, player_gunfire_;
     device::Random fallback_{0x5eedu};
 };

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "platform/device/log.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/colliders.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/button.hpp"
 
 namespace shooter {
 
@@ -39,7 +43,10 @@ void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
         .field("jump_speed", &FPSPlayer::jump_speed)
         .field("crouch_height", &FPSPlayer::crouch_height)
         .field("crouch_factor", &FPSPlayer::crouch_factor)
-        .field("zoom_fov", &FPSPlayer::zoom_fov)
+        .field("grenades", &FPSPlayer::grenades)
+        .field("grenade_pool", &FPSPlayer::grenade_pool)
+        .field("throw_speed", &FPSPlayer::throw_speed)
+        .field("use_reach", &FPSPlayer::use_reach)
         .field("regen_rate", &FPSPlayer::regen_rate)
         .field("regen_delay", &FPSPlayer::regen_delay)
         .field("camera", &FPSPlayer::camera);
@@ -107,6 +114,8 @@ void FPSPlayer::move_and_look(float dt) {
     crouch(input.crouch_hold);
     const float pace = crouched_ ? crouch_factor : input.sprint_hold ? sprint_factor : 1.0f;
     if (input.jump_press && !crouched_) motor_.jump(jump_speed);
+    if (input.grenade_press) throw_grenade();
+    if (input.use_press) use_facing();
     moving_ = step.sqr_length() > 0.01f;
     motor_.move(game_object(), step * (walk_speed * pace * dt), dt);
 
@@ -162,7 +171,42 @@ void FPSPlayer::use_weapons() {
     // something is owned.
     Weapon* w = pw->drawn();
     if (!w && pw->draw_first_owned()) w = pw->drawn();
+    zoom(input.zoom_hold && w && w->zoom_fov > 0);
     if (w) w->trigger(input, &game_object());
+}
+
+void FPSPlayer::zoom(bool on) {
+    auto* cam = camera ? camera->get_component<engine::Camera>() : nullptr;
+    if (!cam) return;
+    if (base_fov_ < 0) base_fov_ = cam->field_of_view;
+    const PlayerWeapons* pw = weapons();
+    const Weapon* w = pw ? pw->drawn() : nullptr;
+    cam->field_of_view = on && w ? w->zoom_fov : base_fov_;
+}
+
+void FPSPlayer::throw_grenade() {
+    if (grenades <= 0 || !camera) return;
+    ObjectPool* pool = ObjectPool::instance;
+    if (!pool || &pool->world() != &world()) return;
+    const engine::Transform& cam = camera->transform();
+    GameObject* g =
+        pool->spawn(grenade_pool, cam.position() + cam.forward() * 0.6f, cam.rotation());
+    if (!g) return;
+    --grenades;
+    if (auto* body = g->get_component<physics::Rigidbody>())
+        body->velocity = (cam.forward() + Vec3(0, 0.25f, 0)).normalized() * throw_speed;
+}
+
+void FPSPlayer::use_facing() {
+    if (!camera) return;
+    const engine::Transform& cam = camera->transform();
+    const physics::LayerMask mask =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    auto h = world().service<physics::PhysicsWorld>().raycast(cam.position(), cam.forward(),
+                                                              use_reach, mask, true);
+    if (!h || !h->object) return;
+    // What can be used carries a button: scene data says what pressing it does.
+    if (auto* b = h->object->get_component_in_parent<ui::Button>()) b->click();
 }
 
 }  // namespace shooter

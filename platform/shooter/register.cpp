@@ -1,3 +1,4 @@
+#include "platform/shooter/combat.hpp"
 #include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
 
@@ -11,6 +12,8 @@ void register_shooter_types() {
     r.add<EnemyAI>("EnemyAI");
     r.add<Civilian>("Civilian");
     r.add<NavGrid>("NavGrid");
+    r.add<Grenade>("Grenade");
+    r.add<CombatHud>("CombatHud");
     r.add<ObjectPool>("ObjectPool");
     r.add<ShellEjection>("ShellEjection");
     r.add<AmmoDisplay>("AmmoDisplay");

@@ -121,7 +121,10 @@ class FPSPlayer final : public Damageable {
     float jump_speed = 4.5f;     // upward speed of a jump, metres per second
     float crouch_height = 1.1f;  // capsule height while crouched
     float crouch_factor = 0.5f;  // walking speed while crouched
-    float zoom_fov = 0;          // camera field of view while zoomed (0: no zoom)
+    int grenades = 3;            // grenades carried
+    int grenade_pool = 2;        // pool index of the grenade template
+    float throw_speed = 14;      // metres per second
+    float use_reach = 3;         // metres: what "Use" can act on
     // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
     // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
     float regen_rate = 0;
@@ -156,6 +159,9 @@ class FPSPlayer final : public Damageable {
     void move_and_look(float dt);
     void crouch(bool down);
     void use_weapons();
+    void throw_grenade();
+    void use_facing();
+    void zoom(bool on);
 
     CharacterMotor motor_;
     bool crouched_ = false;
@@ -163,6 +169,7 @@ class FPSPlayer final : public Damageable {
     Vec3 last_damage_from_;
     float stand_height_ = -1;  // the collider's height and the camera's height when standing
     float stand_camera_y_ = 0;
+    float base_fov_ = -1;  // the camera's field of view unzoomed
     bool restarting_ = false;
     float pitch_ = 0;
     double last_hit_ = -1e9;                 // scaled time of the latest damage
@@ -186,6 +193,10 @@ class Weapon final : public engine::Component {
     float fire_interval = 0.1f;  // seconds between shots while held
     bool automatic = false;      // keeps firing while the Fire button is held
     std::string sound;           // played at each shot
+    float zoom_fov = 0;          // camera field of view while zoomed (0: this weapon has no zoom)
+    GameObject* muzzle_flash = nullptr;  // shown for a moment at each shot
+    GameObject* tracer = nullptr;        // stretched from the muzzle to where the shot struck
+    int impact_pool = -1;                // pool index of impact marks, -1 none
     float range = 200;
     int shell_pool = 0;                // pool index of its shell casings, -1 none
     GameObject* shell_port = nullptr;  // where shells leave the weapon
@@ -209,11 +220,13 @@ class Weapon final : public engine::Component {
     bool shoot(GameObject* shooter_object);
     void hit(GameObject* object, GameObject* source);
     void eject_shell();
+    void show_effects(Vec3 from, Vec3 to, bool struck, Vec3 normal);
     void finish_reload();
     double next_shot_at_ = 0;  // scaled time
     float reload_left_ = 0;
     std::uint64_t shots_ = 0;
     Vec3 last_hit_point_;
+    double effects_until_ = 0;  // scaled time the flash and tracer go out
     bool warned_camera_ = false;
 };
 
@@ -267,7 +280,12 @@ class EnemyAI final : public Damageable {
     State state() const { return state_; }
     bool dead() const override { return state_ == State::Dead; }
     bool sees_player() const { return sees_player_; }
+    // The player has had it in view (the minimap shows it from then on).
+    bool spotted() const { return spotted_; }
+    void mark_spotted() { spotted_ = true; }
     void apply_damage(float amount, GameObject* source) override;
+    void on_enable() override;
+    void on_disable() override;
     void awake() override;
     void start() override;
     void update() override;
@@ -294,6 +312,7 @@ class EnemyAI final : public Damageable {
     double peek_at_ = 0;
     double died_at_ = 0;
     bool sees_player_ = false;
+    bool spotted_ = false;
     bool engaged_ = false;  // has noticed the player (seen or heard) since it last lost them
     bool has_cover_ = false;
     bool crouched_ = false;
