@@ -805,7 +805,7 @@ def level(k):
                             "thrdpoint": f"{lid}ride_end", "fpscontrol": "player",
                             "camera2miss": f"{lid}ridecam", "helicop": f"{lid}heliprop",
                             "speed": 0.3}], offset=(0, 1.5, 0))
-        ride["children"].append({"name": "CabinFloor", "position": [0, -0.1, 0],
+        ride["children"].append({"name": "CabinFloor", "position": [0, 0.0, 0],
                                  "components": [{"type": "BoxCollider", "size": [4, 0.2, 6]}]})
         children.append(ride)
     # Edge climbing and a removable barricade on level 10.

@@ -206,4 +206,42 @@ TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
     }
 }
 
+// Level 8's lift carries a player standing on it to the roof; level 12's helicopter ride
+// brings the rig back on in the helicopter, where it was seated.
+TEST(ShippedScenes, TheLiftAndTheHelicopterRideCarryThePlayer) {
+    {
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 8);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* lift = s->world().find("Lift");
+        ASSERT_NE(lift, nullptr);
+        auto* player = game::GameManager::Instance->Player;
+        player->transform().set_position(lift->transform().position() + engine::Vec3{0, 0.05f, 0});
+        ASSERT_TRUE(s->advance_seconds(6).ok);
+        EXPECT_NEAR(lift->transform().position().y, 12, 0.01f);
+        EXPECT_NEAR(player->transform().position().y, 12, 0.1f) << "carried up, not left below";
+    }
+    {
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 12);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* ride = s->world().find("RideHelicopter");
+        ASSERT_NE(ride, nullptr);
+        auto* player = game::GameManager::Instance->Player;
+        player->transform().set_position(ride->transform().position() + engine::Vec3{0, 0.05f, 0});
+        ASSERT_TRUE(s->advance_seconds(2.5).ok);
+        EXPECT_FALSE(player->active_self()) << "the ride's rules switch the rig off";
+        ASSERT_TRUE(
+            s->advance_until([&] { return player->active_self(); }, 60, "the rig back on").ok);
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        const auto seat = ride->transform().position();
+        const auto at = player->transform().position();
+        EXPECT_NEAR(at.x, seat.x, 1.5f);
+        EXPECT_NEAR(at.z, seat.z, 3.5f);
+        EXPECT_GT(at.y, 5) << "in the helicopter in the air, not back on the ground";
+    }
+}
+
 }  // namespace
