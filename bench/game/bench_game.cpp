@@ -40,15 +40,16 @@ extern char** environ;
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }
-void* operator new(std::size_t n) {
+// Out of line, so the compiler sees no malloc paired with a delete expression.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -101,6 +102,8 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
         state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
         return;
     }
+    s.advance_seconds(8);  // the objective types itself out; OK lets the level run
+    ui::click_by_name(s.world(), "Ok");
     s.advance_frames(3);
     // The figure is about a mission in full swing: the player must outlive the enemies' fire.
     auto* player = s.world().find_object_of_type<shooter::FPSPlayer>();
@@ -143,7 +146,7 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
     player->health = player->max_health = 1e12f;
     // In the middle of the level, one shot fired: everyone within earshot comes for the player.
     const auto start = game::GameManager::Instance->currentpositions[20]->transform().position();
-    player->transform().set_position(start + engine::Vec3{0, 0, 30});
+    player->transform().set_position(start + engine::Vec3{0, 0, 55});
     player->input.fire_press = true;
     s.advance_seconds(4);
     int engaged = 0, in_cover = 0;

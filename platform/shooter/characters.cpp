@@ -172,6 +172,7 @@ void EnemyAI::crouch(bool down) {
     col->height = height;
     col->center.y = bottom + height / 2;
     crouched_ = down;
+    motor_.reshaped();
 }
 
 void EnemyAI::walk_to(Vec3 goal, float dt) {

@@ -130,6 +130,15 @@ void CharacterMotor::move(engine::GameObject& self, Vec3 walk, float dt) {
     engine::Transform& t = self.transform();
     Vec3 feet = t.position();
 
+    // Standing still on ground that has not moved: nothing can change, and a level holds
+    // dozens of characters doing just that.
+    if (walk.sqr_length() == 0 && grounded_ && vertical_speed <= 0 && use_gravity && !reshaped_) {
+        if (engine::GameObject* g = ground_.get();
+            g && g->active_in_hierarchy() && g->transform().position() == ground_at_)
+            return;
+    }
+    reshaped_ = false;
+
     // Carried by what it stood on last frame (the lift moved before the characters).
     if (engine::GameObject* g = ground_.get(); g && g->active_in_hierarchy()) {
         const Vec3 now = g->transform().position();

@@ -35,6 +35,8 @@ class CharacterMotor {
     bool grounded() const { return grounded_; }
     // Would a capsule of that height fit standing here (crouch to stand)?
     bool fits(engine::GameObject& self, float height) const;
+    // The capsule changed size (a crouch): the next move runs even when standing still.
+    void reshaped() { reshaped_ = true; }
     // What the character stands on, or null.
     engine::GameObject* ground() const { return ground_.get(); }
 
@@ -53,6 +55,7 @@ class CharacterMotor {
     physics::PhysicsWorld* physics_ = nullptr;
     std::vector<physics::Collider*> near_;  // kept: no allocation once warm
     bool grounded_ = false;
+    bool reshaped_ = false;
     engine::Weak<engine::GameObject> ground_;
     engine::Vec3 ground_at_;  // the ground object's position when last stood on
 };

@@ -156,6 +156,7 @@ void FPSPlayer::crouch(bool down) {
     col->center.y = bottom + height / 2;
     if (camera) camera->transform().local_position.y = stand_camera_y_ - (stand_height_ - height);
     crouched_ = down;
+    motor_.reshaped();
 }
 
 void FPSPlayer::use_weapons() {
