@@ -767,7 +767,7 @@ def level(k):
         children.append({"id": f"{lid}lift_mid", "name": "MidFloor", "position": [lx, 6, lz]})
         children.append({"id": f"{lid}lift_low", "name": "Ground", "position": [lx, 0, lz]})
         children.append({"id": f"{lid}lift", "name": "Lift", "position": [lx, 0, lz],
-                         "components": [{"type": "BoxCollider", "center": [0, -0.25, 0], "size": [4, 0.5, 4]},
+                         "components": [{"type": "BoxCollider", "center": [0, -0.2, 0], "size": [4, 0.5, 4]},
                                         {"type": "MovingElevator2", "UpperPoint": f"{lid}lift_top",
                                          "nextpoint": f"{lid}lift_mid", "triggerpoint": f"{lid}lift_top",
                                          "thrdpoint": f"{lid}lift_low", "speed": 0.1}],

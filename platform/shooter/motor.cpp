@@ -16,6 +16,7 @@ constexpr float kSkin = 0.002f;        // left between the capsule and what it r
 constexpr float kProbe = 0.06f;        // how far below the feet still counts as standing
 constexpr int kResolvePasses = 3;      // push-out passes per step: corners need more than one
 constexpr float kGroundedFall = 1.0f;  // downward speed kept while standing (holds it on ramps)
+constexpr double kRestRecheck = 0.5;   // seconds a resting character goes without a full step
 
 bool part_of(const engine::GameObject& self, const engine::GameObject* o) {
     for (; o; o = o->parent())
@@ -132,11 +133,17 @@ void CharacterMotor::move(engine::GameObject& self, Vec3 walk, float dt) {
 
     // Standing still on ground that has not moved: nothing can change, and a level holds
     // dozens of characters doing just that.
-    if (walk.sqr_length() == 0 && grounded_ && vertical_speed <= 0 && use_gravity && !reshaped_) {
+    // Anything near it that moves (a lift, a door) may push it, so everything it touched at
+    // the last full step must still be where it was; and it looks around again now and then.
+    const double now = self.world().time().time;
+    if (walk.sqr_length() == 0 && grounded_ && vertical_speed <= 0 && use_gravity && !reshaped_ &&
+        self.transform().position() == rested_at_ && now - full_step_at_ < kRestRecheck &&
+        unmoved_neighbours()) {
         if (engine::GameObject* g = ground_.get();
             g && g->active_in_hierarchy() && g->transform().position() == ground_at_)
             return;
     }
+    full_step_at_ = now;
     reshaped_ = false;
 
     // Carried by what it stood on last frame (the lift moved before the characters).
@@ -169,6 +176,20 @@ void CharacterMotor::move(engine::GameObject& self, Vec3 walk, float dt) {
     else if (!ground_)
         grounded_ = false;
     t.set_position(feet);
+    rested_at_ = t.position();
+    near_at_.clear();
+    for (physics::Collider* col : near_)
+        near_at_.push_back(col->game_object().transform().position());
+}
+
+bool CharacterMotor::unmoved_neighbours() const {
+    if (near_at_.size() != near_.size()) return false;
+    for (std::size_t i = 0; i < near_.size(); ++i) {
+        physics::Collider* col = near_[i];
+        if (!col || !col->is_active_and_enabled()) return false;
+        if (col->game_object().transform().position() != near_at_[i]) return false;
+    }
+    return true;
 }
 
 bool CharacterMotor::jump(float speed) {

@@ -52,12 +52,18 @@ class CharacterMotor {
     engine::Vec3 resolve(engine::GameObject& self, engine::Vec3 feet, const Capsule& c);
     bool probe_ground(engine::GameObject& self, engine::Vec3 feet, const Capsule& c);
 
+    bool unmoved_neighbours() const;
+
     physics::PhysicsWorld* physics_ = nullptr;
     std::vector<physics::Collider*> near_;  // kept: no allocation once warm
+    std::vector<engine::Vec3> near_at_;     // where those were after the last full step
+    double full_step_at_ = -1e9;
     bool grounded_ = false;
     bool reshaped_ = false;
     engine::Weak<engine::GameObject> ground_;
-    engine::Vec3 ground_at_;  // the ground object's position when last stood on
+    engine::Vec3 ground_at_;
+    engine::Vec3 rested_at_;  // where the last move left it: anything else moved it since  // the
+                              // ground object's position when last stood on
 };
 
 // What characters collide with: everything solid but spent shells.
