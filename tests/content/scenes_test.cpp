@@ -124,9 +124,12 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
 }
 
 // Every level can be won by the fair autoplay player carrying the best weapon of the shop, as
-// a player would: within three tries (three seeds), or the level curve has gone wrong.
-TEST(ShippedScenes, EveryLevelCanBeWonWithTheBestWeapon) {
-    for (int level = 1; level <= 20; ++level) {
+// a player would: within three tries (three seeds), or the level curve has gone wrong. Four
+// levels a case, so a slow (sanitised) build stays within the time a test may take.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, CanBeWonWithTheBestWeapon) {
+    for (int level = GetParam(); level < GetParam() + 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         bool won = false;
         for (std::uint64_t seed = 1; seed <= 3 && !won; ++seed) {
@@ -147,6 +150,8 @@ TEST(ShippedScenes, EveryLevelCanBeWonWithTheBestWeapon) {
         EXPECT_TRUE(won);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, EveryLevel, ::testing::Values(1, 5, 9, 13, 17));
 
 // No two levels are the same place: the solid things of each level, taken relative to its
 // start marker, differ from every other level's.
