@@ -268,6 +268,11 @@ WEAPONS = [
 ]
 
 
+AUTOMATIC = ("SMG", "Assault Rifle")
+WEAPON_SOUNDS = {"Pistol": "shot_pistol", "SMG": "shot_smg", "Assault Rifle": "shot_rifle",
+                 "Shotgun": "shot_shotgun", "Sniper": "shot_sniper"}
+
+
 def weapon_shop_scene():
     g = "shop"
     guns = []
@@ -312,168 +317,514 @@ def weapon_shop_scene():
 
 # ---- the mission scene ------------------------------------------------------------------------
 
-def enemy(obj_id, pos, k, name="Enemy"):
-    return {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": list(pos),
+# What each level asks, shown in the objective panel when the level starts.
+OBJECTIVES = [
+    "Desert outpost: take down every guard at the checkpoint.",
+    "Harbour: clear the docks of every gunman. Do not shoot the dock workers.",
+    "Old town: sweep the streets and take down every sniper and rifleman.",
+    "Forest at dusk: hunt down the patrol hiding among the trees.",
+    "Radio station: cover the helicopter; when it lands, detonate its charge, or clear the station.",
+    "Airfield: clear the hangars and the runway of every hostile.",
+    "Night compound: storm the walled compound and leave no guard standing.",
+    "Construction site: ride the lift to the rooftop and clear every floor.",
+    "Mountain village: break the siege; take down every attacker, spare the villagers.",
+    "Canyon bunker: blow the barricade and clear the bunker.",
+    "Rail yard: clear the yard between the freight cars.",
+    "Oil refinery: board the helicopter ride and clear the refinery.",
+    "Snow base: clear the frozen base in the blizzard.",
+    "Market square: take down every gunman; the square is full of civilians.",
+    "Embassy: protect the helicopter; detonate its charge once it lands, or clear the grounds.",
+    "Prison block: clear the yard and the cell blocks.",
+    "Dam: fight across the dam wall and take down every guard.",
+    "Jungle camp: clear the camp in the jungle at dusk.",
+    "Missile silo: clear the silo compound at night.",
+    "Command fortress: the last stand. Take down every defender of the fortress.",
+]
+
+
+# Each level is a themed place: its light, sky and fog, its ground and building colours, what
+# stands about (trees, containers, vehicles, lamps), how built-up it is and how many bystanders
+# walk there. The layout itself (buildings, cover, where the enemies wait) is drawn from a
+# generator seeded with the level number, so every level is its own place and every run of
+# this script writes the same one.
+THEMES = [
+    # name, sky top, horizon, fog (colour, start, end), sun (colour, intensity, pitch, yaw),
+    # ambient, ground, walls, roofs, props, buildings, civilians
+    ("Desert outpost", (0.3, 0.5, 0.85), (0.95, 0.85, 0.65), None, (1, 0.95, 0.8), 1.2, 50, 30,
+     (0.45, 0.4, 0.35), (0.85, 0.72, 0.5), (0.8, 0.7, 0.55), (0.6, 0.5, 0.4), "desert", 3, 0),
+    ("Harbour", (0.35, 0.55, 0.8), (0.8, 0.85, 0.9), ((0.75, 0.8, 0.85), 40, 140), (1, 1, 0.95), 1.0, 40, 120,
+     (0.4, 0.42, 0.45), (0.4, 0.4, 0.42), (0.55, 0.3, 0.25), (0.3, 0.3, 0.35), "harbour", 3, 2),
+    ("Old town", (0.35, 0.55, 0.85), (0.85, 0.85, 0.8), None, (1, 0.95, 0.85), 1.1, 55, 200,
+     (0.42, 0.4, 0.4), (0.5, 0.48, 0.45), (0.85, 0.8, 0.7), (0.6, 0.25, 0.2), "town", 6, 2),
+    ("Forest at dusk", (0.25, 0.2, 0.4), (0.9, 0.5, 0.3), ((0.5, 0.35, 0.3), 20, 70), (1, 0.6, 0.35), 0.7, 12,
+     250, (0.3, 0.25, 0.3), (0.2, 0.3, 0.15), (0.45, 0.35, 0.25), (0.3, 0.22, 0.15), "forest", 1, 0),
+    ("Radio station", (0.3, 0.5, 0.8), (0.75, 0.8, 0.85), None, (1, 1, 0.95), 1.1, 60, 20,
+     (0.4, 0.4, 0.45), (0.35, 0.45, 0.3), (0.7, 0.7, 0.72), (0.4, 0.4, 0.45), "station", 3, 0),
+    ("Airfield", (0.3, 0.5, 0.9), (0.8, 0.85, 0.95), None, (1, 1, 1), 1.2, 45, 300,
+     (0.45, 0.45, 0.5), (0.3, 0.3, 0.32), (0.6, 0.62, 0.6), (0.5, 0.52, 0.5), "airfield", 3, 1),
+    ("Night compound", (0.02, 0.02, 0.06), (0.08, 0.1, 0.15), ((0.05, 0.06, 0.1), 15, 55), (0.5, 0.6, 0.9),
+     0.35, 35, 140, (0.12, 0.12, 0.18), (0.25, 0.25, 0.22), (0.45, 0.45, 0.4), (0.25, 0.25, 0.25), "compound", 4, 0),
+    ("Construction site", (0.4, 0.6, 0.85), (0.85, 0.85, 0.8), None, (1, 0.95, 0.9), 1.1, 50, 80,
+     (0.4, 0.4, 0.4), (0.55, 0.45, 0.35), (0.6, 0.6, 0.6), (0.9, 0.6, 0.1), "construction", 4, 0),
+    ("Mountain village", (0.35, 0.55, 0.9), (0.8, 0.85, 0.9), ((0.8, 0.85, 0.9), 50, 160), (1, 0.97, 0.9), 1.0, 35,
+     170, (0.4, 0.42, 0.45), (0.35, 0.5, 0.3), (0.75, 0.7, 0.6), (0.45, 0.3, 0.2), "village", 5, 3),
+    ("Canyon bunker", (0.4, 0.5, 0.8), (0.95, 0.7, 0.5), None, (1, 0.85, 0.7), 1.1, 30, 60,
+     (0.45, 0.35, 0.3), (0.7, 0.45, 0.3), (0.5, 0.5, 0.48), (0.4, 0.4, 0.38), "canyon", 3, 0),
+    ("Rail yard", (0.45, 0.5, 0.6), (0.7, 0.72, 0.75), ((0.6, 0.62, 0.65), 35, 110), (0.9, 0.9, 0.9), 0.8, 40,
+     220, (0.4, 0.4, 0.42), (0.35, 0.32, 0.3), (0.5, 0.35, 0.3), (0.3, 0.3, 0.3), "railyard", 3, 1),
+    ("Oil refinery", (0.4, 0.45, 0.55), (0.85, 0.7, 0.55), ((0.6, 0.55, 0.5), 30, 120), (1, 0.85, 0.7), 0.9, 25,
+     100, (0.4, 0.38, 0.38), (0.3, 0.3, 0.28), (0.6, 0.6, 0.62), (0.5, 0.5, 0.5), "refinery", 3, 0),
+    ("Snow base", (0.6, 0.65, 0.75), (0.9, 0.92, 0.95), ((0.9, 0.92, 0.95), 15, 60), (0.9, 0.92, 1), 0.9, 30, 10,
+     (0.55, 0.58, 0.65), (0.92, 0.93, 0.96), (0.5, 0.55, 0.5), (0.85, 0.85, 0.9), "snow", 4, 0),
+    ("Market square", (0.35, 0.55, 0.85), (0.9, 0.85, 0.75), None, (1, 0.95, 0.85), 1.1, 60, 130,
+     (0.42, 0.4, 0.38), (0.6, 0.55, 0.45), (0.9, 0.8, 0.6), (0.7, 0.35, 0.2), "market", 6, 4),
+    ("Embassy", (0.08, 0.1, 0.25), (0.5, 0.35, 0.4), ((0.3, 0.25, 0.3), 30, 100), (0.9, 0.7, 0.6), 0.6, 15, 280,
+     (0.25, 0.22, 0.28), (0.3, 0.4, 0.25), (0.9, 0.9, 0.85), (0.4, 0.4, 0.45), "embassy", 4, 2),
+    ("Prison block", (0.45, 0.5, 0.55), (0.7, 0.7, 0.7), ((0.6, 0.6, 0.6), 30, 100), (0.9, 0.9, 0.9), 0.8, 55, 45,
+     (0.4, 0.4, 0.42), (0.4, 0.4, 0.38), (0.55, 0.55, 0.55), (0.35, 0.35, 0.35), "prison", 5, 0),
+    ("Dam", (0.3, 0.5, 0.85), (0.8, 0.85, 0.9), ((0.75, 0.82, 0.9), 45, 150), (1, 1, 0.95), 1.0, 40, 190,
+     (0.4, 0.42, 0.45), (0.55, 0.55, 0.52), (0.65, 0.65, 0.62), (0.45, 0.45, 0.45), "dam", 3, 0),
+    ("Jungle camp", (0.3, 0.3, 0.45), (0.85, 0.6, 0.4), ((0.35, 0.4, 0.3), 15, 55), (1, 0.75, 0.5), 0.7, 15, 240,
+     (0.25, 0.3, 0.22), (0.2, 0.35, 0.15), (0.45, 0.35, 0.2), (0.35, 0.45, 0.2), "jungle", 3, 0),
+    ("Missile silo", (0.01, 0.01, 0.04), (0.06, 0.07, 0.12), ((0.04, 0.05, 0.08), 18, 60), (0.55, 0.6, 0.85),
+     0.35, 40, 320, (0.1, 0.1, 0.15), (0.3, 0.32, 0.3), (0.5, 0.52, 0.5), (0.3, 0.3, 0.32), "silo", 4, 0),
+    ("Command fortress", (0.25, 0.25, 0.35), (0.7, 0.5, 0.4), ((0.45, 0.4, 0.4), 30, 110), (1, 0.7, 0.5), 0.8, 20,
+     160, (0.3, 0.28, 0.3), (0.4, 0.38, 0.33), (0.45, 0.43, 0.4), (0.3, 0.28, 0.26), "fortress", 6, 0),
+]
+
+# Colours of the recognisable shapes.
+SOLDIER = {"body": (0.3, 0.35, 0.2), "head": (0.85, 0.7, 0.55), "gun": (0.1, 0.1, 0.1)}
+NIGHT_SOLDIER = {"body": (0.15, 0.15, 0.18), "head": (0.8, 0.65, 0.5), "gun": (0.05, 0.05, 0.05)}
+CIVILIAN_COLOURS = [(0.8, 0.2, 0.2), (0.2, 0.5, 0.8), (0.9, 0.8, 0.2), (0.6, 0.3, 0.7)]
+
+
+def mesh(shape, color, emission=None):
+    m = {"type": "MeshRenderer", "mesh": shape, "color": [round(c, 3) for c in color] + [1]}
+    if emission:
+        m["emission"] = list(emission)
+    return m
+
+
+def visual(name, shape, color, position, scale, rotation=None, emission=None):
+    o = {"name": name, "position": [round(v, 3) for v in position], "scale": [round(v, 3) for v in scale],
+         "components": [mesh(shape, color, emission)]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def solid(name, center, size, color, rotation=None, shape="box"):
+    """A drawn box that is also a wall: the collider on the object, the mesh on a scaled child
+    (the object itself stays unscaled, so the collider's size is the box's size)."""
+    o = {"name": name, "position": [round(v, 3) for v in center],
+         "components": [{"type": "BoxCollider", "size": [round(v, 3) for v in size]}],
+         "children": [visual("Mesh", shape, color, (0, 0, 0), size)]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    return o
+
+
+def enemy(obj_id, pos, k, theme, facing=0.0, name="Soldier"):
+    colours = NIGHT_SOLDIER if theme[2][0] < 0.2 else SOLDIER
+    fogged = theme[3] is not None
+    sight = 38 + 0.6 * k - (8 if fogged else 0)
+    return {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": [round(v, 2) for v in pos],
+            "rotation": [0, round(facing, 1), 0],
             "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.0},
-                           {"type": "EnemyAI", "health": 40 + 4 * k, "sight_range": 45,
-                            "attack_range": 16 + 0.3 * k, "move_speed": 2.0 + 0.05 * k,
-                            "fire_interval": round(max(0.9, 1.8 - 0.025 * k), 3),
-                            "hit_chance": round(min(0.4, 0.1 + 0.008 * k), 3),
-                            "damage": round(2 + 0.15 * k, 2)}]}
+                           {"type": "EnemyAI", "health": 40 + 6 * k, "sight_range": round(sight, 1),
+                            "view_angle": 110 + 3 * k, "hearing_range": 25 + k,
+                            "reaction_time": round(max(0.35, 1.0 - 0.03 * k), 3),
+                            "attack_range": round(16 + 0.4 * k, 1), "move_speed": round(2.0 + 0.06 * k, 2),
+                            "fire_interval": round(max(0.7, 1.6 - 0.045 * k), 3),
+                            "hit_chance": round(min(0.55, 0.18 + 0.019 * k), 3),
+                            "damage": round(3 + 0.35 * k, 2), "cover_radius": 7 if k >= 3 else 0}],
+            "children": [visual("Body", "capsule", colours["body"], (0, 0.8, 0), (0.75, 0.8, 0.5)),
+                         visual("Head", "sphere", colours["head"], (0, 1.75, 0), (0.32, 0.32, 0.32)),
+                         visual("Rifle", "box", colours["gun"], (0.25, 1.25, 0.45), (0.08, 0.1, 0.8))]}
 
 
-def civilian(obj_id, pos, path):
-    return {"id": obj_id, "name": "Civilian", "tag": "Civil", "layer": CIVIL_LAYER, "position": list(pos),
+def civilian(obj_id, pos, path, colour):
+    return {"id": obj_id, "name": "Civilian", "tag": "Civil", "layer": CIVIL_LAYER,
+            "position": [round(v, 2) for v in pos],
             "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
-                           {"type": "Civilian", "walk_speed": 1.0, "path": [list(p) for p in path]}]}
-
-
-def crate(pos, size=(2, 2, 2), name="Crate"):
-    return {"name": name, "position": list(pos),
-            "components": [{"type": "BoxCollider", "center": [0, size[1] / 2, 0], "size": list(size)}]}
+                           {"type": "Civilian", "walk_speed": 1.0,
+                            "path": [[round(v, 2) for v in p] for p in path]}],
+            "children": [visual("Body", "capsule", colour, (0, 0.75, 0), (0.65, 0.75, 0.45)),
+                         visual("Head", "sphere", (0.85, 0.7, 0.55), (0, 1.6, 0), (0.3, 0.3, 0.3))]}
 
 
 def enemies_count(k):
-    return min(40, 2 + 2 * k)
+    return 3 + (6 * k) // 5
+
+
+def building(name, cx, cz, w, d, h, wall, roof, door_side, rng):
+    """A house of four walls with a doorway on `door_side` ("s", "n", "e", "w") and windows on
+    the others, and a roof."""
+    t = 0.3
+    parts = []
+
+    def side(label, horizontal, fixed, start, end, opening):
+        # A wall from start to end along x (horizontal) or z, with an opening ("door",
+        # "window" or None) in its middle.
+        length = end - start
+        mid = (start + end) / 2
+
+        def seg(a, b, y0, y1):
+            if b - a < 0.05 or y1 - y0 < 0.05:
+                return
+            c = (a + b) / 2
+            if horizontal:
+                parts.append(solid(f"{name}{label}", (c, (y0 + y1) / 2, fixed), (b - a, y1 - y0, t), wall))
+            else:
+                parts.append(solid(f"{name}{label}", (fixed, (y0 + y1) / 2, c), (t, y1 - y0, b - a), wall))
+        if opening is None or length < 4:
+            seg(start, end, 0, h)
+            return
+        half = 1.1 if opening == "door" else 0.9
+        seg(start, mid - half, 0, h)
+        seg(mid + half, end, 0, h)
+        if opening == "door":
+            seg(mid - half, mid + half, 2.4, h)
+        else:
+            seg(mid - half, mid + half, 0, 1.0)
+            seg(mid - half, mid + half, 1.9, h)
+
+    x0, x1, z0, z1 = cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2
+    openings = {s: ("door" if s == door_side else ("window" if rng.random() < 0.8 else None)) for s in "snew"}
+    side("WallS", True, z0, x0, x1, openings["s"])
+    side("WallN", True, z1, x0, x1, openings["n"])
+    side("WallW", False, x0, z0 + t, z1 - t, openings["w"])
+    side("WallE", False, x1, z0 + t, z1 - t, openings["e"])
+    parts.append(solid(f"{name}Roof", (cx, h + 0.15, cz), (w + 0.4, 0.3, d + 0.4), roof))
+    return {"name": name, "children": parts}
+
+
+def cover_piece(rng, theme, pos, facing):
+    """Something low to hide behind: hidden crouched, a clear shot standing."""
+    kind = rng.choice(["crate", "sandbags", "barrels"])
+    x, z = pos
+    if kind == "crate":
+        return solid("Crate", (x, 0.55, z), (1.2, 1.1, 1.2), (0.55, 0.4, 0.2), rotation=[0, facing, 0])
+    if kind == "sandbags":
+        return solid("Sandbags", (x, 0.5, z), (2.6, 1.0, 0.7), (0.6, 0.55, 0.4), rotation=[0, facing, 0])
+    o = solid("Barrels", (x, 0.55, z), (1.8, 1.1, 0.9), (0.2, 0.35, 0.5), rotation=[0, facing, 0])
+    o["children"] = [visual("Barrel", "cylinder", (0.2, 0.35, 0.5), (dx, 0, 0), (0.85, 0.55, 0.85))
+                     for dx in (-0.45, 0.45)]
+    return o
+
+
+def prop(rng, kind, x, z, k):
+    """Scenery of the theme; the big ones block the way and the view."""
+    if kind in ("forest", "jungle"):
+        trunk = 0.35 if kind == "forest" else 0.3
+        h = rng.uniform(5, 9)
+        crown = (0.15, 0.35, 0.12) if kind == "forest" else (0.1, 0.45, 0.1)
+        return {"name": "Tree", "position": [round(x, 2), 0, round(z, 2)],
+                "components": [{"type": "BoxCollider", "center": [0, h / 2, 0], "size": [trunk * 2, h, trunk * 2]}],
+                "children": [visual("Trunk", "cylinder", (0.35, 0.25, 0.15), (0, h / 4, 0), (trunk * 2, h / 4, trunk * 2)),
+                             visual("Crown", "cone" if kind == "forest" else "sphere", crown, (0, h * 0.7, 0),
+                                    (3, h * 0.6, 3))]}
+    if kind in ("harbour", "railyard"):
+        colour = rng.choice([(0.7, 0.2, 0.15), (0.15, 0.35, 0.6), (0.2, 0.5, 0.3), (0.8, 0.6, 0.1)])
+        rot = rng.choice([0, 90])
+        size = (6, 2.6, 2.4) if rot == 0 else (2.4, 2.6, 6)
+        return solid("Container" if kind == "harbour" else "FreightCar", (x, 1.3, z), size, colour)
+    if kind in ("airfield", "refinery", "silo"):
+        if kind == "refinery":
+            return {"name": "Tank", "position": [round(x, 2), 0, round(z, 2)],
+                    "components": [{"type": "BoxCollider", "center": [0, 2.5, 0], "size": [4.2, 5, 4.2]}],
+                    "children": [visual("Drum", "cylinder", (0.75, 0.75, 0.72), (0, 2.5, 0), (5, 2.5, 5))]}
+        return vehicle(x, z, rng, k)
+    if kind in ("desert", "canyon"):
+        h = rng.uniform(2.5, 6)
+        return solid("Rock", (x, h / 2, z), (rng.uniform(3, 6), h, rng.uniform(3, 6)), (0.6, 0.45, 0.3),
+                     rotation=[0, rng.uniform(0, 90), 0])
+    if kind == "snow":
+        return solid("SnowBank", (x, 0.9, z), (rng.uniform(3, 6), 1.8, 2), (0.95, 0.95, 1))
+    if kind in ("compound", "embassy", "prison", "fortress", "station"):
+        return lamp(x, z)
+    return vehicle(x, z, rng, k)
+
+
+def lamp(x, z):
+    return {"name": "LampPost", "position": [round(x, 2), 0, round(z, 2)],
+            "components": [{"type": "BoxCollider", "center": [0, 2.5, 0], "size": [0.3, 5, 0.3]}],
+            "children": [visual("Pole", "cylinder", (0.2, 0.2, 0.2), (0, 2.5, 0), (0.2, 2.5, 0.2)),
+                         visual("Lamp", "sphere", (1, 0.95, 0.7), (0, 5.1, 0), (0.6, 0.6, 0.6), emission=(1, 0.9, 0.6))]}
+
+
+def vehicle(x, z, rng, k):
+    colour = rng.choice([(0.35, 0.4, 0.25), (0.5, 0.5, 0.45), (0.25, 0.3, 0.35)])
+    rot = rng.choice([0, 90])
+    long_x = rot == 90
+    size = (5, 2.2, 2.4) if long_x else (2.4, 2.2, 5)
+    wheels = []
+    for a in (-1.6, 1.6):
+        for b in (-1.1, 1.1):
+            wx, wz = (a, b) if long_x else (b, a)
+            wheels.append(visual("Wheel", "cylinder", (0.08, 0.08, 0.08), (wx, -0.7, wz), (0.8, 0.15, 0.8),
+                                 rotation=[0, 0, 90] if not long_x else [90, 0, 0]))
+    cab = (1.8, 0.4, 0) if long_x else (0, 0.4, 1.8)
+    return {"name": "Truck", "position": [round(x, 2), 1.1, round(z, 2)],
+            "components": [{"type": "BoxCollider", "size": list(size)}],
+            "children": [visual("Bed", "box", colour, (0, -0.1, 0), size),
+                         visual("Cab", "box", [c * 0.8 for c in colour], cab, (1.6, 1.0, 2.2) if long_x else (2.2, 1.0, 1.6))]
+            + wheels}
+
+
+def helicopter(obj_id, name, pos, components, collider=False, offset=(0, 0, 0)):
+    """Fuselage, tail boom, skids and a turning rotor."""
+    ox_, oy, oz = offset
+    parts = [visual("Fuselage", "capsule", (0.25, 0.3, 0.2), (ox_, oy, oz), (2.2, 1.2, 2.2), rotation=[90, 0, 0]),
+             visual("Tail", "box", (0.25, 0.3, 0.2), (ox_, oy + 0.3, oz - 4), (0.4, 0.4, 4)),
+             visual("Glass", "sphere", (0.5, 0.7, 0.8), (ox_, oy + 0.2, oz + 1.8), (1.4, 0.9, 1.2)),
+             {"name": "Rotor", "position": [ox_, oy + 1.4, oz],
+              "components": [{"type": "AutoRotate", "rotationSpeed": [0, 25, 0]}],
+              "children": [visual("Blade", "box", (0.1, 0.1, 0.1), (0, 0, 0), (9, 0.05, 0.3))]}]
+    for dx in (-0.9, 0.9):
+        parts.append(visual("Skid", "box", (0.15, 0.15, 0.15), (ox_ + dx, oy - 1.1, oz), (0.12, 0.12, 3.5)))
+    if collider:
+        parts.append({"name": "Hull", "components": [{"type": "BoxCollider", "size": [3, 2, 8]}]})
+    return {"id": obj_id, "name": name, "position": list(pos), "components": components, "children": parts}
+
+
+def lighting(theme):
+    (_, top, horizon, fog, sun, intensity, pitch, yaw, ambient) = theme[:9]
+    comps = [{"type": "AmbientLight", "color": list(ambient) + [1], "intensity": 1.0},
+             {"type": "Sky", "top": list(top) + [1], "horizon": list(horizon) + [1]}]
+    if fog:
+        comps.append({"type": "Fog", "color": list(fog[0]) + [1], "start": fog[1], "end": fog[2]})
+    return {"name": "Lighting", "components": comps,
+            "children": [{"name": "Sun", "rotation": [pitch, yaw, 0],
+                          "components": [{"type": "DirectionalLight", "color": list(sun) + [1],
+                                          "intensity": intensity}]}]}
 
 
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
+    import random
+    rng = random.Random(1000 + k)
+    theme = THEMES[k - 1]
     ox = 200.0 * k
     lid = f"L{k}"
-    start = {"id": f"start{k}", "name": f"Start{k}", "position": [ox, 0, -20], "rotation": [0, 0, 0]}
-    children = []
+    width, depth = 64 + 2 * k, 84 + 2 * k
+    cz = 30.0  # centre of the area
+    south, north = cz - depth / 2, cz + depth / 2
+    west, east = ox - width / 2, ox + width / 2
+    start = {"id": f"start{k}", "name": f"Start{k}", "position": [ox, 0, round(south + 5, 2)], "rotation": [0, 0, 0]}
+    wall_c, roof_c, ground_c = theme[10], theme[11], theme[9]
+    children = [lighting(theme),
+                {"name": "Navigation", "position": [ox, 0, cz],
+                 "components": [{"type": "NavGrid", "size": [width, 0, depth], "cell": 1.0}]},
+                {"name": "Terrain", "position": [ox, -0.25, cz],
+                 "components": [{"type": "BoxCollider", "size": [width + 2, 0.5, depth + 2]}],
+                 "children": [visual("Mesh", "box", ground_c, (0, 0, 0), (width + 2, 0.5, depth + 2))]}]
+    # The boundary: nobody walks out of the level.
+    fence = [round(c * 0.7, 3) for c in wall_c]
+    children.append({"name": "Boundary", "children": [
+        solid("FenceS", (ox, 2, south - 0.5), (width + 2, 4, 1), fence),
+        solid("FenceN", (ox, 2, north + 0.5), (width + 2, 4, 1), fence),
+        solid("FenceW", (west - 0.5, 2, cz), (1, 4, depth + 2), fence),
+        solid("FenceE", (east + 0.5, 2, cz), (1, 4, depth + 2), fence)]})
+
+    # Lots for buildings and big props, kept apart so streets stay open; the first 18 m in
+    # front of the start stay clear.
+    taken = [(ox - 8, south, ox + 8, south + 18)]
+
+    def free(x0, z0, x1, z1, margin=3.0):
+        if x0 < west + 2 or x1 > east - 2 or z0 < south + 2 or z1 > north - 2:
+            return False
+        return all(x1 + margin <= a or x0 - margin >= c or z1 + margin <= b or z0 - margin >= d
+                   for a, b, c, d in taken)
+
+    houses = []
+    n_buildings = theme[13] + k // 5
+    for b in range(n_buildings):
+        for _ in range(60):
+            w, d = rng.uniform(8, 13), rng.uniform(7, 11)
+            x, z = rng.uniform(west + w / 2, east - w / 2), rng.uniform(south + 22, north - d / 2)
+            if free(x - w / 2, z - d / 2, x + w / 2, z + d / 2, 4):
+                taken.append((x - w / 2, z - d / 2, x + w / 2, z + d / 2))
+                door = "s" if rng.random() < 0.7 else rng.choice("ew")
+                children.append(building(f"House{b}", x, z, w, d, rng.uniform(3.2, 5.5), wall_c, roof_c, door, rng))
+                houses.append((x, z, w, d, door))
+                break
+    n_props = 6 + k // 2 + (8 if theme[12] in ("forest", "jungle") else 0)
+    for _ in range(n_props):
+        for _ in range(30):
+            x, z = rng.uniform(west + 3, east - 3), rng.uniform(south + 20, north - 3)
+            if free(x - 3, z - 3, x + 3, z + 3, 2):
+                taken.append((x - 3, z - 3, x + 3, z + 3))
+                children.append(prop(rng, theme[12], x, z, k))
+                break
+
+    # Enemies: some inside the houses, most outside behind low cover facing the way the
+    # player comes from.
     n = enemies_count(k)
-    placeholder = k % 3 == 2  # every third level completes through the placeholder rule
-    # Enemies stand in waves of up to eight, each an arc farther down the field than the one
-    # before, so the later waves only see the player once the earlier ones are down.
     members = []
-    for i in range(n):
-        wave, j = divmod(i, 8)
-        in_wave = min(8, n - 8 * wave)
-        a = math.radians(-45 + 90 * (j + 0.5) / in_wave)
-        r = 18 + 40 * wave + (j % 3) * 4
-        members.append(enemy(f"{lid}e{i}", (ox + r * math.sin(a), 0, -20 + r * math.cos(a)), k))
+    inside = min(len(houses), n // 3)
+    spots = []
+    for h in range(inside):
+        x, z, w, d, _ = houses[h]
+        spots.append((x + rng.uniform(-w / 4, w / 4), z + rng.uniform(-d / 4, d / 4), False))
+    while len(spots) < n:
+        x, z = rng.uniform(west + 3, east - 3), rng.uniform(south + 24 + 0.2 * k, north - 3)
+        if free(x - 1.5, z - 2.5, x + 1.5, z + 1.5, 0.5):
+            taken.append((x - 1.5, z - 2.5, x + 1.5, z + 1.5))
+            spots.append((x, z, True))
+    for i, (x, z, outside) in enumerate(spots):
+        facing = 180 + rng.uniform(-40, 40)
+        members.append(enemy(f"{lid}e{i}", (x, 0, z), k, theme, facing))
+        if outside and rng.random() < 0.8:
+            children.append(cover_piece(rng, theme, (x + rng.uniform(-0.4, 0.4), z - 1.6), rng.choice([0, 0, 90])))
+    # One counted group per level: the first group to empty would win the level for all.
+    placeholder = k % 3 == 2  # every third level completes through the placeholder rule
     if placeholder:
         members.append({"name": "EmptyEnemy"})
-        children.append({"id": f"{lid}group", "name": "EnemyGroup", "position": [0, 0, 0],
+        children.append({"id": f"{lid}group", "name": "EnemyGroup",
                          "components": [{"type": "LevelComplete"}], "children": members})
     else:
-        half = (n + 1) // 2 if k >= 4 else n
         children.append({"id": f"{lid}group", "name": "EnemyGroup",
-                         "components": [{"type": "EnemyCounterScripts"}], "children": members[:half]})
-        if members[half:]:
-            children.append({"id": f"{lid}group2", "name": "EnemyGroup2",
-                             "components": [{"type": "EnemyCounterScripts"}], "children": members[half:]})
-    # Civilians from level 2 on, walking up and down the flanks of the field.
-    if k >= 2:
-        for c in range(min(4, 1 + k // 5)):
-            x = ox + (-1 if c % 2 == 0 else 1) * (48 + 4 * c)
-            z = 10 + 25 * c
-            children.append(civilian(f"{lid}c{c}", (x, 0, z), [(x, 0, z), (x, 0, z + 12)]))
-    # Cover on the flanks, outside the arc the enemies stand in.
-    for c in range(2 + k // 4):
-        side = -1 if c % 2 == 0 else 1
-        children.append(crate((ox + side * (36 + 3 * c), 0, -12 + 6 * c)))
-    # Props: a spinning radar and a bobbing light from level 3, a swinging gate from level 6.
+                         "components": [{"type": "EnemyCounterScripts"}], "children": members})
+    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1]}]})
+
+    # Bystanders walk up and down the streets.
+    for c in range(theme[14] + (1 if k >= 10 and theme[14] else 0)):
+        for _ in range(30):
+            x, z = rng.uniform(west + 4, east - 4), rng.uniform(south + 20, north - 16)
+            if free(x - 0.5, z - 0.5, x + 0.5, z + 12.5, 0.5):
+                children.append(civilian(f"{lid}c{c}", (x, 0, z), [(x, 0, z), (x, 0, z + 12)],
+                                         CIVILIAN_COLOURS[c % len(CIVILIAN_COLOURS)]))
+                break
+
+    # Moving props: a radar dish, a bobbing beacon, a swinging gate, a patrol boat, an antenna.
     if k >= 3:
-        children.append({"name": "Radar", "position": [ox + 25, 4, 10],
-                         "components": [{"type": "AutoRotate", "rotationSpeed": [0, 2, 0]}]})
-        children.append({"name": "BeaconLight", "position": [ox - 25, 3, 10],
-                         "components": [{"type": "VerticalMovement", "axis": "y", "value": 4.5, "time": 1.5,
-                                         "delay": 0, "easeType": "easeInOutSine"}]})
+        children.append({"name": "Radar", "position": [east - 4, 6, north - 4],
+                         "components": [{"type": "AutoRotate", "rotationSpeed": [0, 2, 0]}],
+                         "children": [visual("Dish", "cylinder", (0.8, 0.8, 0.8), (0, 0, 0), (3, 0.1, 1.5))]})
+        children.append({"name": "BeaconLight", "position": [west + 4, 5, north - 4],
+                         "components": [{"type": "VerticalMovement", "axis": "y", "value": 6, "time": 1.5,
+                                         "delay": 0, "easeType": "easeInOutSine"}],
+                         "children": [visual("Lamp", "sphere", (1, 0.2, 0.1), (0, 0, 0), (0.5, 0.5, 0.5),
+                                             emission=(1, 0.2, 0.1))]})
     if k >= 6:
-        children.append({"name": "Gate", "position": [ox, 0, 60],
+        children.append({"name": "Gate", "position": [ox + 6, 0, south + 1],
                          "components": [{"type": "HorizontalRotation", "axis": "y", "value": 80, "time": 3,
-                                         "delay": 1, "easeType": "easeInOutSine"}]})
-        children.append({"name": "Patrol Boat", "position": [ox + 40, 0, 70],
-                         "components": [{"type": "HorizontalMovement", "axis": "x", "value": ox + 70, "time": 6,
-                                         "delay": 0, "easeType": "linear"}]})
-        children.append({"name": "Antenna", "position": [ox - 40, 6, 70],
+                                         "delay": 1, "easeType": "easeInOutSine"}],
+                         "children": [visual("Bar", "box", (0.9, 0.1, 0.1), (2, 1, 0), (4, 0.15, 0.15))]})
+        children.append({"name": "Patrol Boat", "position": [west + 4, 0, north + 30],
+                         "components": [{"type": "HorizontalMovement", "axis": "x", "value": east - 4, "time": 6,
+                                         "delay": 0, "easeType": "linear"}],
+                         "children": [visual("Hull", "box", (0.9, 0.9, 0.95), (0, 0.5, 0), (6, 1, 2))]})
+        children.append({"name": "Antenna", "position": [west + 6, 6, north - 8],
                          "components": [{"type": "VerticalRotation", "axis": "z", "value": 0.5, "time": 2,
-                                         "delay": 0.5, "easeType": "easeInOutSine"}]})
+                                         "delay": 0.5, "easeType": "easeInOutSine"}],
+                         "children": [visual("Mast", "cylinder", (0.6, 0.6, 0.6), (0, 0, 0), (0.15, 3, 0.15))]})
     # Action camera zones from level 4: walking into the middle of the field plays the slow motion.
     if k >= 4:
-        children.append({"id": f"{lid}actioncam", "name": "ActionCam", "position": [ox, 3, -10],
+        children.append({"id": f"{lid}actioncam", "name": "ActionCam", "position": [ox, 3, cz - 10],
                          "components": [{"type": "Camera", "field_of_view": 40}]})
-        children.append({"name": "ActionZone", "position": [ox, 0, 0],
+        children.append({"name": "ActionZone", "position": [ox, 0, cz],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [30, 2, 4]},
                                         {"type": "ActionCamera", "ActionCam": f"{lid}actioncam"}]})
-    # A helicopter actor on level 5 and on level 15: it flies to its landing point; binding its
+    # A helicopter actor on level 5 and on level 15: it flies to its landing pad; binding its
     # release to the cockpit button is scene data.
     if k in (5, 15):
-        children.append({"id": f"{lid}heli_dest", "name": "LandingPoint", "position": [ox + 20, 8, 30]})
-        children.append({"id": f"{lid}mines", "name": "Mines", "active": False, "position": [ox + 20, 0, 30]})
-        children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [ox, 10, 0]})
-        children.append({"id": f"{lid}heli", "name": "Helicopter", "position": [ox - 20, 10, 0],
-                         "components": [{"type": "Rigidbody", "use_gravity": False, "mass": 500},
-                                        {"type": "CivilController", "speed": 6, "Distance": 3,
-                                         "MoveToW": f"{lid}heli_dest", "miness": f"{lid}mines",
-                                         "maxfire": f"{lid}fire", "msgpanel": "msgpanel"}],
-                         "children": [{"name": "Fuselage", "components": [
-                             {"type": "BoxCollider", "center": [0, 0, 0], "size": [3, 2, 8]}]}]})
-        # The cockpit's charge: released by the player, the helicopter falls burning and the
-        # level is won 3 s later.
-        children.append(button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
-                               text="Detonate", position=(0, 300), extra=[]))
+        pad = (east - 10, 0, south + 14)
+        children.append(solid("LandingPad", (pad[0], 0.05, pad[2]), (8, 0.1, 8), (0.3, 0.3, 0.3)))
+        children.append({"id": f"{lid}heli_dest", "name": "LandingPoint", "position": [pad[0], 8, pad[2]]})
+        # The cockpit's charge sits with the mines the actor drops 2 s after landing: released
+        # by the player, the helicopter falls burning and the level is won 3 s later.
+        children.append({"id": f"{lid}mines", "name": "Mines", "active": False, "position": [pad[0], 0, pad[2]],
+                         "children": [visual("Mine", "cylinder", (0.2, 0.2, 0.15), (dx, 0.05, 1.5), (0.4, 0.05, 0.4))
+                                      for dx in (-1, 0, 1)]
+                         + [button("Detonate", [(f"{lid}heli", "CivilController", "rgdoff", None)],
+                                   text="Detonate", position=(0, 300)),
+                            # The same charge on the ground: "Use" on it while facing it.
+                            {"name": "Detonator", "position": [0, 0.4, 3],
+                             "components": [{"type": "BoxCollider", "is_trigger": True, "size": [0.8, 0.8, 0.8]},
+                                            {"type": "Button", "on_click": [
+                                                {"target": f"{lid}heli", "component": "CivilController",
+                                                 "method": "rgdoff"}]}],
+                             "children": [visual("Box", "box", (0.5, 0.1, 0.1), (0, 0, 0), (0.6, 0.5, 0.4),
+                                                 emission=(0.6, 0.05, 0.05))]}]})
+        children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [pad[0], 8, pad[2]],
+                         "components": [mesh("sphere", (1, 0.4, 0.05), (1, 0.5, 0.1))]})
+        children.append(helicopter(f"{lid}heli", "Helicopter", (west - 20, 10, south + 10),
+                                   [{"type": "Rigidbody", "use_gravity": False, "mass": 500},
+                                    {"type": "CivilController", "speed": 6, "Distance": 3,
+                                     "MoveToW": f"{lid}heli_dest", "miness": f"{lid}mines",
+                                     "maxfire": f"{lid}fire", "msgpanel": "msgpanel"}], collider=True))
         children.append(button("CallBack", [(f"{lid}heli", "CivilController", "CivMove", None)],
                                text="Call back", position=(260, 300)))
-    # A lift ride on level 8 and a helicopter ride on level 12 (the first mover).
+    # A lift ride on level 8 (up the tower of the construction site) and a helicopter ride on
+    # level 12 (the first mover).
     if k == 8:
-        children.append({"id": f"{lid}lift_top", "name": "RoofTop", "position": [ox + 30, 30, 0]})
-        children.append({"id": f"{lid}lift_mid", "name": "MidFloor", "position": [ox + 30, 15, 0]})
-        children.append({"id": f"{lid}lift_low", "name": "Ground", "position": [ox + 30, 0, 0]})
-        children.append({"id": f"{lid}lift", "name": "Lift", "position": [ox + 30, 0, 0],
-                         "components": [{"type": "BoxCollider", "center": [0, -0.25, 0], "size": [4, 0.5, 4]},
+        lx, lz = west + 6, south + 8
+        children.append({"id": f"{lid}lift_top", "name": "RoofTop", "position": [lx, 12, lz]})
+        children.append({"id": f"{lid}lift_mid", "name": "MidFloor", "position": [lx, 6, lz]})
+        children.append({"id": f"{lid}lift_low", "name": "Ground", "position": [lx, 0, lz]})
+        children.append({"id": f"{lid}lift", "name": "Lift", "position": [lx, 0, lz],
+                         "components": [{"type": "BoxCollider", "center": [0, -0.2, 0], "size": [4, 0.5, 4]},
                                         {"type": "MovingElevator2", "UpperPoint": f"{lid}lift_top",
                                          "nextpoint": f"{lid}lift_mid", "triggerpoint": f"{lid}lift_top",
-                                         "thrdpoint": f"{lid}lift_low", "speed": 0.1}]})
+                                         "thrdpoint": f"{lid}lift_low", "speed": 0.1}],
+                         "children": [visual("Platform", "box", (0.9, 0.7, 0.1), (0, -0.25, 0), (4, 0.5, 4))]})
+        children.append({"name": "LiftTower", "children": [
+            solid("TowerBack", (lx, 6.5, lz + 2.3), (4.6, 13, 0.3), (0.5, 0.5, 0.5)),
+            solid("RoofDeck", (lx + 5, 11.85, lz), (6, 0.3, 6), (0.6, 0.6, 0.6))]})
         children.append({"id": f"{lid}liftlimit", "name": "LiftLimit", "active": False,
-                         "position": [ox + 30, 30, 0]})
+                         "position": [lx, 12, lz]})
         children.append(button("LiftNextFloor", [(f"{lid}lift", "MovingElevator2", "chngpostion", None)],
                                text="Mid floor", position=(0, 300)))
         children.append(button("LiftDown", [(f"{lid}lift", "MovingElevator2", "chngtothrdpostion", None)],
                                text="Down", position=(260, 300)))
-        children.append({"name": "LiftZone", "position": [ox + 30, 0, 0],
+        children.append({"name": "LiftZone", "position": [lx, 0, lz],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [4, 2, 4]},
                                         {"type": "movee", "limt": f"{lid}liftlimit"}]})
     if k == 12:
-        children.append({"id": f"{lid}ride_dest", "name": "Extraction", "position": [ox, 20, 80]})
-        children.append({"id": f"{lid}ride_next", "name": "Hover", "position": [ox, 20, 40]})
-        children.append({"id": f"{lid}ride_end", "name": "Drop", "position": [ox, 2, 100]})
-        children.append({"id": f"{lid}ridecam", "name": "RideCamera", "active": False, "position": [ox, 22, 70],
+        rx, rz = west + 6, south + 8
+        children.append({"id": f"{lid}ride_dest", "name": "Extraction", "position": [rx, 20, north - 10]})
+        children.append({"id": f"{lid}ride_next", "name": "Hover", "position": [rx, 20, cz]})
+        children.append({"id": f"{lid}ride_end", "name": "Drop", "position": [ox, 2, north - 6]})
+        children.append({"id": f"{lid}ridecam", "name": "RideCamera", "active": False, "position": [rx, 22, cz],
                          "components": [{"type": "Camera", "field_of_view": 50}]})
-        children.append({"id": f"{lid}heliprop", "name": "ParkedHelicopter", "position": [ox + 5, 0, -15]})
+        children.append(helicopter(f"{lid}heliprop", "ParkedHelicopter", (rx + 8, 1.5, rz), []))
         children.append(button("RideHover", [(f"{lid}ride", "MovingElevator1", "chngpostion", None)],
                                text="Hover", position=(0, 300)))
         children.append(button("RideDrop", [(f"{lid}ride", "MovingElevator1", "chngtothrdpostion", None)],
                                text="Drop", position=(260, 300)))
-        children.append({"id": f"{lid}ride", "name": "RideHelicopter", "position": [ox + 5, 0, -15],
-                         "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
-                                         "size": [4, 2, 6]},
-                                        {"type": "MovingElevator1", "UpperPoint": f"{lid}ride_dest",
-                                         "nextpoint": f"{lid}ride_next", "triggerpoint": f"{lid}ride_dest",
-                                         "thrdpoint": f"{lid}ride_end", "fpscontrol": "player",
-                                         "camera2miss": f"{lid}ridecam", "helicop": f"{lid}heliprop",
-                                         "speed": 0.3}]})
+        # The ride's cabin floor is solid: the player stands on it and is carried along.
+        ride = helicopter(f"{lid}ride", "RideHelicopter", (rx, 0, rz),
+                          [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0], "size": [4, 2, 6]},
+                           {"type": "MovingElevator1", "UpperPoint": f"{lid}ride_dest",
+                            "nextpoint": f"{lid}ride_next", "triggerpoint": f"{lid}ride_dest",
+                            "thrdpoint": f"{lid}ride_end", "fpscontrol": "player",
+                            "camera2miss": f"{lid}ridecam", "helicop": f"{lid}heliprop",
+                            "speed": 0.3}], offset=(0, 1.5, 0))
+        ride["children"].append({"name": "CabinFloor", "position": [0, 0.0, 0],
+                                 "components": [{"type": "BoxCollider", "size": [4, 0.2, 6]}]})
+        children.append(ride)
     # Edge climbing and a removable barricade on level 10.
     if k == 10:
-        children.append({"id": f"{lid}climb", "name": "EdgeClimb", "position": [ox - 15, 0, 20],
+        children.append({"id": f"{lid}climb", "name": "EdgeClimb", "position": [west + 4, 0, south + 14],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "enabled": False,
                                          "center": [0, 2, 0], "size": [2, 4, 1]}]})
-        children.append({"name": "ClimbZone", "position": [ox - 15, 0, 15],
+        children.append({"name": "ClimbZone", "position": [west + 4, 0, south + 10],
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [6, 2, 3]},
                                         {"type": "EdgeClimbTriggerActivate", "triggerToActivate": f"{lid}climb"}]})
         children.append(button("ClearBarricade", [(f"{lid}barricade", "removebodyy", "terror", None)],
                                text="Blow the barricade", position=(0, 300)))
-        children.append({"id": f"{lid}barricade", "name": "Barricade", "position": [ox + 15, 0, 20],
+        children.append({"id": f"{lid}barricade", "name": "Barricade", "position": [east - 6, 0, south + 12],
                          "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [6, 2, 1]},
-                                        {"type": "removebodyy", "remove": True}]})
+                                        {"type": "removebodyy", "remove": True}],
+                         "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
     content = {"id": lid, "name": f"Level {k}", "active": False, "children": children}
+    assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
     return content, start
 
 
@@ -481,10 +832,20 @@ def gameplay_scene():
     gm = "gm"
     weapons = []
     for i, (name, mag, reload, dmg, _, interval, reserve) in enumerate(WEAPONS):
+        length = 0.5 if name in ("Pistol", "SMG") else 0.9
         weapons.append({"id": f"w{i}", "name": name, "position": [0.25, -0.2, 0.5],
                         "components": [{"type": "Weapon", "owned": i == 0, "display_name": name, "magazine": mag,
                                         "ammo": mag, "reserve_ammo": reserve, "reload_time": reload, "damage": dmg,
-                                        "fire_interval": interval, "range": 250, "shell_pool": 0}]})
+                                        "fire_interval": interval, "automatic": name in AUTOMATIC,
+                                        "sound": WEAPON_SOUNDS[name], "zoom_fov": 20 if name == "Sniper" else 0,
+                                        "muzzle_flash": f"w{i}flash", "tracer": "tracer", "impact_pool": 1,
+                                        "range": 250, "shell_pool": 0}],
+                        "children": [visual("Barrel", "box", (0.12, 0.12, 0.12), (0, 0, length / 2),
+                                            (0.07, 0.09, length)),
+                                     visual("Grip", "box", (0.2, 0.15, 0.1), (0, -0.1, 0.05), (0.06, 0.16, 0.1)),
+                                     {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
+                                      "position": [0, 0, length + 0.05], "scale": [0.15, 0.15, 0.25],
+                                      "components": [mesh("sphere", (1, 0.8, 0.3), (1, 0.7, 0.2))]}]})
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},
@@ -523,8 +884,27 @@ def gameplay_scene():
     ]}
     hud = [
         touch,
+        {"name": "Crosshair", "children": [
+            {"name": "CrossH", "components": [rect((0, 0), (28, 3)), {"type": "Image", "color": [1, 1, 1, 0.9]}]},
+            {"name": "CrossV", "components": [rect((0, 0), (3, 28)), {"type": "Image", "color": [1, 1, 1, 0.9]}]}]},
+        {"id": "hitmarker", "name": "HitMarker", "active": False,
+         "components": [rect((0, 0), (22, 22)), {"type": "Image", "color": [1, 0.2, 0.2, 0.9]}]},
+        {"id": "damagedir", "name": "DamageIndicator", "active": False,
+         "components": [rect((0, 140), (60, 14)), {"type": "Image", "color": [1, 0, 0, 0.8]}]},
+        {"id": "lowhealth", "name": "LowHealthOverlay", "active": False,
+         "components": [full_rect(), {"type": "Image", "color": [0.8, 0, 0, 0.3]}]},
+        {"id": "kills", "name": "KillCount", "components": [rect((-120, -40), (200, 40), anchor=(1, 1)),
+                                                            {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
+        {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
+                                              "damage_indicator": "damagedir", "low_health": "lowhealth",
+                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40}]},
         {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), (200, 200), anchor=(0, 1)),
-                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}]},
+                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
+         "children": [{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
+                                                            {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
+         + [{"name": "EnemyMark", "active": False,
+             "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
+            for _ in range(30)]},
         {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
@@ -576,8 +956,11 @@ def gameplay_scene():
                          "levevcompletee": "complete", "levelfaile": "failed", "pausepanel": "pause",
                          "ObjMenu": "objmenu", "objtext": "objtext"}]},
         {"id": "placement", "name": "GameplayAds", "components": [{"type": "Gameplayprefab"}]},
-        {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool", "prefabs": ["Shell"],
+        {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool",
+                                                             "prefabs": ["Shell", "Impact", "Grenade"],
                                                              "prewarm": 8}]},
+        {"id": "tracer", "name": "Tracer", "active": False,
+         "components": [mesh("box", (1, 0.9, 0.5), (1, 0.85, 0.4))]},
         {"id": "unlock", "name": "WeaponUnlocks",
          "components": [{"type": "Unlok_Wepons", "wapons": [f"w{i}" for i in range(len(WEAPONS))]}]},
         {"name": "Ground", "position": [0, -0.51, 0],

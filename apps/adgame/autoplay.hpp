@@ -1,30 +1,42 @@
 #pragma once
-// The autoplay player: plays the open mission through the same touch controls a person uses.
-// It draws the best weapon it owns, then each frame it picks the nearest live enemy, turns the view
-// toward it with the look input, walks toward it while it is far, and lets the game's assisted fire
-// shoot once the view rests on it. It never taps "Fire" itself, so a bystander in the line of fire
-// is never shot.
+// The autoplay player: plays the open mission through the same touch controls a person uses,
+// and knows no more than a person would. It sees an enemy only when the enemy is inside the
+// camera's view and nothing stands between; it remembers where it last saw each one; it reacts
+// to a newly seen enemy after about a quarter of a second; its aim wanders off the target and
+// settles as it holds on it; it walks with the level's walkable grid (the one the enemies use)
+// to the last place it saw someone, or explores the level when it knows of nobody; it turns
+// toward where a hit came from, as the damage indicator shows. It fires through the game's
+// assisted fire (the weapon fires while the view rests on an enemy) and never taps "Fire"
+// itself, so a bystander in the line of fire is never shot. It reads the objective and
+// presses OK, and presses a button that shows up on screen for the mission (the detonator).
 //
-// It also keeps the record of every mission that ended while it watched (level, won or lost),
-// which the run's summary reports.
+// It also keeps the record of every mission that ended while it watched (level, won or lost,
+// seconds, health lost, shots fired), which the run's summary and the level runs report.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/engine/math.hpp"
+#include "platform/engine/weak.hpp"
+
 namespace engine {
 class World;
 }
-namespace input {
-class ScriptedSource;
-}
+namespace shooter {
+class EnemyAI;
+class FPSPlayer;
+}  // namespace shooter
 
 namespace adgame {
 
 struct MissionResult {
     int level = 0;
     bool won = false;
-    double seconds = 0;  // game time from the mission's first steered frame to its outcome
+    double seconds = 0;       // game time from the mission's first steered frame to its outcome
+    float health_lost = 0;    // damage taken, regeneration not counted back
+    std::uint64_t shots = 0;  // rounds fired
 };
 
 enum class MissionState { None, Playing, Complete, Failed };
@@ -49,18 +61,60 @@ class Autopilot {
     const std::vector<MissionResult>& results() const { return results_; }
 
   private:
+    struct Sighting {
+        engine::Weak<shooter::EnemyAI> enemy;
+        engine::Vec3 where;
+        double seen = -1e9;     // scaled time it was last in view
+        double noticed = -1e9;  // when it came into view after being out of it
+        bool visible = false;
+    };
+
     void steer();
+    void begin_mission(shooter::FPSPlayer* player);
+    void end_mission(bool won);
+    void choose_weapon(shooter::FPSPlayer& player);
     void release_controls();
-    // Presses or releases a named button once, remembering whether it is held.
-    void hold(const char* button, bool on, bool& held);
+    // True while the objective panel is up; presses its OK once the text has been typed.
+    bool read_objective();
+    void look(shooter::FPSPlayer& player);
+    void refresh_sightings(shooter::FPSPlayer& player);
+    void aim_and_move(shooter::FPSPlayer& player);
+    void walk_toward(shooter::FPSPlayer& player, engine::Vec3 goal, bool face_it);
+    void set_move(float x, float y);
+    void turn_toward(shooter::FPSPlayer& player, engine::Vec3 point);
+    bool next_explore_goal(engine::Vec3 from, engine::Vec3& goal);
 
     engine::World& world_;
     int hook_ = 0;
     bool enabled_ = false;
-    bool walking_ = false;
-    bool strafing_ = false;
     bool steering_ = false;  // a mission was being played in the last frame
     double mission_started_ = 0;
+    std::size_t objective_typed_ = 0;
+    double objective_changed_ = 0;
+    float last_health_ = 0;
+    float health_lost_ = 0;
+    std::uint64_t shots_at_start_ = 0;
+    int frame_ = 0;
+    bool weapon_chosen_ = false;
+
+    std::vector<Sighting> sightings_;
+    engine::Weak<shooter::EnemyAI> target_;
+    double target_since_ = 0;  // scaled time the current target was taken
+    engine::Vec3 aim_error_;   // metres off the target the aim is now
+    double error_drawn_ = -1e9;
+    double last_damage_seen_ = -1e9;
+
+    std::vector<engine::Vec3> path_;
+    std::size_t path_next_ = 0;
+    engine::Vec3 path_goal_;
+    double path_at_ = -1e9;
+    std::vector<engine::Vec3> explore_;  // places still to visit when nobody is known
+    engine::Vec3 last_pos_;
+    double stuck_since_ = -1e9;
+    bool sprinting_ = false;
+    double strafe_flip_ = 0;
+    float strafe_dir_ = 1;
+
     std::vector<MissionResult> results_;
 };
 

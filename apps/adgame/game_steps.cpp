@@ -1,5 +1,6 @@
 #include "apps/adgame/game_steps.hpp"
 
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -132,6 +133,73 @@ void register_game_steps(StepRegistry& r) {
                 return StepOutcome::fail(std::string("expected the mission to ") +
                                          (expect == "complete" ? "be completed" : "fail") +
                                          ", it " + (won ? "was completed" : "failed"));
+            return StepOutcome::pass();
+        };
+    });
+    // Plays a range of levels one after another, each from a fresh mission scene, with the
+    // free weapon only or with everything the shop sells, and prints one line per level: the
+    // difficulty curve as the autoplay player meets it.
+    r.add("play_levels", [](const Json& value, std::string& error) -> StepAction {
+        std::int32_t from = 1, to = 20;
+        std::string weapons = "free";
+        double timeout = 300;
+        if (!check_members(value, {}, {"from", "to", "weapons", "timeout_seconds"}, error))
+            return {};
+        if (value.contains("from") && !read_int32(value["from"], from, error, "\"from\""))
+            return {};
+        if (value.contains("to") && !read_int32(value["to"], to, error, "\"to\"")) return {};
+        if (value.contains("weapons") &&
+            !read_text(value["weapons"], weapons, error, "\"weapons\""))
+            return {};
+        if (value.contains("timeout_seconds") &&
+            !read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\""))
+            return {};
+        if (from < 1 || to < from || to > 20) {
+            error = "\"from\" and \"to\" expect levels 1 to 20, from no higher than to";
+            return {};
+        }
+        if (weapons != "free" && weapons != "all") {
+            error = "\"weapons\" is one of \"free\", \"all\"";
+            return {};
+        }
+        if (!(timeout > 0)) {
+            error = "\"timeout_seconds\" expects a number above 0";
+            return {};
+        }
+        return [from, to, weapons, timeout](Session& s) {
+            Autopilot& pilot = s.autopilot();
+            const bool was_on = pilot.enabled();
+            auto& settings = s.device().settings();
+            for (int gun = 1; gun <= 4; ++gun)
+                settings.set_int("gun" + std::to_string(gun), weapons == "all" ? 1 : 0);
+            int won = 0;
+            for (int level = from; level <= to; ++level) {
+                settings.set_int("LevelIndex", level);
+                s.world().set_time_scale(1);
+                s.world().load_scene("Gameplay");
+                StepOutcome loaded = s.advance_frames(1);
+                if (!loaded.ok) return loaded;
+                const std::size_t before = pilot.results().size();
+                pilot.set_enabled(true);
+                StepOutcome out =
+                    s.advance_until([&] { return pilot.results().size() > before; }, timeout,
+                                    "level " + std::to_string(level) + " to end");
+                pilot.set_enabled(was_on);
+                if (!out.ok) return out;
+                const MissionResult& r = pilot.results().back();
+                won += r.won ? 1 : 0;
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              "level %2d: %s in %6.1f s, health lost %6.1f, shots fired %4llu",
+                              r.level, r.won ? "won " : "lost", r.seconds,
+                              static_cast<double>(r.health_lost),
+                              static_cast<unsigned long long>(r.shots));
+                device::log(std::string("levels: ") + line);
+                std::cout << line << "\n";
+            }
+            std::cout << "levels " << from << "-" << to << " with " << weapons << " weapons: won "
+                      << won << " of " << (to - from + 1) << "\n";
+            std::cout.flush();
             return StepOutcome::pass();
         };
     });

@@ -6,6 +6,7 @@
 #include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
+#include "apps/adgame/world_steps.hpp"
 #include "game/demo/demo.hpp"
 #include "game/menus/menus.hpp"
 #include "game/menus/widgets.hpp"
@@ -41,6 +42,7 @@ StepRegistry default_step_registry() {
     StepRegistry r = StepRegistry::with_builtin_steps();
     register_ad_steps(r);
     register_game_steps(r);
+    register_world_steps(r);
     return r;
 }
 

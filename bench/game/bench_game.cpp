@@ -1,4 +1,8 @@
-// The game's three figures:
+// The game's figures:
+//   - one frame of level 20 in full fight (target: at most 30 us): the objective read, every
+//     enemy alerted by the player's shot, perceiving, finding its way and in cover; with the
+//     heap allocations counted over the measured frames (target: none);
+//   - loading the mission scene with its twenty levels (target: at most 50 ms);
 //   - one frame of the mission scene with level 20 on and every enemy alive (target: at most
 //     0.2 ms a frame, engine and game logic, headless);
 //   - cold start to the title screen's first frame (target: at most 50 ms), as a fresh
@@ -11,21 +15,43 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "apps/adgame/session.hpp"
 #include "apps/publisher-server/publisher_server.hpp"
+#include "game/mission/game_manager.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/ui.hpp"
 
 extern char** environ;
+
+// Every heap allocation of the process, so a benchmark can say how many its loop made.
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}
+// Out of line, so the compiler sees no malloc paired with a delete expression.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -76,6 +102,8 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
         state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
         return;
     }
+    s.advance_seconds(8);  // the objective types itself out; OK lets the level run
+    ui::click_by_name(s.world(), "Ok");
     s.advance_frames(3);
     // The figure is about a mission in full swing: the player must outlive the enemies' fire.
     auto* player = s.world().find_object_of_type<shooter::FPSPlayer>();
@@ -96,6 +124,69 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(s.world().object_count());
 }
 BENCHMARK(BM_GameplayFrame_Level20AllEnemiesAlive)->Unit(benchmark::kMicrosecond);
+
+void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = ADGAME_ASSETS_DIR;
+    o.reachability = device::Reachability::NotReachable;
+    adgame::Session s(std::move(o));
+    s.device().settings().set_int("LevelIndex", 20);
+    if (!s.world().load_scene_now("Gameplay")) {
+        state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
+        return;
+    }
+    s.advance_seconds(8);  // the objective types itself out
+    ui::click_by_name(s.world(), "Ok");
+    auto* player = s.world().find_object_of_type<shooter::FPSPlayer>();
+    if (!player) {
+        state.SkipWithError("no player in the mission scene");
+        return;
+    }
+    player->health = player->max_health = 1e12f;
+    // In the middle of the level, one shot fired: everyone within earshot comes for the player.
+    const auto start = game::GameManager::Instance->currentpositions[20]->transform().position();
+    player->transform().set_position(start + engine::Vec3{0, 0, 55});
+    player->input.fire_press = true;
+    s.advance_seconds(4);
+    int engaged = 0, in_cover = 0;
+    for (auto* e : s.world().find_objects_of_type<shooter::EnemyAI>()) {
+        engaged += e->state() != shooter::EnemyAI::State::Idle ? 1 : 0;
+        in_cover += e->state() == shooter::EnemyAI::State::Cover ? 1 : 0;
+    }
+    s.advance_frames(60);  // every path planned, every list at its size
+    const std::uint64_t before = g_allocations.load();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        s.world().tick();
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) /
+                                              static_cast<double>(frames ? frames : 1);
+    state.counters["enemies_engaged"] = engaged;
+    state.counters["enemies_taking_cover"] = in_cover;
+}
+BENCHMARK(BM_GameplayFrame_Level20InFullFight)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneLoad_Gameplay(benchmark::State& state) {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = ADGAME_ASSETS_DIR;
+    o.reachability = device::Reachability::NotReachable;
+    adgame::Session s(std::move(o));
+    s.device().settings().set_int("LevelIndex", 20);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!s.world().load_scene_now("Gameplay")) {
+            state.SkipWithError(s.world().last_error().c_str());
+            return;
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["objects"] = static_cast<double>(s.world().object_count());
+}
+BENCHMARK(BM_SceneLoad_Gameplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Inside a process that has already started once: device, world, title scene, first frame.
 // Tearing the run down is not part of starting it, so only the start is timed.

@@ -221,6 +221,9 @@ void InputControl::update() {
 
     const bool fire_pressed = in.get_button_down("Fire");
     assisted_fire(fire_pressed);
+    fire_down_ = in.get_button("Fire");
+    reload_down_ = in.get_button_down("Reload");
+    grenade_down_ = in.get_button_down("Grenade");
 
     mouseWheel = in.get_axis("Mouse Scroll Wheel");
     firePress = fire_pressed;
@@ -282,8 +285,11 @@ void InputControl::copy_to_player() {
     p.look_y = lookY;
     p.fire_hold = fireHold;
     p.fire_press = firePress;
-    p.reload_press = reloadPress;
+    p.fire_down = fire_down_;
+    p.reload_press = reloadPress || reload_down_;
     p.jump_press = jumpPress;
+    p.grenade_press = grenade_down_;
+    p.use_press = usePress;
     p.crouch_hold = crouchHold;
     p.sprint_hold = sprintHold;
     p.zoom_hold = zoomHold;

@@ -140,6 +140,11 @@ class InputControl : public engine::Component {
     engine::Weak<shooter::FPSPlayer> player_;
     shooter::FPSPlayer* bound_ = nullptr;
     bool warned_deadzone_ = false;
+    // Readings the kit needs beyond the mapping's public flags: the Fire button held (automatic
+    // weapons), the reload, grenade and use buttons pressed.
+    bool fire_down_ = false;
+    bool reload_down_ = false;
+    bool grenade_down_ = false;
 };
 
 }  // namespace game

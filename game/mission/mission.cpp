@@ -3,6 +3,7 @@
 #include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "game/mission/input_control.hpp"
+#include "game/mission/objective.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace game {
@@ -16,6 +17,7 @@ void register_mission_types() {
     r.add<removebodyy>("removebodyy");
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");
+    r.add<LevelObjective>("LevelObjective");
 }
 
 }  // namespace game

@@ -15,6 +15,15 @@
 namespace shooter {
 
 class FPSPlayer;
+class EnemyAI;
+class NavGrid;
+
+// The latest gunshot, for everyone within earshot.
+struct Gunfire {
+    engine::Vec3 at;
+    double time = -1e9;
+    bool by_player = false;
+};
 
 class KitWorld {
   public:
@@ -29,6 +38,36 @@ class KitWorld {
     }
     // The first live rig, or null.
     FPSPlayer* player() const { return players_.empty() ? nullptr : players_.front(); }
+
+    // The active level's walkable grid, or null.
+    void set_nav(NavGrid* g) { nav_ = g; }
+    void clear_nav(NavGrid* g) {
+        if (nav_ == g) nav_ = nullptr;
+    }
+    NavGrid* nav() const { return nav_; }
+
+    void report_gunfire(engine::Vec3 at, double time, bool by_player) {
+        gunfire_ = {at, time, by_player};
+        if (by_player) player_gunfire_ = gunfire_;
+    }
+    const Gunfire& last_gunfire() const { return gunfire_; }
+    const Gunfire& last_player_gunfire() const { return player_gunfire_; }
+
+    // Live enemy characters, for the HUD's minimap (they join while enabled).
+    void add_enemy(EnemyAI* e) {
+        if (std::find(enemies_.begin(), enemies_.end(), e) == enemies_.end()) enemies_.push_back(e);
+    }
+    void remove_enemy(EnemyAI* e) {
+        enemies_.erase(std::remove(enemies_.begin(), enemies_.end(), e), enemies_.end());
+    }
+    const std::vector<EnemyAI*>& enemies() const { return enemies_; }
+
+    // What the HUD reports: enemies the player has put down, and when a shot of theirs last hit
+    // a character (the hit marker).
+    void count_kill() { ++kills_; }
+    int kills() const { return kills_; }
+    void mark_hit(double time) { last_hit_ = time; }
+    double last_hit() const { return last_hit_; }
 
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.
@@ -47,6 +86,11 @@ class KitWorld {
     engine::World& world_;
     std::vector<FPSPlayer*> players_;
     double stagger_ = 0;
+    NavGrid* nav_ = nullptr;
+    std::vector<EnemyAI*> enemies_;
+    int kills_ = 0;
+    double last_hit_ = -1e9;
+    Gunfire gunfire_, player_gunfire_;
     device::Random fallback_{0x5eedu};
 };
 

@@ -4,9 +4,14 @@
 #include <string>
 
 #include "platform/device/log.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/physics/colliders.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/button.hpp"
 
 namespace shooter {
 
@@ -35,6 +40,13 @@ void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
         .field("look_speed", &FPSPlayer::look_speed)
         .field("min_pitch", &FPSPlayer::min_pitch)
         .field("max_pitch", &FPSPlayer::max_pitch)
+        .field("jump_speed", &FPSPlayer::jump_speed)
+        .field("crouch_height", &FPSPlayer::crouch_height)
+        .field("crouch_factor", &FPSPlayer::crouch_factor)
+        .field("grenades", &FPSPlayer::grenades)
+        .field("grenade_pool", &FPSPlayer::grenade_pool)
+        .field("throw_speed", &FPSPlayer::throw_speed)
+        .field("use_reach", &FPSPlayer::use_reach)
         .field("regen_rate", &FPSPlayer::regen_rate)
         .field("regen_delay", &FPSPlayer::regen_delay)
         .field("camera", &FPSPlayer::camera);
@@ -57,10 +69,11 @@ PlayerWeapons* FPSPlayer::weapons() const {
     return weapons_.get();
 }
 
-void FPSPlayer::apply_damage(float amount, GameObject* /*source*/) {
+void FPSPlayer::apply_damage(float amount, GameObject* source) {
     if (restarting_ || dead() || !(amount > 0)) return;
     health = std::max(0.0f, health - amount);
     last_hit_ = world().time().time;
+    last_damage_from_ = source ? source->transform().position() : transform().position();
     if (health > 0) return;
     // Set before reporting: the receiver may look at the rig, and a second hit in the same
     // frame must not report again.
@@ -81,6 +94,8 @@ void FPSPlayer::late_update() {
     input.fire_press = false;
     input.reload_press = false;
     input.jump_press = false;
+    input.grenade_press = false;
+    input.use_press = false;
     input.select_next = false;
     input.select_prev = false;
     input.select_weapon = -1;
@@ -96,8 +111,13 @@ void FPSPlayer::move_and_look(float dt) {
     Vec3 right = engine::cross(Vec3::up(), fwd);
     Vec3 step = right * input.move_x + fwd * input.move_y;
     if (step.sqr_length() > 1) step = step.normalized();  // diagonals are no faster
-    const float speed = walk_speed * (input.sprint_hold ? sprint_factor : 1.0f);
-    if (step.sqr_length() > 0) t.translate(step * (speed * dt));
+    crouch(input.crouch_hold);
+    const float pace = crouched_ ? crouch_factor : input.sprint_hold ? sprint_factor : 1.0f;
+    if (input.jump_press && !crouched_) motor_.jump(jump_speed);
+    if (input.grenade_press) throw_grenade();
+    if (input.use_press) use_facing();
+    moving_ = step.sqr_length() > 0.01f;
+    motor_.move(game_object(), step * (walk_speed * pace * dt), dt);
 
     if (input.look_x != 0)
         t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) *
@@ -121,6 +141,24 @@ void FPSPlayer::move_and_look(float dt) {
     }
 }
 
+void FPSPlayer::crouch(bool down) {
+    auto* col = game_object().get_component<physics::CapsuleCollider>();
+    if (!col || down == crouched_) return;
+    if (stand_height_ < 0) {
+        stand_height_ = col->height;
+        if (camera) stand_camera_y_ = camera->transform().local_position.y;
+    }
+    // Standing up needs the headroom for it.
+    if (!down && !motor_.fits(game_object(), stand_height_)) return;
+    const float height = down ? std::min(crouch_height, stand_height_) : stand_height_;
+    const float bottom = col->center.y - col->height / 2;
+    col->height = height;
+    col->center.y = bottom + height / 2;
+    if (camera) camera->transform().local_position.y = stand_camera_y_ - (stand_height_ - height);
+    crouched_ = down;
+    motor_.reshaped();
+}
+
 void FPSPlayer::use_weapons() {
     PlayerWeapons* pw = weapons();
     if (!pw) return;
@@ -134,7 +172,42 @@ void FPSPlayer::use_weapons() {
     // something is owned.
     Weapon* w = pw->drawn();
     if (!w && pw->draw_first_owned()) w = pw->drawn();
+    zoom(input.zoom_hold && w && w->zoom_fov > 0);
     if (w) w->trigger(input, &game_object());
+}
+
+void FPSPlayer::zoom(bool on) {
+    auto* cam = camera ? camera->get_component<engine::Camera>() : nullptr;
+    if (!cam) return;
+    if (base_fov_ < 0) base_fov_ = cam->field_of_view;
+    const PlayerWeapons* pw = weapons();
+    const Weapon* w = pw ? pw->drawn() : nullptr;
+    cam->field_of_view = on && w ? w->zoom_fov : base_fov_;
+}
+
+void FPSPlayer::throw_grenade() {
+    if (grenades <= 0 || !camera) return;
+    ObjectPool* pool = ObjectPool::instance;
+    if (!pool || &pool->world() != &world()) return;
+    const engine::Transform& cam = camera->transform();
+    GameObject* g =
+        pool->spawn(grenade_pool, cam.position() + cam.forward() * 0.6f, cam.rotation());
+    if (!g) return;
+    --grenades;
+    if (auto* body = g->get_component<physics::Rigidbody>())
+        body->velocity = (cam.forward() + Vec3(0, 0.25f, 0)).normalized() * throw_speed;
+}
+
+void FPSPlayer::use_facing() {
+    if (!camera) return;
+    const engine::Transform& cam = camera->transform();
+    const physics::LayerMask mask =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    auto h = world().service<physics::PhysicsWorld>().raycast(cam.position(), cam.forward(),
+                                                              use_reach, mask, true);
+    if (!h || !h->object) return;
+    // What can be used carries a button: scene data says what pressing it does.
+    if (auto* b = h->object->get_component_in_parent<ui::Button>()) b->click();
 }
 
 }  // namespace shooter

@@ -1,3 +1,5 @@
+#include "platform/shooter/combat.hpp"
+#include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
 
 namespace shooter {
@@ -9,6 +11,9 @@ void register_shooter_types() {
     r.add<Weapon>("Weapon");
     r.add<EnemyAI>("EnemyAI");
     r.add<Civilian>("Civilian");
+    r.add<NavGrid>("NavGrid");
+    r.add<Grenade>("Grenade");
+    r.add<CombatHud>("CombatHud");
     r.add<ObjectPool>("ObjectPool");
     r.add<ShellEjection>("ShellEjection");
     r.add<AmmoDisplay>("AmmoDisplay");

@@ -29,6 +29,7 @@
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/physics/layers.hpp"
+#include "platform/shooter/motor.hpp"
 
 namespace engine {
 class World;
@@ -82,10 +83,13 @@ class MissionLink {
 struct PlayerInput {
     float move_x = 0, move_y = 0;  // -1..1, strafe and forward
     float look_x = 0, look_y = 0;  // look deltas, degrees scaled by look_speed
-    bool fire_hold = false;
+    bool fire_hold = false;  // fire at the weapon's cadence, whatever kind it is (assisted fire)
     bool fire_press = false;
+    bool fire_down = false;  // the Fire button is held: automatic weapons keep firing
     bool reload_press = false;
     bool jump_press = false;
+    bool grenade_press = false;
+    bool use_press = false;
     bool crouch_hold = false;
     bool sprint_hold = false;
     bool zoom_hold = false;
@@ -115,6 +119,13 @@ class FPSPlayer final : public Damageable {
     float sprint_factor = 1.6f;
     float look_speed = 3;  // degrees per unit of look input
     float min_pitch = -60, max_pitch = 60;
+    float jump_speed = 4.5f;     // upward speed of a jump, metres per second
+    float crouch_height = 1.1f;  // capsule height while crouched
+    float crouch_factor = 0.5f;  // walking speed while crouched
+    int grenades = 3;            // grenades carried
+    int grenade_pool = 2;        // pool index of the grenade template
+    float throw_speed = 14;      // metres per second
+    float use_reach = 3;         // metres: what "Use" can act on
     // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
     // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
     float regen_rate = 0;
@@ -131,6 +142,14 @@ class FPSPlayer final : public Damageable {
     void apply_damage(float amount, GameObject* source) override;
     PlayerWeapons* weapons() const;
     float pitch() const { return pitch_; }
+    bool crouched() const { return crouched_; }
+    // Walked (or sprinted) this frame: harder to hit.
+    bool moving() const { return moving_; }
+    // Where the latest damage came from, and when (scaled seconds).
+    Vec3 last_damage_from() const { return last_damage_from_; }
+    double last_damage_time() const { return last_hit_; }
+    bool grounded() const { return motor_.grounded(); }
+    CharacterMotor& motor() { return motor_; }
 
     void late_update() override;
     void awake() override;
@@ -139,8 +158,19 @@ class FPSPlayer final : public Damageable {
 
   private:
     void move_and_look(float dt);
+    void crouch(bool down);
     void use_weapons();
+    void throw_grenade();
+    void use_facing();
+    void zoom(bool on);
 
+    CharacterMotor motor_;
+    bool crouched_ = false;
+    bool moving_ = false;
+    Vec3 last_damage_from_;
+    float stand_height_ = -1;  // the collider's height and the camera's height when standing
+    float stand_camera_y_ = 0;
+    float base_fov_ = -1;  // the camera's field of view unzoomed
     bool restarting_ = false;
     float pitch_ = 0;
     double last_hit_ = -1e9;                 // scaled time of the latest damage
@@ -162,6 +192,12 @@ class Weapon final : public engine::Component {
     float reload_time = 1.5f;  // seconds of scaled time
     float damage = 25;
     float fire_interval = 0.1f;  // seconds between shots while held
+    bool automatic = false;      // keeps firing while the Fire button is held
+    std::string sound;           // played at each shot
+    float zoom_fov = 0;          // camera field of view while zoomed (0: this weapon has no zoom)
+    GameObject* muzzle_flash = nullptr;  // shown for a moment at each shot
+    GameObject* tracer = nullptr;        // stretched from the muzzle to where the shot struck
+    int impact_pool = -1;                // pool index of impact marks, -1 none
     float range = 200;
     int shell_pool = 0;                // pool index of its shell casings, -1 none
     GameObject* shell_port = nullptr;  // where shells leave the weapon
@@ -170,10 +206,13 @@ class Weapon final : public engine::Component {
 
     bool reloading() const { return reload_left_ > 0; }
     // One trigger step with this frame's input: fires once on fire_press, repeatedly at
-    // fire_interval while fire_hold; reloads when empty or asked. Returns shots fired.
+    // fire_interval while fire_hold (or, automatic, while fire_down); reloads when empty or asked.
+    // Returns shots fired.
     int trigger(const PlayerInput& in, GameObject* shooter_object);
     void reload();
     std::uint64_t shots_fired() const { return shots_; }
+    // Where the latest shot struck something.
+    Vec3 last_hit_point() const { return last_hit_point_; }
 
     void update() override;      // reload timer
     void on_disable() override;  // holstering abandons a reload
@@ -182,10 +221,13 @@ class Weapon final : public engine::Component {
     bool shoot(GameObject* shooter_object);
     void hit(GameObject* object, GameObject* source);
     void eject_shell();
+    void show_effects(Vec3 from, Vec3 to, bool struck, Vec3 normal);
     void finish_reload();
     double next_shot_at_ = 0;  // scaled time
     float reload_left_ = 0;
     std::uint64_t shots_ = 0;
+    Vec3 last_hit_point_;
+    double effects_until_ = 0;  // scaled time the flash and tracer go out
     bool warned_camera_ = false;
 };
 
@@ -213,50 +255,98 @@ class PlayerWeapons final : public engine::Component {
 
 class EnemyAI final : public Damageable {
   public:
-    enum class State { Idle, Approach, Shoot, Dead };
+    enum class State { Idle, Approach, Shoot, Dead, Cover, Search };
 
     float health = 100;
-    float sight_range = 40;      // sees the player within this distance with a clear line
-    float attack_range = 18;     // stops and shoots within this distance
-    float move_speed = 2.5f;     // units per second
-    float fire_interval = 1.2f;  // seconds between shots
-    float hit_chance = 0.3f;     // 0..1 per shot
-    float damage = 5;            // per hit on the player
+    float sight_range = 40;        // sees the player within this distance with a clear line
+    float view_angle = 120;        // degrees, the whole cone ahead of it
+    float hearing_range = 30;      // hears the player's shots within this distance
+    float reaction_time = 0.5f;    // seconds from first noticing the player to the first shot
+    float attack_range = 18;       // stops and shoots within this distance
+    float move_speed = 2.5f;       // units per second
+    float fire_interval = 1.2f;    // seconds between shots
+    float hit_chance = 0.3f;       // 0..1 per shot at close range on a still target
+    float close_range = 10;        // accuracy falls beyond this distance...
+    float far_accuracy = 0.35f;    // ...to this share of hit_chance at sight_range
+    float moving_accuracy = 0.6f;  // share of the chance left when the player moves
+    float damage = 5;              // per hit on the player
     float eye_height = 1.6f;
     float think_interval = 0.2f;  // seconds between line-of-sight checks
+    float cover_radius = 0;       // looks for low cover this close (0: never takes cover)
+    float peek_time = 1.6f;       // seconds up, shooting, then as long down behind cover
+    float body_time = 6;          // seconds a dead body lies before it is removed
 
     static void describe(engine::Describer<EnemyAI>& d);
 
     State state() const { return state_; }
     bool dead() const override { return state_ == State::Dead; }
+    bool sees_player() const { return sees_player_; }
+    // The player has had it in view (the minimap shows it from then on).
+    bool spotted() const { return spotted_; }
+    void mark_spotted() { spotted_ = true; }
     void apply_damage(float amount, GameObject* source) override;
+    void on_enable() override;
+    void on_disable() override;
     void awake() override;
     void start() override;
     void update() override;
 
   private:
     void die();
+    void fall(float dt);
     bool line_of_sight(const FPSPlayer& player, Vec3 eye, Vec3 target) const;
+    bool in_view(Vec3 eye, Vec3 target) const;
     void face(Vec3 flat_direction);
+    void walk_to(Vec3 goal, float dt);
+    void shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach);
+    void crouch(bool down);
+    bool pick_cover(Vec3 target);
 
     State state_ = State::Idle;
     KitWorld* kit_ = nullptr;
+    CharacterMotor motor_;
     double next_think_ = 0;
     double next_shot_ = 0;
+    double react_at_ = 0;
+    double replan_at_ = 0;
+    double heard_at_ = -1e9;  // time of the last gunshot it took notice of
+    double peek_at_ = 0;
+    double died_at_ = 0;
     bool sees_player_ = false;
+    bool spotted_ = false;
+    bool engaged_ = false;  // has noticed the player (seen or heard) since it last lost them
+    bool has_cover_ = false;
+    bool crouched_ = false;
+    bool moving_ = false;
+    Vec3 last_damage_from_;
+    float stand_height_ = -1;
+    float fallen_ = 0;  // degrees tipped over so far
+    Vec3 last_known_;
+    Vec3 cover_;
+    Vec3 path_goal_;
+    std::vector<Vec3> path_;
+    std::size_t path_next_ = 0;
 };
 
 class Civilian final : public engine::Component {
   public:
     float walk_speed = 1.0f;
-    std::vector<Vec3> path;  // world points walked in a loop; empty: stands still
+    float flee_speed = 3.5f;
+    float hearing_range = 30;  // runs from gunfire this close
+    float flee_time = 5;       // seconds it runs
+    std::vector<Vec3> path;    // world points walked in a loop; empty: stands still
 
     static void describe(engine::Describer<Civilian>& d);
     void awake() override;
     void update() override;
+    bool fleeing() const { return flee_until_ > 0; }
 
   private:
     std::size_t next_ = 0;
+    CharacterMotor motor_;
+    double heard_at_ = -1e9;
+    double flee_until_ = 0;
+    Vec3 flee_dir_;
 };
 
 // ---- pooled objects --------------------------------------------------------------------------

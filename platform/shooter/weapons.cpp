@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -22,6 +23,9 @@ constexpr double kTimeSlack = 1e-6;
 constexpr float kShellSideSpeed = 1.5f;
 constexpr float kShellUpSpeed = 1.0f;
 
+// Seconds the muzzle flash and the tracer stay on after a shot.
+constexpr double kEffectTime = 0.05;
+
 // Bullets pass through the rig that fires them.
 constexpr physics::LayerMask kShotMask =
     physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
@@ -39,6 +43,12 @@ void Weapon::describe(engine::Describer<Weapon>& d) {
         .field("reload_time", &Weapon::reload_time)
         .field("damage", &Weapon::damage)
         .field("fire_interval", &Weapon::fire_interval)
+        .field("automatic", &Weapon::automatic)
+        .field("sound", &Weapon::sound)
+        .field("zoom_fov", &Weapon::zoom_fov)
+        .field("muzzle_flash", &Weapon::muzzle_flash)
+        .field("tracer", &Weapon::tracer)
+        .field("impact_pool", &Weapon::impact_pool)
         .field("range", &Weapon::range)
         .field("shell_pool", &Weapon::shell_pool)
         .field("shell_port", &Weapon::shell_port);
@@ -53,7 +63,8 @@ int Weapon::trigger(const PlayerInput& in, GameObject* shooter_object) {
 
     const double now = world().time().time;
     const bool ready = now + kTimeSlack >= next_shot_at_;
-    if (!in.fire_press && !(in.fire_hold && ready)) return 0;
+    const bool held = in.fire_hold || (automatic && in.fire_down);
+    if (!in.fire_press && !(held && ready)) return 0;
     if (!shoot(shooter_object)) return 0;
 
     // Held fire keeps its cadence from the previous shot; after a pause, or a press between
@@ -72,6 +83,7 @@ void Weapon::reload() {
         return;
     }
     reload_left_ = reload_time;
+    if (world().has_device()) world().device().audio().play_sound("reload");
 }
 
 void Weapon::finish_reload() {
@@ -83,6 +95,11 @@ void Weapon::finish_reload() {
 }
 
 void Weapon::update() {
+    if (effects_until_ > 0 && world().time().time >= effects_until_) {
+        effects_until_ = 0;
+        if (muzzle_flash) muzzle_flash->set_active(false);
+        if (tracer) tracer->set_active(false);
+    }
     if (reloading()) {
         reload_left_ -= static_cast<float>(world().time().delta_time);
         // Float steps of 1/60 s leave a crumb of a second behind; a crumb is not a frame.
@@ -94,10 +111,16 @@ void Weapon::update() {
 
 void Weapon::on_disable() {
     reload_left_ = 0;
+    effects_until_ = 0;
+    if (muzzle_flash) muzzle_flash->set_active(false);
+    if (tracer) tracer->set_active(false);
 }
 
 bool Weapon::shoot(GameObject* shooter_object) {
-    if (ammo <= 0) return false;
+    if (ammo <= 0) {
+        if (reserve_ammo <= 0 && world().has_device()) world().device().audio().play_sound("empty");
+        return false;
+    }
     --ammo;
     ++shots_;
 
@@ -111,9 +134,18 @@ bool Weapon::shoot(GameObject* shooter_object) {
         origin = transform().position();
         direction = transform().forward();
     }
+    world().service<KitWorld>().report_gunfire(origin, world().time().time, true);
+    if (!sound.empty() && world().has_device()) world().device().audio().play_sound(sound);
     auto& physics = world().service<physics::PhysicsWorld>();
-    if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask))
+    const Vec3 muzzle =
+        muzzle_flash ? muzzle_flash->transform().position() : transform().position();
+    if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask)) {
+        last_hit_point_ = h->point;
+        show_effects(muzzle, h->point, true, h->normal);
         hit(h->object, shooter_object);
+    } else {
+        show_effects(muzzle, origin + direction.normalized() * std::min(range, 60.0f), false, {});
+    }
     eject_shell();
     return true;
 }
@@ -122,11 +154,36 @@ void Weapon::hit(GameObject* object, GameObject* source) {
     if (!object) return;
     for (GameObject* o = object; o; o = o->parent())
         if (o->compare_tag(kCivilTag)) {
+            device::log("shot hit bystander \"" + o->name() + "\"");
             world().service<MissionLink>().report_failure();
             return;
         }
     // A character is usually several colliders under one body: the body takes the damage.
-    if (auto* d = object->get_component_in_parent<Damageable>()) d->apply_damage(damage, source);
+    if (auto* d = object->get_component_in_parent<Damageable>()) {
+        d->apply_damage(damage, source);
+        world().service<KitWorld>().mark_hit(world().time().time);
+        if (world().has_device()) world().device().audio().play_sound("hit");
+    }
+}
+
+void Weapon::show_effects(Vec3 from, Vec3 to, bool struck, Vec3 normal) {
+    effects_until_ = world().time().time + kEffectTime;
+    if (muzzle_flash) muzzle_flash->set_active(true);
+    if (tracer) {
+        const Vec3 d = to - from;
+        const float len = d.length();
+        if (len > 0.1f) {
+            engine::Transform& t = tracer->transform();
+            t.set_position(from + d * 0.5f);
+            t.set_rotation(engine::Quat::look_rotation(d));
+            t.local_scale = {0.02f, 0.02f, len};
+            tracer->set_active(true);
+        }
+    }
+    ObjectPool* pool = ObjectPool::instance;
+    if (struck && impact_pool >= 0 && pool && &pool->world() == &world())
+        pool->spawn(impact_pool, to + normal * 0.01f,
+                    engine::Quat::look_rotation(normal.sqr_length() > 0 ? normal : Vec3(0, 0, 1)));
 }
 
 void Weapon::eject_shell() {

@@ -4,19 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "apps/adgame/autoplay.hpp"
 #include "apps/adgame/session.hpp"
+#include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace {
 
-std::unique_ptr<adgame::Session> offline_session() {
+std::unique_ptr<adgame::Session> offline_session(std::uint64_t seed = 1) {
     adgame::SessionOptions o;
+    o.seed = seed;
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
     o.reachability = device::Reachability::NotReachable;
@@ -74,37 +82,171 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         health_before = health;
         EXPECT_EQ(complaint(*s), "");
     }
-    EXPECT_EQ(enemies_before, 40);
+    EXPECT_EQ(enemies_before, 27);
 }
 
-// The last level is the hardest; with nothing but the free pistol it must still be winnable
-// by a steady player, or the level curve has gone wrong.
-TEST(ShippedScenes, TheLastLevelCanBeWonWithTheFreeWeapon) {
-    auto s = offline_session();
-    s->device().settings().set_int("LevelIndex", 20);
-    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    s->autopilot().set_enabled(true);
-    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240,
-                                 "the mission to end")
-                    .ok);
-    EXPECT_TRUE(s->autopilot().results()[0].won);
-    EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
+// Presses the objective panel's OK once the level's objective has been typed out.
+void read_objective(adgame::Session& s) {
+    auto* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    ASSERT_TRUE(
+        s.advance_until([&] { return s.world().time_scale() == 0; }, 2, "the objective").ok);
+    ASSERT_TRUE(s.advance_seconds(10).ok);
+    ASSERT_TRUE(ui::click_by_name(s.world(), "Ok"));
+    ASSERT_TRUE(s.advance_frames(1).ok);
 }
 
-// Level 5's helicopter: the cockpit charge releases it, and 3 s later the level is won.
-TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActor) {
+TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
+    std::vector<std::string> texts;
+    for (int level = 1; level <= 20; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        ASSERT_TRUE(s->advance_seconds(10).ok);
+        auto* gm = game::GameManager::Instance;
+        ASSERT_TRUE(gm->ObjMenu->active_self());
+        EXPECT_EQ(s->world().time_scale(), 0.0f);
+        const std::string shown = gm->objtext->text;
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+        texts.push_back(shown);
+        ASSERT_TRUE(ui::click_by_name(s->world(), "Ok"));
+        EXPECT_EQ(s->world().time_scale(), 1.0f);
+
+        // Several counted groups would let the first one to empty win the level early.
+        int counted = 0;
+        counted +=
+            static_cast<int>(s->world().find_objects_of_type<game::EnemyCounterScripts>().size());
+        counted += static_cast<int>(s->world().find_objects_of_type<game::LevelComplete>().size());
+        EXPECT_EQ(counted, 1);
+    }
+}
+
+// Every level can be won by the fair autoplay player carrying the best weapon of the shop, as
+// a player would: within three tries (three seeds), or the level curve has gone wrong. Four
+// levels a case, so a slow (sanitised) build stays within the time a test may take.
+class EveryLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryLevel, CanBeWonWithTheBestWeapon) {
+    for (int level = GetParam(); level < GetParam() + 4; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        bool won = false;
+        for (std::uint64_t seed = 1; seed <= 3 && !won; ++seed) {
+            auto s = offline_session(seed);
+            for (int gun = 1; gun <= 4; ++gun)
+                s->device().settings().set_int("gun" + std::to_string(gun), 1);
+            s->device().settings().set_int("LevelIndex", level);
+            ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+            s->autopilot().set_enabled(true);
+            ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 400,
+                                         "the mission to end")
+                            .ok);
+            won = s->autopilot().results()[0].won;
+            if (won) {
+                EXPECT_EQ(s->device().settings().get_int("Total_Cash"), 500);
+            }
+        }
+        EXPECT_TRUE(won);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedScenes, EveryLevel, ::testing::Values(1, 5, 9, 13, 17));
+
+// No two levels are the same place: the solid things of each level, taken relative to its
+// start marker, differ from every other level's.
+TEST(ShippedScenes, NoTwoLevelsShareALayout) {
     auto s = offline_session();
-    s->device().settings().set_int("LevelIndex", 5);
-    s->device().settings().set_int("MaxPlayed", 5);
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    ASSERT_TRUE(s->advance_seconds(1).ok);
-    ASSERT_TRUE(ui::click_by_name(s->world(), "Detonate"));
-    ASSERT_TRUE(s->advance_seconds(2.9).ok);
-    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
-    ASSERT_TRUE(s->advance_seconds(0.2).ok);
-    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Complete);
-    EXPECT_EQ(s->world().find("Helicopter"), nullptr);
-    EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), 6);
+    auto* gm = game::GameManager::Instance;
+    ASSERT_NE(gm, nullptr);
+    std::vector<std::vector<std::array<int, 4>>> layouts;
+    for (int level = 1; level <= 20; ++level) {
+        gm->Levels[level]->set_active(true);
+        ASSERT_TRUE(s->advance_frames(1).ok);
+        const auto origin = gm->currentpositions[level]->transform().position();
+        std::vector<std::array<int, 4>> solids;
+        for (auto* c : s->world().service<physics::PhysicsWorld>().colliders()) {
+            if (c->is_trigger || !c->game_object().active_in_hierarchy()) continue;
+            const auto b = c->bounds();
+            if (b.max.x - b.min.x > 60) continue;  // the shared ground slab
+            solids.push_back({static_cast<int>(std::lround(b.min.x - origin.x)),
+                              static_cast<int>(std::lround(b.min.z - origin.z)),
+                              static_cast<int>(std::lround(b.max.x - b.min.x)),
+                              static_cast<int>(std::lround(b.max.z - b.min.z))});
+        }
+        std::sort(solids.begin(), solids.end());
+        for (std::size_t other = 0; other < layouts.size(); ++other)
+            EXPECT_NE(layouts[other], solids) << "levels " << other + 1 << " and " << level;
+        layouts.push_back(std::move(solids));
+        gm->Levels[level]->set_active(false);
+        ASSERT_TRUE(s->advance_frames(1).ok);
+    }
+}
+
+// The helicopter's charge: out of reach until the actor has landed and dropped its mines; then
+// it releases the actor, and 3 s later the level is won.
+TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
+    for (int level : {5, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", level);
+        s->device().settings().set_int("MaxPlayed", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
+        auto* actor = game::CivilController::inst;
+        ASSERT_NE(actor, nullptr);
+        ASSERT_TRUE(s->advance_until([&] { return !actor->MoveTowords; }, 60, "the landing").ok);
+        ASSERT_TRUE(s->advance_seconds(1.9).ok);
+        EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
+        ASSERT_TRUE(s->advance_seconds(0.2).ok);
+        ASSERT_TRUE(ui::click_by_name(s->world(), "Detonate"));
+        ASSERT_TRUE(s->advance_seconds(2.9).ok);
+        EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
+        ASSERT_TRUE(s->advance_seconds(0.2).ok);
+        EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Complete);
+        EXPECT_EQ(s->world().find("Helicopter"), nullptr);
+        EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), level + 1);
+    }
+}
+
+// Level 8's lift carries a player standing on it to the roof; level 12's helicopter ride
+// brings the rig back on in the helicopter, where it was seated.
+TEST(ShippedScenes, TheLiftAndTheHelicopterRideCarryThePlayer) {
+    {
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 8);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* lift = s->world().find("Lift");
+        ASSERT_NE(lift, nullptr);
+        auto* player = game::GameManager::Instance->Player;
+        player->transform().set_position(lift->transform().position() + engine::Vec3{0, 0.05f, 0});
+        ASSERT_TRUE(s->advance_seconds(6).ok);
+        EXPECT_NEAR(lift->transform().position().y, 12, 0.01f);
+        EXPECT_NEAR(player->transform().position().y, 12, 0.1f) << "carried up, not left below";
+    }
+    {
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 12);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* ride = s->world().find("RideHelicopter");
+        ASSERT_NE(ride, nullptr);
+        auto* player = game::GameManager::Instance->Player;
+        player->transform().set_position(ride->transform().position() + engine::Vec3{0, 0.05f, 0});
+        ASSERT_TRUE(s->advance_seconds(2.5).ok);
+        EXPECT_FALSE(player->active_self()) << "the ride's rules switch the rig off";
+        ASSERT_TRUE(
+            s->advance_until([&] { return player->active_self(); }, 60, "the rig back on").ok);
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        const auto seat = ride->transform().position();
+        const auto at = player->transform().position();
+        EXPECT_NEAR(at.x, seat.x, 1.5f);
+        EXPECT_NEAR(at.z, seat.z, 3.5f);
+        EXPECT_GT(at.y, 5) << "in the helicopter in the air, not back on the ground";
+    }
 }
 
 }  // namespace

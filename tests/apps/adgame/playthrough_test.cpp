@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,11 +146,60 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "on_fail_sucess_commercial_AD");
 
-    report =
-        play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2}])");
+    // The level starts again with its objective on screen, the game halted until OK.
+    report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2},
+                          {"expect_active": "ObjectivePanel"}, {"click": "Ok"}])");
     ASSERT_TRUE(report.passed) << joined(report);
     EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
     EXPECT_EQ(s->world().time_scale(), 1.0f);
+}
+
+// The world-checking steps on the first level: the objective's text, the player on its start
+// marker, counts by tag, layer and name, and turning the view onto an enemy until the assisted
+// fire finds it.
+TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
+    auto s = start_game();
+    s->device().settings().set_int("LevelIndex", 1);
+    s->world().load_scene("Gameplay");
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    const auto start = game::GameManager::Instance->currentpositions[1]->transform().position();
+    const std::string at = "[" + std::to_string(start.x) + ", 0, " + std::to_string(start.z) + "]";
+    auto report = play(*s, R"([
+        {"advance_seconds": 8},
+        {"expect_text": {"object": "ObjectiveText",
+                         "text": "Desert outpost: take down every guard at the checkpoint."}},
+        {"click": "Ok"},
+        {"expect_near": {"object": "Player", "position": )" +
+                               at + R"(, "within": 0.1}},
+        {"expect_count": {"tag": "Civil", "active": 0}},
+        {"expect_count": {"layer": "Enemy", "active": 4}},
+        {"expect_count": {"layer": 13, "active": 4}},
+        {"expect_count": {"name": "Soldier", "active": 4}},
+        {"look_at": "Soldier"}
+    ])");
+    ASSERT_TRUE(report.passed) << joined(report);
+    // The view now points at the soldier's middle.
+    auto* cam = s->world().find_object_of_type<shooter::FPSPlayer>()->camera;
+    const auto to = s->world().find("Soldier")->transform().position() + engine::Vec3{0, 1, 0} -
+                    cam->transform().position();
+    EXPECT_GT(engine::dot(to.normalized(), cam->transform().forward()),
+              std::cos(1.5f * 3.14159f / 180));
+
+    for (const char* failing : {
+             R"([{"expect_near": {"object": "Player", "position": [0, 0, 0], "within": 1}}])",
+             R"([{"expect_text": {"object": "ObjectiveText", "text": "something else"}}])",
+             R"([{"expect_count": {"name": "Soldier", "active": 3}}])",
+             R"([{"look_at": "NoSuchThing"}])",
+         }) {
+        SCOPED_TRACE(failing);
+        EXPECT_FALSE(play(*s, failing).passed);
+    }
+    adgame::Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(adgame::parse_scenario(
+        Json::parse(R"({"steps": [{"expect_count": {"name": "a", "tag": "b", "active": 1}}]})"),
+        adgame::default_step_registry(), scenario, error));
+    EXPECT_NE(error.find("exactly one of"), std::string::npos) << error;
 }
 
 TEST(Playthrough, SummarySaysWhatTheRunDid) {

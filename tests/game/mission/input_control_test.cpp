@@ -366,6 +366,33 @@ TEST_F(Mapping, UseFeedsItsThreeFieldsAndGrenadeIsItsOwnButton) {
     }
 }
 
+// Beyond the mapping's own flags the kit hears the Fire button held (automatic weapons) and
+// the Reload button: a half-empty weapon starts reloading when it is pressed.
+TEST_F(Mapping, TheKitHearsFireHeldAndTheReloadButton) {
+    auto* rack =
+        world.create_object("Rack", player->camera)->add_component<shooter::PlayerWeapons>();
+    auto* gun = world.create_object("Gun", &rack->game_object())->add_component<shooter::Weapon>();
+    gun->owned = true;
+    gun->magazine = 10;
+    gun->ammo = 5;
+    gun->reserve_ammo = 20;
+    gun->shell_pool = -1;
+    rack->weapons = {gun};
+    frame();
+    script.press("Fire");
+    frame();
+    frame();
+    EXPECT_TRUE(player->input.fire_down);
+    EXPECT_FALSE(ic->firePress) << "pressed only in its first frame";
+    script.release("Fire");
+    frame();
+    EXPECT_FALSE(player->input.fire_down);
+    EXPECT_FALSE(gun->reloading());
+    script.tap("Reload");
+    frame();
+    EXPECT_TRUE(gun->reloading());
+}
+
 struct SelectCase {
     friend void PrintTo(const SelectCase& c, std::ostream* os) { *os << '"' << c.button << '"'; }
     const char* button;

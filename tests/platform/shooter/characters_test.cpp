@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ TEST_F(KitRange, EnemyIdlesApproachesThenStandsAndShoots) {
     EXPECT_GT(z, 0);
     frames(60);
     EXPECT_NEAR(e->transform().position().z - z, 2.5f, 0.05f) << "move_speed units a second";
-    EXPECT_EQ(e->transform().position().y, 0) << "walks on the ground plane";
+    EXPECT_NEAR(e->transform().position().y, 0, 1e-4f) << "walks on the ground";
     expect_near(e->transform().forward(), {0, 0, 1}, 1e-4f, "faces the player");
 
     world.run_for(5);
@@ -37,7 +38,7 @@ TEST_F(KitRange, EnemyIdlesApproachesThenStandsAndShoots) {
 
     r.root->transform().set_position({0, 0, 80});
     frames(1);
-    EXPECT_EQ(e->state(), State::Idle) << "out of range is out of sight at once";
+    EXPECT_EQ(e->state(), State::Search) << "out of range is out of sight at once; it goes to look";
 }
 
 TEST_F(KitRange, AWallBetweenBlocksSight) {
@@ -53,7 +54,8 @@ TEST_F(KitRange, AWallBetweenBlocksSight) {
     EXPECT_EQ(e->state(), State::Approach);
     wall->set_active(true);
     frames(13);
-    EXPECT_EQ(e->state(), State::Idle);
+    EXPECT_FALSE(e->sees_player());
+    EXPECT_EQ(e->state(), State::Search) << "walks to where it saw the player last";
     (void)r;
 }
 
@@ -140,7 +142,7 @@ TEST_F(KitRange, EnemiesThatKillThePlayerReportOnceAndStop) {
     for (auto* e : squad) EXPECT_EQ(e->state(), State::Idle) << "a dead player is not a target";
 }
 
-TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameAndIsDestroyed) {
+TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameFallsAndIsRemovedLater) {
     Rig r = rig();
     r.gun()->damage = 25;
     GameObject* group = object("Group", {});
@@ -166,8 +168,12 @@ TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameAndIsDestroyed) {
     ASSERT_EQ(at_frame_end.size(), 2u);
     EXPECT_EQ(at_frame_end[0], 3u);
     EXPECT_EQ(at_frame_end[1], 2u) << "gone from the group before the frame ends";
-    EXPECT_FALSE(front_object) << "destroyed at the end of that frame";
     EXPECT_EQ(group->child_count(), 2u);
+    ASSERT_TRUE(front_object) << "the body stays a while";
+    world.run_for(1);
+    EXPECT_LT(std::fabs(front->transform().up().y), 0.05f) << "lying on the ground";
+    world.run_for(front->body_time);
+    EXPECT_FALSE(front_object) << "removed after body_time";
 }
 
 TEST_F(KitRange, ADeadEnemyIgnoresDamageAndStopsBlockingShots) {
@@ -189,6 +195,42 @@ TEST_F(KitRange, ADeadEnemyIgnoresDamageAndStopsBlockingShots) {
     EXPECT_EQ(behind->hits, 1);
 }
 
+TEST_F(KitRange, SeesOnlyInsideItsViewConeAndHearsShotsBehindIt) {
+    Rig r = rig({0, 0, -10});  // behind the enemy, which faces +z
+    r.gun()->shell_pool = -1;
+    EnemyAI* e = enemy({});
+    e->hearing_range = 30;
+    world.run_for(1);
+    EXPECT_FALSE(e->sees_player()) << "behind it";
+    EXPECT_EQ(e->state(), State::Idle);
+
+    r.press();  // the shot misses, but it is heard
+    world.run_for(1);
+    EXPECT_TRUE(e->sees_player()) << "turned toward the shot and saw the shooter";
+    EXPECT_NE(e->state(), State::Idle);
+}
+
+TEST_F(KitRange, NoShotBeforeTheReactionTimeAndNoneThroughCover) {
+    Rig r = rig({0, 0, 10});
+    EnemyAI* e = enemy({});
+    e->hit_chance = 1;
+    e->fire_interval = 0.1f;
+    e->reaction_time = 1.0f;
+    e->damage = 1;
+    world.run_for(1.0);
+    EXPECT_EQ(r.player->health, 100) << "still reacting";
+    world.run_for(0.5);
+    EXPECT_LT(r.player->health, 100);
+
+    // It keeps believing it sees the player; the wall takes the shots.
+    e->think_interval = 1000;
+    frames(15);
+    const float before = r.player->health;
+    box("Wall", {0, 1.5f, 5}, {6, 4, 0.3f});
+    world.run_for(2);
+    EXPECT_EQ(r.player->health, before);
+}
+
 // ---- civilians --------------------------------------------------------------------------------
 
 TEST_F(KitRange, CivilianWalksItsPathInALoop) {
@@ -208,6 +250,21 @@ TEST_F(KitRange, CivilianWalksItsPathInALoop) {
     world.set_time_scale(0);
     frames(60);
     expect_near(o->transform().position(), {1, 0, 0}, 0.05f, "halted");
+}
+
+TEST_F(KitRange, CivilianRunsFromGunfireThenGoesBackToItsPath) {
+    Rig r = rig({0, 0, -10});
+    GameObject* o = object("Civ", {0, 0, 0}, physics::layer::kCivil);
+    o->set_tag(shooter::kCivilTag);
+    auto* c = o->add_component<shooter::Civilian>();
+    c->flee_time = 2;
+    frames(2);
+    r.press();
+    frames(60);
+    EXPECT_TRUE(c->fleeing());
+    EXPECT_GT(o->transform().position().z, 2.5f) << "away from the shooter";
+    world.run_for(1.5);
+    EXPECT_FALSE(c->fleeing());
 }
 
 TEST_F(KitRange, CivilianWithoutAPathStandsAndAnUntaggedOneIsReported) {

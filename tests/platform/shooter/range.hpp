@@ -11,6 +11,7 @@
 #include "phone.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/scene_components.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -68,9 +69,12 @@ struct Stage : testsupport::Phone {
         physics::register_physics_types();
         ui::register_ui_types();
         shooter::register_shooter_types();
+        render::register_render_types();  // the content's templates draw themselves
         world.content().set_root(ADGAME_CONTENT_DIR);
         receiver.world = &world;
         world.service<shooter::MissionLink>().set_receiver(&receiver);
+        // Characters fall under gravity: every test stands on a floor whose top is y = 0.
+        box("Floor", {0, -0.5f, 0}, {4000, 1, 4000});
     }
     ~Stage() { world.service<shooter::MissionLink>().clear_receiver(&receiver); }
 

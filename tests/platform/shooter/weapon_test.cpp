@@ -10,8 +10,10 @@ namespace {
 
 struct CadenceCase {
     std::string name{};
-    bool press = false;  // on the first frame only
-    bool hold = false;   // every frame
+    bool press = false;      // on the first frame only
+    bool hold = false;       // every frame
+    bool button = false;     // the Fire button held every frame (pressed on the first)
+    bool automatic = false;  // the weapon's kind
     float interval = 0.1f;
     float time_scale = 1;
     int frames = 60;
@@ -30,6 +32,13 @@ TEST_F(KitRange, TriggerFiresOncePerPressAndAtTheIntervalWhileHeld) {
          .frames = 6,
          .shots = 1},
         {.name = "held while halted", .hold = true, .time_scale = 0, .shots = 0},
+        {.name = "button held on an automatic", .button = true, .automatic = true, .shots = 10},
+        {.name = "button held on an automatic at 0.08",
+         .button = true,
+         .automatic = true,
+         .interval = 0.08f,
+         .shots = 13},
+        {.name = "button held on a manual weapon fires once", .button = true, .shots = 1},
         {.name = "pressed while halted", .press = true, .time_scale = 0, .shots = 0},
     };
     for (const auto& c : cases) {
@@ -38,10 +47,12 @@ TEST_F(KitRange, TriggerFiresOncePerPressAndAtTheIntervalWhileHeld) {
         Weapon* w = r.gun();
         w->magazine = w->ammo = 100;
         w->fire_interval = c.interval;
+        w->automatic = c.automatic;
         frames(1);  // the rack draws its weapon
         world.set_time_scale(c.time_scale);
-        r.player->input.fire_press = c.press;
+        r.player->input.fire_press = c.press || c.button;
         r.player->input.fire_hold = c.hold;
+        r.player->input.fire_down = c.button;
         frames(c.frames);
         EXPECT_EQ(w->shots_fired(), static_cast<std::uint64_t>(c.shots));
         EXPECT_EQ(w->ammo, 100 - c.shots);

@@ -1,0 +1,216 @@
+#include "platform/shooter/combat.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/device/log.hpp"
+#include "platform/engine/camera.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/shooter/kit_world.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text.hpp"
+
+namespace shooter {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr double kHitMarkerTime = 0.15;  // seconds the hit marker shows
+constexpr double kDamageTime = 1.0;      // seconds the damage direction shows
+constexpr double kSpotInterval = 0.25;   // seconds between checks of what the player sees
+
+// What shields from a blast: everything solid but characters and shells.
+constexpr physics::LayerMask kBlastCover = physics::kDefaultRaycastLayers &
+                                           ~physics::LayerMask::of(physics::layer::kShell) &
+                                           ~physics::LayerMask::of(physics::layer::kPlayer) &
+                                           ~physics::LayerMask::of(physics::layer::kEnemy) &
+                                           ~physics::LayerMask::of(physics::layer::kCivil);
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+}  // namespace
+
+// ---- Grenade ---------------------------------------------------------------------------------
+
+void Grenade::describe(engine::Describer<Grenade>& d) {
+    d.field("pool_index", &Grenade::pool_index)
+        .field("fuse", &Grenade::fuse)
+        .field("radius", &Grenade::radius)
+        .field("damage", &Grenade::damage)
+        .field("bounce", &Grenade::bounce);
+    d.method("explode", &Grenade::explode);
+}
+
+void Grenade::on_enable() {
+    armed_ = false;
+}
+
+void Grenade::on_collision_enter(const engine::Contact& contact) {
+    auto* body = game_object().get_component<physics::Rigidbody>();
+    if (!body) return;
+    const Vec3 v = contact.relative_velocity;
+    const float into = engine::dot(v, contact.normal);
+    if (into >= 0) return;
+    body->velocity = (v - contact.normal * (2 * into)) * std::clamp(bounce, 0.0f, 1.0f);
+}
+
+void Grenade::update() {
+    if (!armed_) {
+        armed_ = true;
+        blow_at_ = world().time().time + std::max(0.0f, fuse);
+    }
+    if (world().time().delta_time > 0 && world().time().time >= blow_at_) explode();
+}
+
+void Grenade::explode() {
+    const Vec3 at = transform().position();
+    if (world().has_device()) world().device().audio().play_sound("explosion");
+    auto& kit = world().service<KitWorld>();
+    kit.report_gunfire(at, world().time().time, true);
+    auto& physics = world().service<physics::PhysicsWorld>();
+    bool civilian_hurt = false;
+    for (GameObject* o : physics.overlap_sphere(at, radius)) {
+        auto* target = o->get_component_in_parent<Damageable>();
+        const bool civil = o->compare_tag(kCivilTag);
+        if (!target && !civil) continue;
+        const Vec3 centre = o->transform().position() + Vec3(0, 1, 0);
+        const Vec3 to = centre - at;
+        const float dist = to.length();
+        // Behind a wall, a crate or a vehicle: the blast does not reach.
+        if (dist > 1e-3f) {
+            // The ray may end on the victim's own body; anything else in between shields it.
+            auto h = physics.raycast(at, to, dist, kBlastCover);
+            if (h && h->object && h->object != o &&
+                (!target || h->object->get_component_in_parent<Damageable>() != target))
+                continue;
+        }
+        if (civil) {
+            civilian_hurt = true;
+            continue;
+        }
+        const float share =
+            1 - (2.0f / 3.0f) * std::clamp(dist / std::max(radius, 0.01f), 0.0f, 1.0f);
+        target->apply_damage(damage * share, &game_object());
+    }
+    ObjectPool* pool = ObjectPool::instance;
+    if (pool && &pool->world() == &world())
+        pool->recycle(&game_object(), pool_index);
+    else
+        world().destroy(&game_object());
+    if (civilian_hurt) {
+        device::log("grenade hit a bystander");
+        world().service<MissionLink>().report_failure();
+    }
+}
+
+// ---- CombatHud -------------------------------------------------------------------------------
+
+void CombatHud::describe(engine::Describer<CombatHud>& d) {
+    d.field("player", &CombatHud::player)
+        .field("hit_marker", &CombatHud::hit_marker)
+        .field("damage_indicator", &CombatHud::damage_indicator)
+        .field("low_health", &CombatHud::low_health)
+        .field("kill_count", &CombatHud::kill_count)
+        .field("minimap", &CombatHud::minimap)
+        .field("minimap_range", &CombatHud::minimap_range)
+        .field("low_health_below", &CombatHud::low_health_below)
+        .field("indicator_radius", &CombatHud::indicator_radius);
+}
+
+void CombatHud::update() {
+    auto& kit = world().service<KitWorld>();
+    FPSPlayer* p = player ? player : kit.player();
+    if (!p) return;
+    const double now = world().time().time;
+    auto show = [](GameObject* o, bool on) {
+        if (o && o->active_self() != on) o->set_active(on);
+    };
+    show(hit_marker, now - kit.last_hit() < kHitMarkerTime);
+
+    const bool hurt = now - p->last_damage_time() < kDamageTime;
+    show(damage_indicator, hurt);
+    if (hurt && damage_indicator) {
+        // Where the hit came from, turned into the view: up on the screen is straight ahead.
+        const Vec3 to = flat(p->last_damage_from() - p->transform().position());
+        const Vec3 fwd = flat(p->transform().forward());
+        const float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
+        if (auto* r = damage_indicator->get_component<ui::RectLayout>())
+            r->position = {std::sin(angle) * indicator_radius, std::cos(angle) * indicator_radius};
+        damage_indicator->transform().local_rotation =
+            engine::Quat::euler(0, 0, -angle * 180 / kPi);
+    }
+
+    const bool low = p->health < low_health_below && low_health_below > 0;
+    show(low_health, low);
+    if (low && low_health)
+        if (auto* img = low_health->get_component<ui::Image>())
+            img->color.a = 0.15f + 0.45f * (1 - std::max(0.0f, p->health) / low_health_below);
+
+    if (kill_count && kit.kills() != shown_kills_) {
+        shown_kills_ = kit.kills();
+        if (auto* t = kill_count->get_component<ui::Text>()) {
+            kill_text_ = "Kills: " + std::to_string(shown_kills_);
+            t->text = kill_text_;
+        }
+    }
+    if (minimap) {
+        if (now >= next_spot_) {
+            next_spot_ = now + kSpotInterval;
+            spot_enemies(*p);
+        }
+        update_minimap(*p);
+    }
+}
+
+void CombatHud::spot_enemies(FPSPlayer& p) {
+    const engine::Camera* cam = p.camera ? p.camera->get_component<engine::Camera>() : nullptr;
+    if (!cam) return;
+    const engine::Transform& t = p.camera->transform();
+    const Vec3 eye = t.position(), fwd = t.forward();
+    const float half = cam->field_of_view * 0.5f * kPi / 180;
+    const float cos_wide = std::cos(std::min(half * 1.8f, kPi / 2));  // the view is wider than tall
+    auto& physics = world().service<physics::PhysicsWorld>();
+    const physics::LayerMask mask =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    for (EnemyAI* e : world().service<KitWorld>().enemies()) {
+        if (e->spotted() || e->dead()) continue;
+        const Vec3 to = e->transform().position() + Vec3(0, 1.2f, 0) - eye;
+        const float len = to.length();
+        if (len < 1e-3f || engine::dot(to / len, fwd) < cos_wide) continue;
+        auto h = physics.raycast(eye, to, len + 1, mask);
+        if (h && h->object && h->object->get_component_in_parent<EnemyAI>() == e) e->mark_spotted();
+    }
+}
+
+void CombatHud::update_minimap(FPSPlayer& p) {
+    const auto& marks = minimap->children();
+    if (marks.empty()) return;
+    const auto* frame = minimap->get_component<ui::RectLayout>();
+    const float half = frame ? std::min(frame->size.x, frame->size.y) * 0.5f : 100;
+    const Vec3 at = p.transform().position();
+    const Vec3 fwd = flat(p.transform().forward()).normalized();
+    const Vec3 right = engine::cross(Vec3::up(), fwd);
+    const float scale = half / std::max(1.0f, minimap_range);
+    std::size_t next = 1;  // marks[0] is the player, always in the middle
+    for (EnemyAI* e : world().service<KitWorld>().enemies()) {
+        if (next >= marks.size()) break;
+        if (!e->spotted() || e->dead()) continue;
+        const Vec3 d = flat(e->transform().position() - at);
+        float x = engine::dot(d, right) * scale, y = engine::dot(d, fwd) * scale;
+        const float r = std::sqrt(x * x + y * y);
+        if (r > half) x *= half / r, y *= half / r;  // kept on the rim when out of range
+        GameObject* m = marks[next++];
+        if (auto* rl = m->get_component<ui::RectLayout>()) rl->position = {x, y};
+        if (!m->active_self()) m->set_active(true);
+    }
+    for (; next < marks.size(); ++next)
+        if (marks[next]->active_self()) marks[next]->set_active(false);
+}
+
+}  // namespace shooter

@@ -1,0 +1,150 @@
+// Grenades, "Use", the sniper's zoom and the combat HUD, on the shooting range.
+
+#include "platform/shooter/combat.hpp"
+
+#include <string>
+
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text.hpp"
+#include "range.hpp"
+
+using namespace shootertest;
+
+namespace {
+
+struct BlastCase {
+    std::string name{};
+    Vec3 target{};
+    bool wall_between = false;
+    bool hurt = false;
+};
+
+TEST(Grenades, HurtEveryoneInTheRadiusThatNothingShields) {
+    const BlastCase cases[] = {
+        {.name = "beside it", .target = {2, 0, 0}, .hurt = true},
+        {.name = "at the edge", .target = {5.5f, 0, 0}, .hurt = true},
+        {.name = "out of the radius", .target = {7, 0, 0}},
+        {.name = "behind a wall", .target = {3, 0, 0}, .wall_between = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        GameObject* victim = s.body("Victim", c.target);
+        auto* t = victim->add_component<Target>();
+        if (c.wall_between) s.box("Wall", {1.5f, 1.5f, 0}, {0.3f, 3, 4});
+        GameObject* g = s.object("Grenade", {0, 0.3f, 0}, physics::layer::kShell);
+        g->add_component<physics::SphereCollider>()->radius = 0.08f;
+        auto* grenade = g->add_component<shooter::Grenade>();
+        grenade->radius = 6;
+        grenade->damage = 150;
+        grenade->fuse = 1;
+        s.frames(55);
+        EXPECT_EQ(t->hits, 0) << "the fuse is still burning";
+        s.frames(10);
+        EXPECT_EQ(t->hits, c.hurt ? 1 : 0);
+        if (c.hurt) {
+            EXPECT_LE(t->taken, 150.0f);
+            EXPECT_GE(t->taken, 50.0f);
+        }
+    }
+}
+
+TEST_F(KitRange, AThrownGrenadeFliesLandsAndABystanderInItFailsTheMission) {
+    GameObject* holder = object("Pool", {});
+    auto* pool = holder->add_component<shooter::ObjectPool>();
+    pool->prefabs = {engine::PrefabRef{"Shell"}, engine::PrefabRef{"Impact"},
+                     engine::PrefabRef{"Grenade"}};
+    pool->prewarm = 1;
+    Rig r = rig();
+    r.player->grenades = 1;
+    GameObject* civ = body("Bystander", {0, 0, 9}, physics::layer::kCivil);
+    civ->set_tag(shooter::kCivilTag);
+    frames(2);
+    r.player->input.grenade_press = true;
+    frames(1);
+    EXPECT_EQ(r.player->grenades, 0);
+    r.player->input.grenade_press = true;  // none left
+    frames(1);
+    world.run_for(3);
+    EXPECT_EQ(receiver.fails, 1) << "the blast reached the bystander";
+}
+
+TEST_F(KitRange, UseActsOnWhatThePlayerFacesWithinReach) {
+    Rig r = rig();
+    GameObject* lever = box("Lever", {0, 1.6f, 2}, {0.5f, 0.5f, 0.5f});
+    int pulled = 0;
+    lever->add_component<ui::Button>()->on_clicked.add([&] { ++pulled; });
+    GameObject* far_lever = box("FarLever", {3, 1.6f, 8}, {0.5f, 0.5f, 0.5f});
+    far_lever->add_component<ui::Button>()->on_clicked.add([&] { pulled += 100; });
+    frames(1);
+    r.player->input.use_press = true;
+    frames(1);
+    EXPECT_EQ(pulled, 1);
+    lever->set_active(false);
+    r.root->transform().set_rotation(Quat::look_rotation({3, 0, 6}));
+    r.player->input.use_press = true;
+    frames(1);
+    EXPECT_EQ(pulled, 1) << "beyond use_reach";
+}
+
+TEST_F(KitRange, TheSniperZoomsWhileZoomIsHeld) {
+    Rig r = rig({0, 0, 0}, {true, true});
+    r.guns[1]->zoom_fov = 20;
+    auto* cam = r.camera->get_component<engine::Camera>();
+    const float normal = cam->field_of_view;
+    frames(1);
+    r.player->input.zoom_hold = true;
+    frames(2);
+    EXPECT_EQ(cam->field_of_view, normal) << "the first weapon has no zoom";
+    r.player->input.select_weapon = 1;
+    frames(2);
+    EXPECT_EQ(cam->field_of_view, 20);
+    r.player->input.zoom_hold = false;
+    frames(1);
+    EXPECT_EQ(cam->field_of_view, normal);
+}
+
+TEST_F(KitRange, TheHudMarksHitsCountsKillsAndMapsSeenEnemies) {
+    Rig r = rig();
+    r.gun()->damage = 60;
+    r.gun()->fire_interval = 0;
+    EnemyAI* e = enemy({0, 0, 10});
+    e->health = 100;
+    e->sight_range = 0;
+    enemy({30, 0, -30})->sight_range = 0;  // behind the player: never seen
+    GameObject* canvas = object("Canvas", {});
+    GameObject* marker = object("HitMarker", {}, 0, canvas);
+    GameObject* kills = object("Kills", {}, 0, canvas);
+    kills->add_component<ui::Text>();
+    GameObject* map = object("Minimap", {}, 0, canvas);
+    map->add_component<ui::RectLayout>()->size = {200, 200};
+    object("PlayerMark", {}, 0, map);
+    GameObject* blip1 = object("EnemyMark", {}, 0, map);
+    GameObject* blip2 = object("EnemyMark", {}, 0, map);
+    blip1->add_component<ui::RectLayout>();
+    blip2->add_component<ui::RectLayout>();
+    auto* hud = canvas->add_component<shooter::CombatHud>();
+    hud->player = r.player;
+    hud->hit_marker = marker;
+    hud->kill_count = kills;
+    hud->minimap = map;
+    hud->minimap_range = 20;
+    frames(20);
+    EXPECT_TRUE(blip1->active_self()) << "the enemy ahead was seen";
+    EXPECT_NEAR(blip1->get_component<ui::RectLayout>()->position.y, 50, 1) << "10 m ahead of 20";
+    EXPECT_FALSE(blip2->active_self()) << "the one behind was not";
+
+    r.press();
+    frames(2);
+    EXPECT_TRUE(marker->active_self());
+    frames(12);
+    EXPECT_FALSE(marker->active_self());
+    r.press();
+    frames(2);
+    EXPECT_EQ(kills->get_component<ui::Text>()->text, "Kills: 1");
+    EXPECT_FALSE(blip1->active_self()) << "the dead leave the map";
+}
+
+}  // namespace
