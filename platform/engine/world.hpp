@@ -217,6 +217,7 @@ class World {
     void apply_scene_requests();
     void destroy_now(GameObject* object);
     void destroy_component_now(Component* c);
+    void tear_down(Component* c);
     void compact_objects();
     bool load_scene_file(const std::string& name, LoadMode mode);
     GameObject* new_object(std::string name, int scene_handle);
