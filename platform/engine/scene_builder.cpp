@@ -127,12 +127,13 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
         else
             o->active_self_ = j["active"].get<bool>();
     }
-    Vec3 euler;
-    bool has_rot = j.contains("rotation");
-    if (err.empty()) read_vec(j, "position", o->transform_.local_position, err);
-    if (err.empty() && read_vec(j, "rotation", euler, err) && has_rot)
-        o->transform_.local_rotation = Quat::euler(euler);
-    if (err.empty()) read_vec(j, "scale", o->transform_.local_scale, err);
+    Transform& t = o->transform_;
+    Vec3 v;
+    if (err.empty() && j.contains("position") && read_vec(j, "position", v, err))
+        t.set_local_position(v);
+    if (err.empty() && j.contains("rotation") && read_vec(j, "rotation", v, err))
+        t.set_local_rotation(Quat::euler(v));
+    if (err.empty() && j.contains("scale") && read_vec(j, "scale", v, err)) t.set_local_scale(v);
     if (err.empty() && j.contains("id")) {
         if (!j["id"].is_string() || j["id"].get<std::string>().empty())
             err = "\"id\" expects a non-empty text";
@@ -292,8 +293,8 @@ GameObject* World::instantiate(const std::string& prefab, Vec3 position, Quat ro
     if (!build_inactive(list, "template \"" + prefab + "\"", nullptr, active_handle_, roots,
                         created))
         return nullptr;
-    roots.front()->transform_.local_position = position;
-    roots.front()->transform_.local_rotation = rotation;
+    roots.front()->transform_.set_local_position(position);
+    roots.front()->transform_.set_local_rotation(rotation);
     activate_built(created);
     return roots.front();
 }

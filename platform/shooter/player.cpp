@@ -109,7 +109,7 @@ void FPSPlayer::move_and_look(float dt) {
         return;
     }
     if (camera != camera_based_on_) {
-        camera_base_ = camera->transform().local_rotation;
+        camera_base_ = camera->transform().local_rotation();
         camera_based_on_ = camera;
         pitch_ = 0;
     }
@@ -117,7 +117,7 @@ void FPSPlayer::move_and_look(float dt) {
     const float next = std::clamp(pitch_ - input.look_y * look_speed, lo, hi);
     if (next != pitch_ || input.look_y != 0) {
         pitch_ = next;
-        camera->transform().local_rotation = camera_base_ * engine::Quat::euler(pitch_, 0, 0);
+        camera->transform().set_local_rotation(camera_base_ * engine::Quat::euler(pitch_, 0, 0));
     }
 }
 
