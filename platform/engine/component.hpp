@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/engine/live_list.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/routine.hpp"
 
@@ -44,6 +45,7 @@ class Component {
     static void note_overrides(Component& c) {
         c.wants_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         c.wants_late_ = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+        if constexpr (Listed<T>) c.live_slot_ = live_slot<typename T::ListedAs>();
     }
 
     Component() = default;
@@ -131,7 +133,8 @@ class Component {
     bool started_ : 1 = false;
     bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
     bool destroying_ : 1 = false;
-    mutable bool watched_ : 1 = false;  // has an entry in the token table
+    mutable bool watched_ : 1 = false;     // has an entry in the token table
+    std::uint8_t live_slot_ = kNotListed;  // the world's live list it joins while enabled
 };
 
 }  // namespace engine

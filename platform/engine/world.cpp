@@ -17,6 +17,18 @@ const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
 }  // namespace
 
+namespace detail {
+std::uint8_t next_live_slot() {
+    static std::atomic<std::uint8_t> next{0};
+    const std::uint8_t slot = next++;
+    if (slot == kNotListed) {
+        device::log("engine: too many listed component types");
+        std::abort();
+    }
+    return slot;
+}
+}  // namespace detail
+
 std::size_t World::next_service_slot() {
     static std::atomic<std::size_t> next{0};
     return next++;
@@ -202,6 +214,7 @@ void World::activate_component(Component* c) {
     }
     if (c->destroying_ || !c->enabled_ || c->live_ || !o->active_hierarchy_) return;
     c->live_ = true;
+    if (c->live_slot_ != kNotListed) list_live(c);
     c->on_enable();
     if (!c->live_) return;
     if (!c->started_) {
@@ -223,6 +236,32 @@ void World::add_to_update(Component* c) {
         c->late_slot_ = static_cast<std::uint32_t>(late_list_.size());
         late_list_.push_back(c);
     }
+}
+
+void World::list_live(Component* c) {
+    if (c->live_slot_ >= live_lists_.size()) live_lists_.resize(c->live_slot_ + 1u);
+    live_lists_[c->live_slot_].push_back(c);
+}
+
+void World::unlist_live(Component* c) {
+    // From the back: what was enabled last (a muzzle flash, a panel) tends to go first.
+    auto& list = live_lists_[c->live_slot_];
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (list[i] == c) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+bool World::made_before(const Component* a, const Component* b) {
+    const GameObject* oa = a->object_;
+    const GameObject* ob = b->object_;
+    if (oa != ob) return oa->instance_id_ < ob->instance_id_;
+    for (const auto& c : oa->components_) {
+        if (c.get() == a) return true;
+        if (c.get() == b) return false;
+    }
+    return false;
 }
 
 void World::remove_from_update(Component* c) {
@@ -250,6 +289,7 @@ void World::deactivate_component(Component* c, bool object_deactivated) {
     if (!c->live_) return;
     c->live_ = false;
     remove_from_update(c);
+    if (c->live_slot_ != kNotListed) unlist_live(c);
     c->on_disable();
 }
 
