@@ -1,6 +1,7 @@
 // The game's three figures:
 //   - one frame of the mission scene with level 20 on and every enemy alive (target: at most
-//     0.2 ms a frame, engine and game logic, headless);
+//     15 us a frame, engine and game logic, headless, and no heap allocation in a steady
+//     frame: the counter allocations_per_frame);
 //   - cold start to the title screen's first frame (target: at most 50 ms), as a fresh
 //     process (exec, start-up, first frame, exit) and inside a running process;
 //   - peak memory of the three-level playthrough that `make run` plays (target: at most
@@ -21,6 +22,7 @@
 
 #include "apps/adgame/session.hpp"
 #include "apps/publisher-server/publisher_server.hpp"
+#include "bench/game/allocation_counter.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -90,7 +92,12 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
         return n;
     };
     const int alive = enemies();
+    s.world().tick();  // the first timed frame should not pay for warming anything up
+    const std::size_t allocations_before = bench::allocation_count();
     for (auto _ : state) s.world().tick();
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(bench::allocation_count() - allocations_before) /
+        static_cast<double>(state.iterations());
     state.counters["enemies_alive"] = alive;
     state.counters["enemies_alive_after"] = enemies();
     state.counters["objects"] = static_cast<double>(s.world().object_count());

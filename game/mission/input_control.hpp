@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
@@ -135,7 +136,7 @@ class InputControl : public engine::Component {
     // destroyed, so the field reads null instead of dangling.
     engine::Weak<shooter::FPSPlayer> player_;
     shooter::FPSPlayer* bound_ = nullptr;
-    bool warned_deadzone_ = false;
+    device::LogOnce warned_deadzone_;
 };
 
 }  // namespace game

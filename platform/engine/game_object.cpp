@@ -1,7 +1,9 @@
 #include "platform/engine/game_object.hpp"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/engine/layers.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/world.hpp"
 
@@ -57,7 +59,9 @@ GameObject::GameObject(World& world, std::string name)
     transform_.object_ = this;
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    expire_life();
+}
 
 void GameObject::set_active(bool on) {
     if (active_self_ == on) return;
@@ -174,6 +178,26 @@ bool GameObject::send_message(std::string_view method, const std::string* argume
         if (!c->destroying_ && c->call_method(method, argument)) any = true;
     }
     return any;
+}
+
+// ---- layer names ----------------------------------------------------------------------------
+
+namespace {
+std::string (&layer_names())[kLayerCount] {
+    static std::string names[kLayerCount];
+    return names;
+}
+}  // namespace
+
+void name_layer(int layer, std::string_view name) {
+    if (layer >= 0 && layer < kLayerCount) layer_names()[layer] = std::string(name);
+}
+
+int layer_named(std::string_view name) {
+    if (name.empty()) return -1;
+    for (int i = 0; i < kLayerCount; ++i)
+        if (layer_names()[i] == name) return i;
+    return -1;
 }
 
 }  // namespace engine

@@ -180,10 +180,11 @@ class GameObject {
     bool send_message(std::string_view method, const std::string* argument = nullptr);
 
     bool destroyed() const { return destroyed_; }
-    // Expires when the object is destroyed; see Weak. Made on first use.
-    std::weak_ptr<int> lifetime_token() const {
-        if (!life_ && !destroyed_) life_ = std::make_shared<int>(0);
-        return life_;
+    // Expires when the object is destroyed; see Weak. The slot is taken on first use.
+    LifeRef life_ref() const {
+        if (destroyed_) return {};
+        if (!life_slot_) life_slot_ = Lifetimes::acquire();
+        return Lifetimes::ref(life_slot_);
     }
     // Handle of the scene the object belongs to (0 is the keep-alive scene).
     int scene_handle() const { return scene_handle_; }
@@ -196,6 +197,10 @@ class GameObject {
     void refresh_hierarchy(bool parent_active);
     void deliver_activation();  // awake/enable/disable to components after a change
     void set_scene_recursive(int handle);
+    void expire_life() {
+        Lifetimes::expire(life_slot_);
+        life_slot_ = 0;
+    }
 
     World* world_;
     std::uint64_t instance_id_;
@@ -208,7 +213,7 @@ class GameObject {
     bool destroyed_ = false;
     bool lifecycle_started_ = false;  // false while the scene loader is still wiring
     int scene_handle_ = -1;
-    mutable std::shared_ptr<int> life_;
+    mutable std::uint32_t life_slot_ = 0;  // in the Lifetimes table; 0 while unwatched
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/engine/layers.hpp"
 #include "platform/engine/world.hpp"
 
 namespace engine {
@@ -115,11 +116,19 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
             o->tag_ = j["tag"].get<std::string>();
     }
     if (err.empty() && j.contains("layer")) {
-        if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
-            j["layer"].get<int>() > 31)
-            err = "\"layer\" expects a whole number 0..31";
-        else
-            o->layer_ = j["layer"].get<int>();
+        const Json& layer = j["layer"];
+        if (layer.is_string()) {
+            const int index = layer_named(layer.get<std::string>());
+            if (index < 0)
+                err = "unknown layer name \"" + layer.get<std::string>() + "\"";
+            else
+                o->layer_ = index;
+        } else if (!layer.is_number_integer() || layer.get<int>() < 0 ||
+                   layer.get<int>() >= kLayerCount) {
+            err = "\"layer\" expects a whole number 0..31 or a layer name";
+        } else {
+            o->layer_ = layer.get<int>();
+        }
     }
     if (err.empty() && j.contains("active")) {
         if (!j["active"].is_boolean())
@@ -248,9 +257,9 @@ void World::discard_built(const std::vector<GameObject*>& created) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
         }
-        for (auto& c : o->components_) c->release_lifetime_token();
+        for (auto& c : o->components_) c->expire_life();
         o->destroyed_ = true;
-        o->life_.reset();
+        o->expire_life();
     }
     objects_dirty_ = true;
     compact_objects();

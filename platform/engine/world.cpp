@@ -357,7 +357,7 @@ void World::tear_down(Component* c) {
     scheduler_.cancel_invoke(c, {});
     unqueue_start(c);
     remove_from_update(c);
-    c->release_lifetime_token();
+    c->expire_life();
 }
 
 void World::destroy_now(GameObject* o) {
@@ -380,7 +380,7 @@ void World::destroy_now(GameObject* o) {
     o->children_.clear();
     o->destroyed_ = true;
     o->active_hierarchy_ = false;
-    o->life_.reset();
+    o->expire_life();
     objects_dirty_ = true;
 }
 

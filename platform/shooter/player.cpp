@@ -10,12 +10,6 @@
 
 namespace shooter {
 
-void log_once(bool& flag, std::string_view line) {
-    if (flag) return;
-    flag = true;
-    device::log(line);
-}
-
 // ---- MissionLink -----------------------------------------------------------------------------
 
 void MissionLink::report_failure() {
@@ -104,8 +98,8 @@ void FPSPlayer::move_and_look(float dt) {
                        t.rotation());
 
     if (!camera) {
-        log_once(warned_camera_, "FPSPlayer \"" + game_object().name() +
-                                     "\": no camera object set; looking up and down is off");
+        warned_camera_("FPSPlayer \"" + game_object().name() +
+                       "\": no camera object set; looking up and down is off");
         return;
     }
     if (camera != camera_based_on_) {
