@@ -254,6 +254,7 @@ void World::unlist_live(Component* c) {
 }
 
 bool World::made_before(const Component* a, const Component* b) {
+    if (a == b) return false;
     const GameObject* oa = a->object_;
     const GameObject* ob = b->object_;
     if (oa != ob) return oa->instance_id_ < ob->instance_id_;
