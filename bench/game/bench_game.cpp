@@ -4,7 +4,8 @@
 //     heap allocations counted over the measured frames (target: none);
 //   - loading the mission scene with its twenty levels (target: at most 50 ms);
 //   - one frame of the mission scene with level 20 on and every enemy alive (target: at most
-//     0.2 ms a frame, engine and game logic, headless);
+//     15 us a frame, engine and game logic, headless, and no heap allocation in a steady
+//     frame: the counter allocations_per_frame);
 //   - cold start to the title screen's first frame (target: at most 50 ms), as a fresh
 //     process (exec, start-up, first frame, exit) and inside a running process;
 //   - peak memory of the three-level playthrough that `make run` plays (target: at most
@@ -28,6 +29,7 @@
 
 #include "apps/adgame/session.hpp"
 #include "apps/publisher-server/publisher_server.hpp"
+#include "bench/game/allocation_counter.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
@@ -35,23 +37,6 @@
 #include "platform/ui/ui.hpp"
 
 extern char** environ;
-
-// Every heap allocation of the process, so a benchmark can say how many its loop made.
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-// Out of line, so the compiler sees no malloc paired with a delete expression.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -118,7 +103,12 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
         return n;
     };
     const int alive = enemies();
+    s.world().tick();  // the first timed frame should not pay for warming anything up
+    const std::size_t allocations_before = bench::allocation_count();
     for (auto _ : state) s.world().tick();
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(bench::allocation_count() - allocations_before) /
+        static_cast<double>(state.iterations());
     state.counters["enemies_alive"] = alive;
     state.counters["enemies_alive_after"] = enemies();
     state.counters["objects"] = static_cast<double>(s.world().object_count());
@@ -155,14 +145,15 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
         in_cover += e->state() == shooter::EnemyAI::State::Cover ? 1 : 0;
     }
     s.advance_frames(60);  // every path planned, every list at its size
-    const std::uint64_t before = g_allocations.load();
+    const std::size_t before = bench::allocation_count();
     std::uint64_t frames = 0;
     for (auto _ : state) {
         s.world().tick();
         ++frames;
     }
-    state.counters["allocations_per_frame"] = static_cast<double>(g_allocations.load() - before) /
-                                              static_cast<double>(frames ? frames : 1);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(bench::allocation_count() - before) /
+        static_cast<double>(frames ? frames : 1);
     state.counters["enemies_engaged"] = engaged;
     state.counters["enemies_taking_cover"] = in_cover;
 }

@@ -156,7 +156,7 @@ void Pulse::shrink() {
     };
     id1 = world()
               .service<tween::Tweener>()
-              .scale(&game_object(), transform().local_scale * s.shrink, s.seconds,
+              .scale(&game_object(), transform().local_scale() * s.shrink, s.seconds,
                      pulse_options(next))
               .id()
               .value;
@@ -167,12 +167,12 @@ void Pulse::grow() {
     auto next = [self = engine::Weak<Pulse>(this)] {
         if (Pulse* p = self.get()) p->shrink();
     };
-    id2 =
-        world()
-            .service<tween::Tweener>()
-            .scale(&game_object(), transform().local_scale * s.grow, s.seconds, pulse_options(next))
-            .id()
-            .value;
+    id2 = world()
+              .service<tween::Tweener>()
+              .scale(&game_object(), transform().local_scale() * s.grow, s.seconds,
+                     pulse_options(next))
+              .id()
+              .value;
 }
 
 void Pulse::cancel_both() {

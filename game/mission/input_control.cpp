@@ -156,11 +156,8 @@ void InputControl::offshoting() {
 Vec2 InputControl::apply_deadzone(Vec2 v) {
     if (!(deadzone < 1.0f)) {
         // The rescale divides by 1 - deadzone: a zone this wide leaves no usable stick travel.
-        if (!warned_deadzone_) {
-            device::log("InputControl: deadzone " + std::to_string(deadzone) +
-                        " must be below 1; stick ignored");
-            warned_deadzone_ = true;
-        }
+        warned_deadzone_("InputControl: deadzone " + std::to_string(deadzone) +
+                         " must be below 1; stick ignored");
         return {};
     }
     const float len = length(v);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -139,7 +140,7 @@ class InputControl : public engine::Component {
     // destroyed, so the field reads null instead of dangling.
     engine::Weak<shooter::FPSPlayer> player_;
     shooter::FPSPlayer* bound_ = nullptr;
-    bool warned_deadzone_ = false;
+    device::LogOnce warned_deadzone_;
     // Readings the kit needs beyond the mapping's public flags: the Fire button held (automatic
     // weapons), the reload, grenade and use buttons pressed.
     bool fire_down_ = false;

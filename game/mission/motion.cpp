@@ -163,7 +163,7 @@ void PropTween::start() {
         return;
     }
     engine::Transform& t = transform();
-    engine::Vec3 target = rotates() ? t.local_euler_angles() : t.local_position;
+    engine::Vec3 target = rotates() ? t.local_euler_angles() : t.local_position();
     axis_of(target, index) = value;
     tween::TweenOptions options;
     options.ease = easeType;
@@ -216,7 +216,7 @@ void tweens::describe(engine::Describer<tweens>& d) {
 
 void tweens::on_enable() {
     engine::Transform& t = transform();
-    startPos = t.local_position;
+    startPos = t.local_position();
     engine::Vec3 offset;
     switch (buttonTween) {
         case Tweenbuttons::inGameEndScroller:
@@ -235,7 +235,7 @@ void tweens::on_enable() {
             break;
     }
     // Along the panel's own axes, so a tilted panel slides in along its tilt.
-    t.local_position = startPos + t.local_rotation * offset;
+    t.set_local_position(startPos + t.local_rotation() * offset);
 
     auto& tweener = world().service<tween::Tweener>();
     tweener.cancel(tween_);
@@ -254,20 +254,20 @@ void tweens::on_disable() {
     // the next enable would take that spot for its resting place.
     if (auto* tweener = world().find_service<tween::Tweener>()) tweener->cancel(tween_);
     tween_ = {};
-    transform().local_position = startPos;
+    transform().set_local_position(startPos);
     if (onchild_obj) switch_children(false);
 }
 
 void tweens::tweenComplete() {
     if (onchild_obj) switch_children(true);
     if (canDisableOnComplete) {
-        transform().local_position = startPos;
+        transform().set_local_position(startPos);
         game_object().set_active(false);
     }
 }
 
 void tweens::lateDisable() {
-    transform().local_position = startPos;
+    transform().set_local_position(startPos);
     game_object().set_active(false);
 }
 

@@ -71,4 +71,19 @@ inline void log(std::string_view line) {
     Log::global().write(line);
 }
 
+// Writes its line the first time only: for bad scene data or settings that would otherwise
+// repeat every frame. Keep one per thing that can be wrong.
+class LogOnce {
+  public:
+    void operator()(std::string_view line) {
+        if (done_) return;
+        done_ = true;
+        log(line);
+    }
+    bool done() const { return done_; }
+
+  private:
+    bool done_ = false;
+};
+
 }  // namespace device

@@ -49,10 +49,19 @@ class Camera : public Component {
             .field("depth", &Camera::depth);
     }
 
+    using ListedAs = Camera;
+
+    // Of the live cameras on objects tagged "MainCamera", the one whose object was made first
+    // (and the first camera on that object): the same pick as a search by tag, from the
+    // short list of live cameras.
     static Camera* main(const World& world) {
-        for (auto* o : world.find_all_with_tag("MainCamera"))
-            if (auto* c = o->get_component<Camera>(); c && c->is_active_and_enabled()) return c;
-        return nullptr;
+        Camera* best = nullptr;
+        for (Camera* c : world.live<Camera>()) {
+            const GameObject& o = c->game_object();
+            if (!o.compare_tag("MainCamera") || o.get_component<Camera>() != c) continue;
+            if (!best || o.instance_id() < best->game_object().instance_id()) best = c;
+        }
+        return best;
     }
 };
 

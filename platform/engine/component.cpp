@@ -1,10 +1,6 @@
 #include "platform/engine/component.hpp"
 
-#include <mutex>
-#include <new>
 #include <typeinfo>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -12,124 +8,19 @@
 
 namespace engine {
 
-// Under AddressSanitizer the pool steps aside, so a stale component pointer is reported as a
-// use after free instead of silently reading whichever component reused the block.
-#if defined(__SANITIZE_ADDRESS__)
-#define ADGAME_COMPONENT_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ADGAME_COMPONENT_POOL 0
-#endif
-#endif
-#ifndef ADGAME_COMPONENT_POOL
-#define ADGAME_COMPONENT_POOL 1
-#endif
-
-#if ADGAME_COMPONENT_POOL
-namespace {
-
-// Segregated free lists in 16-byte size classes, carved from 64 KiB chunks. Freed blocks are
-// reused by the next component of the same class; memory stays with the pool.
-class ComponentPool {
-  public:
-    static constexpr std::size_t kGranule = 16;
-    static constexpr std::size_t kMaxPooled = 1024;
-    static constexpr std::size_t kChunk = 64 * 1024;
-
-    void* allocate(std::size_t size) {
-        if (size > kMaxPooled) return ::operator new(size);
-        std::size_t cls = (size + kGranule - 1) / kGranule;
-        std::lock_guard lock(mutex_);
-        Class& c = classes_[cls];
-        if (c.free) {
-            Free* f = c.free;
-            c.free = f->next;
-            return f;
-        }
-        std::size_t bytes = cls * kGranule;
-        if (c.remaining < bytes) {
-            chunks_.push_back(static_cast<char*>(::operator new(kChunk)));
-            c.cursor = chunks_.back();
-            c.remaining = kChunk;
-        }
-        void* p = c.cursor;
-        c.cursor += bytes;
-        c.remaining -= bytes;
-        return p;
-    }
-
-    void release(void* p, std::size_t size) noexcept {
-        if (!p) return;
-        if (size > kMaxPooled) {
-            ::operator delete(p);
-            return;
-        }
-        std::size_t cls = (size + kGranule - 1) / kGranule;
-        std::lock_guard lock(mutex_);
-        Free* f = static_cast<Free*>(p);
-        f->next = classes_[cls].free;
-        classes_[cls].free = f;
-    }
-
-  private:
-    struct Free {
-        Free* next;
-    };
-    struct Class {
-        Free* free = nullptr;
-        char* cursor = nullptr;
-        std::size_t remaining = 0;
-    };
-    std::mutex mutex_;
-    Class classes_[kMaxPooled / kGranule + 1];
-    std::vector<char*> chunks_;
-};
-
-ComponentPool& pool() {
-    static ComponentPool* p = new ComponentPool;  // never destroyed: components may outlive statics
-    return *p;
-}
-
-}  // namespace
-
-void* Component::operator new(std::size_t size) {
-    return pool().allocate(size);
-}
-void Component::operator delete(void* p, std::size_t size) noexcept {
-    pool().release(p, size);
-}
-#else
-void* Component::operator new(std::size_t size) {
-    return ::operator new(size);
-}
-void Component::operator delete(void* p, std::size_t) noexcept {
-    ::operator delete(p);
-}
-#endif
-
-namespace {
-std::unordered_map<const Component*, std::shared_ptr<int>>& lifetime_tokens() {
-    static auto* tokens = new std::unordered_map<const Component*, std::shared_ptr<int>>;
-    return *tokens;
-}
-}  // namespace
-
 Component::~Component() {
-    release_lifetime_token();
+    expire_life();
 }
 
-std::weak_ptr<int> Component::lifetime_token() const {
+LifeRef Component::life_ref() const {
     if (destroying_) return {};
-    auto& token = lifetime_tokens()[this];
-    if (!token) token = std::make_shared<int>(0);
-    watched_ = true;
-    return token;
+    if (!life_slot_) life_slot_ = Lifetimes::acquire();
+    return Lifetimes::ref(life_slot_);
 }
 
-void Component::release_lifetime_token() {
-    if (!watched_) return;
-    lifetime_tokens().erase(this);
-    watched_ = false;
+void Component::expire_life() {
+    Lifetimes::expire(life_slot_);
+    life_slot_ = 0;
 }
 
 Transform& Component::transform() const {

@@ -18,8 +18,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/engine/live_list.hpp"
 #include "platform/engine/math.hpp"
+#include "platform/engine/pool.hpp"
 #include "platform/engine/routine.hpp"
+#include "platform/engine/weak.hpp"
 
 namespace engine {
 
@@ -44,17 +47,18 @@ class Component {
     static void note_overrides(Component& c) {
         c.wants_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
         c.wants_late_ = !std::is_same_v<decltype(&T::late_update), void (Component::*)()>;
+        if constexpr (Listed<T>) c.live_slot_ = live_slot<typename T::ListedAs>();
     }
 
     Component() = default;
     virtual ~Component();
 
-    // Components come from size-class pools: consecutive components sit next to each other in
-    // memory, so the frame loop's walk over thousands of them stays in cache.
+    // Components come from the engine's pool (pool.hpp): consecutive components sit next to
+    // each other in memory, so the frame loop's walk over thousands of them stays in cache.
     // Over-aligned types bypass the pool. Keep components across frames through engine::Weak:
     // a recycled block makes a stale pointer look like another live component.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return pool_allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { pool_free(p, size); }
     static void* operator new(std::size_t size, std::align_val_t al) {
         return ::operator new(size, al);
     }
@@ -106,21 +110,22 @@ class Component {
     // Calls a declared method by name with an optional text argument; false when not declared.
     bool call_method(std::string_view method, const std::string* argument = nullptr);
 
-    // Expires when the component is destroyed; see Weak. Tokens live in a side table made on
-    // first use, so components nobody watches carry neither the allocation nor the bytes.
-    std::weak_ptr<int> lifetime_token() const;
+    // Expires when the component is destroyed; see Weak. The slot is taken on first use, so
+    // components nobody watches never touch the table.
+    LifeRef life_ref() const;
 
   private:
     friend class GameObject;
     friend class World;
 
     GameObject* object_ = nullptr;
-    void release_lifetime_token();
+    void expire_life();
 
     const ComponentType* type_ = nullptr;
     std::uint32_t update_slot_ = UINT32_MAX;  // index in the world's update list
     std::uint32_t late_slot_ = UINT32_MAX;    // index in the world's late-update list
     std::uint32_t start_slot_ = UINT32_MAX;   // index in the world's start queue
+    mutable std::uint32_t life_slot_ = 0;     // in the Lifetimes table; 0 while unwatched
     // Kept small: the frame loop walks thousands of components, and every byte of the base
     // pushes the derived fields further from the vtable pointer.
     // Whether the concrete type overrides update / late_update; the frame loop calls only those.
@@ -131,7 +136,7 @@ class Component {
     bool started_ : 1 = false;
     bool live_ : 1 = false;  // on_enable delivered and on_disable not yet
     bool destroying_ : 1 = false;
-    mutable bool watched_ : 1 = false;  // has an entry in the token table
+    std::uint8_t live_slot_ = kNotListed;  // the world's live list it joins while enabled
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "platform/engine/game_object.hpp"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/engine/layers.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/world.hpp"
 
@@ -9,44 +11,45 @@ namespace engine {
 
 // ---- Transform ------------------------------------------------------------------------------
 
-Vec3 Transform::transform_point(Vec3 p) const {
-    Vec3 local = local_position + local_rotation * scale(local_scale, p);
-    GameObject* parent = object_->parent();
-    return parent ? parent->transform().transform_point(local) : local;
+void Transform::mark_stale() {
+    if (stale_) return;
+    stale_ = true;
+    for (GameObject* c : object_->children()) c->transform_.mark_stale();
+}
+
+void Transform::refresh() const {
+    const Mat4 local = Mat4::trs(local_position_, local_rotation_, local_scale_);
+    if (const GameObject* parent = object_->parent()) {
+        const Transform& p = parent->transform_;
+        if (p.stale_) p.refresh();
+        world_ = p.world_ * local;
+        world_rotation_ = p.world_rotation_ * local_rotation_;
+        world_scale_ = scale(p.world_scale_, local_scale_);
+    } else {
+        world_ = local;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    }
+    stale_ = false;
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 w) const {
     GameObject* parent = object_->parent();
     Vec3 q = parent ? parent->transform().inverse_transform_point(w) : w;
-    Vec3 r = local_rotation.inverse() * (q - local_position);
+    Vec3 r = local_rotation_.inverse() * (q - local_position_);
     auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safe_div(r.x, local_scale.x), safe_div(r.y, local_scale.y),
-            safe_div(r.z, local_scale.z)};
-}
-
-Vec3 Transform::position() const {
-    GameObject* parent = object_->parent();
-    return parent ? parent->transform().transform_point(local_position) : local_position;
+    return {safe_div(r.x, local_scale_.x), safe_div(r.y, local_scale_.y),
+            safe_div(r.z, local_scale_.z)};
 }
 
 void Transform::set_position(Vec3 w) {
     GameObject* parent = object_->parent();
-    local_position = parent ? parent->transform().inverse_transform_point(w) : w;
-}
-
-Quat Transform::rotation() const {
-    GameObject* parent = object_->parent();
-    return parent ? parent->transform().rotation() * local_rotation : local_rotation;
+    set_local_position(parent ? parent->transform().inverse_transform_point(w) : w);
 }
 
 void Transform::set_rotation(Quat r) {
     GameObject* parent = object_->parent();
-    local_rotation = parent ? parent->transform().rotation().inverse() * r : r;
-}
-
-Vec3 Transform::lossy_scale() const {
-    GameObject* parent = object_->parent();
-    return parent ? scale(parent->transform().lossy_scale(), local_scale) : local_scale;
+    set_local_rotation(parent ? parent->transform().rotation().inverse() * r : r);
 }
 
 // ---- GameObject -----------------------------------------------------------------------------
@@ -56,7 +59,9 @@ GameObject::GameObject(World& world, std::string name)
     transform_.object_ = this;
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    expire_life();
+}
 
 void GameObject::set_active(bool on) {
     if (active_self_ == on) return;
@@ -102,6 +107,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    transform_.mark_stale();
     if (parent_) {
         parent_->children_.push_back(this);
         if (parent_->scene_handle_ != scene_handle_) set_scene_recursive(parent_->scene_handle_);
@@ -111,7 +117,8 @@ void GameObject::set_parent(GameObject* parent, bool keep_world_pose) {
         transform_.set_rotation(rot);
         Vec3 ps = parent_ ? parent_->transform_.lossy_scale() : Vec3::one();
         auto safe_div = [](float a, float b) { return b != 0 ? a / b : a; };
-        transform_.local_scale = {safe_div(sc.x, ps.x), safe_div(sc.y, ps.y), safe_div(sc.z, ps.z)};
+        transform_.set_local_scale(
+            {safe_div(sc.x, ps.x), safe_div(sc.y, ps.y), safe_div(sc.z, ps.z)});
     }
     refresh_hierarchy(parent_ ? parent_->active_hierarchy_ : true);
 }
@@ -171,6 +178,26 @@ bool GameObject::send_message(std::string_view method, const std::string* argume
         if (!c->destroying_ && c->call_method(method, argument)) any = true;
     }
     return any;
+}
+
+// ---- layer names ----------------------------------------------------------------------------
+
+namespace {
+std::string (&layer_names())[kLayerCount] {
+    static std::string names[kLayerCount];
+    return names;
+}
+}  // namespace
+
+void name_layer(int layer, std::string_view name) {
+    if (layer >= 0 && layer < kLayerCount) layer_names()[layer] = std::string(name);
+}
+
+int layer_named(std::string_view name) {
+    if (name.empty()) return -1;
+    for (int i = 0; i < kLayerCount; ++i)
+        if (layer_names()[i] == name) return i;
+    return -1;
 }
 
 }  // namespace engine

@@ -17,39 +17,81 @@ namespace engine {
 class World;
 class GameObject;
 
+// Local pose relative to the parent, and the world pose it makes. The world matrix, rotation
+// and scale are cached: changing a local value marks this transform and its whole subtree
+// stale, and the next read rebuilds only the stale links of the chain. Reads are therefore
+// cheap however deep the hierarchy, which matters because every frame asks many objects where
+// they are while only a few of them move.
 class Transform {
   public:
-    Vec3 local_position;
-    Quat local_rotation;
-    Vec3 local_scale = Vec3::one();
+    const Vec3& local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) {
+        local_position_ = p;
+        mark_stale();
+    }
+    const Quat& local_rotation() const { return local_rotation_; }
+    void set_local_rotation(Quat r) {
+        local_rotation_ = r;
+        mark_stale();
+    }
+    const Vec3& local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) {
+        local_scale_ = s;
+        mark_stale();
+    }
 
     GameObject& game_object() const { return *object_; }
 
-    Vec3 position() const;
+    // Local to world: scale, then rotate, then move, then the parent's matrix.
+    const Mat4& world_matrix() const {
+        if (stale_) refresh();
+        return world_;
+    }
+    Vec3 position() const { return world_matrix().translation(); }
     void set_position(Vec3 world_position);
-    Quat rotation() const;
+    // The product of the rotations up the chain (scales do not skew it).
+    Quat rotation() const {
+        if (stale_) refresh();
+        return world_rotation_;
+    }
     void set_rotation(Quat world_rotation);
     Vec3 euler_angles() const { return rotation().to_euler(); }
     void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
-    Vec3 local_euler_angles() const { return local_rotation.to_euler(); }
-    void set_local_euler_angles(Vec3 deg) { local_rotation = Quat::euler(deg); }
-    Vec3 lossy_scale() const;
+    Vec3 local_euler_angles() const { return local_rotation_.to_euler(); }
+    void set_local_euler_angles(Vec3 deg) { set_local_rotation(Quat::euler(deg)); }
+    // The product of the scales up the chain.
+    Vec3 lossy_scale() const {
+        if (stale_) refresh();
+        return world_scale_;
+    }
 
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
 
-    Vec3 transform_point(Vec3 local) const;
+    Vec3 transform_point(Vec3 local) const { return world_matrix().transform_point(local); }
     Vec3 inverse_transform_point(Vec3 world) const;
     void translate(Vec3 delta_world) { set_position(position() + delta_world); }
     void rotate(Vec3 euler_deg_local) {
-        local_rotation = local_rotation * Quat::euler(euler_deg_local);
+        set_local_rotation(local_rotation_ * Quat::euler(euler_deg_local));
     }
     void look_at(Vec3 target) { set_rotation(Quat::look_rotation(target - position())); }
 
   private:
     friend class GameObject;
+    // A stale transform's descendants are all stale too, so marking stops at the first one
+    // already marked.
+    void mark_stale();
+    void refresh() const;
+
+    Vec3 local_position_;
+    Quat local_rotation_;
+    Vec3 local_scale_ = Vec3::one();
     GameObject* object_ = nullptr;
+    mutable bool stale_ = true;
+    mutable Quat world_rotation_;
+    mutable Vec3 world_scale_ = Vec3::one();
+    mutable Mat4 world_;
 };
 
 class GameObject {
@@ -138,10 +180,11 @@ class GameObject {
     bool send_message(std::string_view method, const std::string* argument = nullptr);
 
     bool destroyed() const { return destroyed_; }
-    // Expires when the object is destroyed; see Weak. Made on first use.
-    std::weak_ptr<int> lifetime_token() const {
-        if (!life_ && !destroyed_) life_ = std::make_shared<int>(0);
-        return life_;
+    // Expires when the object is destroyed; see Weak. The slot is taken on first use.
+    LifeRef life_ref() const {
+        if (destroyed_) return {};
+        if (!life_slot_) life_slot_ = Lifetimes::acquire();
+        return Lifetimes::ref(life_slot_);
     }
     // Handle of the scene the object belongs to (0 is the keep-alive scene).
     int scene_handle() const { return scene_handle_; }
@@ -149,10 +192,15 @@ class GameObject {
   private:
     friend class World;
     friend class Component;
+    friend class Transform;
 
     void refresh_hierarchy(bool parent_active);
     void deliver_activation();  // awake/enable/disable to components after a change
     void set_scene_recursive(int handle);
+    void expire_life() {
+        Lifetimes::expire(life_slot_);
+        life_slot_ = 0;
+    }
 
     World* world_;
     std::uint64_t instance_id_;
@@ -165,7 +213,7 @@ class GameObject {
     bool destroyed_ = false;
     bool lifecycle_started_ = false;  // false while the scene loader is still wiring
     int scene_handle_ = -1;
-    mutable std::shared_ptr<int> life_;
+    mutable std::uint32_t life_slot_ = 0;  // in the Lifetimes table; 0 while unwatched
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -90,13 +90,80 @@ struct Quat {
     static Quat slerp(Quat a, Quat b, float t);
 
     Vec3 to_euler() const;  // degrees, each in [0, 360)
-    Quat inverse() const { return {w, -x, -y, -z}; }
-    Quat operator*(Quat o) const;
-    Vec3 operator*(Vec3 v) const;  // rotate v
+    constexpr Quat inverse() const { return {w, -x, -y, -z}; }
+    // Products and rotations run many times per frame for every transform: inline, so the
+    // compiler keeps the four lanes in registers across a chain of them.
+    constexpr Quat operator*(Quat o) const {
+        return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+    }
+    constexpr Vec3 operator*(Vec3 v) const {  // rotate v
+        const Vec3 q{x, y, z};
+        const Vec3 t = cross(q, v) * 2.0f;
+        return v + t * w + cross(q, t);
+    }
     bool operator==(const Quat&) const = default;
 };
 
 float angle_between(Quat a, Quat b);  // degrees
+
+// 4 x 4 matrix for affine and projective transforms, stored by columns (m[column * 4 + row]),
+// the layout graphics APIs take as is. Points are columns: world = M * local. The engine is
+// left-handed with +Y up and +Z forward, so a camera looks along +Z of its world matrix.
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static constexpr Mat4 identity() { return {}; }
+    // Scale first, then rotate, then move: the local-to-parent matrix of a transform.
+    static constexpr Mat4 trs(Vec3 t, Quat r, Vec3 s) {
+        const float xx = r.x * r.x, yy = r.y * r.y, zz = r.z * r.z;
+        const float xy = r.x * r.y, xz = r.x * r.z, yz = r.y * r.z;
+        const float wx = r.w * r.x, wy = r.w * r.y, wz = r.w * r.z;
+        Mat4 o;
+        o.m[0] = (1 - 2 * (yy + zz)) * s.x;
+        o.m[1] = 2 * (xy + wz) * s.x;
+        o.m[2] = 2 * (xz - wy) * s.x;
+        o.m[3] = 0;
+        o.m[4] = 2 * (xy - wz) * s.y;
+        o.m[5] = (1 - 2 * (xx + zz)) * s.y;
+        o.m[6] = 2 * (yz + wx) * s.y;
+        o.m[7] = 0;
+        o.m[8] = 2 * (xz + wy) * s.z;
+        o.m[9] = 2 * (yz - wx) * s.z;
+        o.m[10] = (1 - 2 * (xx + yy)) * s.z;
+        o.m[11] = 0;
+        o.m[12] = t.x;
+        o.m[13] = t.y;
+        o.m[14] = t.z;
+        o.m[15] = 1;
+        return o;
+    }
+    // Left-handed perspective projection looking along +Z, depth mapped to [-1, 1].
+    static Mat4 perspective(float fov_y_deg, float aspect, float near_clip, float far_clip);
+
+    constexpr float operator()(int row, int column) const { return m[column * 4 + row]; }
+    constexpr Mat4 operator*(const Mat4& b) const {
+        Mat4 o;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                o.m[c * 4 + r] = m[r] * b.m[c * 4] + m[4 + r] * b.m[c * 4 + 1] +
+                                 m[8 + r] * b.m[c * 4 + 2] + m[12 + r] * b.m[c * 4 + 3];
+        return o;
+    }
+    constexpr Vec3 transform_point(Vec3 p) const {
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
+                m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    }
+    constexpr Vec3 transform_direction(Vec3 d) const {  // no translation
+        return {m[0] * d.x + m[4] * d.y + m[8] * d.z, m[1] * d.x + m[5] * d.y + m[9] * d.z,
+                m[2] * d.x + m[6] * d.y + m[10] * d.z};
+    }
+    constexpr Vec3 translation() const { return {m[12], m[13], m[14]}; }
+    // General inverse; the identity when the matrix is singular (a scale of zero somewhere).
+    Mat4 inverse() const;
+    bool operator==(const Mat4&) const = default;
+};
 
 // Colour with alpha, each channel 0..1.
 struct Color {

@@ -6,30 +6,35 @@
 
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
+#include "platform/engine/world_entry.hpp"
 
 namespace engine {
 
 namespace {
 // Live worlds of this thread, newest last; the newest one is current unless one is entered.
 thread_local std::vector<World*> g_worlds;
-// The world whose frame, build or component call is running on this thread, if any: class-wide
-// accessors of run state find their world through it.
-thread_local World* g_entered = nullptr;
-struct Entered {
-    World* previous;
-    explicit Entered(World* w) : previous(g_entered) { g_entered = w; }
-    ~Entered() { g_entered = previous; }
-    Entered(const Entered&) = delete;
-    Entered& operator=(const Entered&) = delete;
-};
+using detail::Entered;
 constexpr int kKeepAliveHandle = 0;
 const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
-constexpr int kMaxDepth = 64;  // guards against a template that contains itself
-// Templates holding copies of each other multiply (thirteen levels of four copies make 16.7
-// million objects); the game's largest scene makes a few hundred.
-constexpr std::size_t kMaxObjectsPerLoad = 100000;
 }  // namespace
+
+namespace detail {
+World*& entered_world() {
+    thread_local World* entered = nullptr;
+    return entered;
+}
+
+std::uint8_t next_live_slot() {
+    static std::atomic<std::uint8_t> next{0};
+    const std::uint8_t slot = next++;
+    if (slot == kNotListed) {
+        device::log("engine: too many listed component types");
+        std::abort();
+    }
+    return slot;
+}
+}  // namespace detail
 
 std::size_t World::next_service_slot() {
     static std::atomic<std::size_t> next{0};
@@ -37,7 +42,7 @@ std::size_t World::next_service_slot() {
 }
 
 World* World::current() {
-    if (g_entered) return g_entered;
+    if (World* w = detail::entered_world()) return w;
     return g_worlds.empty() ? nullptr : g_worlds.back();
 }
 
@@ -231,6 +236,7 @@ void World::activate_component(Component* c) {
     }
     if (c->destroying_ || !c->enabled_ || c->live_ || !o->active_hierarchy_) return;
     c->live_ = true;
+    if (c->live_slot_ != kNotListed) list_live(c);
     c->on_enable();
     if (!c->live_) return;
     if (!c->started_) {
@@ -252,6 +258,33 @@ void World::add_to_update(Component* c) {
         c->late_slot_ = static_cast<std::uint32_t>(late_list_.size());
         late_list_.push_back(c);
     }
+}
+
+void World::list_live(Component* c) {
+    if (c->live_slot_ >= live_lists_.size()) live_lists_.resize(c->live_slot_ + 1u);
+    live_lists_[c->live_slot_].push_back(c);
+}
+
+void World::unlist_live(Component* c) {
+    // From the back: what was enabled last (a muzzle flash, a panel) tends to go first.
+    auto& list = live_lists_[c->live_slot_];
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (list[i] == c) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+bool World::made_before(const Component* a, const Component* b) {
+    if (a == b) return false;
+    const GameObject* oa = a->object_;
+    const GameObject* ob = b->object_;
+    if (oa != ob) return oa->instance_id_ < ob->instance_id_;
+    for (const auto& c : oa->components_) {
+        if (c.get() == a) return true;
+        if (c.get() == b) return false;
+    }
+    return false;
 }
 
 void World::remove_from_update(Component* c) {
@@ -280,6 +313,7 @@ void World::deactivate_component(Component* c, bool object_deactivated) {
     if (!c->live_) return;
     c->live_ = false;
     remove_from_update(c);
+    if (c->live_slot_ != kNotListed) unlist_live(c);
     c->on_disable();
 }
 
@@ -332,16 +366,22 @@ void World::destroy_component_now(Component* c) {
     if (c->destroying_) return;
     GameObject* o = c->object_;
     deactivate_component(c, true);
+    tear_down(c);
+    auto& v = o->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }),
+            v.end());
+}
+
+// The last steps of a component, already disabled: on_destroy, then nothing of it may run
+// again (sequences, delayed calls, a pending start, the per-frame lists) or be reached.
+void World::tear_down(Component* c) {
     c->destroying_ = true;
     if (c->awoken_) c->on_destroy();
     scheduler_.stop_owned_by(c);
     scheduler_.cancel_invoke(c, {});
     unqueue_start(c);
     remove_from_update(c);
-    c->release_lifetime_token();
-    auto& v = o->components_;
-    v.erase(std::remove_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; }),
-            v.end());
+    c->expire_life();
 }
 
 void World::destroy_now(GameObject* o) {
@@ -354,14 +394,7 @@ void World::destroy_now(GameObject* o) {
     }
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
-        if (c->destroying_) continue;
-        c->destroying_ = true;
-        if (c->awoken_) c->on_destroy();
-        scheduler_.stop_owned_by(c);
-        scheduler_.cancel_invoke(c, {});
-        unqueue_start(c);
-        remove_from_update(c);
-        c->release_lifetime_token();
+        if (!c->destroying_) tear_down(c);
     }
     if (o->parent_) {
         auto& sib = o->parent_->children_;
@@ -371,7 +404,7 @@ void World::destroy_now(GameObject* o) {
     o->children_.clear();
     o->destroyed_ = true;
     o->active_hierarchy_ = false;
-    o->life_.reset();
+    o->expire_life();
     objects_dirty_ = true;
 }
 
@@ -432,307 +465,6 @@ std::vector<GameObject*> World::root_objects() const {
 std::size_t World::object_count() const {
     return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(),
                                                   [](const auto& o) { return !o->destroyed_; }));
-}
-
-// ---- building objects from data -------------------------------------------------------------
-
-struct World::BuildState {
-    struct Pending {
-        Component* component;
-        const ComponentType* type;
-        const Json* data;
-        GameObject* object;
-        std::string file;
-        const std::unordered_map<std::string, GameObject*>* ids;
-    };
-    std::vector<GameObject*> created;
-    std::vector<Pending> pending;
-    std::vector<std::unique_ptr<std::unordered_map<std::string, GameObject*>>> scopes;
-    std::string error;
-};
-
-namespace {
-const std::unordered_set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
-                                                     "active",     "position", "rotation", "scale",
-                                                     "components", "children", "prefab"};
-
-bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
-    if (!j.contains(key)) return true;
-    const Json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
-        err = std::string("\"") + key + "\" expects [x, y, z]";
-        return false;
-    }
-    Vec3 r;
-    if (!json_to_float(v[0], r.x) || !json_to_float(v[1], r.y) || !json_to_float(v[2], r.z)) {
-        err = std::string("\"") + key + "\": number out of range";
-        return false;
-    }
-    out = r;
-    return true;
-}
-
-std::string where(const std::string& file, const std::string& object) {
-    return file + ": object \"" + object + "\": ";
-}
-}  // namespace
-
-bool World::build_object(const Json& j, GameObject* parent, int scene, BuildState& st,
-                         std::unordered_map<std::string, GameObject*>& ids, const std::string& file,
-                         int depth) {
-    if (depth > kMaxDepth) {
-        st.error = file + ": objects nested too deeply (a template that contains itself?)";
-        return false;
-    }
-    if (!j.is_object()) {
-        st.error = file + ": every object entry must be a JSON object";
-        return false;
-    }
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                                                                   : std::string("GameObject");
-    for (auto& [k, v] : j.items()) {
-        if (!kObjectKeys.count(k)) {
-            st.error = where(file, name) + "unknown key \"" + k + "\"";
-            return false;
-        }
-    }
-    if (j.contains("name") && !j["name"].is_string()) {
-        st.error = where(file, name) + "\"name\" expects a text";
-        return false;
-    }
-
-    GameObject* o = nullptr;
-    if (j.contains("prefab")) {
-        if (!j["prefab"].is_string()) {
-            st.error = where(file, name) + "\"prefab\" expects a template name";
-            return false;
-        }
-        std::string pname = j["prefab"].get<std::string>();
-        if (j.contains("components") || j.contains("children")) {
-            st.error = where(file, name) + "a template instance takes no components or children";
-            return false;
-        }
-        const Json* tmpl = content_.prefab(pname);
-        if (!tmpl) {
-            st.error = where(file, name) + "cannot load object template \"" + pname +
-                       "\": " + content_.error();
-            return false;
-        }
-        // A template has its own id scope: its references resolve inside it.
-        st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
-        auto& inner = *st.scopes.back();
-        std::size_t before = st.created.size();
-        if (!build_object(*tmpl, parent, scene, st, inner, content_.prefab_path(pname), depth + 1))
-            return false;
-        o = st.created[before];
-        if (j.contains("name")) o->name_ = name;
-    } else {
-        if (st.created.size() >= kMaxObjectsPerLoad) {
-            st.error = where(file, name) + "one load makes more than " +
-                       std::to_string(kMaxObjectsPerLoad) +
-                       " objects (templates that hold copies of each other multiply)";
-            return false;
-        }
-        o = new_object(name, scene);
-        st.created.push_back(o);
-        if (parent) {
-            o->parent_ = parent;
-            parent->children_.push_back(o);
-        }
-    }
-
-    std::string err;
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string())
-            err = "\"tag\" expects a text";
-        else
-            o->tag_ = j["tag"].get<std::string>();
-    }
-    if (err.empty() && j.contains("layer")) {
-        // As a signed 64-bit value an unsigned one beyond 2^63 reads negative, never in range.
-        if (!j["layer"].is_number_integer() || j["layer"].get<std::int64_t>() < 0 ||
-            j["layer"].get<std::int64_t>() > 31)
-            err = "\"layer\" expects a whole number 0..31";
-        else
-            o->layer_ = static_cast<int>(j["layer"].get<std::int64_t>());
-    }
-    if (err.empty() && j.contains("active")) {
-        if (!j["active"].is_boolean())
-            err = "\"active\" expects true or false";
-        else
-            o->active_self_ = j["active"].get<bool>();
-    }
-    Vec3 euler;
-    bool has_rot = j.contains("rotation");
-    if (err.empty()) read_vec(j, "position", o->transform_.local_position, err);
-    if (err.empty() && read_vec(j, "rotation", euler, err) && has_rot)
-        o->transform_.local_rotation = Quat::euler(euler);
-    if (err.empty()) read_vec(j, "scale", o->transform_.local_scale, err);
-    if (err.empty() && j.contains("id")) {
-        if (!j["id"].is_string() || j["id"].get<std::string>().empty())
-            err = "\"id\" expects a non-empty text";
-        else if (ids.count(j["id"].get<std::string>()))
-            err = "duplicate id \"" + j["id"].get<std::string>() + "\"";
-        else {
-            ids[j["id"].get<std::string>()] = o;
-            o->data_id_ = j["id"].get<std::string>();
-        }
-    }
-    if (!err.empty()) {
-        st.error = where(file, o->name_) + err;
-        return false;
-    }
-
-    if (j.contains("components")) {
-        const Json& comps = j["components"];
-        if (!comps.is_array()) {
-            st.error = where(file, name) + "\"components\" expects an array";
-            return false;
-        }
-        for (const Json& cj : comps) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                st.error = where(file, name) + "every component needs a text \"type\"";
-                return false;
-            }
-            std::string tname = cj["type"].get<std::string>();
-            const ComponentType* t = TypeRegistry::global().find(tname);
-            if (!t || !t->create) {
-                st.error = where(file, name) + "unknown component type \"" + tname + "\"";
-                return false;
-            }
-            Component* c = o->attach(t->create(), false);
-            if (cj.contains("enabled")) {
-                if (!cj["enabled"].is_boolean()) {
-                    st.error = where(file, name) + tname + ": \"enabled\" expects true or false";
-                    return false;
-                }
-                c->enabled_ = cj["enabled"].get<bool>();
-            }
-            st.pending.push_back({c, t, &cj, o, file, &ids});
-        }
-    }
-    if (j.contains("children")) {
-        const Json& kids = j["children"];
-        if (!kids.is_array()) {
-            st.error = where(file, name) + "\"children\" expects an array";
-            return false;
-        }
-        for (const Json& k : kids)
-            if (!build_object(k, o, scene, st, ids, file, depth + 1)) return false;
-    }
-    return true;
-}
-
-bool World::build_inactive(const Json& objects, const std::string& file, GameObject* parent,
-                           int scene, std::vector<GameObject*>& roots,
-                           std::vector<GameObject*>& created) {
-    BuildState st;
-    st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
-    auto& ids = *st.scopes.back();
-    bool ok = true;
-    if (!objects.is_array()) {
-        st.error = file + ": \"objects\" expects an array";
-        ok = false;
-    }
-    if (ok) {
-        for (const Json& j : objects) {
-            std::size_t before = st.created.size();
-            if (!build_object(j, parent, scene, st, ids, file, 0)) {
-                ok = false;
-                break;
-            }
-            roots.push_back(st.created[before]);
-        }
-    }
-    // Fields second, so references may point at objects that come later in the file.
-    for (std::size_t i = 0; ok && i < st.pending.size(); ++i) {
-        auto& p = st.pending[i];
-        LoadContext ctx{this, p.file, p.object->name_, p.ids, {}};
-        for (auto& [key, value] : p.data->items()) {
-            if (key == "type" || key == "enabled") continue;
-            const FieldInfo* f = p.type->field(key);
-            if (!f) {
-                st.error = where(p.file, p.object->name_) + p.type->name + ": unknown field \"" +
-                           key + "\"";
-                ok = false;
-                break;
-            }
-            if (!f->load(*p.component, value, ctx)) {
-                st.error =
-                    where(p.file, p.object->name_) + p.type->name + "." + key + ": " + ctx.error;
-                ok = false;
-                break;
-            }
-        }
-    }
-    created = std::move(st.created);
-    if (!ok) {
-        discard_built(created);
-        created.clear();
-        roots.clear();
-        fail(st.error);
-    }
-    return ok;
-}
-
-void World::discard_built(const std::vector<GameObject*>& created) {
-    // Never activated: no lifecycle to run, just unlink and drop.
-    for (auto* o : created) {
-        if (o->parent_ && std::find(created.begin(), created.end(), o->parent_) == created.end()) {
-            auto& sib = o->parent_->children_;
-            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-        }
-        for (auto& c : o->components_) c->release_lifetime_token();
-        o->destroyed_ = true;
-        o->life_.reset();
-    }
-    objects_dirty_ = true;
-    compact_objects();
-}
-
-void World::activate_built(const std::vector<GameObject*>& created) {
-    for (auto* o : created) {
-        bool parent_active = o->parent_ ? o->parent_->active_hierarchy_ : true;
-        o->active_hierarchy_ = parent_active && o->active_self_;
-        o->lifecycle_started_ = true;
-    }
-    for (auto* o : created) {
-        if (o->destroyed_ || !o->active_hierarchy_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!o->active_hierarchy_) break;
-            activate_component(c);
-        }
-    }
-}
-
-std::vector<GameObject*> World::build(const Json& objects, const std::string& file,
-                                      GameObject* parent) {
-    Entered entered(this);
-    std::vector<GameObject*> roots, created;
-    int scene = parent ? parent->scene_handle_ : active_handle_;
-    if (!build_inactive(objects, file, parent, scene, roots, created)) return {};
-    activate_built(created);
-    return roots;
-}
-
-GameObject* World::instantiate(const std::string& prefab, GameObject* parent) {
-    Json list = Json::array({Json{{"prefab", prefab}}});
-    auto roots = build(list, "template \"" + prefab + "\"", parent);
-    return roots.empty() ? nullptr : roots.front();
-}
-
-GameObject* World::instantiate(const std::string& prefab, Vec3 position, Quat rotation) {
-    Json list = Json::array({Json{{"prefab", prefab}}});
-    std::vector<GameObject*> roots, created;
-    if (!build_inactive(list, "template \"" + prefab + "\"", nullptr, active_handle_, roots,
-                        created))
-        return nullptr;
-    roots.front()->transform_.local_position = position;
-    roots.front()->transform_.local_rotation = rotation;
-    activate_built(created);
-    return roots.front();
 }
 
 // ---- scenes ---------------------------------------------------------------------------------

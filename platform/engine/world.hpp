@@ -14,6 +14,7 @@
 //   9. destroys requested during the frame, then scene loads and unloads requested during it
 //  10. the device's end of frame: the settings written during the frame go to disk together
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -143,20 +144,42 @@ class World {
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_in_layer(int layer) const;
     GameObject* find_by_data_id(std::string_view id) const;
+    // Components of type T on active objects, in the order their objects were made. A listed
+    // type (live_list.hpp) is read from its live list, so only enabled components count;
+    // any other type costs a scan of the scene.
     template <class T>
     T* find_object_of_type() const {
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->active_in_hierarchy())
-                if (auto* t = o->get_component<T>()) return t;
-        return nullptr;
+        if constexpr (Listed<T>) {
+            auto all = find_objects_of_type<T>();
+            return all.empty() ? nullptr : all.front();
+        } else {
+            for (auto& o : objects_)
+                if (!o->destroyed_ && o->active_in_hierarchy())
+                    if (auto* t = o->get_component<T>()) return t;
+            return nullptr;
+        }
     }
     template <class T>
     std::vector<T*> find_objects_of_type() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->active_in_hierarchy())
-                for (auto* t : o->get_components<T>()) out.push_back(t);
+        if constexpr (Listed<T>) {
+            for (auto* c : live<typename T::ListedAs>())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            std::sort(out.begin(), out.end(), [](T* a, T* b) { return made_before(a, b); });
+        } else {
+            for (auto& o : objects_)
+                if (!o->destroyed_ && o->active_in_hierarchy())
+                    for (auto* t : o->get_components<T>()) out.push_back(t);
+        }
         return out;
+    }
+    // Enabled components on active objects of a listed type, in the order they were enabled.
+    template <Listed T>
+    LiveList<T> live() const {
+        static_assert(std::is_same_v<typename T::ListedAs, T>,
+                      "a subclass shares its base's list: read the base's");
+        const std::uint8_t slot = live_slot<T>();
+        return LiveList<T>(slot < live_lists_.size() ? &live_lists_[slot] : nullptr);
     }
     std::vector<GameObject*> root_objects() const;
     std::size_t object_count() const;
@@ -221,6 +244,7 @@ class World {
     void apply_scene_requests();
     void destroy_now(GameObject* object);
     void destroy_component_now(Component* c);
+    void tear_down(Component* c);
     void compact_objects();
     bool load_scene_file(const std::string& name, LoadMode mode);
     GameObject* new_object(std::string name, int scene_handle);
@@ -233,6 +257,10 @@ class World {
     void activate_built(const std::vector<GameObject*>& created);
     void discard_built(const std::vector<GameObject*>& created);
     void remove_from_update(Component* c);
+    void list_live(Component* c);
+    void unlist_live(Component* c);
+    // Whether a's object was made before b's, or a comes first on the same object.
+    static bool made_before(const Component* a, const Component* b);
     static void close_holes(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void add_to_update(Component* c);
     void unqueue_start(Component* c);
@@ -247,6 +275,7 @@ class World {
     std::vector<Component*> update_list_;
     std::vector<Component*> late_list_;
     std::size_t update_holes_ = 0;
+    std::vector<std::vector<Component*>> live_lists_;  // by live_slot<T>()
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;

@@ -27,6 +27,8 @@ const engine::EnumNames& primitive_names();
 
 class MeshRenderer : public engine::Component {
   public:
+    using ListedAs = MeshRenderer;  // World::live<MeshRenderer>() lists the enabled ones
+
     Primitive mesh = Primitive::Box;
     std::string model;                   // glTF file under content/; when set it replaces `mesh`
     engine::Color color;                 // base colour (alpha below 1 draws blended)
@@ -47,6 +49,8 @@ class MeshRenderer : public engine::Component {
 // Light from far away along the object's forward (+Z) axis: the sun or the moon.
 class DirectionalLight : public engine::Component {
   public:
+    using ListedAs = DirectionalLight;  // World::live<DirectionalLight>() lists the enabled ones
+
     engine::Color color{1, 1, 1, 1};
     float intensity = 1.0f;
 
@@ -58,6 +62,8 @@ class DirectionalLight : public engine::Component {
 // Light that reaches every surface equally.
 class AmbientLight : public engine::Component {
   public:
+    using ListedAs = AmbientLight;  // World::live<AmbientLight>() lists the enabled ones
+
     engine::Color color{0.35f, 0.35f, 0.4f, 1};
     float intensity = 1.0f;
 
@@ -70,6 +76,8 @@ class AmbientLight : public engine::Component {
 // colour twice gives a flat sky.
 class Sky : public engine::Component {
   public:
+    using ListedAs = Sky;  // World::live<Sky>() lists the enabled ones
+
     engine::Color top{0.35f, 0.55f, 0.85f, 1};
     engine::Color horizon{0.75f, 0.82f, 0.9f, 1};
 
@@ -81,6 +89,8 @@ class Sky : public engine::Component {
 // Linear distance fog, from `start` (clear) to `end` (only fog) metres from the camera.
 class Fog : public engine::Component {
   public:
+    using ListedAs = Fog;  // World::live<Fog>() lists the enabled ones
+
     engine::Color color{0.7f, 0.75f, 0.8f, 1};
     float start = 40.0f;
     float end = 200.0f;

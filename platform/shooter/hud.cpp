@@ -13,11 +13,12 @@ namespace shooter {
 namespace {
 
 // The label on the display's own object; null, with one log line, when it has none.
-ui::Text* label(engine::Component& display, engine::Weak<ui::Text>& cache, bool& warned) {
+ui::Text* label(engine::Component& display, engine::Weak<ui::Text>& cache,
+                device::LogOnce& warned) {
     if (!cache) cache = display.game_object().get_component<ui::Text>();
     if (!cache)
-        log_once(warned, std::string(display.type_name()) + " \"" + display.game_object().name() +
-                             "\": no Text on its object");
+        warned(std::string(display.type_name()) + " \"" + display.game_object().name() +
+               "\": no Text on its object");
     return cache.get();
 }
 

@@ -94,8 +94,4 @@ class KitWorld {
     device::Random fallback_{0x5eedu};
 };
 
-// Writes a line the first time `flag` is false; for bad scene data that would otherwise
-// repeat every frame.
-void log_once(bool& flag, std::string_view line);
-
 }  // namespace shooter

@@ -15,12 +15,6 @@
 
 namespace shooter {
 
-void log_once(bool& flag, std::string_view line) {
-    if (flag) return;
-    flag = true;
-    device::log(line);
-}
-
 // ---- MissionLink -----------------------------------------------------------------------------
 
 void MissionLink::report_failure() {
@@ -124,12 +118,12 @@ void FPSPlayer::move_and_look(float dt) {
                        t.rotation());
 
     if (!camera) {
-        log_once(warned_camera_, "FPSPlayer \"" + game_object().name() +
-                                     "\": no camera object set; looking up and down is off");
+        warned_camera_("FPSPlayer \"" + game_object().name() +
+                       "\": no camera object set; looking up and down is off");
         return;
     }
     if (camera != camera_based_on_) {
-        camera_base_ = camera->transform().local_rotation;
+        camera_base_ = camera->transform().local_rotation();
         camera_based_on_ = camera;
         pitch_ = 0;
     }
@@ -137,7 +131,7 @@ void FPSPlayer::move_and_look(float dt) {
     const float next = std::clamp(pitch_ - input.look_y * look_speed, lo, hi);
     if (next != pitch_ || input.look_y != 0) {
         pitch_ = next;
-        camera->transform().local_rotation = camera_base_ * engine::Quat::euler(pitch_, 0, 0);
+        camera->transform().set_local_rotation(camera_base_ * engine::Quat::euler(pitch_, 0, 0));
     }
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/per_world.hpp"
@@ -177,7 +178,7 @@ class FPSPlayer final : public Damageable {
     engine::Quat camera_base_;               // the camera's local rotation at pitch 0
     GameObject* camera_based_on_ = nullptr;  // the camera object camera_base_ was taken from
     mutable engine::Weak<PlayerWeapons> weapons_;
-    bool warned_camera_ = false;
+    device::LogOnce warned_camera_;
 };
 
 // ---- weapons ---------------------------------------------------------------------------------
@@ -228,7 +229,7 @@ class Weapon final : public engine::Component {
     std::uint64_t shots_ = 0;
     Vec3 last_hit_point_;
     double effects_until_ = 0;  // scaled time the flash and tracer go out
-    bool warned_camera_ = false;
+    device::LogOnce warned_camera_;
 };
 
 class PlayerWeapons final : public engine::Component {
@@ -403,7 +404,7 @@ class AmmoDisplay final : public engine::Component {
     engine::Weak<ui::Text> text_;
     int shown_ammo_ = -1, shown_reserve_ = -1;
     bool written_ = false;
-    bool warned_ = false;
+    device::LogOnce warned_;
 };
 
 class HealthDisplay final : public engine::Component {
@@ -416,7 +417,7 @@ class HealthDisplay final : public engine::Component {
     engine::Weak<ui::Text> text_;
     int shown_ = 0;
     bool written_ = false;
-    bool warned_ = false;
+    device::LogOnce warned_;
 };
 
 // Registers every type above under its class name. Safe to call repeatedly.

@@ -129,8 +129,8 @@ bool Weapon::shoot(GameObject* shooter_object) {
         origin = cam->transform().position();
         direction = cam->transform().forward();
     } else {
-        log_once(warned_camera_, "Weapon \"" + game_object().name() +
-                                     "\": no main camera; shooting along the weapon instead");
+        warned_camera_("Weapon \"" + game_object().name() +
+                       "\": no main camera; shooting along the weapon instead");
         origin = transform().position();
         direction = transform().forward();
     }

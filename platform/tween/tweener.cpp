@@ -197,7 +197,7 @@ void Tweener::begin(Entry& e) {
             e.from = t->position();
             break;
         case Kind::MoveLocal:
-            e.from = t->local_position;
+            e.from = t->local_position();
             break;
         case Kind::Rotate:
             e.from = t->euler_angles();
@@ -206,10 +206,10 @@ void Tweener::begin(Entry& e) {
             e.from = t->local_euler_angles();
             break;
         case Kind::RotateAround:
-            e.base = t->local_rotation;
+            e.base = t->local_rotation();
             break;
         case Kind::Scale:
-            e.from = t->local_scale;
+            e.from = t->local_scale();
             break;
         case Kind::Value:
             break;
@@ -232,19 +232,19 @@ void Tweener::apply(Entry& e, float k) {
             t.set_position(mix(e.from, e.to, k));
             break;
         case Kind::MoveLocal:
-            t.local_position = mix(e.from, e.to, k);
+            t.set_local_position(mix(e.from, e.to, k));
             break;
         case Kind::Rotate:
             t.set_rotation(engine::Quat::euler(mix(e.from, e.to, k)));
             break;
         case Kind::RotateLocal:
-            t.local_rotation = engine::Quat::euler(mix(e.from, e.to, k));
+            t.set_local_rotation(engine::Quat::euler(mix(e.from, e.to, k)));
             break;
         case Kind::RotateAround:
-            t.local_rotation = e.base * engine::Quat::angle_axis(e.degrees * k, e.axis);
+            t.set_local_rotation(e.base * engine::Quat::angle_axis(e.degrees * k, e.axis));
             break;
         case Kind::Scale:
-            t.local_scale = mix(e.from, e.to, k);
+            t.set_local_scale(mix(e.from, e.to, k));
             break;
         case Kind::Value:
             break;

@@ -43,6 +43,8 @@ namespace ui {
 
 class Button : public engine::Component {
   public:
+    using ListedAs = Button;  // World::live<Button>() lists the enabled ones
+
     bool interactable = true;
     std::vector<ClickTarget> on_click;
     // Raised after the scene-data calls of a click.

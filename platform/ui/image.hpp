@@ -54,6 +54,8 @@ namespace ui {
 
 class Image : public engine::Component {
   public:
+    using ListedAs = Image;  // World::live<Image>() lists the enabled ones
+
     std::string texture;  // texture name or path under content/
     engine::Color color;
 

@@ -38,6 +38,8 @@ namespace ui {
 
 class RectLayout : public engine::Component {
   public:
+    using ListedAs = RectLayout;  // World::live<RectLayout>() lists the enabled ones
+
     Vec2 anchor_min{0.5f, 0.5f};
     Vec2 anchor_max{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

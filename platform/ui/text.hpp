@@ -12,6 +12,8 @@ namespace ui {
 
 class Text : public engine::Component {
   public:
+    using ListedAs = Text;  // World::live<Text>() lists the enabled ones
+
     std::string text;
     float font_size = 14.0f;
     engine::Color color;

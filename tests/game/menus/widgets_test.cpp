@@ -266,29 +266,29 @@ TEST_P(Pulses, PulseBetweenShrunkAndFullScaleInUnscaledTime) {
     const int frames = static_cast<int>(std::ceil(c.seconds * 60 * 6)) + 6;
     for (int i = 0; i < frames; ++i) {
         world.tick();
-        const float x = t.local_scale.x;
+        const float x = t.local_scale().x;
         lowest = std::min(lowest, x);
         highest = std::max(highest, x);
         if (x < previous && !falling) ++shrinks;
         falling = x < previous;
         previous = x;
-        ASSERT_FLOAT_EQ(t.local_scale.x, t.local_scale.y);
+        ASSERT_FLOAT_EQ(t.local_scale().x, t.local_scale().y);
     }
     EXPECT_NEAR(lowest, 2 * c.shrink, 1e-3f);
     EXPECT_NEAR(highest, 2.0f, 1e-3f);
     EXPECT_GE(shrinks, 3);
-    EXPECT_NEAR(t.local_scale.z, 1.0f, 1e-2f);
+    EXPECT_NEAR(t.local_scale().z, 1.0f, 1e-2f);
 
     // One shrink takes its length: the pulse is in real time, sixty frames a second.
     auto& tweener = world.service<tween::Tweener>();
     obj("b")->set_active(false);
     EXPECT_EQ(tweener.is_tweening(obj("b")), !c.stops_when_disabled);
-    const Vec3 held = t.local_scale;
+    const Vec3 held = t.local_scale();
     world.run_for(c.seconds);
     if (c.stops_when_disabled) {
-        EXPECT_EQ(t.local_scale, held);
+        EXPECT_EQ(t.local_scale(), held);
     } else {
-        EXPECT_NE(t.local_scale, held);
+        EXPECT_NE(t.local_scale(), held);
     }
 }
 
@@ -301,9 +301,9 @@ INSTANTIATE_TEST_SUITE_P(Bubbles, Pulses,
 TEST_F(Widgets, PulseLengthIsItsTweenTime) {
     build(R"([{"id": "b", "components": [{"type": "BubbleFast"}]}])");
     world.run_for(0.2 + 1.5 / 60);
-    EXPECT_NEAR(obj("b")->transform().local_scale.x, 0.98f, 2e-3f);
+    EXPECT_NEAR(obj("b")->transform().local_scale().x, 0.98f, 2e-3f);
     world.run_for(0.2);
-    EXPECT_NEAR(obj("b")->transform().local_scale.x, 1.0f, 2e-3f);
+    EXPECT_NEAR(obj("b")->transform().local_scale().x, 1.0f, 2e-3f);
 }
 
 TEST_F(Widgets, BigBubbleStartsAfreshEachTimeItIsEnabled) {

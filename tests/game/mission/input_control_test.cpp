@@ -44,7 +44,7 @@ class Mapping : public ::testing::Test, public testsupport::Phone {
         player->walk_speed = 0;
         player->look_speed = 0;
         auto* eye = world.create_object("Eye", rig);
-        eye->transform().local_position = {0, 1.6f, 0};
+        eye->transform().set_local_position({0, 1.6f, 0});
         eye->set_tag("MainCamera");
         eye->add_component<engine::Camera>();
         player->camera = eye;

@@ -382,7 +382,7 @@ TEST_P(PropTweens, DriveOnlyTheNamedAxisToItsValueAndBackAgainAndAgain) {
           c.type + R"(", "axis": ")" + c.axis + R"(", "value": )" + std::to_string(value) +
           R"(, "time": 1, "delay": 0.5, "easeType": "linear"}]}])");
     engine::Transform& t = obj("prop")->transform();
-    auto read = [&] { return c.rotates ? t.local_euler_angles() : t.local_position; };
+    auto read = [&] { return c.rotates ? t.local_euler_angles() : t.local_position(); };
     auto axis = [&](Vec3 v) { return index == 0 ? v.x : index == 1 ? v.y : v.z; };
     const Vec3 start = c.rotates ? start_rot : start_pos;
 
@@ -428,7 +428,7 @@ TEST_F(Motion, PropTweenWithAnUnknownAxisLogsOnceAndStartsNothing) {
         "components": [{"type": "VerticalMovement", "axis": "w", "value": 9, "time": 1}]}])");
     world.run_for(2.0);
     EXPECT_FALSE(world.service<tween::Tweener>().is_tweening(obj("prop")));
-    EXPECT_TRUE(near(obj("prop")->transform().local_position, Vec3{1, 2, 3}));
+    EXPECT_TRUE(near(obj("prop")->transform().local_position(), Vec3{1, 2, 3}));
     EXPECT_EQ(
         log->count(
             "VerticalMovement on \"Crate\": unknown axis \"w\" (expected \"x\", \"y\" or \"z\")"),
@@ -440,7 +440,7 @@ TEST_F(Motion, PropTweenUsesTheEaseNamedInSceneData) {
         {"type": "HorizontalMovement", "value": 10, "time": 1, "easeType": "easeInQuad"}]}])");
     world.run_for(0.5 + 1.0 / 60);
     // Half way through an in-quad leg is a quarter of the way there.
-    EXPECT_NEAR(obj("prop")->transform().local_position.x, 2.5f, 0.2f);
+    EXPECT_NEAR(obj("prop")->transform().local_position().x, 2.5f, 0.2f);
 }
 
 // ---- spinners ---------------------------------------------------------------------------------
@@ -457,16 +457,16 @@ TEST_F(Motion, RotateGunsTurnsAboutLocalUpInGameTime) {
     build(R"([{"id": "g", "name": "Gun", "rotation": [0, 0, 20],
         "components": [{"type": "Rotate_Guns", "speed": 45}]}])");
     engine::Transform& t = obj("g")->transform();
-    const engine::Quat before = t.local_rotation;
+    const engine::Quat before = t.local_rotation();
     world.run_for(1.0);
-    EXPECT_NEAR(engine::angle_between(before, t.local_rotation), 45.0f, 1.0f);
+    EXPECT_NEAR(engine::angle_between(before, t.local_rotation()), 45.0f, 1.0f);
     // About its own up axis: the tilt stays.
     EXPECT_NEAR(t.up().x, (before * Vec3::up()).x, 1e-3f);
     EXPECT_NEAR(t.up().y, (before * Vec3::up()).y, 1e-3f);
-    const engine::Quat at = t.local_rotation;
+    const engine::Quat at = t.local_rotation();
     world.set_time_scale(0.0f);
     world.run_for(1.0);
-    EXPECT_NEAR(engine::angle_between(at, t.local_rotation), 0.0f, 1e-3f);
+    EXPECT_NEAR(engine::angle_between(at, t.local_rotation()), 0.0f, 1e-3f);
 }
 
 // ---- panel slide-in ---------------------------------------------------------------------------
@@ -493,21 +493,21 @@ TEST_F(Motion, PanelStartsOffsetByItsDirectionAndSlidesBackInUnscaledTime) {
                               "t");
         ASSERT_FALSE(roots.empty()) << phone.world.last_error();
         engine::Transform& t = roots[0]->transform();
-        EXPECT_TRUE(near(t.local_position, Vec3{10, 20, 0} + c.offset));
+        EXPECT_TRUE(near(t.local_position(), Vec3{10, 20, 0} + c.offset));
         EXPECT_TRUE(near(roots[0]->get_component<game::tweens>()->startPos, Vec3{10, 20, 0}));
         phone.world.run_for(0.5);
         if (c.offset.sqr_length() > 0) {
-            EXPECT_FALSE(near(t.local_position, Vec3{10, 20, 0}, 1.0f)) << "still on its way";
+            EXPECT_FALSE(near(t.local_position(), Vec3{10, 20, 0}, 1.0f)) << "still on its way";
         }
         phone.world.run_for(0.6);
-        EXPECT_TRUE(near(t.local_position, Vec3{10, 20, 0}));
+        EXPECT_TRUE(near(t.local_position(), Vec3{10, 20, 0}));
     }
 }
 
 TEST_F(Motion, PanelOffsetFollowsItsOwnAxes) {
     build(R"([{"id": "p", "name": "Panel", "rotation": [0, 0, 90],
         "components": [{"type": "tweens", "buttonTween": "slideToRightSide", "startpos_anim": 100}]}])");
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{0, 100, 0}, 1e-3f));
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{0, 100, 0}, 1e-3f));
 }
 
 TEST_F(Motion, PanelDisabledMidSlideGoesBackAndStaysBack) {
@@ -518,17 +518,17 @@ TEST_F(Motion, PanelDisabledMidSlideGoesBackAndStaysBack) {
     ])");
     world.run_for(0.5);
     obj("p")->set_active(false);
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0}));
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{5, 0, 0}));
     world.run_for(1.0);
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0}))
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{5, 0, 0}))
         << "the slide must not drag it on";
     EXPECT_FALSE(obj("child")->active_self());
 
     obj("p")->set_active(true);
     EXPECT_TRUE(near(comp<game::tweens>("p")->startPos, Vec3{5, 0, 0}));
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{-995, 0, 0}));
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{-995, 0, 0}));
     world.run_for(1.1);
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{5, 0, 0}));
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{5, 0, 0}));
     EXPECT_TRUE(obj("child")->active_self()) << "children appear when the slide ends";
     obj("p")->set_active(false);
     EXPECT_FALSE(obj("child")->active_self()) << "and go with the panel";
@@ -540,13 +540,13 @@ TEST_F(Motion, PanelHonoursDelayDurationAndDisableOnComplete) {
         "complete_animtime": 2, "canDisableOnComplete": true}]}])");
     engine::Transform& t = obj("p")->transform();
     world.run_for(0.45);
-    EXPECT_TRUE(near(t.local_position, Vec3{0, 50, 0})) << "still waiting for its delay";
+    EXPECT_TRUE(near(t.local_position(), Vec3{0, 50, 0})) << "still waiting for its delay";
     world.run_for(1.0);
-    EXPECT_NEAR(t.local_position.y, 25.0f, 1.5f) << "half way through a two-second linear slide";
+    EXPECT_NEAR(t.local_position().y, 25.0f, 1.5f) << "half way through a two-second linear slide";
     EXPECT_TRUE(obj("p")->active_self());
     world.run_for(1.2);
     EXPECT_FALSE(obj("p")->active_self());
-    EXPECT_TRUE(near(t.local_position, Vec3{0, 0, 0}));
+    EXPECT_TRUE(near(t.local_position(), Vec3{0, 0, 0}));
 }
 
 TEST_F(Motion, PanelLateDisablePutsItBackAndSwitchesItOff) {
@@ -555,7 +555,7 @@ TEST_F(Motion, PanelLateDisablePutsItBackAndSwitchesItOff) {
     world.run_for(0.3);
     EXPECT_TRUE(obj("p")->get_component<game::tweens>()->call_method("lateDisable"));
     EXPECT_FALSE(obj("p")->active_self());
-    EXPECT_TRUE(near(obj("p")->transform().local_position, Vec3{3, 4, 0}));
+    EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{3, 4, 0}));
 }
 
 TEST_F(Motion, PanelChildMissingFromSceneDataIsReportedNotFollowed) {

@@ -106,4 +106,30 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_NE(at("v:late"), static_cast<long>(j.size())) << "the victim still finished its frame";
 }
 
+// A destroyed component's block and its lifetime slot both go to the next component made;
+// references to the old one must still read as gone, and the new one's must not.
+TEST_F(Lifecycle, WeakReferencesOutliveTheReuseOfTheirTargetsMemory) {
+    auto* host = world.create_object("host");
+    std::vector<engine::Weak<Probe>> old;
+    for (int i = 0; i < 8; ++i) old.emplace_back(host->add_component<Probe>());
+    engine::Weak<engine::GameObject> old_object(world.create_object("gone"));
+    for (auto& w : old) world.destroy(w.get());
+    world.destroy(old_object.get());
+    world.flush();
+    std::vector<engine::Weak<Probe>> fresh;
+    for (int i = 0; i < 8; ++i) fresh.emplace_back(host->add_component<Probe>());
+    engine::Weak<engine::GameObject> fresh_object(world.create_object("new"));
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        EXPECT_FALSE(old[i]) << i;
+        EXPECT_TRUE(fresh[i]) << i;
+    }
+    EXPECT_FALSE(old_object);
+    EXPECT_TRUE(fresh_object);
+    world.destroy(fresh[3].get());
+    EXPECT_TRUE(fresh[3]) << "destroy is deferred";
+    world.flush();
+    EXPECT_FALSE(fresh[3]);
+    EXPECT_TRUE(fresh[4]);
+}
+
 }  // namespace

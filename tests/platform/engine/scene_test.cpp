@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/layers.hpp"
 #include "probe.hpp"
 
 using namespace enginetest;
@@ -44,6 +45,20 @@ TEST_F(Scenes, LoadsObjectsFieldsAndReferencesFromData) {
     EXPECT_EQ(dump["mode"], "Global");
     EXPECT_EQ(dump["target"], "kid");
     EXPECT_EQ(dump["values"], (engine::Json{1, 2, 3}));
+}
+
+// Scene data may name a layer instead of giving its number, once something has named it.
+TEST_F(Scenes, LayerNamesResolveThroughTheNamedLayers) {
+    engine::name_layer(13, "Enemy");
+    engine::name_layer(40, "Beyond");  // out of range: ignored
+    auto roots = world.build(engine::Json::parse(R"([{"name": "E", "layer": "Enemy"},
+                                                       {"name": "N", "layer": 13}])"),
+                             "inline");
+    ASSERT_EQ(roots.size(), 2u) << world.last_error();
+    EXPECT_EQ(roots[0]->layer(), 13);
+    EXPECT_EQ(roots[1]->layer(), 13);
+    EXPECT_EQ(engine::layer_named("Beyond"), -1);
+    EXPECT_EQ(engine::layer_named(""), -1);
 }
 
 TEST_F(Scenes, TemplateInstanceIsAwakeAtOnceWithItsOwnReferences) {
@@ -195,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                  R"([{"name": "Obj", "components": [{"type": "Probe", "mode": 4294967298}]}])",
                  "Obj\": Probe.mode: enumeration value out of range"},
         BadScene{"layer_beyond_int", R"([{"name": "Obj", "layer": 4294967305}])",
-                 "Obj\": \"layer\" expects a whole number 0..31"}),
+                 "Obj\": \"layer\" expects a whole number 0..31"},
+        BadScene{"unknown_layer", R"([{"name": "Obj", "layer": "Nowhere"}])",
+                 "Obj\": unknown layer name \"Nowhere\""},
+        BadScene{"layer_out_of_range", R"([{"name": "Obj", "layer": 32}])",
+                 "\"layer\" expects a whole number 0..31 or a layer name"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SceneBounds, TemplatesThatMultiplyEndInAnErrorNotInExhaustedMemory) {

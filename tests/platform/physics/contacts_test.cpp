@@ -88,7 +88,7 @@ TEST_F(Contacts, FallingBodyCollidesWithTheFloorOnceAndComesToRestOnIt) {
          0.9f},
         {"scaled sphere",
          [](GameObject* o) {
-             o->transform().local_scale = {2, 2, 2};
+             o->transform().set_local_scale({2, 2, 2});
              o->add_component<SphereCollider>()->radius = 0.5f;
          },
          1.0f},
@@ -270,7 +270,7 @@ TEST_F(Contacts, ChildColliderMovesWithItsParentsBody) {
     GameObject* ground = box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     GameObject* player = object("Player", {0, 2, 0});
     GameObject* feet = world.create_object("Feet", player);
-    feet->transform().local_position = {0, -0.5f, 0};
+    feet->transform().set_local_position({0, -0.5f, 0});
     feet->add_component<SphereCollider>()->radius = 0.25f;
     body(player);
     Recorder* feet_rec = recorder(feet);

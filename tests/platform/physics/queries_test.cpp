@@ -96,10 +96,10 @@ TEST(Raycast, FindsTheNearestExactHitThatPassesTheFilters) {
              [](Stage& s) {
                  GameObject* parent = s.object("Parent", {0, 0, 10});
                  parent->transform().set_rotation(Quat::euler(0, 90, 0));
-                 parent->transform().local_scale = {2, 2, 2};
+                 parent->transform().set_local_scale({2, 2, 2});
                  GameObject* child = s.world.create_object("Child", parent);
                  // Turned and scaled by the parent: 2 m in front of it.
-                 child->transform().local_position = {1, 0, 0};
+                 child->transform().set_local_position({1, 0, 0});
                  child->add_component<BoxCollider>();
              },
          .hit = "Child",
@@ -233,7 +233,7 @@ TEST_F(Queries, MainCameraRayReportsWhatItLooksAtAndItsLayer) {
     GameObject* player = capsule(*this, "Player", {0, 1, 0}, physics::Axis::Y, 0.5f, 2);
     player->set_layer(layer::kPlayer);
     GameObject* eye = world.create_object("Eye", player);
-    eye->transform().local_position = {0, 0.6f, 0};
+    eye->transform().set_local_position({0, 0.6f, 0});
     eye->set_tag("MainCamera");
     eye->add_component<engine::Camera>();
     sphere("Target", {0, 1.6f, 10}, 0.5f, layer::kEnemy);

@@ -109,14 +109,14 @@ struct Stage : testsupport::Phone {
         r.root->set_tag("Player");
         r.camera = world.create_object("Camera", r.root);
         r.camera->set_tag("MainCamera");
-        r.camera->transform().local_position = {0, 1.6f, 0};
+        r.camera->transform().set_local_position({0, 1.6f, 0});
         r.camera->add_component<engine::Camera>();
         r.player = r.root->add_component<FPSPlayer>();
         r.player->camera = r.camera;
         r.rack = r.camera->add_component<PlayerWeapons>();
         for (std::size_t i = 0; i < owned.size(); ++i) {
             GameObject* g = world.create_object("Gun" + std::to_string(i), r.camera);
-            g->transform().local_position = {0.3f, -0.2f, 0.5f};
+            g->transform().set_local_position({0.3f, -0.2f, 0.5f});
             Weapon* w = g->add_component<Weapon>();
             w->owned = owned[i];
             w->shell_pool = -1;

@@ -46,8 +46,8 @@ TEST_F(Tweens, EaseShapesTheWayNotTheEnd) {
 
 TEST_F(Tweens, WorldAndLocalSpaces) {
     auto* parent = world.create_object("parent");
-    parent->transform().local_position = {5, 0, 0};
-    parent->transform().local_scale = {2, 2, 2};
+    parent->transform().set_local_position({5, 0, 0});
+    parent->transform().set_local_scale({2, 2, 2});
     obj->set_parent(parent, false);
     auto* other = world.create_object("other", parent);
     tw.move(obj, {9, 0, 0}, 0.5);
@@ -55,9 +55,9 @@ TEST_F(Tweens, WorldAndLocalSpaces) {
     tw.scale(other, {3, 3, 3}, 0.5);
     world.run_for(0.5);
     EXPECT_VEC_NEAR(obj->transform().position(), Vec3(9, 0, 0));
-    EXPECT_VEC_NEAR(obj->transform().local_position, Vec3(2, 0, 0));
-    EXPECT_EQ(other->transform().local_position, Vec3(1, 0, 0));
-    EXPECT_EQ(other->transform().local_scale, Vec3(3, 3, 3));
+    EXPECT_VEC_NEAR(obj->transform().local_position(), Vec3(2, 0, 0));
+    EXPECT_EQ(other->transform().local_position(), Vec3(1, 0, 0));
+    EXPECT_EQ(other->transform().local_scale(), Vec3(3, 3, 3));
 }
 
 TEST_F(Tweens, PingPongComesBackToTheStartAfterTwoLegs) {
@@ -166,7 +166,7 @@ TEST_F(Tweens, RotationInterpolatesEulerAnglesSoAFullTurnIsAFullTurn) {
     world.run_for(0.5);
     EXPECT_NEAR(obj->transform().local_euler_angles().y, 270, 1e-2f);
     world.run_for(0.25);
-    EXPECT_LT(engine::angle_between(obj->transform().local_rotation, engine::Quat::identity()),
+    EXPECT_LT(engine::angle_between(obj->transform().local_rotation(), engine::Quat::identity()),
               1e-2f);
 
     auto* wheel = world.create_object("wheel");
