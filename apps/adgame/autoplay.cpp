@@ -115,7 +115,7 @@ void Autopilot::release_controls() {
 }
 
 bool Autopilot::read_objective() {
-    auto* gm = game::GameManager::Instance;
+    auto* gm = game::GameManager::Instance.get();
     if (!gm || !gm->ObjMenu || !gm->ObjMenu->active_in_hierarchy()) return false;
     // Read the objective as a player would: once it has stopped typing for a moment, press OK.
     const double now = world_.time().unscaled_time;

@@ -142,8 +142,8 @@ void CombatHud::update() {
         const float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
         if (auto* r = damage_indicator->get_component<ui::RectLayout>())
             r->position = {std::sin(angle) * indicator_radius, std::cos(angle) * indicator_radius};
-        damage_indicator->transform().local_rotation =
-            engine::Quat::euler(0, 0, -angle * 180 / kPi);
+        damage_indicator->transform().set_local_rotation(
+            engine::Quat::euler(0, 0, -angle * 180 / kPi));
     }
 
     const bool low = p->health < low_health_below && low_health_below > 0;

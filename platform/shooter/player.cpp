@@ -140,7 +140,7 @@ void FPSPlayer::crouch(bool down) {
     if (!col || down == crouched_) return;
     if (stand_height_ < 0) {
         stand_height_ = col->height;
-        if (camera) stand_camera_y_ = camera->transform().local_position.y;
+        if (camera) stand_camera_y_ = camera->transform().local_position().y;
     }
     // Standing up needs the headroom for it.
     if (!down && !motor_.fits(game_object(), stand_height_)) return;
@@ -148,7 +148,11 @@ void FPSPlayer::crouch(bool down) {
     const float bottom = col->center.y - col->height / 2;
     col->height = height;
     col->center.y = bottom + height / 2;
-    if (camera) camera->transform().local_position.y = stand_camera_y_ - (stand_height_ - height);
+    if (camera) {
+        Vec3 p = camera->transform().local_position();
+        p.y = stand_camera_y_ - (stand_height_ - height);
+        camera->transform().set_local_position(p);
+    }
     crouched_ = down;
     motor_.reshaped();
 }

@@ -176,7 +176,7 @@ void Weapon::show_effects(Vec3 from, Vec3 to, bool struck, Vec3 normal) {
             engine::Transform& t = tracer->transform();
             t.set_position(from + d * 0.5f);
             t.set_rotation(engine::Quat::look_rotation(d));
-            t.local_scale = {0.02f, 0.02f, len};
+            t.set_local_scale({0.02f, 0.02f, len});
             tracer->set_active(true);
         }
     }

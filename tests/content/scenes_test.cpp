@@ -87,7 +87,7 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
 
 // Presses the objective panel's OK once the level's objective has been typed out.
 void read_objective(adgame::Session& s) {
-    auto* gm = game::GameManager::Instance;
+    auto* gm = game::GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(
         s.advance_until([&] { return s.world().time_scale() == 0; }, 2, "the objective").ok);
@@ -104,7 +104,7 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
         s->device().settings().set_int("LevelIndex", level);
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         ASSERT_TRUE(s->advance_seconds(10).ok);
-        auto* gm = game::GameManager::Instance;
+        auto* gm = game::GameManager::Instance.get();
         ASSERT_TRUE(gm->ObjMenu->active_self());
         EXPECT_EQ(s->world().time_scale(), 0.0f);
         const std::string shown = gm->objtext->text;
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedScenes, EveryLevel, ::testing::Values(1, 5, 9, 1
 TEST(ShippedScenes, NoTwoLevelsShareALayout) {
     auto s = offline_session();
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    auto* gm = game::GameManager::Instance;
+    auto* gm = game::GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     std::vector<std::vector<std::array<int, 4>>> layouts;
     for (int level = 1; level <= 20; ++level) {
@@ -195,7 +195,7 @@ TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         read_objective(*s);
         EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
-        auto* actor = game::CivilController::inst;
+        auto* actor = game::CivilController::inst.get();
         ASSERT_NE(actor, nullptr);
         ASSERT_TRUE(s->advance_until([&] { return !actor->MoveTowords; }, 60, "the landing").ok);
         ASSERT_TRUE(s->advance_seconds(1.9).ok);
