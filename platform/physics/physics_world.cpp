@@ -236,7 +236,9 @@ void PhysicsWorld::add(Collider* c) {
     const Aabb b = physics::bounds(p.shape);
     p.box = {b.min - kMargin3, b.max + kMargin3};
     p.fat = fatten(p.box);
-    p.leaf = s.tree(p.moving).insert(p.fat, slot);
+    // Placed in the tree by the next sync or query, so a level loading in one frame is built
+    // in one pass.
+    p.leaf = s.tree(p.moving).enqueue(p.fat, slot);
     s.refreshed.push_back(slot);
     report_if_broken(p);
     ++s.live_proxies;
@@ -348,7 +350,7 @@ void PhysicsWorld::sync() const {
             s.tree(p.moving).remove(p.leaf);
             p.moving = moving;
             p.fat = fatten(p.box);
-            p.leaf = s.tree(moving).insert(p.fat, slot);
+            p.leaf = s.tree(moving).enqueue(p.fat, slot);
             s.refreshed.push_back(slot);
         } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
             p.fat = fatten(p.box);
@@ -356,11 +358,19 @@ void PhysicsWorld::sync() const {
             s.refreshed.push_back(slot);
         }
     }
+    s.scenery.flush();
+    s.moving.flush();
     s.synced_frame = world_.time().frame_count;
 }
 
 void PhysicsWorld::sync_if_stale() const {
-    if (state_->synced_frame != world_.time().frame_count) sync();
+    State& s = *state_;
+    if (s.synced_frame != world_.time().frame_count) {
+        sync();
+    } else {
+        s.scenery.flush();
+        s.moving.flush();
+    }
 }
 
 void PhysicsWorld::step() {
