@@ -171,19 +171,23 @@ void AabbTree::clear_hierarchy() {
 void AabbTree::build(std::vector<std::int32_t>& leaves) {
     const std::size_t n = leaves.size();
     if (n == 0) return;
-    Vec3 lo = nodes_[leaves[0]].box.min + nodes_[leaves[0]].box.max;
+    Vec3 lo = nodes_[leaves[0]].box.min * 0.5f + nodes_[leaves[0]].box.max * 0.5f;
     Vec3 hi = lo;
     for (std::int32_t leaf : leaves) {
-        const Vec3 c = nodes_[leaf].box.min + nodes_[leaf].box.max;  // twice the centre
+        const Vec3 c = nodes_[leaf].box.min * 0.5f + nodes_[leaf].box.max * 0.5f;
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
     }
     auto scale = [](float extent) { return extent > 0 ? 1023.0f / extent : 0.0f; };
     const Vec3 k{scale(hi.x - lo.x), scale(hi.y - lo.y), scale(hi.z - lo.z)};
-    auto cell = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1023.0f)); };
+    // Far-off but finite boxes can overflow the arithmetic; NaN lands in the first cell.
+    auto cell = [](float v) {
+        if (!(v > 0)) return 0u;
+        return v < 1023.0f ? static_cast<std::uint32_t>(v) : 1023u;
+    };
     codes_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 c = nodes_[leaves[i]].box.min + nodes_[leaves[i]].box.max;
+        const Vec3 c = nodes_[leaves[i]].box.min * 0.5f + nodes_[leaves[i]].box.max * 0.5f;
         codes_[i] = spread(cell((c.x - lo.x) * k.x)) | spread(cell((c.y - lo.y) * k.y)) << 1 |
                     spread(cell((c.z - lo.z) * k.z)) << 2;
     }

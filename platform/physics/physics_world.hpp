@@ -120,6 +120,7 @@ class PhysicsWorld {
     void step();
     void sync() const;
     void sync_if_stale() const;
+    void measure(std::uint32_t slot) const;
     void integrate(float dt);
     void find_pairs();
     void resolve();
