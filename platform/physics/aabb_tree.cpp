@@ -209,18 +209,31 @@ void AabbTree::build(std::vector<std::int32_t>& leaves) {
         codes_.swap(sorted_codes_);
     }
     nodes_.reserve(nodes_.size() + n);
-    root_ = build_range(leaves.data(), leaves.data() + n);
+    root_ = build_range(leaves.data(), leaves.data() + n, codes_.data());
     nodes_[root_].parent = kNone;
     placed_ = static_cast<std::int32_t>(n);
 }
 
-// Halves of a run along the curve: neighbours on it are mostly neighbours in space, and equal
-// halves keep every node's children within one level of each other.
-std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last) {
+// A run along the curve is split where its codes first differ, which halves the space it
+// covers, unless that leaves less than a quarter on one side (clustered boxes): then in the
+// middle, so no path grows longer than about 2.4 log2 n.
+std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last,
+                                   const std::uint32_t* codes) {
     const std::ptrdiff_t n = last - first;
     if (n == 1) return *first;
-    const std::int32_t left = build_range(first, first + n / 2);
-    const std::int32_t right = build_range(first + n / 2, last);
+    std::ptrdiff_t half = n / 2;
+    const std::uint32_t differ = codes[0] ^ codes[n - 1];
+    if (differ != 0) {
+        std::uint32_t top = differ;
+        for (int shift = 1; shift < 32; shift <<= 1) top |= top >> shift;
+        top ^= top >> 1;  // highest bit where the run's codes differ
+        const std::uint32_t* split =
+            std::partition_point(codes, codes + n, [&](std::uint32_t c) { return (c & top) == 0; });
+        const std::ptrdiff_t at = split - codes;
+        if (at >= n / 4 && n - at >= n / 4) half = at;
+    }
+    const std::int32_t left = build_range(first, first + half, codes);
+    const std::int32_t right = build_range(first + half, last, codes + half);
     const std::int32_t at = allocate();
     Node& node = nodes_[at];
     node.left = left;

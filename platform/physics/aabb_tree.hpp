@@ -13,8 +13,8 @@
 // A level joins by the thousand in one frame, and inserting one by one costs O(n log n) with
 // a cache miss per level walked. Leaves given to enqueue() wait in a list until flush(), which
 // builds them in one pass when they outnumber the leaves already placed: sorted along a
-// Z-order curve by their centres (a radix sort, so linear) and split in halves down to single
-// leaves, which leaves a tree as balanced as the incremental one. Queries also check the
+// Z-order curve by their centres (a radix sort, so linear) and split, mostly where the curve
+// crosses from one half of the space to the other, down to single leaves. Queries also check the
 // waiting list, so answers never depend on whether a flush happened; it only saves time.
 // Likewise a leaf removed from the hierarchy is only marked, queries pass over it, and the
 // next flush takes it out, so a level unloading in one frame does not refit the tree per leaf.
@@ -109,7 +109,7 @@ class AabbTree {
     static bool too_big(const Aabb& b);
     void clear_hierarchy();
     void build(std::vector<std::int32_t>& leaves);
-    std::int32_t build_range(std::int32_t* first, std::int32_t* last);
+    std::int32_t build_range(std::int32_t* first, std::int32_t* last, const std::uint32_t* codes);
     void attach(std::int32_t leaf);
     void detach(std::int32_t leaf);
     std::int32_t allocate();

@@ -226,7 +226,8 @@ TEST(AabbTree, BulkBuiltTreeAnswersLikeTheIncrementalOne) {
         same_answers("waiting");
         bulk.flush();
         same_answers("built in bulk");
-        EXPECT_LE(bulk.height(), static_cast<int>(std::ceil(std::log2(layout.count))) + 1);
+        const double n = std::max(layout.count, 2);
+        EXPECT_LE(bulk.height(), static_cast<int>(2.5 * std::log2(n)) + 2);
 
         // Some leave, some move, a few join: marked and waiting until the next flush, which
         // then makes the changes one by one.
