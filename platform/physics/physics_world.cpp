@@ -234,16 +234,12 @@ void PhysicsWorld::add(Collider* c) {
     p.serial = c->serial_;
     p.body = body_of(*c);
     p.moving = p.body || c->is_trigger;
-    p.shape = c->world_shape();
-    const Aabb b = physics::bounds(p.shape);
-    p.box = {b.min - kMargin3, b.max + kMargin3};
-    p.fat = fatten(p.box);
-    // Placed in the tree by the next sync or query, so a level loading in one frame is built
-    // in one pass.
+    // Measured and placed in the tree by the next sync or query: the code creating the
+    // collider sets its size after this, and a level loading in one frame is built in one pass.
+    p.box_stale = true;
     p.leaf = s.tree(p.moving).enqueue(p.fat, slot);
     s.refreshed.push_back(slot);
     s.joining.push_back(slot);
-    report_if_broken(p);
     ++s.live_proxies;
     s.joined_stale = true;
 }
@@ -370,8 +366,8 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
     }
 }
 
-// Colliders that joined since the last sync were measured as they joined, before the code
-// that made them had set their size or place: a query of the same frame measures them again.
+// Colliders that joined since the last sync are measured by the first query after, so a
+// query of the frame they joined in sees them.
 void PhysicsWorld::sync_if_stale() const {
     State& s = *state_;
     if (s.synced_frame != world_.time().frame_count) {
