@@ -93,8 +93,9 @@ BENCHMARK(BM_SphereCast)->Arg(1000)->Arg(10000);
 
 // A level's objects, one collider each, joining the physics world as the level loads and
 // leaving it as the level is unloaded. Should grow linearly with the count. The same objects
-// without colliders tell the engine's share apart.
-void scene_load(benchmark::State& state, bool with_colliders) {
+// without colliders tell the engine's share apart; with a ray cast right after the load, the
+// colliders are placed in the trees before they leave.
+void scene_load(benchmark::State& state, bool with_colliders, bool query = false) {
     const Scene scene = make_scene(static_cast<int>(state.range(0)), 0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,6 +107,9 @@ void scene_load(benchmark::State& state, bool with_colliders) {
             o->transform().set_position({c.x, 1, c.z});
             if (with_colliders) o->add_component<physics::BoxCollider>()->size = {2, 2, 2};
         }
+        if (query)
+            benchmark::DoNotOptimize(
+                w->service<physics::PhysicsWorld>().raycast({kEyeX, kEyeY, kEyeZ}, {0, 0, 1}));
         for (auto* o : w->root_objects()) o->set_active(false);  // leaving, one by one
         state.PauseTiming();
         w.reset();
@@ -117,10 +121,20 @@ void scene_load(benchmark::State& state, bool with_colliders) {
 void BM_SceneLoad(benchmark::State& state) {
     scene_load(state, true);
 }
+void BM_SceneLoadThenRaycast(benchmark::State& state) {
+    scene_load(state, true, true);
+}
 void BM_SceneLoadWithoutColliders(benchmark::State& state) {
     scene_load(state, false);
 }
 BENCHMARK(BM_SceneLoad)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SceneLoadThenRaycast)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(5000)

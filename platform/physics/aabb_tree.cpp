@@ -17,6 +17,16 @@ float surface(const Aabb& b) {
     return e.x * e.y + e.y * e.z + e.z * e.x;
 }
 
+// The low 10 bits of v spread to every third bit, for interleaving three axes.
+std::uint32_t spread(std::uint32_t v) {
+    v &= 0x3ffu;
+    v = (v | (v << 16)) & 0x030000ffu;
+    v = (v | (v << 8)) & 0x0300f00fu;
+    v = (v | (v << 4)) & 0x030c30c3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+}
+
 }  // namespace
 
 std::int32_t AabbTree::allocate() {
@@ -56,6 +66,14 @@ void AabbTree::attach(std::int32_t leaf) {
 
 void AabbTree::detach(std::int32_t leaf) {
     Node& n = nodes_[leaf];
+    if (n.listed <= kWaiting) {
+        const std::int32_t last = waiting_.back();
+        waiting_[static_cast<std::size_t>(kWaiting - n.listed)] = last;
+        nodes_[last].listed = n.listed;
+        waiting_.pop_back();
+        n.listed = kNone;
+        return;
+    }
     if (n.listed == kNone) {
         remove_leaf(leaf);
         return;
@@ -75,18 +93,182 @@ std::int32_t AabbTree::insert(const Aabb& box, std::uint32_t item) {
     return leaf;
 }
 
+std::int32_t AabbTree::enqueue(const Aabb& box, std::uint32_t item) {
+    const std::int32_t leaf = allocate();
+    Node& n = nodes_[leaf];
+    n.box = box;
+    n.item = item;
+    n.listed = kWaiting - static_cast<std::int32_t>(waiting_.size());
+    waiting_.push_back(leaf);
+    return leaf;
+}
+
+void AabbTree::flush() {
+    if (waiting_.empty() && removed_.empty()) return;
+    auto& fresh = gathered_;
+    fresh.clear();
+    for (std::int32_t leaf : waiting_) {
+        nodes_[leaf].listed = kNone;
+        if (too_big(nodes_[leaf].box))
+            attach(leaf);
+        else
+            fresh.push_back(leaf);
+    }
+    waiting_.clear();
+    // A few changes among many placed leaves are made one by one; otherwise the whole
+    // hierarchy is built again, which costs about as much as making the changes alone.
+    const auto changes = static_cast<std::int32_t>(fresh.size() + removed_.size());
+    if (changes < placed_ - static_cast<std::int32_t>(removed_.size())) {
+        for (std::int32_t leaf : removed_) {
+            remove_leaf(leaf);
+            release(leaf);
+        }
+        removed_.clear();
+        for (std::int32_t leaf : fresh) insert_leaf(leaf);
+        return;
+    }
+    removed_.clear();
+    if (root_ != kNone) {
+        Stack stack;
+        stack.push(root_);
+        while (!stack.empty()) {
+            const std::int32_t at = stack.pop();
+            if (nodes_[at].leaf()) {
+                if (nodes_[at].removed)
+                    release(at);
+                else
+                    fresh.push_back(at);
+                continue;
+            }
+            stack.push(nodes_[at].right);
+            stack.push(nodes_[at].left);
+            release(at);
+        }
+        root_ = kNone;
+        placed_ = 0;
+    }
+    build(fresh);
+}
+
+// Every leaf left in the hierarchy is marked removed: all of it goes at once, for what
+// removing them one by one would have cost.
+void AabbTree::clear_hierarchy() {
+    Stack stack;
+    stack.push(root_);
+    while (!stack.empty()) {
+        const std::int32_t at = stack.pop();
+        if (!nodes_[at].leaf()) {
+            stack.push(nodes_[at].right);
+            stack.push(nodes_[at].left);
+        }
+        release(at);
+    }
+    root_ = kNone;
+    placed_ = 0;
+    removed_.clear();
+}
+
+void AabbTree::build(std::vector<std::int32_t>& leaves) {
+    const std::size_t n = leaves.size();
+    if (n == 0) return;
+    Vec3 lo = nodes_[leaves[0]].box.min * 0.5f + nodes_[leaves[0]].box.max * 0.5f;
+    Vec3 hi = lo;
+    for (std::int32_t leaf : leaves) {
+        const Vec3 c = nodes_[leaf].box.min * 0.5f + nodes_[leaf].box.max * 0.5f;
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+    }
+    auto scale = [](float extent) { return extent > 0 ? 1023.0f / extent : 0.0f; };
+    const Vec3 k{scale(hi.x - lo.x), scale(hi.y - lo.y), scale(hi.z - lo.z)};
+    // Far-off but finite boxes can overflow the arithmetic; NaN lands in the first cell.
+    auto cell = [](float v) {
+        if (!(v > 0)) return 0u;
+        return v < 1023.0f ? static_cast<std::uint32_t>(v) : 1023u;
+    };
+    codes_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 c = nodes_[leaves[i]].box.min * 0.5f + nodes_[leaves[i]].box.max * 0.5f;
+        codes_[i] = spread(cell((c.x - lo.x) * k.x)) | spread(cell((c.y - lo.y) * k.y)) << 1 |
+                    spread(cell((c.z - lo.z) * k.z)) << 2;
+    }
+    // Least significant digit first, ten bits a pass; each pass keeps the order of equal
+    // digits, so equal codes stay in the order they came and the build is repeatable.
+    sorted_.resize(n);
+    sorted_codes_.resize(n);
+    std::uint32_t count[1025];
+    for (int shift = 0; shift < 30; shift += 10) {
+        std::fill(std::begin(count), std::end(count), 0u);
+        for (std::uint32_t c : codes_) ++count[((c >> shift) & 0x3ffu) + 1];
+        for (int d = 0; d < 1024; ++d) count[d + 1] += count[d];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t at = count[(codes_[i] >> shift) & 0x3ffu]++;
+            sorted_[at] = leaves[i];
+            sorted_codes_[at] = codes_[i];
+        }
+        leaves.swap(sorted_);
+        codes_.swap(sorted_codes_);
+    }
+    nodes_.reserve(nodes_.size() + n);
+    root_ = build_range(leaves.data(), leaves.data() + n, codes_.data());
+    nodes_[root_].parent = kNone;
+    placed_ = static_cast<std::int32_t>(n);
+}
+
+// A run along the curve is split where its codes first differ, which halves the space it
+// covers, unless that leaves less than a quarter on one side (clustered boxes): then in the
+// middle, so no path grows longer than about 2.4 log2 n.
+std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last,
+                                   const std::uint32_t* codes) {
+    const std::ptrdiff_t n = last - first;
+    if (n == 1) return *first;
+    std::ptrdiff_t half = n / 2;
+    const std::uint32_t differ = codes[0] ^ codes[n - 1];
+    if (differ != 0) {
+        std::uint32_t top = differ;
+        for (int shift = 1; shift < 32; shift <<= 1) top |= top >> shift;
+        top ^= top >> 1;  // highest bit where the run's codes differ
+        const std::uint32_t* split =
+            std::partition_point(codes, codes + n, [&](std::uint32_t c) { return (c & top) == 0; });
+        const std::ptrdiff_t at = split - codes;
+        if (at >= n / 4 && n - at >= n / 4) half = at;
+    }
+    const std::int32_t left = build_range(first, first + half, codes);
+    const std::int32_t right = build_range(first + half, last, codes + half);
+    const std::int32_t at = allocate();
+    Node& node = nodes_[at];
+    node.left = left;
+    node.right = right;
+    node.box = merge(nodes_[left].box, nodes_[right].box);
+    node.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
+    nodes_[left].parent = at;
+    nodes_[right].parent = at;
+    return at;
+}
+
 void AabbTree::remove(std::int32_t leaf) {
+    Node& n = nodes_[leaf];
+    if (n.listed == kNone && !n.removed) {
+        n.removed = true;
+        removed_.push_back(leaf);
+        if (static_cast<std::int32_t>(removed_.size()) == placed_) clear_hierarchy();
+        return;
+    }
     detach(leaf);
     release(leaf);
 }
 
 void AabbTree::update(std::int32_t leaf, const Aabb& box) {
+    if (nodes_[leaf].listed <= kWaiting) {
+        nodes_[leaf].box = box;
+        return;
+    }
     detach(leaf);
     nodes_[leaf].box = box;
     attach(leaf);
 }
 
 void AabbTree::insert_leaf(std::int32_t leaf) {
+    ++placed_;
     if (root_ == kNone) {
         root_ = leaf;
         nodes_[leaf].parent = kNone;
@@ -133,6 +315,7 @@ void AabbTree::insert_leaf(std::int32_t leaf) {
 }
 
 void AabbTree::remove_leaf(std::int32_t leaf) {
+    --placed_;
     if (leaf == root_) {
         root_ = kNone;
         return;

@@ -10,6 +10,15 @@
 // a subtree holding a floor grows by nothing whatever joins it, so everything would pile in under
 // the floor and each query would walk the whole tree.
 //
+// A level joins by the thousand in one frame, and inserting one by one costs O(n log n) with
+// a cache miss per level walked. Leaves given to enqueue() wait in a list until flush(), which
+// builds them in one pass when they outnumber the leaves already placed: sorted along a
+// Z-order curve by their centres (a radix sort, so linear) and split, mostly where the curve
+// crosses from one half of the space to the other, down to single leaves. Queries also check the
+// waiting list, so answers never depend on whether a flush happened; it only saves time.
+// Likewise a leaf removed from the hierarchy is only marked, queries pass over it, and the
+// next flush takes it out, so a level unloading in one frame does not refit the tree per leaf.
+//
 // Nothing here depends on the order items are visited in; callers that promise an order sort
 // what they collect.
 
@@ -25,14 +34,21 @@ class AabbTree {
     static constexpr std::int32_t kNone = -1;
     static constexpr float kOversized = 16.0f;
 
-    // Returns the new leaf.
+    // Returns the new leaf, placed in the hierarchy at once.
     std::int32_t insert(const Aabb& box, std::uint32_t item);
+    // Returns the new leaf, placed by the next flush(); remove and update take it meanwhile.
+    std::int32_t enqueue(const Aabb& box, std::uint32_t item);
+    // Places every waiting leaf.
+    void flush();
     void remove(std::int32_t leaf);
     // Gives the leaf a new box (it moves to wherever that box fits best).
     void update(std::int32_t leaf, const Aabb& box);
 
     const Aabb& box(std::int32_t leaf) const { return nodes_[leaf].box; }
-    bool empty() const { return root_ == kNone && oversized_.empty(); }
+    bool empty() const {
+        return placed_ == static_cast<std::int32_t>(removed_.size()) && oversized_.empty() &&
+               waiting_.empty();
+    }
     // Longest path from the root of the hierarchy; for tests and benchmarks.
     int height() const { return root_ == kNone ? 0 : nodes_[root_].height; }
 
@@ -55,7 +71,9 @@ class AabbTree {
         std::int32_t right = kNone;
         std::int32_t height = 0;  // 0 for leaves
         std::uint32_t item = 0;
-        std::int32_t listed = kNone;  // place in the oversized list, for leaves kept there
+        // Place in the oversized list (>= 0) or, as kWaiting - place, in the waiting list.
+        std::int32_t listed = kNone;
+        bool removed = false;  // still in the hierarchy until the next flush
         bool leaf() const { return left == kNone; }
     };
 
@@ -86,7 +104,12 @@ class AabbTree {
         std::vector<std::int32_t> spill_;
     };
 
+    static constexpr std::int32_t kWaiting = -2;
+
     static bool too_big(const Aabb& b);
+    void clear_hierarchy();
+    void build(std::vector<std::int32_t>& leaves);
+    std::int32_t build_range(std::int32_t* first, std::int32_t* last, const std::uint32_t* codes);
     void attach(std::int32_t leaf);
     void detach(std::int32_t leaf);
     std::int32_t allocate();
@@ -98,6 +121,12 @@ class AabbTree {
 
     std::vector<Node> nodes_;
     std::vector<std::int32_t> oversized_;  // leaves kept out of the hierarchy
+    std::vector<std::int32_t> waiting_;    // leaves enqueued since the last flush
+    std::vector<std::int32_t> removed_;    // leaves marked removed since the last flush
+    std::int32_t placed_ = 0;              // leaves in the hierarchy, marked ones included
+    // Reused by flush().
+    std::vector<std::int32_t> gathered_, sorted_;
+    std::vector<std::uint32_t> codes_, sorted_codes_;
     std::int32_t root_ = kNone;
     std::int32_t free_ = kNone;
 };
@@ -106,6 +135,8 @@ template <class Visit>
 void AabbTree::query(const Aabb& box, Visit&& visit) const {
     for (std::int32_t leaf : oversized_)
         if (nodes_[leaf].box.overlaps(box)) visit(nodes_[leaf].item);
+    for (std::int32_t leaf : waiting_)
+        if (nodes_[leaf].box.overlaps(box)) visit(nodes_[leaf].item);
     if (root_ == kNone) return;
     Stack stack;
     stack.push(root_);
@@ -113,7 +144,7 @@ void AabbTree::query(const Aabb& box, Visit&& visit) const {
         const Node& n = nodes_[stack.pop()];
         if (!n.box.overlaps(box)) continue;
         if (n.leaf()) {
-            visit(n.item);
+            if (!n.removed) visit(n.item);
         } else {
             stack.push(n.right);
             stack.push(n.left);
@@ -152,6 +183,8 @@ void AabbTree::cast(Vec3 origin, Vec3 direction, float reach, Vec3 grow, Visit&&
     };
     for (std::int32_t leaf : oversized_)
         if (crosses(nodes_[leaf].box)) reach = visit(nodes_[leaf].item, reach);
+    for (std::int32_t leaf : waiting_)
+        if (crosses(nodes_[leaf].box)) reach = visit(nodes_[leaf].item, reach);
     if (root_ == kNone) return;
     Stack stack;
     stack.push(root_);
@@ -159,7 +192,7 @@ void AabbTree::cast(Vec3 origin, Vec3 direction, float reach, Vec3 grow, Visit&&
         const Node& n = nodes_[stack.pop()];
         if (!crosses(n.box)) continue;
         if (n.leaf()) {
-            reach = visit(n.item, reach);
+            if (!n.removed) reach = visit(n.item, reach);
         } else {
             stack.push(n.right);
             stack.push(n.left);

@@ -165,6 +165,8 @@ struct PhysicsWorld::State {
     std::vector<Candidate> candidates;
     std::unordered_set<Key, KeyHash> candidate_keys;
     std::vector<std::uint32_t> refreshed;
+    // Colliders that joined since the last sync, for queries to measure; see sync_if_stale().
+    std::vector<std::uint32_t> joining;
 
     // Reused by every step.
     std::vector<ContactPair> pairs;
@@ -232,13 +234,12 @@ void PhysicsWorld::add(Collider* c) {
     p.serial = c->serial_;
     p.body = body_of(*c);
     p.moving = p.body || c->is_trigger;
-    p.shape = c->world_shape();
-    const Aabb b = physics::bounds(p.shape);
-    p.box = {b.min - kMargin3, b.max + kMargin3};
-    p.fat = fatten(p.box);
-    p.leaf = s.tree(p.moving).insert(p.fat, slot);
+    // Measured and placed in the tree by the next sync or query: the code creating the
+    // collider sets its size after this, and a level loading in one frame is built in one pass.
+    p.box_stale = true;
+    p.leaf = s.tree(p.moving).enqueue(p.fat, slot);
     s.refreshed.push_back(slot);
-    report_if_broken(p);
+    s.joining.push_back(slot);
     ++s.live_proxies;
     s.joined_stale = true;
 }
@@ -329,38 +330,54 @@ Rigidbody* PhysicsWorld::body_of(const Collider& c) const {
 
 void PhysicsWorld::sync() const {
     State& s = *state_;
-    for (std::uint32_t slot = 0; slot < s.proxies.size(); ++slot) {
-        BroadphaseProxy& p = s.proxies[slot];
-        Collider* c = p.collider;
-        if (!c) continue;
-        p.body = body_of(*c);
-        // Most of a level stands still: its box needs no measuring again.
-        const Shape shape = c->world_shape();
-        if (p.box_stale || !same_shape(shape, p.shape)) {
-            p.shape = shape;
-            const Aabb b = physics::bounds(p.shape);
-            p.box = {b.min - kMargin3, b.max + kMargin3};
-            p.box_stale = false;
-            report_if_broken(p);
-        }
-        const bool moving = p.body || c->is_trigger;
-        if (moving != p.moving) {
-            s.tree(p.moving).remove(p.leaf);
-            p.moving = moving;
-            p.fat = fatten(p.box);
-            p.leaf = s.tree(moving).insert(p.fat, slot);
-            s.refreshed.push_back(slot);
-        } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
-            p.fat = fatten(p.box);
-            s.tree(moving).update(p.leaf, p.fat);
-            s.refreshed.push_back(slot);
-        }
-    }
+    for (std::uint32_t slot = 0; slot < s.proxies.size(); ++slot) measure(slot);
+    s.joining.clear();
+    s.scenery.flush();
+    s.moving.flush();
     s.synced_frame = world_.time().frame_count;
 }
 
+void PhysicsWorld::measure(std::uint32_t slot) const {
+    State& s = *state_;
+    BroadphaseProxy& p = s.proxies[slot];
+    Collider* c = p.collider;
+    if (!c) return;
+    p.body = body_of(*c);
+    // Most of a level stands still: its box needs no measuring again.
+    const Shape shape = c->world_shape();
+    if (p.box_stale || !same_shape(shape, p.shape)) {
+        p.shape = shape;
+        const Aabb b = physics::bounds(p.shape);
+        p.box = {b.min - kMargin3, b.max + kMargin3};
+        p.box_stale = false;
+        report_if_broken(p);
+    }
+    const bool moving = p.body || c->is_trigger;
+    if (moving != p.moving) {
+        s.tree(p.moving).remove(p.leaf);
+        p.moving = moving;
+        p.fat = fatten(p.box);
+        p.leaf = s.tree(moving).enqueue(p.fat, slot);
+        s.refreshed.push_back(slot);
+    } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
+        p.fat = fatten(p.box);
+        s.tree(moving).update(p.leaf, p.fat);
+        s.refreshed.push_back(slot);
+    }
+}
+
+// Colliders that joined since the last sync are measured by the first query after, so a
+// query of the frame they joined in sees them.
 void PhysicsWorld::sync_if_stale() const {
-    if (state_->synced_frame != world_.time().frame_count) sync();
+    State& s = *state_;
+    if (s.synced_frame != world_.time().frame_count) {
+        sync();
+        return;
+    }
+    for (std::uint32_t slot : s.joining) measure(slot);
+    s.joining.clear();
+    s.scenery.flush();
+    s.moving.flush();
 }
 
 void PhysicsWorld::step() {

@@ -12,8 +12,9 @@
 // Colliders are found through two bounding-volume trees (aabb_tree.hpp): one for scenery
 // (solid, no body), one for bodies' colliders and triggers. Scenery never meets scenery, so
 // the pair search starts only from the second tree, and pairs whose tree boxes overlap are
-// kept from step to step; ray casts, shape casts and overlaps walk both trees. Joining and
-// leaving cost O(log n), so a level of n colliders loads in O(n log n).
+// kept from step to step; ray casts, shape casts and overlaps walk both trees. Colliders that
+// join wait until the next step or query, which places them all at once: a level of n
+// colliders loads in O(n), and one joining a loaded level costs O(log n), as does leaving.
 //
 // Each frame with a non-zero scaled delta time, the Physics hook:
 //   1. integrates every body (gravity, forces, drag) on the scaled delta time
@@ -107,7 +108,7 @@ class PhysicsWorld {
     // the same frame must see them at their new place.
     void sync_poses() { sync(); }
 
-    // Called by the components' on_enable and on_disable; each is O(log n).
+    // Called by the components' on_enable and on_disable; see the top of this file for costs.
     void add(Collider* c);
     void remove(Collider* c);
     void add(Rigidbody* b);
@@ -119,6 +120,7 @@ class PhysicsWorld {
     void step();
     void sync() const;
     void sync_if_stale() const;
+    void measure(std::uint32_t slot) const;
     void integrate(float dt);
     void find_pairs();
     void resolve();

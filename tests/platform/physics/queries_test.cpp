@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -691,3 +692,75 @@ TEST_F(Queries, SceneDataBuildsCollidersBodiesAndMasks) {
 }
 
 }  // namespace
+
+// A level that joins in one frame and is asked about in that same frame, before any step: it
+// answers at once, and exactly as the same level joined one collider per frame does, removed
+// colliders included.
+TEST(SceneLoad, ALevelLoadedInOneFrameAnswersAtOnceAsOneLoadedOverManyFrames) {
+    struct Piece {
+        Vec3 at;
+        Vec3 size;  // a sphere of radius size.x when size.y is 0
+    };
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> spot(-30, 30), extent(0.3f, 2.5f);
+    std::vector<Piece> level;
+    for (int i = 0; i < 500; ++i) {
+        const Vec3 at{spot(gen), spot(gen) * 0.1f, spot(gen)};
+        level.push_back(i % 3 ? Piece{at, {extent(gen), extent(gen), extent(gen)}}
+                              : Piece{at, {extent(gen), 0, 0}});
+    }
+    constexpr int kEarly = 120;  // in place and stepped over before the rest joins
+    auto place = [&](Stage& s, int i) {
+        const Piece& p = level[static_cast<std::size_t>(i)];
+        const std::string name = "P" + std::to_string(i);
+        return p.size.y == 0 ? s.sphere(name, p.at, p.size.x) : s.box(name, p.at, p.size);
+    };
+    auto leaving = [](int i) { return i < kEarly && i % 4 == 1; };
+
+    Stage at_once, gradual;
+    std::vector<GameObject*> early;
+    for (int i = 0; i < kEarly; ++i) early.push_back(place(at_once, i));
+    at_once.world.tick();
+    for (int i = 0; i < kEarly; ++i)
+        if (leaving(i)) early[static_cast<std::size_t>(i)]->set_active(false);
+    for (int i = kEarly; i < static_cast<int>(level.size()); ++i) place(at_once, i);
+
+    for (int i = 0; i < static_cast<int>(level.size()); ++i) {
+        GameObject* o = place(gradual, i);
+        if (leaving(i)) o->set_active(false);
+        gradual.world.tick();
+    }
+
+    auto names = [](const std::vector<physics::Collider*>& list) {
+        Names out;
+        for (auto* c : list) out.push_back(c->game_object().name());
+        return out;
+    };
+    auto described = [](const std::optional<physics::RaycastHit>& hit) {
+        return hit ? hit->object->name() + " at " + std::to_string(hit->distance) : "nothing";
+    };
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int late_hits = 0;
+    for (int q = 0; q < 80; ++q) {
+        SCOPED_TRACE(q);
+        const Vec3 from{spot(gen), unit(gen), spot(gen)};
+        const Vec3 d{unit(gen), unit(gen) * 0.1f, unit(gen)};
+        const auto hit = at_once.physics.raycast(from, d, 40);
+        EXPECT_EQ(described(hit), described(gradual.physics.raycast(from, d, 40)));
+        if (hit) {
+            const int i = std::stoi(hit->object->name().substr(1));
+            EXPECT_FALSE(leaving(i));
+            late_hits += i >= kEarly;
+        }
+        const physics::Shape ball = physics::RoundShape{from, from, 0.4f};
+        EXPECT_EQ(described(at_once.physics.shape_cast(ball, d, 40)),
+                  described(gradual.physics.shape_cast(ball, d, 40)));
+        const physics::Shape crate = physics::BoxShape{from, {2, 1, 3}, Quat::identity()};
+        std::vector<physics::Collider*> a, b;
+        at_once.physics.overlap(crate, physics::kAllLayers, false, a);
+        gradual.physics.overlap(crate, physics::kAllLayers, false, b);
+        EXPECT_EQ(names(a), names(b));
+    }
+    EXPECT_GT(late_hits, 10) << "rays meet the colliders that joined in the frame";
+    EXPECT_EQ(names(at_once.physics.colliders()), names(gradual.physics.colliders()));
+}
