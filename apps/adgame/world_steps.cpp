@@ -107,8 +107,8 @@ void register_world_steps(StepRegistry& r) {
             auto* t = o->get_component<ui::Text>();
             if (!t) return StepOutcome::fail(in_quotes(name) + " has no Text");
             if (t->text == text) return StepOutcome::pass();
-            return StepOutcome::fail(in_quotes(name) + " shows " + in_quotes(t->text) + ", expected " +
-                                     in_quotes(text));
+            return StepOutcome::fail(in_quotes(name) + " shows " + in_quotes(t->text) +
+                                     ", expected " + in_quotes(text));
         };
     });
     r.add("expect_count", [](const Json& value, std::string& error) -> StepAction {
