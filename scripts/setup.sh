@@ -11,6 +11,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev
   ccache
+  libbullet-dev
 )
 
 missing=()

@@ -3,6 +3,9 @@
 // mediation layer, which builds on this one, so it registers itself here instead of this
 // layer including it.
 
+#include "ads/config/run_state.hpp"
+#include "platform/engine/world.hpp"
+
 namespace ads {
 
 class AdsCallerLink {
@@ -12,10 +15,9 @@ class AdsCallerLink {
     virtual void show_smartbanner() = 0;
     virtual void on_levelselection() = 0;
 
-    // The live AdMob caller, or null before the ads-caller object exists.
+    // The live AdMob caller of the current run, or null before the ads-caller object exists.
     static AdsCallerLink*& instance() {
-        static AdsCallerLink* live = nullptr;
-        return live;
+        return engine::World::require_current().service<RunState>().caller;
     }
 };
 

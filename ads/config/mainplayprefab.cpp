@@ -8,19 +8,18 @@
 
 namespace ads {
 
-bool Mainplayprefab::onetime = true;
-
 void Mainplayprefab::awake() {
-    if (!onetime) return;
+    if (!onetime.in(world())) return;
     if (!world().instantiate(xml_Readerobj))
         device::log("configuration controller template could not be created");
 }
 
 void Mainplayprefab::start() {
     world().set_time_scale(1);
-    AdsCallerLink* caller = AdsCallerLink::instance();
-    if (onetime) {
-        onetime = false;
+    AdsCallerLink* caller = world().service<RunState>().caller;
+    bool& first_pass = onetime.in(world());
+    if (first_pass) {
+        first_pass = false;
         if (world().device().platform() == device::RuntimePlatform::Android && caller)
             caller->request_smartbanner();
     } else if (caller) {

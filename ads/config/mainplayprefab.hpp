@@ -3,16 +3,16 @@
 // carries the configuration controller; when the first scene is entered again it shows the
 // top banner and runs the level-selection placement.
 
+#include "ads/config/run_state.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 class Mainplayprefab : public engine::Component {
   public:
-    // True when the program starts; false once the start-up object has first run.
-    static bool onetime;
-    // A new run in the same process (tests).
-    static void reset_for_new_run() { onetime = true; }
+    // True when the run starts; false once the start-up object has first run.
+    inline static engine::WorldValue<RunState, bool, &RunState::onetime> onetime;
 
     engine::PrefabRef xml_Readerobj;
 

@@ -4,6 +4,9 @@
 
 namespace ads {
 
+// "unity" is not a mediation token (the engine-vendor network's token is "unityad"), so the walk
+// skips it like any unknown token. That is how these defaults have always behaved; leave the
+// spelling alone, or a default order would start asking a network it never asked.
 const char* const kDefaultOrders[4] = {
     "admob,unity,fb,adcolony",
     "fb,unity,admob,adcolony",

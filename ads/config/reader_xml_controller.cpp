@@ -1,5 +1,6 @@
 #include "ads/config/reader_xml_controller.hpp"
 
+#include "ads/config/image_decode.hpp"
 #include "ads/config/string_cipher.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
@@ -12,25 +13,12 @@
 
 namespace ads {
 
-ReaderXMLController* ReaderXMLController::instance = nullptr;
-
-namespace {
-std::unique_ptr<AdOrderHandler>& order_store() {
-    static std::unique_ptr<AdOrderHandler> store = std::make_unique<AdOrderHandler>();
-    return store;
-}
-}  // namespace
-
 AdOrderHandler& ReaderXMLController::adorderhandler() {
-    return *order_store();
-}
-void ReaderXMLController::reset_adorderhandler() {
-    order_store() = std::make_unique<AdOrderHandler>();
+    return engine::World::require_current().service<RunState>().orders;
 }
 
-ReaderXMLController::StartupHandler& ReaderXMLController::startup_interstitial() {
-    static StartupHandler handler;
-    return handler;
+StartupHandler& ReaderXMLController::startup_interstitial() {
+    return engine::World::require_current().service<RunState>().startup_interstitial;
 }
 
 ReaderXMLController::ReaderXMLController() : encryption_password(ADGAME_CONFIG_PASSPHRASE) {}
@@ -57,7 +45,7 @@ void ReaderXMLController::awake() {
 }
 
 void ReaderXMLController::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void ReaderXMLController::start() {
@@ -131,14 +119,14 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
 }
 
 void ReaderXMLController::getAdValues() {
-    apply_document(xmlObj->document_element(), type_xml, *this, adorderhandler(),
+    apply_document(xmlObj->document_element(), type_xml, *this, world().service<RunState>().orders,
                    [this](const std::string& p) { return isapppresent(p); });
     parsing_done();
 }
 
 void ReaderXMLController::add_adorderHandler(int set_adorder,
                                              const std::string& set_adnetworkname) {
-    rebuild_order_list(adorderhandler(), set_adorder, set_adnetworkname);
+    rebuild_order_list(world().service<RunState>().orders, set_adorder, set_adnetworkname);
 }
 
 void ReaderXMLController::add_icon_inList() {
@@ -198,7 +186,7 @@ void ReaderXMLController::start_adscallerobj() {
 }
 
 void ReaderXMLController::show_startappadd() {
-    if (auto& handler = startup_interstitial()) handler(*this);
+    if (auto& handler = world().service<RunState>().startup_interstitial) handler(*this);
 }
 
 // ---- catalogue and image cache --------------------------------------------------------------
@@ -252,7 +240,19 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
             device::log("Icon not find.");
             co_return;
         }
-        if (!files.write_bytes(file, request->bytes())) {
+        // An answer that is no picture (an error page served with 200) would be kept for good:
+        // cache files are never refreshed. It counts as a failed fetch.
+        std::string why;
+        if (!decode_image(request->bytes(), link, &why)) {
+            device::log("Icon not find.");
+            device::log("promotion picture not decoded: " + link + ": " + why);
+            co_return;
+        }
+        // The write and its disk syncs happen off the frame loop; the filler goes on when the
+        // result is handed back on the loop.
+        auto write = files.write_bytes_async(file, request->bytes());
+        co_await engine::wait_done(write);
+        if (!write->ok()) {
             device::log("Icon not find.");
             co_return;
         }

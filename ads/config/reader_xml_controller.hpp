@@ -13,6 +13,8 @@
 
 #include "ads/config/config_values.hpp"
 #include "ads/config/order_lists.hpp"
+#include "ads/config/run_state.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -20,11 +22,9 @@ namespace ads {
 
 class ReaderXMLController : public engine::Component, public AdConfigValues {
   public:
-    static ReaderXMLController* instance;
+    inline static engine::LiveInstance<ReaderXMLController> instance;
     // The shared order lists of the run.
     static AdOrderHandler& adorderhandler();
-    // Starts a fresh run's store (tests that play several runs in one process).
-    static void reset_adorderhandler();
 
     ReaderXMLController();
     ~ReaderXMLController() override;
@@ -79,7 +79,7 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     // Start-up interstitial, scheduled 1.5 s after the packaged document on Android. Served by
     // the mediation layer's start-up handler when one is registered.
     void show_startappadd();
-    using StartupHandler = std::function<void(ReaderXMLController&)>;
+    using StartupHandler = ads::StartupHandler;
     static StartupHandler& startup_interstitial();
 
     // Cross-promotion cache fillers.

@@ -30,7 +30,7 @@ AdRequest default_request() {
 }
 
 void hide_applovin_banner() {
-    if (auto* a = AdsApplovinEventHandler::instance) a->hidebanner();
+    if (auto* a = AdsApplovinEventHandler::instance.get()) a->hidebanner();
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void Adscaller::describe(engine::Describer<Adscaller>& d) {
 
 void Adscaller::awake() {
     instance = this;
-    AdsCallerLink::instance() = this;
+    world().service<RunState>().caller = this;
     world().keep_alive(&game_object());
     startupadscaller();
     request_admob_mediumrectangle();
@@ -78,8 +78,8 @@ void Adscaller::start() {
 }
 
 void Adscaller::on_destroy() {
-    if (instance == this) instance = nullptr;
-    if (AdsCallerLink::instance() == this) AdsCallerLink::instance() = nullptr;
+    instance.withdraw(this);
+    if (auto& link = world().service<RunState>().caller; link == this) link = nullptr;
     // The shared video object outlives this component; the views and interstitials do not.
     detach_video_handlers();
     bannerView.reset();
@@ -113,7 +113,7 @@ bool Adscaller::placement_skipped(bool AdConfigValues::*placement_switch) const 
 }
 
 void Adscaller::ask_interstitial(int order_list) {
-    if (auto* m = MainAdsManagerController::instance) m->show_AD_Inster_NOW(order_list);
+    if (auto* m = MainAdsManagerController::instance.get()) m->show_AD_Inster_NOW(order_list);
 }
 
 // ---- placement hooks ------------------------------------------------------------------------
@@ -158,7 +158,7 @@ void Adscaller::on_exit_AD() {
 
 void Adscaller::show_smartbanner() {
     if (ads_removed() || !on_android()) return;
-    auto* fb = FB_BannerEventHandler::instance;
+    auto* fb = FB_BannerEventHandler::instance.get();
     if (fb && !fb->is_baner_on) fb->load_Banner();
 }
 
@@ -168,7 +168,7 @@ void Adscaller::request_smartbanner() {
 }
 
 void Adscaller::hide_smartbanner() {
-    if (auto* fb = FB_BannerEventHandler::instance) fb->ondestroy_Banner();
+    if (auto* fb = FB_BannerEventHandler::instance.get()) fb->ondestroy_Banner();
     hide_admob_smartbanner();
     hide_applovin_banner();
 }
@@ -206,14 +206,14 @@ void Adscaller::hide_admob_smartbanner() {
 namespace {
 // The top banner is one slot: the Audience Network link holds it while its banner is on.
 bool audience_banner_on() {
-    auto* fb = FB_BannerEventHandler::instance;
+    auto* fb = FB_BannerEventHandler::instance.get();
     return fb && fb->is_baner_on;
 }
 }  // namespace
 
 void Adscaller::banner_loaded() {
     hide_applovin_banner();
-    if (auto* irns = Ads_IrnSHandler::instance) irns->hidebanner();
+    if (auto* irns = Ads_IrnSHandler::instance.get()) irns->hidebanner();
     checkingbanad = false;
     checkisbanner = true;
     // A load asked for by an earlier Audience Network failure may answer after a later
@@ -227,7 +227,7 @@ void Adscaller::banner_failed(const std::string& message) {
     checkisbanner = false;
     // A stale failure (the Audience Network banner has come up since) does not pass the slot on.
     if (!audience_banner_on())
-        if (auto* irns = Ads_IrnSHandler::instance) irns->loadbanner();
+        if (auto* irns = Ads_IrnSHandler::instance.get()) irns->loadbanner();
     device::log("HandleFailedToReceiveAd event received with message: " + message);
 }
 
@@ -417,7 +417,7 @@ void Adscaller::video_closed() {
 }
 
 void Adscaller::video_rewarded(const std::string&, double) {
-    if (auto* m = MainAdsManagerController::instance) m->give_Reward();
+    if (auto* m = MainAdsManagerController::instance.get()) m->give_Reward();
 }
 
 void Adscaller::video_left_application() {

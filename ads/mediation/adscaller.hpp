@@ -13,6 +13,7 @@
 
 #include "ads/config/adscaller_link.hpp"
 #include "ads/config/config_values.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/admob.hpp"
 #include "platform/sdk/journal.hpp"
@@ -21,7 +22,7 @@ namespace ads {
 
 class Adscaller : public engine::Component, public AdsCallerLink {
   public:
-    inline static Adscaller* instance = nullptr;
+    inline static engine::LiveInstance<Adscaller> instance;
 
     // The top banner and the medium rectangle, each replaced at its next request; the newest
     // interstitial; the network's one shared rewarded-video object (taken at the first video

@@ -3,13 +3,8 @@
 #include "ads/config/order_lists.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/audience/fb_event_handler.hpp"
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-#include "ads/networks/ironsource/ads_irns_handler.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 
@@ -19,11 +14,25 @@ namespace {
 // A fallback call ends after at most this many passes whatever the counters say; with the
 // fixed total of two attempts it never takes more than two.
 constexpr int kMaxFallbackPasses = 8;
+
+bool house_ad_ready(engine::World& world) {
+    auto* rc = ReaderXMLController::instance.in(world);
+    return rc && rc->is_ParsingDone && (rc->fullinters_iterate || rc->fullinters_firstload);
+}
+
+void show_house_ad(engine::World& world) {
+    if (auto* a = Adscaller::instance.in(world)) a->hide_smartbanner();
+    world.load_scene("FullScrenInstertitial", engine::LoadMode::Additive);
+}
 }  // namespace
 
+void register_house_ad() {
+    NetworkTable::global().add("myinster", AdKind::Interstitial,
+                               {&house_ad_ready, &show_house_ad, nullptr});
+}
+
 MainAdsManagerController::RewardEvent& MainAdsManagerController::videocomplete() {
-    static RewardEvent event;
-    return event;
+    return engine::World::require_current().service<RunState>().videocomplete;
 }
 
 void MainAdsManagerController::describe(engine::Describer<MainAdsManagerController>& d) {
@@ -39,258 +48,65 @@ void MainAdsManagerController::start() {
 }
 
 void MainAdsManagerController::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 bool MainAdsManagerController::ads_removed() const {
-    return ReaderXMLController::instance && ReaderXMLController::instance->Ads_Purchase;
+    auto* rc = ReaderXMLController::instance.in(world());
+    return rc && rc->Ads_Purchase;
 }
 
 std::string MainAdsManagerController::get_NetworkName(int adorder, int tempadordernumber) const {
-    return order_token(ReaderXMLController::adorderhandler(), adorder, tempadordernumber);
+    return order_token(world().service<RunState>().orders, adorder, tempadordernumber);
+}
+
+// The one walk of both request kinds: tokens are read in place, position by position, and the
+// walk stops where get_NetworkName would give "null".
+bool MainAdsManagerController::walk_order(int adorder, AdKind kind) {
+    engine::World& w = world();
+    const AdOrderHandler& orders = w.service<RunState>().orders;
+    const NetworkTable& table = NetworkTable::global();
+    for (int n = 0;; ++n) {
+        const std::string* name = find_order_token(orders, adorder, n);
+        if (!name || *name == "null") return false;
+        if (table.show(*name, kind, w)) return true;
+    }
 }
 
 void MainAdsManagerController::show_AD_Inster_NOW(int AdOrder) {
     if (ads_removed()) return;
-    // Tokens are read in place (no copy per position); the walk stops where get_NetworkName
-    // would give "null".
-    const AdOrderHandler& orders = ReaderXMLController::adorderhandler();
-    for (int n = 0;; ++n) {
-        const std::string* name = find_order_token(orders, AdOrder, n);
-        if (!name || *name == "null") break;
-        if (show_inster_on(*name)) return;
-    }
-    last_insterAd(AdOrder);
+    if (!walk_order(AdOrder, AdKind::Interstitial)) last_insterAd(AdOrder);
 }
 
 void MainAdsManagerController::show_AD_Video() {
     if (ads_removed()) return;
-    int n = 0;
-    for (std::string name = get_NetworkName(3, 0); name != "null"; name = get_NetworkName(3, ++n))
-        if (show_AD_NetworkVideo(name)) return;
-    if (auto* sa = StartAppEventHandler::instance) sa->request_rewardvideo();
+    if (walk_order(3, AdKind::Video)) return;
+    if (auto* sa = StartAppEventHandler::instance.in(world())) sa->request_rewardvideo();
 }
 
 bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) {
-    return show_inster_on(name);
-}
-
-// Every interstitial walk goes through here once per token: pick by length first, so a
-// token is compared with one or two names instead of up to nine.
-bool MainAdsManagerController::show_inster_on(std::string_view name) {
-    switch (name.size()) {
-        case 2:
-            if (name == "fb") return show_FB_Inster();
-            if (name == "cb") return show_CB_Inster();
-            return false;
-        case 4:
-            return name == "irns" && show_IrnS_Inster();
-        case 5:
-            return name == "admob" && show_Admob_Inster();
-        case 7:
-            return name == "unityad" && show_Unity_Inster();
-        case 8:
-            switch (name[0]) {
-                case 'a':
-                    if (name == "adcolony") return show_Adcolony_Inster();
-                    if (name == "applovin") return show_Applovin_Inster();
-                    return false;
-                case 's':
-                    return name == "startapp" && show_Startapp_Inster();
-                case 'm':
-                    return name == "myinster" && show_My_Inster();
-                default:
-                    return false;
-            }
-        default:
-            return false;
-    }
+    return show_on(name, AdKind::Interstitial);
 }
 
 bool MainAdsManagerController::show_AD_NetworkVideo(const std::string& name) {
-    if (name == "admob") return show_Admob_Video();
-    if (name == "unityad") return show_Unity_Video();
-    if (name == "adcolony") return show_Adcolony_Video();
-    if (name == "irns") return show_Irns_Video();
-    if (name == "applovin") return show_Applovin_Video();
-    if (name == "cb") return show_CB_Video();
-    return false;
+    return show_on(name, AdKind::Video);
 }
 
-// ---- interstitial show operations: a missing adapter counts as not ready ---------------------
-
-bool MainAdsManagerController::show_Admob_Inster() {
-    auto* a = Adscaller::instance;
-    if (!a) return false;
-    if (a->checkisinterstitial) {
-        a->show_AdmobInsterstitial();
-        return true;
-    }
-    a->RequestInterstitial();
-    return false;
+bool MainAdsManagerController::show_on(std::string_view token, AdKind kind) {
+    return NetworkTable::global().show(token, kind, world());
 }
-
-bool MainAdsManagerController::show_FB_Inster() {
-    auto* a = FBEventHandler::instance;
-    if (!a) return false;
-    if (a->is_Available_Interest) {
-        a->ShowInterstitial();
-        return true;
-    }
-    a->LoadInterstitial();
-    return false;
-}
-
-bool MainAdsManagerController::show_Unity_Inster() {
-    auto* a = UnityAdsEventHandler::instance;
-    if (!a || !a->is_interestitialAD_Available()) return false;
-    a->show_Interst_Ad();
-    return true;
-}
-
-bool MainAdsManagerController::show_Adcolony_Inster() {
-    auto* a = AdColonyAdsEventHandler::instance;
-    if (!a) return false;
-    if (a->is_Available_interst) {
-        a->PlayAd();
-        return true;
-    }
-    a->RequestAd();
-    return false;
-}
-
-bool MainAdsManagerController::show_Applovin_Inster() {
-    auto* a = AdsApplovinEventHandler::instance;
-    if (!a) return false;
-    if (a->is_AvailableInstertitial()) {
-        a->ShowInterstitial();
-        return true;
-    }
-    a->requestInterstitial();
-    return false;
-}
-
-bool MainAdsManagerController::show_Startapp_Inster() {
-    auto* a = StartAppEventHandler::instance;
-    if (!a) return false;
-    if (a->is_Available_Interest) {
-        a->show_Interestad();
-        return true;
-    }
-    a->request_interest();
-    return false;
-}
-
-bool MainAdsManagerController::show_My_Inster() {
-    if (!house_ad_available()) return false;
-    show_house_ad();
-    return true;
-}
-
-bool MainAdsManagerController::show_IrnS_Inster() {
-    auto* a = Ads_IrnSHandler::instance;
-    if (!a) return false;
-    if (a->interstitial_ready()) {
-        a->show_instertitial();
-        return true;
-    }
-    a->load_instertital();
-    return false;
-}
-
-bool MainAdsManagerController::show_CB_Inster() {
-    auto* a = AdsChartboostController::instance;
-    if (!a) return false;
-    if (a->is_AvailableInstertitial()) {
-        a->show_instertitial();
-        return true;
-    }
-    a->load_instertital();
-    return false;
-}
-
-// ---- rewarded show operations ---------------------------------------------------------------
-
-bool MainAdsManagerController::show_Admob_Video() {
-    auto* a = Adscaller::instance;
-    if (!a) return false;
-    if (a->checkisvideo) {
-        a->show_AdmobVideo();
-        return true;
-    }
-    a->RequestVideo();
-    return false;
-}
-
-bool MainAdsManagerController::show_Unity_Video() {
-    auto* a = UnityAdsEventHandler::instance;
-    if (!a || !a->is_VideoAD_Available()) return false;
-    a->show_RewardVideo_Ad();
-    return true;
-}
-
-bool MainAdsManagerController::show_Adcolony_Video() {
-    auto* a = AdColonyAdsEventHandler::instance;
-    if (!a) return false;
-    if (a->is_Available_video) {
-        a->Play_VideoAd();
-        return true;
-    }
-    a->Adcolony_Videoads();
-    return false;
-}
-
-bool MainAdsManagerController::show_Irns_Video() {
-    auto* a = Ads_IrnSHandler::instance;
-    if (!a) return false;
-    if (a->rewarded_video_available()) {
-        a->show_rewardedvideo();
-        return true;
-    }
-    a->load_rewardedvideo();
-    return false;
-}
-
-bool MainAdsManagerController::show_Applovin_Video() {
-    auto* a = AdsApplovinEventHandler::instance;
-    if (!a) return false;
-    if (a->is_AvailablerewardedVideo()) {
-        a->ShowRewardedInterstitial();
-        return true;
-    }
-    a->requestRewardedInsterstitial();
-    return false;
-}
-
-bool MainAdsManagerController::show_CB_Video() {
-    auto* a = AdsChartboostController::instance;
-    if (!a) return false;
-    if (a->is_Chartboost_VideoAvailable()) {
-        a->show_rewardedvideo();
-        return true;
-    }
-    a->load_rewardedvideo();
-    return false;
-}
-
-// ---- house ad and fallback ------------------------------------------------------------------
 
 bool MainAdsManagerController::house_ad_available() const {
-    auto* rc = ReaderXMLController::instance;
-    return rc && rc->is_ParsingDone && (rc->fullinters_iterate || rc->fullinters_firstload);
-}
-
-void MainAdsManagerController::show_house_ad() {
-    if (auto* a = Adscaller::instance) a->hide_smartbanner();
-    world().load_scene("FullScrenInstertitial", engine::LoadMode::Additive);
+    return house_ad_ready(world());
 }
 
 void MainAdsManagerController::totalAddnetwork_traverse() {
-    if (house_ad_available()) show_house_ad();
+    if (house_ad_ready(world())) show_house_ad(world());
 }
 
 void MainAdsManagerController::last_insterAd(int /*adorder*/) {
-    auto* rc = ReaderXMLController::instance;
+    engine::World& w = world();
+    auto* rc = ReaderXMLController::instance.in(w);
     auto finish = [this] {
         count_attempts = 0;
         totalAddnetwork_traverse();
@@ -299,8 +115,8 @@ void MainAdsManagerController::last_insterAd(int /*adorder*/) {
         if (count_Adnetwork == 0) {
             count_Adnetwork = 1;
             if (rc && rc->is_ParsingDone) {
-                if (house_ad_available()) {
-                    show_house_ad();
+                if (house_ad_ready(w)) {
+                    show_house_ad(w);
                     return;
                 }
             } else if (++count_attempts == total_attempt) {
@@ -309,7 +125,7 @@ void MainAdsManagerController::last_insterAd(int /*adorder*/) {
         }
         if (count_Adnetwork == 1) {
             count_Adnetwork = 2;
-            auto* sa = StartAppEventHandler::instance;
+            auto* sa = StartAppEventHandler::instance.in(w);
             if (sa && sa->is_Available_Interest) {
                 sa->show_Interestad();
                 return;
@@ -329,11 +145,12 @@ void MainAdsManagerController::last_insterAd(int /*adorder*/) {
 
 void MainAdsManagerController::give_Reward() {
     device::log("Manager Controller Give Reward.");
-    if (!videocomplete().empty()) videocomplete().raise(nullptr, nullptr);
+    auto& event = world().service<RunState>().videocomplete;
+    if (!event.empty()) event.raise(nullptr, nullptr);
 }
 
 void MainAdsManagerController::removeall_rewardevent() {
-    videocomplete().clear();
+    world().service<RunState>().videocomplete.clear();
 }
 
 }  // namespace ads

@@ -7,17 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "ads/config/run_state.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "platform/engine/event.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 class MainAdsManagerController : public engine::Component {
   public:
-    inline static MainAdsManagerController* instance = nullptr;
+    inline static engine::LiveInstance<MainAdsManagerController> instance;
 
-    // Reward event: (sender, event arguments), both null when raised by give_Reward().
-    using RewardEvent = engine::Event<const void*, const void*>;
+    // Reward event: (sender, event arguments), both null when raised by give_Reward(). One
+    // per run, like the order lists.
+    using RewardEvent = ads::RewardEvent;
     static RewardEvent& videocomplete();
 
     int count_Adnetwork = 0;  // fallback phase: 0 house ad next, 1 StartApp next, 2 pass over
@@ -40,29 +44,29 @@ class MainAdsManagerController : public engine::Component {
     void totalAddnetwork_traverse();
 
     // One show operation per network and ad kind: true when the network was asked to show.
-    bool show_Admob_Inster();
-    bool show_FB_Inster();
-    bool show_Unity_Inster();
-    bool show_Adcolony_Inster();
-    bool show_Applovin_Inster();
-    bool show_Startapp_Inster();
-    bool show_My_Inster();
-    bool show_IrnS_Inster();
-    bool show_CB_Inster();
-    bool show_Admob_Video();
-    bool show_Unity_Video();
-    bool show_Adcolony_Video();
-    bool show_Irns_Video();
-    bool show_Applovin_Video();
-    bool show_CB_Video();
+    // The networks' own registrations say what each one does.
+    bool show_Admob_Inster() { return show_on("admob", AdKind::Interstitial); }
+    bool show_FB_Inster() { return show_on("fb", AdKind::Interstitial); }
+    bool show_Unity_Inster() { return show_on("unityad", AdKind::Interstitial); }
+    bool show_Adcolony_Inster() { return show_on("adcolony", AdKind::Interstitial); }
+    bool show_Applovin_Inster() { return show_on("applovin", AdKind::Interstitial); }
+    bool show_Startapp_Inster() { return show_on("startapp", AdKind::Interstitial); }
+    bool show_My_Inster() { return show_on("myinster", AdKind::Interstitial); }
+    bool show_IrnS_Inster() { return show_on("irns", AdKind::Interstitial); }
+    bool show_CB_Inster() { return show_on("cb", AdKind::Interstitial); }
+    bool show_Admob_Video() { return show_on("admob", AdKind::Video); }
+    bool show_Unity_Video() { return show_on("unityad", AdKind::Video); }
+    bool show_Adcolony_Video() { return show_on("adcolony", AdKind::Video); }
+    bool show_Irns_Video() { return show_on("irns", AdKind::Video); }
+    bool show_Applovin_Video() { return show_on("applovin", AdKind::Video); }
+    bool show_CB_Video() { return show_on("cb", AdKind::Video); }
 
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;
 
   private:
-    bool show_inster_on(std::string_view networkname);
-    void show_house_ad();
+    bool show_on(std::string_view token, AdKind kind);
+    bool walk_order(int adorder, AdKind kind);
     bool ads_removed() const;
 };
-
 }  // namespace ads

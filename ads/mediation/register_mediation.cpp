@@ -7,8 +7,12 @@
 
 namespace ads {
 
+// The house ad's row, next to the fallback sequence that also shows it.
+void register_house_ad();
+
 void register_mediation_types() {
     register_adscaller_types();
+    register_house_ad();
     auto& r = engine::TypeRegistry::global();
     r.add<MainAdsManagerController>("MainAdsManagerController");
     r.add<RewardedVideoCaller>("RewardedVideoCaller");

@@ -11,19 +11,20 @@ namespace ads {
 // The reward event outlives scenes; a button that goes with its scene takes its subscription
 // with it, so a later reward never reaches a destroyed counter.
 void RewardedVideoCaller::on_destroy() {
-    MainAdsManagerController::videocomplete().remove(this, &RewardedVideoCaller::increasetext);
+    world().service<RunState>().videocomplete.remove(this, &RewardedVideoCaller::increasetext);
 }
 
 // The button is a placement of its own: its request and every reward it pays are journalled
 // under "placement", as the interstitial hooks are, so a run report can pair them.
 void RewardedVideoCaller::showvideo() {
     world().service<sdk::Journal>().record("placement", "showvideo", {"order 3"});
-    auto* controller = MainAdsManagerController::instance;
+    auto& videocomplete = world().service<RunState>().videocomplete;
+    auto* controller = MainAdsManagerController::instance.in(world());
     if (controller)
         controller->removeall_rewardevent();
     else
-        MainAdsManagerController::videocomplete().clear();
-    MainAdsManagerController::videocomplete().add(this, &RewardedVideoCaller::increasetext);
+        videocomplete.clear();
+    videocomplete.add(this, &RewardedVideoCaller::increasetext);
     if (controller) controller->show_AD_Video();
 }
 

@@ -1,6 +1,6 @@
 #include "ads/promo/catalogue_picture.hpp"
 
-#include "ads/promo/image_decode.hpp"
+#include "ads/config/image_decode.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 
@@ -34,6 +34,10 @@ engine::Routine load_catalogue_picture(device::Device& device, std::string cache
             co_return;
         }
         decode_into(result, *bytes, cache_file);
+        // Cache files are never refreshed, so one that does not decode (a server's error page
+        // cached by an older version, a damaged disk) would break this picture for good.
+        if (result.outcome == PictureLoad::Outcome::NotDecoded && files.remove(cache_file))
+            result.detail += "; removed it so the next load fetches the picture again";
         co_return;
     }
     auto request = device.fetch().get(url);
@@ -45,8 +49,9 @@ engine::Routine load_catalogue_picture(device::Device& device, std::string cache
     }
     decode_into(result, request->bytes(), url);
     if (result.outcome != PictureLoad::Outcome::Shown) co_return;
-    // The picture is shown even when the cache cannot take it; the file system logs why.
-    files.write_bytes(cache_file, request->bytes());
+    // Written away from the frame loop; the picture is shown either way, and a write that
+    // fails is logged when the file system hands its result over.
+    files.write_bytes_async(cache_file, request->bytes());
 }
 
 void log_failed_picture(const PictureLoad& result) {

@@ -27,8 +27,9 @@ struct PictureLoad {
 };
 
 // Reads `cache_file` when it exists, else downloads `url`. Downloaded bytes are written to the
-// cache exactly as they came, but only when they decode: a broken download written there would
-// be used unchecked for good, since cache files are never refreshed. A cached file completes at
+// cache exactly as they came, but only when they decode, and a cached file that does not decode
+// is removed: either would otherwise be used for good, since cache files are never refreshed.
+// The cache write happens off the frame loop and is not waited for. A cached file completes at
 // once; only a download waits.
 engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file,
                                        std::string url, PictureLoad& result);

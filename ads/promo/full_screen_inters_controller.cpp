@@ -23,7 +23,7 @@ void FullScreen_IntersController::awake() {
 
 void FullScreen_IntersController::on_enable() {
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
-    auto* rc = ReaderXMLController::instance;
+    auto* rc = ReaderXMLController::instance.get();
     if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
@@ -56,7 +56,7 @@ void FullScreen_IntersController::on_CloseButton() {
     // A second close (the back key and the button in one frame) would ask for a second banner
     // and unload a scene that is already going.
     if (unloading_ && !unloading_->done) return;
-    if (auto* caller = Adscaller::instance) caller->request_smartbanner();
+    if (auto* caller = Adscaller::instance.get()) caller->request_smartbanner();
     unload_own_scene();
 }
 
@@ -66,7 +66,7 @@ void FullScreen_IntersController::unload_own_scene() {
 }
 
 engine::Routine FullScreen_IntersController::LoadSave_Icon_Routine() {
-    auto* rc = ReaderXMLController::instance;
+    auto* rc = ReaderXMLController::instance.get();
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),

@@ -43,7 +43,7 @@ shooter::FPSPlayer* live_player(engine::World& w) {
 }  // namespace
 
 MissionState mission_state(engine::World& world) {
-    auto* gm = game::GameManager::Instance;
+    auto* gm = game::GameManager::Instance.get();
     if (!gm || gm->game_object().destroyed()) return MissionState::None;
     if (gm->levelfaile && gm->levelfaile->active_self()) return MissionState::Failed;
     if (gm->levevcompletee && gm->levevcompletee->active_self()) return MissionState::Complete;

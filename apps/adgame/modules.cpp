@@ -1,7 +1,6 @@
 // Where the modules meet the runner: every component type scene data may name, and every step
 // kind scenarios may use. A module that brings either is hooked in here, and nowhere else.
 
-#include "ads/config/mainplayprefab.hpp"
 #include "ads/register_ads.hpp"
 #include "apps/adgame/ad_steps.hpp"
 #include "apps/adgame/game_steps.hpp"
@@ -9,9 +8,7 @@
 #include "apps/adgame/session.hpp"
 #include "game/demo/demo.hpp"
 #include "game/menus/menus.hpp"
-#include "game/menus/title_menu.hpp"
 #include "game/menus/widgets.hpp"
-#include "game/mission/game_manager.hpp"
 #include "game/mission/mission.hpp"
 #include "game/mission/motion.hpp"
 #include "platform/engine/camera.hpp"
@@ -38,12 +35,6 @@ void register_all_types() {
     game::register_motion_types();
     game::register_widget_types();
     game::register_menus_types();
-}
-
-void reset_run_state() {
-    ads::Mainplayprefab::reset_for_new_run();
-    game::MainMenuz::firstcheck = false;
-    game::GameManager::next = false;
 }
 
 StepRegistry default_step_registry() {

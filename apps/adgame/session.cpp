@@ -63,7 +63,6 @@ Session::Session(SessionOptions options)
       max_seconds_(options.max_seconds),
       ad_profile_(options.ad_profile) {
     register_all_types();
-    reset_run_state();
     device::Log::global().add_sink(capture_);
 
     data_dir_ = from_working_dir(options.data_dir);
@@ -157,15 +156,15 @@ StepOutcome Session::cap_failure() const {
                              " of clock time (--max-seconds)");
 }
 
-// One frame of the headless run. Game time is virtual but transfers take real time: a frame
-// that leaves a transfer in flight waits for it (bounded by the fetch's own timeouts), so a
-// fetch costs the game one frame however fast the machine is, and runs are repeatable.
+// One frame of the headless run. Game time is virtual but transfers and background file
+// writes take real time: a frame that leaves one in flight waits for it (bounded by the
+// fetch's own timeouts), so each costs the game one frame however fast the machine is, and
+// runs are repeatable.
 void Session::frame() {
     world_->tick();
-    auto& fetch = device_->fetch();
-    while (fetch.pending() > 0) {
+    while (device_->pending() > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-        fetch.poll();
+        device_->poll();
     }
 }
 

@@ -47,11 +47,6 @@ std::optional<device::RuntimePlatform> platform_named(std::string_view name);
 // apps/adgame/modules.cpp). Sessions call it themselves.
 void register_all_types();
 
-// A session is one run of the app: the class-wide values that live for a run (the start-up
-// object's first pass, the title screen's first Play, the mission's "Next" flag) start afresh.
-// Sessions call it themselves.
-void reset_run_state();
-
 class Session {
   public:
     explicit Session(SessionOptions options);

@@ -42,7 +42,7 @@ void BM_InterstitialWalk_NineTokensNoneReady(benchmark::State& state) {
         return;
     }
     w.run(2);  // every first load has failed by now
-    auto* controller = ads::MainAdsManagerController::instance;
+    auto* controller = ads::MainAdsManagerController::instance.get();
     if (!controller) {
         state.SkipWithError("no mediation controller");
         return;

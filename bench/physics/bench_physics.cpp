@@ -1,40 +1,41 @@
-// Cost of one physics step and of ray casts, at the object counts of a busy level: the figures
-// tell how much of a 16 ms frame the physics hook takes on the device.
+// Cost of one physics step, of ray casts and of loading a level's colliders, at the object
+// counts of a busy level: the figures tell how much of a 16 ms frame the physics hook takes on
+// the device. The same scenes run through the reference engine in bullet_reference.cpp, so one
+// run prints both side by side.
 
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <memory>
 #include <vector>
 
+#include "bench/physics/scene.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics.hpp"
 
 namespace {
 
 using engine::Vec3;
+using namespace physicsbench;
 
-// A floor, `statics` scenery boxes spread over it and `bodies` bodies resting or falling.
-void populate(engine::World& w, int statics, int bodies) {
-    std::mt19937 gen(2026);
-    std::uniform_real_distribution<float> spread(-50, 50), turn(0, 360);
+void populate(engine::World& w, const Scene& scene) {
     auto* floor = w.create_object("Floor");
     floor->transform().set_position({0, -0.5f, 0});
-    floor->add_component<physics::BoxCollider>()->size = {120, 1, 120};
-    for (int i = 0; i < statics; ++i) {
+    floor->add_component<physics::BoxCollider>()->size = {2 * kFloorHalf, 1, 2 * kFloorHalf};
+    for (const Crate& c : scene.crates) {
         auto* o = w.create_object("Crate");
-        o->transform().set_position({spread(gen), 1, spread(gen)});
-        o->transform().set_euler_angles({0, turn(gen), 0});
+        o->transform().set_position({c.x, 1, c.z});
+        o->transform().set_euler_angles({0, c.yaw_degrees, 0});
         o->add_component<physics::BoxCollider>()->size = {2, 2, 2};
     }
-    for (int i = 0; i < bodies; ++i) {
+    for (const Body& b : scene.bodies) {
         auto* o = w.create_object("Body");
-        o->transform().set_position({spread(gen), 1.0f + static_cast<float>(i % 5), spread(gen)});
-        if (i % 2) {
+        o->transform().set_position({b.x, b.y, b.z});
+        if (b.capsule) {
             auto* c = o->add_component<physics::CapsuleCollider>();
-            c->radius = 0.4f;
-            c->height = 1.8f;
+            c->radius = kCapsuleRadius;
+            c->height = kCapsuleHeight;
         } else {
-            o->add_component<physics::SphereCollider>()->radius = 0.3f;
+            o->add_component<physics::SphereCollider>()->radius = kSphereRadius;
         }
         o->add_component<physics::Rigidbody>();
     }
@@ -42,30 +43,94 @@ void populate(engine::World& w, int statics, int bodies) {
 
 void BM_Step(benchmark::State& state) {
     engine::World w;
-    populate(w, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    populate(w, make_scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     w.run_frames(120);  // let the bodies land: a resting level is the common case
     for (auto _ : state) w.tick();
+    state.counters["contacts"] =
+        static_cast<double>(w.service<physics::PhysicsWorld>().contact_count());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Step)
     ->Args({100, 20})
     ->Args({400, 50})
     ->Args({1000, 100})
+    ->Args({4000, 400})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
     engine::World w;
-    populate(w, static_cast<int>(state.range(0)), 0);
+    populate(w, make_scene(static_cast<int>(state.range(0)), 0));
     auto& physics = w.service<physics::PhysicsWorld>();
-    std::mt19937 gen(7);
-    std::uniform_real_distribution<float> dir(-1, 1);
-    std::vector<Vec3> dirs(256);
-    for (auto& d : dirs) d = {dir(gen), dir(gen) * 0.2f, dir(gen)};
-    std::size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(physics.raycast({0, 1.6f, 0}, dirs[i++ % dirs.size()]));
+    const auto rays = make_rays();
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ % rays.size()];
+        auto hit = physics.raycast({kEyeX, kEyeY, kEyeZ}, {r.dx, r.dy, r.dz}, kRayLength);
+        hits += hit.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(i);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Raycast)->Arg(100)->Arg(400)->Arg(1000);
+BENCHMARK(BM_Raycast)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A sphere swept like a thrown grenade, through the same crowd the rays cross.
+void BM_SphereCast(benchmark::State& state) {
+    engine::World w;
+    populate(w, make_scene(static_cast<int>(state.range(0)), 0));
+    auto& physics = w.service<physics::PhysicsWorld>();
+    const auto rays = make_rays();
+    const physics::Shape ball =
+        physics::RoundShape{{kEyeX, kEyeY, kEyeZ}, {kEyeX, kEyeY, kEyeZ}, 0.1f};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Ray& r = rays[i++ % rays.size()];
+        benchmark::DoNotOptimize(physics.shape_cast(ball, {r.dx, r.dy, r.dz}, 30));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SphereCast)->Arg(1000)->Arg(10000);
+
+// A level's objects, one collider each, joining the physics world as the level loads and
+// leaving it as the level is unloaded. Should grow linearly with the count. The same objects
+// without colliders tell the engine's share apart.
+void scene_load(benchmark::State& state, bool with_colliders) {
+    const Scene scene = make_scene(static_cast<int>(state.range(0)), 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<engine::World>();
+        w->service<physics::PhysicsWorld>();
+        state.ResumeTiming();
+        for (const Crate& c : scene.crates) {
+            auto* o = w->create_object("Crate");
+            o->transform().set_position({c.x, 1, c.z});
+            if (with_colliders) o->add_component<physics::BoxCollider>()->size = {2, 2, 2};
+        }
+        for (auto* o : w->root_objects()) o->set_active(false);  // leaving, one by one
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_SceneLoad(benchmark::State& state) {
+    scene_load(state, true);
+}
+void BM_SceneLoadWithoutColliders(benchmark::State& state) {
+    scene_load(state, false);
+}
+BENCHMARK(BM_SceneLoad)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_SceneLoadWithoutColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

@@ -54,10 +54,10 @@ void MainMenuuu::start() {
     auto& store = world().device().settings();
     // A text or negative value (a damaged store) reads as "nothing unlocked yet".
     if (store.get_int("MaxPlayed") <= 0) store.set_int("MaxPlayed", 1);
-    if (GameManager::next) {
+    if (bool& next = GameManager::next.in(world())) {
         set_active(MainCanvas, false);
         set_active(levelpanel, true);
-        GameManager::next = false;
+        next = false;
     }
     UpdatGui();
 }

@@ -57,11 +57,12 @@ void MainMenuz::showbutton() {
 
 void MainMenuz::Play() {
     click_sound();
-    if (firstcheck) {
+    bool& played = firstcheck.in(world());
+    if (played) {
         playnextscene();
         return;
     }
-    firstcheck = true;
+    played = true;
     set_active(loading, true);
     // A delayed call rather than a timed sequence: it must survive the loading screen or a
     // panel switching this object off, and it still halts with the game clock.
@@ -75,7 +76,7 @@ void MainMenuz::playnextscene() {
 
 void MainMenuz::MoreApps() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance)
+    if (auto* c = ads::ReaderXMLController::instance.get())
         c->moreapps_Link();
     else
         device::log("title screen: no configuration controller, more-apps link not opened");
@@ -83,14 +84,14 @@ void MainMenuz::MoreApps() {
 
 void MainMenuz::RateUs() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance)
+    if (auto* c = ads::ReaderXMLController::instance.get())
         c->rateus_Link();
     else
         device::log("title screen: no configuration controller, rate-us link not opened");
 }
 
 void MainMenuz::Exit() {
-    if (auto* a = ads::Adscaller::instance) a->on_exit_AD();
+    if (auto* a = ads::Adscaller::instance.get()) a->on_exit_AD();
     click_sound();
     set_active(dialogexit, true);
     set_title_buttons(false);

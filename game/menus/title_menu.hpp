@@ -2,9 +2,11 @@
 // The title screen: Play, More apps, Rate us and Exit, with an exit dialog. The first Play of a
 // run shows the loading screen for ten seconds before the level menu; later ones go at once.
 
+#include "game/mission/run_state.hpp"
 #include "platform/engine/audio_source.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace game {
@@ -12,7 +14,7 @@ namespace game {
 class MainMenuz : public engine::Component {
   public:
     // Play has been pressed once in this run of the app (the loading pause happens once).
-    inline static bool firstcheck = false;
+    inline static engine::WorldValue<RunState, bool, &RunState::firstcheck> firstcheck;
 
     engine::GameObject* dialogexit = nullptr;
     engine::GameObject* btplay = nullptr;

@@ -74,14 +74,14 @@ void CivilController::start() {
     // A level with an actor starts unhalted, whatever the scene before left behind.
     world().set_time_scale(1);
     start_coroutine("setmsg");
-    if (!inst) inst = this;
+    if (!inst.in(world())) inst = this;
     helicopp = game_object().get_component<physics::Rigidbody>();
     MoveTowords = true;
 }
 
 void CivilController::on_destroy() {
     // The actor destroys itself after its release; a dangling handle would outlive it.
-    if (inst == this) inst = nullptr;
+    inst.withdraw(this);
 }
 
 void CivilController::update() {
@@ -144,11 +144,11 @@ void removebodyy::describe(engine::Describer<removebodyy>& d) {
 }
 
 void removebodyy::start() {
-    if (!Instance) Instance = this;
+    if (!Instance.in(world())) Instance = this;
 }
 
 void removebodyy::on_destroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.withdraw(this);
 }
 
 void removebodyy::terror() {

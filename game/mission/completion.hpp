@@ -4,6 +4,7 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/physics/colliders.hpp"
@@ -42,7 +43,7 @@ class CivilController : public engine::Component {
     static constexpr double kReleaseDelay = 3.0;  // scaled seconds from rgdoff() to completion
 
     // The first actor that ran.
-    inline static CivilController* inst = nullptr;
+    inline static engine::LiveInstance<CivilController> inst;
 
     bool MoveTowords = false;
     float speed = 0;
@@ -68,7 +69,7 @@ class CivilController : public engine::Component {
 // A hideable object with a class-wide handle, for level content to switch off.
 class removebodyy : public engine::Component {
   public:
-    inline static removebodyy* Instance = nullptr;
+    inline static engine::LiveInstance<removebodyy> Instance;
     bool remove = false;
 
     static void describe(engine::Describer<removebodyy>& d);

@@ -47,7 +47,7 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
 }
 
 void GameManager::awake() {
-    if (Instance) return;
+    if (Instance.in(world())) return;
     Instance = this;
     // Only the registered manager hears the kit's failures, so they reach the same one that
     // the completion reporters reach.
@@ -56,7 +56,7 @@ void GameManager::awake() {
 
 void GameManager::on_destroy() {
     if (auto* link = world().find_service<shooter::MissionLink>()) link->clear_receiver(this);
-    if (Instance == this) Instance = nullptr;
+    Instance.withdraw(this);
 }
 
 device::SettingsStore* GameManager::settings() {
@@ -74,11 +74,12 @@ void GameManager::place_level() {
         device::log("GameManager: no device settings; no level switched on");
         return;
     }
-    LevelIndex = store->get_int("LevelIndex");
-    if (auto* level = entry(Levels, LevelIndex)) {
+    int& level_index = LevelIndex.in(world());
+    level_index = store->get_int("LevelIndex");
+    if (auto* level = entry(Levels, level_index)) {
         level->set_active(true);
     } else {
-        device::log("GameManager: no level content for LevelIndex " + std::to_string(LevelIndex) +
+        device::log("GameManager: no level content for LevelIndex " + std::to_string(level_index) +
                     "; nothing switched on");
     }
     const int start_level = store->get_int("LevelIndex");
@@ -109,7 +110,7 @@ void GameManager::levelcomplete() {
     if (!CompleteFlag) {
         store->set_int("Total_Cash", store->get_int("Total_Cash") + kLevelReward);
         CompleteFlag = true;
-        device::log("level " + std::to_string(LevelIndex) + " complete");
+        device::log("level " + std::to_string(LevelIndex.in(world())) + " complete");
     }
     const int level = store->get_int("LevelIndex");
     const int max_played = store->get_int("MaxPlayed");
@@ -121,8 +122,8 @@ void GameManager::levelfail() {
     show(touchrig, false);
     world().set_time_scale(0);
     if (world().has_device()) world().device().audio().set_paused(true);
-    device::log("level " + std::to_string(LevelIndex) + " failed");
-    if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+    device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
+    if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
 }
 
 engine::Routine GameManager::levelcomp() {
@@ -142,13 +143,13 @@ void GameManager::menugame(const std::string& btn) {
         world().load_scene(0);
         world().set_time_scale(1);
         audio_paused(false);
-        if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+        if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
     } else if (btn == "Next") {
         world().set_time_scale(1);
         audio_paused(false);
-        next = true;
+        next.in(world()) = true;
         world().load_scene(1);
-        if (auto* ads = ads::Adscaller::instance) ads->on_fail_sucess_commercial_AD();
+        if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
     } else if (btn == "Pause") {
         world().set_time_scale(0);
         show(pausepanel, true);
@@ -157,7 +158,7 @@ void GameManager::menugame(const std::string& btn) {
         audio_paused(true);
         show(ammo, false);
         show(health, false);
-        if (auto* ads = ads::Adscaller::instance) ads->on_pause_AD();
+        if (auto* ads = ads::Adscaller::instance.get()) ads->on_pause_AD();
     } else if (btn == "Restart") {
         world().load_scene(world().active_scene_name());
         world().set_time_scale(1);

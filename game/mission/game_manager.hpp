@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/mission/run_state.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -30,12 +32,12 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     static constexpr double kTypingInterval = 0.1;
 
     // The mission manager of the current scene; the first one created keeps it.
-    inline static GameManager* Instance = nullptr;
+    inline static engine::LiveInstance<GameManager> Instance;
     // Level number read from "LevelIndex" when the scene started.
-    inline static int LevelIndex = 0;
+    inline static engine::WorldValue<RunState, int, &RunState::LevelIndex> LevelIndex;
     // Set by "Next": the level menu then opens straight on its level panel (it reads and
     // clears the flag).
-    inline static bool next = false;
+    inline static engine::WorldValue<RunState, bool, &RunState::next> next;
 
     // Indexed by level number; entry 0 is unused by normal play.
     std::vector<engine::GameObject*> Levels;

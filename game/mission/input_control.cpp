@@ -120,11 +120,11 @@ void InputControl::describe(engine::Describer<InputControl>& d) {
 }
 
 void InputControl::awake() {
-    if (!Instance) Instance = this;
+    if (!Instance.in(world())) Instance = this;
 }
 
 void InputControl::on_destroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.withdraw(this);
 }
 
 void InputControl::start() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/component.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -38,7 +39,7 @@ namespace game {
 class InputControl : public engine::Component {
   public:
     // The first one created.
-    inline static InputControl* Instance = nullptr;
+    inline static engine::LiveInstance<InputControl> Instance;
 
     shooter::FPSPlayer* FPSPlayerComponent = nullptr;
     bool fireHold = false;

@@ -122,19 +122,19 @@ void RideMover::chngtothrdpostion() {
 }
 
 void MovingElevator1::awake() {
-    if (!instance) instance = this;
+    if (!instance.in(world())) instance = this;
 }
 
 void MovingElevator1::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void MovingElevator2::awake() {
-    if (!instance) instance = this;
+    if (!instance.in(world())) instance = this;
 }
 
 void MovingElevator2::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 // ---- movee ------------------------------------------------------------------------------------

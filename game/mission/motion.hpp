@@ -10,6 +10,7 @@
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/math.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/routine.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/tween/ease.hpp"
@@ -85,7 +86,7 @@ class RideMover : public engine::Component {
 // The ride that takes the player's controls while it travels.
 class MovingElevator1 final : public RideMover {
   public:
-    inline static MovingElevator1* instance = nullptr;
+    inline static engine::LiveInstance<MovingElevator1> instance;
 
     static void describe(engine::Describer<MovingElevator1>& d) { describe_common(d); }
     void awake() override;
@@ -98,7 +99,7 @@ class MovingElevator1 final : public RideMover {
 // The plain ride, started by its own zone or by a `movee` zone.
 class MovingElevator2 final : public RideMover {
   public:
-    inline static MovingElevator2* instance = nullptr;
+    inline static engine::LiveInstance<MovingElevator2> instance;
 
     static void describe(engine::Describer<MovingElevator2>& d) { describe_common(d); }
     void awake() override;

@@ -51,8 +51,16 @@ class Device {
     void set_package_id(std::string id) { package_id_ = std::move(id); }
     bool is_package_installed(std::string_view name) const { return packages_.is_installed(name); }
 
-    // Once a frame: advances the web requests and hands over finished ones.
-    void poll() { fetch_.poll(); }
+    // Once a frame, before the updates: advances the web requests and hands over finished
+    // ones, and hands over finished background file writes.
+    void poll() {
+        fetch_.poll();
+        files_.poll();
+    }
+    // Transfers and background writes whose results poll() has not handed over yet.
+    std::size_t pending() const { return fetch_.pending() + files_.writes_pending(); }
+    // Once a frame, after everything else: the frame's settings writes go to disk together.
+    void end_frame() { settings_.commit(); }
 
   private:
     FileSystem files_;

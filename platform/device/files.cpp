@@ -6,9 +6,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/device/log.hpp"
@@ -82,21 +86,18 @@ std::optional<std::vector<uint8_t>> read_file(const fs::path& path) {
 
 // Writes into a fresh file next to the target and renames it over the target: rename is
 // atomic within a folder, and the fsyncs order the data before the name change on disk.
-bool write_atomic(const fs::path& target, std::span<const uint8_t> data) {
+// Returns what went wrong, empty on success. Safe on any thread; it logs nothing itself.
+std::string write_atomic(const fs::path& target, std::span<const uint8_t> data) {
     static std::atomic<unsigned> counter{0};
     const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) {
-        log("files: could not create " + dir.string() + ": " + ec.message());
-        return false;
-    }
+    if (ec) return "could not create " + dir.string() + ": " + ec.message();
     const fs::path temp = dir / ("." + target.filename().string() + ".tmp-" +
                                  std::to_string(::getpid()) + "-" + std::to_string(++counter));
     auto fail = [&](const char* step, int err) {
         ::unlink(temp.c_str());
-        log("files: could not write " + target.string() + " (" + step + "): " + errno_text(err));
-        return false;
+        return "could not write " + target.string() + " (" + step + "): " + errno_text(err);
     };
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) return fail("create", errno);
@@ -106,7 +107,7 @@ bool write_atomic(const fs::path& target, std::span<const uint8_t> data) {
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno);
     Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -132,9 +133,56 @@ fs::path default_data_dir() {
     return (ec ? fs::path("/tmp") : tmp) / "adgame-data";
 }
 
+// One worker thread doing background writes in queue order. Finished jobs wait in
+// `finished` until the owner's poll() hands them over on its own thread.
+struct FileSystem::Writer {
+    struct Job {
+        fs::path target;
+        std::vector<uint8_t> data;
+        std::string error;
+    };
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> queue, finished;
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread{[this] { run(); }};  // last: starts once the rest exists
+
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;  // stopping, and everything queued is written
+            Job job = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            job.error = write_atomic(job.target, job.data);
+            job.data = {};
+            lock.lock();
+            busy = false;
+            finished.push_back(std::move(job));
+            idle.notify_all();
+        }
+    }
+};
+
 FileSystem::FileSystem(fs::path assets_dir, fs::path data_dir)
     : assets_(std::move(assets_dir)),
       data_(data_dir.empty() ? default_data_dir() : std::move(data_dir)) {}
+
+FileSystem::~FileSystem() = default;
+FileSystem::FileSystem(FileSystem&&) noexcept = default;
+FileSystem& FileSystem::operator=(FileSystem&&) noexcept = default;
 
 fs::path FileSystem::asset_path(std::string_view relative) const {
     return assets_ / relative;
@@ -167,14 +215,75 @@ std::optional<std::string> FileSystem::read_text(const fs::path& path) const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+bool FileSystem::refused(const fs::path& target, const char* what) const {
+    if (!inside_assets(target)) return false;
+    log(std::string("files: refused to ") + what + " " + target.string() +
+        ": the packaged assets folder is read-only");
+    return true;
+}
+
 bool FileSystem::write_bytes(const fs::path& path, std::span<const uint8_t> data) {
     const fs::path target = resolve(path);
-    if (inside_assets(target)) {
-        log("files: refused to write " + target.string() +
-            ": the packaged assets folder is read-only");
-        return false;
+    if (refused(target, "write")) return false;
+    const std::string error = write_atomic(target, data);
+    if (!error.empty()) log("files: " + error);
+    return error.empty();
+}
+
+std::shared_ptr<FileWrite> FileSystem::write_bytes_async(const fs::path& path,
+                                                         std::vector<uint8_t> data) {
+    fs::path target = resolve(path);
+    auto request = std::shared_ptr<FileWrite>(new FileWrite(target));
+    if (refused(target, "write")) {
+        request->error_ = "inside the packaged assets folder";
+        request->done_ = true;
+        return request;
     }
-    return write_atomic(target, data);
+    if (!writer_) {
+        try {
+            writer_ = std::make_unique<Writer>();
+        } catch (const std::system_error& e) {
+            // No thread to be had: the write still happens, on this thread.
+            log(std::string("files: no background writer (") + e.what() + "); writing at once");
+            request->error_ = write_atomic(target, data);
+            if (!request->error_.empty()) log("files: " + request->error_);
+            request->done_ = true;
+            return request;
+        }
+    }
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->queue.push_back({std::move(target), std::move(data), {}});
+    }
+    writer_->wake.notify_one();
+    in_flight_.push_back(request);
+    return request;
+}
+
+void FileSystem::poll() {
+    if (!writer_) return;
+    std::deque<Writer::Job> finished;
+    {
+        std::lock_guard lock(writer_->mutex);
+        finished.swap(writer_->finished);
+    }
+    for (auto& job : finished) {
+        auto request = std::move(in_flight_.front());
+        in_flight_.erase(in_flight_.begin());
+        if (!job.error.empty()) log("files: " + job.error);
+        request->error_ = std::move(job.error);
+        request->done_ = true;
+    }
+}
+
+void FileSystem::wait_for_writes() {
+    if (!writer_) return;
+    std::unique_lock lock(writer_->mutex);
+    writer_->idle.wait(lock, [&] { return writer_->queue.empty() && !writer_->busy; });
+}
+
+std::size_t FileSystem::writes_pending() const {
+    return in_flight_.size();
 }
 
 bool FileSystem::write_text(const fs::path& path, std::string_view text) {
@@ -183,11 +292,7 @@ bool FileSystem::write_text(const fs::path& path, std::string_view text) {
 
 bool FileSystem::remove(const fs::path& path) {
     const fs::path target = resolve(path);
-    if (inside_assets(target)) {
-        log("files: refused to delete " + target.string() +
-            ": the packaged assets folder is read-only");
-        return false;
-    }
+    if (refused(target, "delete")) return false;
     std::error_code ec;
     fs::remove(target, ec);
     if (ec) {

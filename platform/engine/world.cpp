@@ -10,8 +10,18 @@
 namespace engine {
 
 namespace {
-// Live worlds of this thread, newest last; the newest one is current.
+// Live worlds of this thread, newest last; the newest one is current unless one is entered.
 thread_local std::vector<World*> g_worlds;
+// The world whose frame, build or component call is running on this thread, if any: class-wide
+// accessors of run state find their world through it.
+thread_local World* g_entered = nullptr;
+struct Entered {
+    World* previous;
+    explicit Entered(World* w) : previous(g_entered) { g_entered = w; }
+    ~Entered() { g_entered = previous; }
+    Entered(const Entered&) = delete;
+    Entered& operator=(const Entered&) = delete;
+};
 constexpr int kKeepAliveHandle = 0;
 const std::string kKeepAliveName = "DontDestroyOnLoad";
 const std::string kNoScene;
@@ -27,7 +37,17 @@ std::size_t World::next_service_slot() {
 }
 
 World* World::current() {
+    if (g_entered) return g_entered;
     return g_worlds.empty() ? nullptr : g_worlds.back();
+}
+
+World& World::require_current() {
+    World* w = current();
+    if (!w) {
+        device::log("engine: run state asked for with no world alive");
+        std::abort();
+    }
+    return *w;
 }
 
 World::World(WorldConfig config)
@@ -42,6 +62,7 @@ World::World(WorldConfig config)
 }
 
 World::~World() {
+    Entered entered(this);
     // Objects first, with their on_disable/on_destroy, while the services they talk to still
     // exist; then the services, newest first.
     std::vector<GameObject*> roots;
@@ -82,6 +103,7 @@ void World::fail(std::string message) {
 // ---- frame loop -----------------------------------------------------------------------------
 
 void World::tick() {
+    Entered entered(this);
     in_frame_ = true;
     double real = clock_->tick();
     if (real < 0) real = 0;
@@ -119,6 +141,7 @@ void World::tick() {
     run_hooks(FramePhase::End);
     in_frame_ = false;
     end_of_frame();
+    if (device_) device_->end_frame();
 }
 
 void World::run_frames(std::uint64_t n) {
@@ -155,6 +178,7 @@ void World::close_holes(std::vector<Component*>& list, std::uint32_t Component::
 }
 
 void World::flush() {
+    Entered entered(this);
     if (in_frame_) return;
     end_of_frame();
 }
@@ -198,6 +222,7 @@ void World::run_starts() {
 // ---- component lifecycle --------------------------------------------------------------------
 
 void World::activate_component(Component* c) {
+    Entered entered(this);
     GameObject* o = c->object_;
     if (c->destroying_ || !o->active_hierarchy_) return;
     if (!c->awoken_) {
@@ -250,6 +275,7 @@ void World::unqueue_start(Component* c) {
 }
 
 void World::deactivate_component(Component* c, bool object_deactivated) {
+    Entered entered(this);
     if (object_deactivated) scheduler_.stop_owned_by(c);
     if (!c->live_) return;
     c->live_ = false;
@@ -683,6 +709,7 @@ void World::activate_built(const std::vector<GameObject*>& created) {
 
 std::vector<GameObject*> World::build(const Json& objects, const std::string& file,
                                       GameObject* parent) {
+    Entered entered(this);
     std::vector<GameObject*> roots, created;
     int scene = parent ? parent->scene_handle_ : active_handle_;
     if (!build_inactive(objects, file, parent, scene, roots, created)) return {};
@@ -758,6 +785,7 @@ void World::apply_scene_requests() {
 }
 
 bool World::load_scene_now(const std::string& name, LoadMode mode) {
+    Entered entered(this);
     return load_scene_file(name, mode);
 }
 

@@ -12,6 +12,7 @@
 //   7. Late hooks (tweens), then late_update
 //   8. End hooks
 //   9. destroys requested during the frame, then scene loads and unloads requested during it
+//  10. the device's end of frame: the settings written during the frame go to disk together
 
 #include <cstdint>
 #include <functional>
@@ -74,8 +75,11 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world being run on this thread (the latest constructed one that is alive).
+    // The world being run on this thread: the one inside a frame, a build, a scene load or a
+    // component's awake/enable/disable, else the latest constructed one that is alive.
     static World* current();
+    // current(), for state that cannot exist without a world: a log line and abort when none.
+    static World& require_current();
 
     // ---- frame loop
     void tick();

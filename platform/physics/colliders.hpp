@@ -35,6 +35,7 @@ class Collider : public engine::Component {
   private:
     friend class PhysicsWorld;
     std::uint64_t serial_ = 0;
+    std::uint32_t proxy_ = UINT32_MAX;  // slot in the PhysicsWorld while registered
 };
 
 class BoxCollider final : public Collider {

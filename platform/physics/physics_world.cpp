@@ -1,10 +1,17 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/physics/aabb_tree.hpp"
 
 namespace physics {
 
@@ -20,7 +27,52 @@ constexpr int kSolverPasses = 16;
 constexpr float kResolvedDepth = 1e-5f;
 constexpr float kResolvedSpeed = 1e-4f;
 
+// Room a collider's box in the tree leaves around its shape, and the least room every sync
+// leaves it: a collider game code moves by less than kQueryRoom after a sync is still found
+// by queries, and one moving slowly keeps its place in the tree for several steps.
+constexpr float kFatMargin = 0.3f;
+constexpr float kQueryRoom = 0.15f;
+
+constexpr Vec3 kMargin3{kContactMargin, kContactMargin, kContactMargin};
+constexpr Vec3 kRoom3{kQueryRoom, kQueryRoom, kQueryRoom};
+
 using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+Key ordered(std::uint64_t x, std::uint64_t y) {
+    return x < y ? Key{x, y} : Key{y, x};
+}
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        return static_cast<std::size_t>(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+};
+
+bool same_shape(const Shape& x, const Shape& y) {
+    if (x.index() != y.index()) return false;
+    if (const auto* r = std::get_if<RoundShape>(&x)) {
+        const auto& q = std::get<RoundShape>(y);
+        return r->a == q.a && r->b == q.b && r->radius == q.radius;
+    }
+    const auto& b = std::get<BoxShape>(x);
+    const auto& q = std::get<BoxShape>(y);
+    return b.center == q.center && b.half_extents == q.half_extents && b.rotation == q.rotation;
+}
+
+bool finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+Aabb fatten(const Aabb& b) {
+    const Vec3 m{kFatMargin, kFatMargin, kFatMargin};
+    return {b.min - m, b.max + m};
+}
+
+bool encloses(const Aabb& outer, const Aabb& inner) {
+    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+           outer.max.x >= inner.max.x && outer.max.y >= inner.max.y && outer.max.z >= inner.max.z;
+}
 
 void move_by(Rigidbody* b, Vec3 delta) {
     auto& t = b->transform();
@@ -29,77 +81,308 @@ void move_by(Rigidbody* b, Vec3 delta) {
 
 }  // namespace
 
-struct PhysicsWorld::Proxy {
-    Collider* collider;
-    Rigidbody* body;
+// One registered collider. Its shape, box and body are measured again by every sync.
+struct BroadphaseProxy {
+    Collider* collider = nullptr;  // null while the slot is free
+    std::uint64_t serial = 0;
+    std::int32_t leaf = AabbTree::kNone;
+    bool moving = false;  // in the tree of things that meet scenery; see State
+    Rigidbody* body = nullptr;
     Shape shape;
-    Aabb box;
-    std::uint64_t serial;
+    Aabb box;                // the shape's bounds grown by the contact margin
+    Aabb fat;                // its box in the tree, with room to move
+    bool box_stale = false;  // resolve() measured `shape` again after a push-out
+    bool reported_broken = false;
+    std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
 };
 
-struct PhysicsWorld::Pair {
-    std::size_t a, b;  // proxy indices; a has the lower serial
-    Manifold m;        // normal from a to b
+// Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
+// no query finds it, while every other collider carries on.
+namespace {
+void report_if_broken(BroadphaseProxy& p) {
+    const bool broken = !finite(p.box);
+    if (broken && !p.reported_broken)
+        device::log("physics: collider on \"" + p.collider->game_object().name() +
+                    "\" has a shape that is not finite; it takes part in nothing until fixed");
+    p.reported_broken = broken;
+}
+}  // namespace
+
+// Two colliders whose tree boxes overlap; the serials tell when a slot changed hands.
+struct Candidate {
+    std::uint32_t a, b;
+    std::uint64_t serial_a, serial_b;
+};
+
+struct ContactPair {
+    std::uint32_t a, b;  // proxy slots; a has the lower serial
+    Manifold m;          // normal from a to b
     bool trigger;
     Vec3 va, vb;  // body velocities at detection, before any push-out
+    bool two_boxes = false;
+    // Set by resolve(): the sides' body slots (the spare last slot for none), the clock when
+    // last measured, and whether that did nothing.
+    std::uint32_t body_a = 0, body_b = 0;
+    std::uint32_t seen = 0;
+    bool idle = false;
 };
 
-PhysicsWorld::PhysicsWorld(engine::World& world) : world_(world) {
+struct ContactEvent {
+    engine::Weak<Collider> a, b;
+    Manifold m;
+    bool trigger;
+    Vec3 va, vb;
+};
+
+// Scenery (solid, no body) never meets scenery, and a level is mostly scenery: it gets a tree
+// of its own that the pair search only looks into from the other tree, whose members (bodies'
+// colliders and triggers) are few.
+struct PhysicsWorld::State {
+    std::vector<BroadphaseProxy> proxies;
+    std::vector<std::uint32_t> free_proxies;
+    std::size_t live_proxies = 0;
+    AabbTree scenery, moving;
+    std::uint64_t next_serial = 1;
+    std::uint64_t synced_frame = std::numeric_limits<std::uint64_t>::max();
+
+    // Join order, rebuilt when asked for after a change.
+    std::vector<Collider*> joined;
+    bool joined_stale = false;
+
+    // Live bodies in the order they joined; a leaving body leaves a hole until the next
+    // compaction, so leaving costs O(1) and the order stays.
+    std::vector<Rigidbody*> bodies;
+    std::size_t body_holes = 0;
+    // Which object carries which live body, for finding a collider's body without looking at
+    // component types. The bit filter answers "no body here" for most objects without the map.
+    std::unordered_map<const engine::GameObject*, Rigidbody*> body_on;
+    std::array<std::uint16_t, 1024> body_filter{};
+
+    std::vector<Key> touching;  // sorted serial pairs of the last step
+
+    // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
+    // changed since the last step (they look for new candidates).
+    std::vector<Candidate> candidates;
+    std::unordered_set<Key, KeyHash> candidate_keys;
+    std::vector<std::uint32_t> refreshed;
+
+    // Reused by every step.
+    std::vector<ContactPair> pairs;
+    std::vector<std::uint32_t> changed_at, moved_at;  // resolve()'s clock, by body slot
+    std::vector<Key> now;
+    std::vector<ContactEvent> events;
+    std::vector<engine::Weak<engine::Component>> targets;
+    // Reused by queries.
+    std::vector<std::uint32_t> found;
+
+    static std::size_t filter_slot(const engine::GameObject* o) {
+        auto v = reinterpret_cast<std::uintptr_t>(o);
+        v ^= v >> 17;
+        v *= 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(v >> 54);  // top 10 bits
+    }
+    AabbTree& tree(bool is_moving) { return is_moving ? moving : scenery; }
+};
+
+PhysicsWorld::PhysicsWorld(engine::World& world)
+    : world_(world), state_(std::make_unique<State>()) {
     hook_ = world_.add_frame_hook(engine::FramePhase::Physics, [this](engine::World&) { step(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world_.remove_frame_hook(hook_);
+    for (auto& p : state_->proxies)
+        if (p.collider) p.collider->proxy_ = UINT32_MAX;
+    for (auto* b : state_->bodies)
+        if (b) b->slot_ = UINT32_MAX;
+}
+
+const std::vector<Collider*>& PhysicsWorld::colliders() const {
+    State& s = *state_;
+    if (s.joined_stale) {
+        s.joined.clear();
+        for (const auto& p : s.proxies)
+            if (p.collider) s.joined.push_back(p.collider);
+        std::sort(s.joined.begin(), s.joined.end(),
+                  [](const Collider* x, const Collider* y) { return x->serial_ < y->serial_; });
+        s.joined_stale = false;
+    }
+    return s.joined;
+}
+
+std::size_t PhysicsWorld::contact_count() const {
+    return state_->touching.size();
 }
 
 void PhysicsWorld::add(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
-    c->serial_ = next_serial_++;
-    colliders_.push_back(c);
+    State& s = *state_;
+    if (c->proxy_ != UINT32_MAX) return;
+    std::uint32_t slot;
+    if (!s.free_proxies.empty()) {
+        slot = s.free_proxies.back();
+        s.free_proxies.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(s.proxies.size());
+        s.proxies.emplace_back();
+    }
+    c->serial_ = s.next_serial++;
+    c->proxy_ = slot;
+    BroadphaseProxy& p = s.proxies[slot];
+    p.collider = c;
+    p.serial = c->serial_;
+    p.body = body_of(*c);
+    p.moving = p.body || c->is_trigger;
+    p.shape = c->world_shape();
+    const Aabb b = physics::bounds(p.shape);
+    p.box = {b.min - kMargin3, b.max + kMargin3};
+    p.fat = fatten(p.box);
+    p.leaf = s.tree(p.moving).insert(p.fat, slot);
+    s.refreshed.push_back(slot);
+    report_if_broken(p);
+    ++s.live_proxies;
+    s.joined_stale = true;
 }
 
 void PhysicsWorld::remove(Collider* c) {
-    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+    State& s = *state_;
+    const std::uint32_t slot = c->proxy_;
+    if (slot >= s.proxies.size() || s.proxies[slot].collider != c) return;
+    BroadphaseProxy& p = s.proxies[slot];
+    s.tree(p.moving).remove(p.leaf);
+    p = BroadphaseProxy{};
+    c->proxy_ = UINT32_MAX;
+    s.free_proxies.push_back(slot);
+    --s.live_proxies;
+    s.joined_stale = true;
 }
 
 void PhysicsWorld::add(Rigidbody* b) {
-    if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
+    State& s = *state_;
+    if (b->slot_ != UINT32_MAX) return;
+    b->slot_ = static_cast<std::uint32_t>(s.bodies.size());
+    s.bodies.push_back(b);
+    const engine::GameObject* o = &b->game_object();
+    auto [it, fresh] = s.body_on.try_emplace(o, b);
+    if (fresh) {
+        ++s.body_filter[State::filter_slot(o)];
+        return;
+    }
+    // Two bodies on one object: the first in component order is the one colliders move with.
+    for (const auto& comp : o->components()) {
+        if (comp.get() == it->second) break;
+        if (comp.get() == b) {
+            it->second = b;
+            break;
+        }
+    }
 }
 
 void PhysicsWorld::remove(Rigidbody* b) {
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    State& s = *state_;
+    const std::uint32_t slot = b->slot_;
+    if (slot >= s.bodies.size() || s.bodies[slot] != b) return;
+    s.bodies[slot] = nullptr;
+    b->slot_ = UINT32_MAX;
+    ++s.body_holes;
+    const engine::GameObject* o = &b->game_object();
+    auto it = s.body_on.find(o);
+    if (it != s.body_on.end() && it->second == b) {
+        Rigidbody* next = nullptr;
+        for (const auto& comp : o->components()) {
+            auto* other = dynamic_cast<Rigidbody*>(comp.get());
+            if (other && other != b && other->slot_ != UINT32_MAX) {
+                next = other;
+                break;
+            }
+        }
+        if (next) {
+            it->second = next;
+        } else {
+            s.body_on.erase(it);
+            --s.body_filter[State::filter_slot(o)];
+        }
+    }
+    if (s.body_holes > 16 && s.body_holes * 2 > s.bodies.size()) compact_bodies();
+}
+
+void PhysicsWorld::compact_bodies() {
+    State& s = *state_;
+    std::size_t n = 0;
+    for (auto* b : s.bodies) {
+        if (!b) continue;
+        b->slot_ = static_cast<std::uint32_t>(n);
+        s.bodies[n++] = b;
+    }
+    s.bodies.resize(n);
+    s.body_holes = 0;
+}
+
+Rigidbody* PhysicsWorld::body_of(const Collider& c) const {
+    const State& s = *state_;
+    if (s.body_on.empty()) return nullptr;
+    for (const engine::GameObject* o = &c.game_object(); o; o = o->parent()) {
+        if (s.body_filter[State::filter_slot(o)] == 0) continue;
+        if (auto it = s.body_on.find(o); it != s.body_on.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::sync() const {
+    State& s = *state_;
+    for (std::uint32_t slot = 0; slot < s.proxies.size(); ++slot) {
+        BroadphaseProxy& p = s.proxies[slot];
+        Collider* c = p.collider;
+        if (!c) continue;
+        p.body = body_of(*c);
+        // Most of a level stands still: its box needs no measuring again.
+        const Shape shape = c->world_shape();
+        if (p.box_stale || !same_shape(shape, p.shape)) {
+            p.shape = shape;
+            const Aabb b = physics::bounds(p.shape);
+            p.box = {b.min - kMargin3, b.max + kMargin3};
+            p.box_stale = false;
+            report_if_broken(p);
+        }
+        const bool moving = p.body || c->is_trigger;
+        if (moving != p.moving) {
+            s.tree(p.moving).remove(p.leaf);
+            p.moving = moving;
+            p.fat = fatten(p.box);
+            p.leaf = s.tree(moving).insert(p.fat, slot);
+            s.refreshed.push_back(slot);
+        } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
+            p.fat = fatten(p.box);
+            s.tree(moving).update(p.leaf, p.fat);
+            s.refreshed.push_back(slot);
+        }
+    }
+    s.synced_frame = world_.time().frame_count;
+}
+
+void PhysicsWorld::sync_if_stale() const {
+    if (state_->synced_frame != world_.time().frame_count) sync();
 }
 
 void PhysicsWorld::step() {
+    State& s = *state_;
     const float dt = static_cast<float>(world_.time().delta_time);
     if (dt <= 0) {
         // Paused: a force is spread over the step it was added for, so it lapses unused.
-        for (auto* b : bodies_) b->force_ = Vec3::zero();
+        for (auto* b : s.bodies)
+            if (b) b->force_ = Vec3::zero();
+        sync();
         return;
     }
     integrate(dt);
-
-    std::vector<Proxy> proxies;
-    std::vector<Pair> pairs;
-    find_pairs(proxies, pairs);
-    resolve(pairs, proxies);
-
-    std::vector<Key> now;
-    std::vector<Pair> fresh;
-    now.reserve(pairs.size());
-    for (const auto& p : pairs) {
-        Key k{proxies[p.a].serial, proxies[p.b].serial};
-        now.push_back(k);
-        if (!std::binary_search(touching_.begin(), touching_.end(), k)) fresh.push_back(p);
-    }
-    std::sort(now.begin(), now.end());
-    touching_ = std::move(now);
-    deliver(fresh, proxies);
+    sync();
+    find_pairs();
+    resolve();
+    remember_and_deliver();
 }
 
 void PhysicsWorld::integrate(float dt) {
-    for (auto* b : bodies_) {
-        if (!b->is_active_and_enabled()) continue;
+    for (auto* b : state_->bodies) {
+        if (!b || !b->is_active_and_enabled()) continue;
         if (b->is_kinematic) {
             b->force_ = Vec3::zero();
             continue;
@@ -114,83 +397,150 @@ void PhysicsWorld::integrate(float dt) {
     }
 }
 
-void PhysicsWorld::find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pairs) const {
-    proxies.reserve(colliders_.size());
-    for (auto* c : colliders_) {
-        if (!c->is_active_and_enabled()) continue;
-        Shape s = c->world_shape();
-        Aabb box = physics::bounds(s);
-        Vec3 m{kContactMargin, kContactMargin, kContactMargin};
-        proxies.push_back({c, c->attached_rigidbody(), s, {box.min - m, box.max + m}, c->serial_});
+void PhysicsWorld::find_pairs() {
+    State& s = *state_;
+    auto& proxies = s.proxies;
+    // Candidates are the pairs whose tree boxes overlap. Those boxes change only when a
+    // collider joins or leaves its box, so only such colliders look for new partners; a
+    // level at rest looks into neither tree.
+    for (std::uint32_t slot : s.refreshed) {
+        const BroadphaseProxy& p = proxies[slot];
+        if (!p.collider) continue;
+        auto note = [&](std::uint32_t j) {
+            const BroadphaseProxy& q = proxies[j];
+            if (j == slot || (!p.moving && !q.moving)) return;
+            if (s.candidate_keys.insert(ordered(p.serial, q.serial)).second)
+                s.candidates.push_back({slot, j, p.serial, q.serial});
+        };
+        s.moving.query(p.fat, note);
+        if (p.moving) s.scenery.query(p.fat, note);
     }
-    // Sweep along x: only boxes whose x ranges overlap are tested further. The sweep walks a
-    // compact copy of the boxes, and scenery meeting scenery (solid, no body: most pairs of a
-    // level) is passed over before anything else is looked at.
-    struct Entry {
-        Aabb box;
-        std::uint32_t index;
-        bool scenery;
-    };
-    std::vector<Entry> sweep;
-    sweep.reserve(proxies.size());
-    for (std::size_t i = 0; i < proxies.size(); ++i)
-        sweep.push_back({proxies[i].box, static_cast<std::uint32_t>(i),
-                         !proxies[i].body && !proxies[i].collider->is_trigger});
-    std::sort(sweep.begin(), sweep.end(), [&](const Entry& x, const Entry& y) {
-        if (x.box.min.x != y.box.min.x) return x.box.min.x < y.box.min.x;
-        return proxies[x.index].serial < proxies[y.index].serial;
-    });
-    for (std::size_t si = 0; si < sweep.size(); ++si) {
-        const Entry& e = sweep[si];
-        for (std::size_t sj = si + 1; sj < sweep.size(); ++sj) {
-            const Entry& f = sweep[sj];
-            if (f.box.min.x > e.box.max.x) break;
-            if ((e.scenery && f.scenery) || !e.box.overlaps(f.box)) continue;
-            const Proxy& p = proxies[e.index];
-            const Proxy& q = proxies[f.index];
-            if (&p.collider->game_object() == &q.collider->game_object()) continue;
-            if (p.body && p.body == q.body) continue;  // parts of one body never collide
-            const bool trigger = p.collider->is_trigger || q.collider->is_trigger;
-            std::size_t a = e.index, b = f.index;
-            if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
-            auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
-            if (!m) continue;
-            auto vel = [](const Rigidbody* r) {
-                return r && !r->is_kinematic ? r->velocity : Vec3::zero();
-            };
-            pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body)});
+    s.refreshed.clear();
+
+    s.pairs.clear();
+    for (std::size_t k = 0; k < s.candidates.size();) {
+        const Candidate c = s.candidates[k];
+        const BroadphaseProxy& p = proxies[c.a];
+        const BroadphaseProxy& q = proxies[c.b];
+        // A slot given to a newer collider carries another serial.
+        if (p.serial != c.serial_a || q.serial != c.serial_b || (!p.moving && !q.moving) ||
+            !p.fat.overlaps(q.fat)) {
+            s.candidate_keys.erase(ordered(c.serial_a, c.serial_b));
+            s.candidates[k] = s.candidates.back();
+            s.candidates.pop_back();
+            continue;
         }
+        ++k;
+        if (!p.box.overlaps(q.box) || !p.collider->is_active_and_enabled() ||
+            !q.collider->is_active_and_enabled())
+            continue;
+        if (&p.collider->game_object() == &q.collider->game_object()) continue;
+        if (p.body && p.body == q.body) continue;  // parts of one body never collide
+        const bool trigger = p.collider->is_trigger || q.collider->is_trigger;
+        std::uint32_t a = c.a, b = c.b;
+        if (proxies[a].serial > proxies[b].serial) std::swap(a, b);
+        auto m = collide(proxies[a].shape, proxies[b].shape, trigger ? 0.0f : kContactMargin);
+        if (!m) continue;
+        auto vel = [](const Rigidbody* r) {
+            return r && !r->is_kinematic ? r->velocity : Vec3::zero();
+        };
+        s.pairs.push_back({a, b, *m, trigger, vel(proxies[a].body), vel(proxies[b].body),
+                           std::holds_alternative<BoxShape>(p.shape) &&
+                               std::holds_alternative<BoxShape>(q.shape)});
     }
     // Events and push-outs go in the order colliders joined, wherever they stand.
-    std::sort(pairs.begin(), pairs.end(), [&](const Pair& x, const Pair& y) {
+    std::sort(s.pairs.begin(), s.pairs.end(), [&](const ContactPair& x, const ContactPair& y) {
         return Key{proxies[x.a].serial, proxies[x.b].serial} <
                Key{proxies[y.a].serial, proxies[y.b].serial};
     });
 }
 
-void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies) {
+bool PhysicsWorld::bodies_nested() const {
+    const State& s = *state_;
+    for (const auto* b : s.bodies) {
+        if (!b) continue;
+        for (const engine::GameObject* o = b->game_object().parent(); o; o = o->parent())
+            if (s.body_filter[State::filter_slot(o)] != 0 && s.body_on.count(o) != 0) return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::resolve() {
+    State& s = *state_;
+    auto& pairs = s.pairs;
+    auto& proxies = s.proxies;
+    if (pairs.empty()) return;
+    // A contact's outcome depends only on the poses and velocities of its two sides. While no
+    // body sits inside another body's hierarchy, a collider's pose changes only when its own
+    // body is pushed, so a contact that did nothing is passed over until one of its bodies
+    // changes, and a shape is measured again only after its body moved. The result is the one
+    // of measuring every contact on every pass, bit for bit. Nested bodies measure everything.
+    const bool measure_all = bodies_nested();
+    const auto none = static_cast<std::uint32_t>(s.bodies.size());
+    s.changed_at.assign(s.bodies.size() + 1, 0);
+    s.moved_at.assign(s.bodies.size() + 1, 0);
+    std::uint32_t clock = 1;
+    for (auto& p : pairs) {
+        p.idle = false;
+        p.seen = 0;
+        const Rigidbody* ba = proxies[p.a].body;
+        const Rigidbody* bb = proxies[p.b].body;
+        p.body_a = ba ? ba->slot_ : none;
+        p.body_b = bb ? bb->slot_ : none;
+    }
+    for (auto& p : pairs)
+        for (std::uint32_t side : {p.a, p.b}) proxies[side].shape_at = clock;
+    auto stamp = [&](const Rigidbody* b, const std::vector<std::uint32_t>& at) {
+        return b ? at[b->slot_] : 0u;
+    };
+    auto shape_of = [&](BroadphaseProxy& p) -> const Shape& {
+        if (measure_all || stamp(p.body, s.moved_at) > p.shape_at) {
+            p.shape = p.collider->world_shape();
+            p.shape_at = clock;
+            p.box_stale = true;
+        }
+        return p.shape;
+    };
+    auto push = [&](Rigidbody* b, Vec3 delta) {
+        move_by(b, delta);
+        s.changed_at[b->slot_] = s.moved_at[b->slot_] = ++clock;
+    };
+
     // One pass over the contacts fixes each against the state the previous ones left; a box
     // in a stack is pushed down into the floor by the box above it. Repeated passes
     // (Gauss-Seidel) let the corrections travel through a stack; scenes without stacks settle
     // in the first pass and stop there.
     for (int pass = 0; pass < kSolverPasses; ++pass) {
         bool moved = false;
-        for (const auto& p : pairs) {
+        for (auto& p : pairs) {
             if (p.trigger) continue;
+            if (!measure_all && p.idle && s.changed_at[p.body_a] <= p.seen &&
+                s.changed_at[p.body_b] <= p.seen)
+                continue;
+            p.idle = true;
             Rigidbody* ba = proxies[p.a].body;
             Rigidbody* bb = proxies[p.b].body;
             const float ia = ba ? ba->inverse_mass() : 0.0f;
             const float ib = bb ? bb->inverse_mass() : 0.0f;
             if (ia + ib <= 0) continue;
-            // Earlier push-outs may have moved either side: measure again.
-            auto m =
-                collide(proxies[p.a].collider->world_shape(), proxies[p.b].collider->world_shape());
+            // Earlier push-outs may have moved either side: measure again. Sides nothing has
+            // moved yet still have the contact the pair search measured; for a round shape
+            // its depth tells all a test without margin would (two boxes may differ).
+            std::optional<Manifold> m;
+            if (!measure_all && !p.two_boxes && stamp(ba, s.moved_at) == 0 &&
+                stamp(bb, s.moved_at) == 0) {
+                if (p.m.depth > 0) m = p.m;
+            } else {
+                m = collide(shape_of(proxies[p.a]), shape_of(proxies[p.b]));
+            }
+            p.seen = clock;
             if (!m) continue;
             const Vec3 n = m->normal;
             if (m->depth > kResolvedDepth) {
-                if (ia > 0) move_by(ba, n * (-m->depth * ia / (ia + ib)));
-                if (ib > 0) move_by(bb, n * (m->depth * ib / (ia + ib)));
+                if (ia > 0) push(ba, n * (-m->depth * ia / (ia + ib)));
+                if (ib > 0) push(bb, n * (m->depth * ib / (ia + ib)));
                 moved = true;
+                p.idle = false;
             }
             const Vec3 va = ia > 0 ? ba->velocity : Vec3::zero();
             const Vec3 vb = ib > 0 ? bb->velocity : Vec3::zero();
@@ -200,27 +550,32 @@ void PhysicsWorld::resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& p
                 const float j = -approach / (ia + ib);
                 if (ia > 0) ba->velocity -= n * (j * ia);
                 if (ib > 0) bb->velocity += n * (j * ib);
+                if (ia > 0) s.changed_at[ba->slot_] = ++clock;
+                if (ib > 0) s.changed_at[bb->slot_] = ++clock;
                 moved = true;
+                p.idle = false;
             }
         }
         if (!moved) break;
     }
 }
 
-void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Proxy>& proxies) {
+void PhysicsWorld::remember_and_deliver() {
+    State& s = *state_;
     // Handlers may deactivate, disable or destroy anything, including colliders of events
     // still waiting: hold every side weakly and look again before each call.
-    struct Event {
-        engine::Weak<Collider> a, b;
-        Manifold m;
-        bool trigger;
-        Vec3 va, vb;
-    };
-    std::vector<Event> events;
-    events.reserve(fresh.size());
-    for (const auto& p : fresh)
-        events.push_back(
-            {proxies[p.a].collider, proxies[p.b].collider, p.m, p.trigger, p.va, p.vb});
+    s.now.clear();
+    s.events.clear();
+    for (const auto& p : s.pairs) {
+        const BroadphaseProxy& a = s.proxies[p.a];
+        const BroadphaseProxy& b = s.proxies[p.b];
+        Key k{a.serial, b.serial};
+        s.now.push_back(k);
+        if (!std::binary_search(s.touching.begin(), s.touching.end(), k))
+            s.events.push_back({a.collider, b.collider, p.m, p.trigger, p.va, p.vb});
+    }
+    std::sort(s.now.begin(), s.now.end());
+    std::swap(s.touching, s.now);
 
     auto live = [](const engine::Weak<Collider>& w) {
         Collider* c = w.get();
@@ -229,7 +584,8 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
     auto send = [&](const engine::Weak<Collider>& self, const engine::Weak<Collider>& other,
                     const engine::Contact& contact, bool trigger) {
         if (!live(self) || !live(other)) return;
-        std::vector<engine::Weak<engine::Component>> targets;
+        auto& targets = s.targets;
+        targets.clear();
         for (const auto& c : self.get()->game_object().components()) targets.emplace_back(c.get());
         for (const auto& t : targets) {
             if (!live(self) || !live(other)) return;
@@ -242,7 +598,7 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
         }
     };
 
-    for (const auto& e : events) {
+    for (const auto& e : s.events) {
         if (!live(e.a) || !live(e.b)) continue;
         // Both contacts describe the moment of detection, whatever the first handlers do.
         Collider* a = e.a.get();
@@ -254,24 +610,101 @@ void PhysicsWorld::deliver(const std::vector<Pair>& fresh, const std::vector<Pro
     }
 }
 
+bool PhysicsWorld::passes(const Collider& c, LayerMask mask, bool hit_triggers) {
+    return c.is_active_and_enabled() && (hit_triggers || !c.is_trigger) &&
+           mask.contains(c.game_object().layer());
+}
+
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
                                                 LayerMask mask, bool hit_triggers) const {
     const float len = direction.length();
     if (!(len > 1e-8f) || !(max_distance >= 0)) return std::nullopt;
+    sync_if_stale();
+    const State& s = *state_;
     const Vec3 d = direction / len;
-    std::optional<RaycastHit> best;
+    std::optional<RayResult> best;
+    const BroadphaseProxy* best_proxy = nullptr;
+    // Equal distances go to the collider that joined first, as a walk in join order would.
+    auto visit = [&](std::uint32_t slot, float reach) {
+        const BroadphaseProxy& p = s.proxies[slot];
+        if (!passes(*p.collider, mask, hit_triggers)) return reach;
+        auto r = physics::raycast(p.collider->world_shape(), origin, d, reach);
+        if (!r || (best && (r->distance > best->distance ||
+                            (r->distance == best->distance && p.serial > best_proxy->serial))))
+            return reach;
+        best = r;
+        best_proxy = &p;
+        return r->distance;
+    };
     float reach = max_distance;
-    for (auto* c : colliders_) {
-        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
-        engine::GameObject& o = c->game_object();
-        if (!mask.contains(o.layer())) continue;
-        auto r = physics::raycast(c->world_shape(), origin, d, reach);
-        if (!r || (best && r->distance >= best->distance)) continue;
-        reach = r->distance;
-        best =
-            RaycastHit{r->point, r->normal, r->distance, c, &o, o.layer(), c->attached_rigidbody()};
-    }
-    return best;
+    s.moving.cast(origin, d, reach, Vec3::zero(), [&](std::uint32_t slot, float r) {
+        reach = visit(slot, r);
+        return reach;
+    });
+    s.scenery.cast(origin, d, reach, Vec3::zero(), visit);
+    if (!best) return std::nullopt;
+    return hit_on(*best_proxy->collider, *best);
+}
+
+RaycastHit PhysicsWorld::hit_on(Collider& c, const RayResult& r) const {
+    engine::GameObject& o = c.game_object();
+    return RaycastHit{r.point, r.normal, r.distance, &c, &o, o.layer(), body_of(c)};
+}
+
+void PhysicsWorld::overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
+                           std::vector<Collider*>& out) const {
+    out.clear();
+    sync_if_stale();
+    State& s = *state_;
+    auto& found = s.found;
+    found.clear();
+    const Aabb box = physics::bounds(shape);
+    auto visit = [&](std::uint32_t slot) {
+        const Collider& c = *s.proxies[slot].collider;
+        if (passes(c, mask, hit_triggers) && collide(shape, c.world_shape())) found.push_back(slot);
+    };
+    s.moving.query(box, visit);
+    s.scenery.query(box, visit);
+    std::sort(found.begin(), found.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return s.proxies[x].serial < s.proxies[y].serial;
+    });
+    for (auto slot : found) out.push_back(s.proxies[slot].collider);
+}
+
+std::optional<RaycastHit> PhysicsWorld::shape_cast(const Shape& shape, Vec3 direction,
+                                                   float max_distance, LayerMask mask,
+                                                   bool hit_triggers) const {
+    const float len = direction.length();
+    if (!(len > 1e-8f) || !(max_distance >= 0)) return std::nullopt;
+    sync_if_stale();
+    const State& s = *state_;
+    const Vec3 d = direction / len;
+    // The shape's bounds travel with it: boxes it can meet are those the ray from the bounds'
+    // centre crosses once grown by the bounds' half size.
+    const Aabb start = physics::bounds(shape);
+    const Vec3 centre = (start.min + start.max) * 0.5f;
+    const Vec3 half = (start.max - start.min) * 0.5f;
+    std::optional<RayResult> best;
+    const BroadphaseProxy* best_proxy = nullptr;
+    auto visit = [&](std::uint32_t slot, float reach) {
+        const BroadphaseProxy& p = s.proxies[slot];
+        if (!passes(*p.collider, mask, hit_triggers)) return reach;
+        auto r = physics::shape_cast(shape, d, reach, p.collider->world_shape());
+        if (!r || (best && (r->distance > best->distance ||
+                            (r->distance == best->distance && p.serial > best_proxy->serial))))
+            return reach;
+        best = r;
+        best_proxy = &p;
+        return r->distance;
+    };
+    float reach = max_distance;
+    s.moving.cast(centre, d, reach, half, [&](std::uint32_t slot, float r) {
+        reach = visit(slot, r);
+        return reach;
+    });
+    s.scenery.cast(centre, d, reach, half, visit);
+    if (!best) return std::nullopt;
+    return hit_on(*best_proxy->collider, *best);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(LayerMask mask) const {
@@ -284,14 +717,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast_from_main_camera(LayerMask mask)
 std::vector<engine::GameObject*> PhysicsWorld::overlap_sphere(Vec3 center, float radius,
                                                               LayerMask mask,
                                                               bool hit_triggers) const {
+    std::vector<Collider*> touched;
+    overlap(RoundShape{center, center, std::max(radius, 0.0f)}, mask, hit_triggers, touched);
     std::vector<engine::GameObject*> out;
-    const Shape probe = RoundShape{center, center, std::max(radius, 0.0f)};
-    for (auto* c : colliders_) {
-        if (!c->is_active_and_enabled() || (c->is_trigger && !hit_triggers)) continue;
+    for (auto* c : touched) {
         engine::GameObject* o = &c->game_object();
-        if (!mask.contains(o->layer())) continue;
-        if (std::find(out.begin(), out.end(), o) != out.end()) continue;
-        if (collide(probe, c->world_shape())) out.push_back(o);
+        if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
     }
     return out;
 }

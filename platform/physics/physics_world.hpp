@@ -6,7 +6,14 @@
 // overlap, ray casts and simple rigid bodies, which a few hundred lines cover. Owning them
 // keeps results deterministic (same inputs, same contacts, same order of events on every
 // device), adds no dependency to the build, and lets contacts be delivered at a fixed point of
-// our frame loop: the Physics phase, before start and update.
+// our frame loop: the Physics phase, before start and update. bench/physics measures it beside
+// Bullet on the same scenes.
+//
+// Colliders are found through two bounding-volume trees (aabb_tree.hpp): one for scenery
+// (solid, no body), one for bodies' colliders and triggers. Scenery never meets scenery, so
+// the pair search starts only from the second tree, and pairs whose tree boxes overlap are
+// kept from step to step; ray casts, shape casts and overlaps walk both trees. Joining and
+// leaving cost O(log n), so a level of n colliders loads in O(n log n).
 //
 // Each frame with a non-zero scaled delta time, the Physics hook:
 //   1. integrates every body (gravity, forces, drag) on the scaled delta time
@@ -23,6 +30,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -75,34 +83,57 @@ class PhysicsWorld {
                                                     LayerMask mask = kAllLayers,
                                                     bool hit_triggers = false) const;
 
-    // Live colliders, in the order they joined.
-    const std::vector<Collider*>& colliders() const { return colliders_; }
-    // Pairs found touching in the last step (triggers included).
-    std::size_t contact_count() const { return touching_.size(); }
+    // Every collider whose shape overlaps `shape` (world space), each once, in the order they
+    // joined. Replaces the contents of `out`, so one vector can serve every call.
+    void overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
+                 std::vector<Collider*>& out) const;
+    // `shape` moved from its pose along `direction` (any length but zero) up to max_distance:
+    // the first collider it touches, with the distance travelled, the contact point and the
+    // collider's surface normal there. Colliders it already touches count at distance 0 when
+    // the motion goes into them and not at all when it leaves or slides along them; see
+    // physics::shape_cast(). Equal distances go to the collider that joined first.
+    std::optional<RaycastHit> shape_cast(const Shape& shape, Vec3 direction, float max_distance,
+                                         LayerMask mask = kDefaultRaycastLayers,
+                                         bool hit_triggers = false) const;
 
-    // Called by the components' on_enable and on_disable.
+    // Live colliders, in the order they joined. Valid until the next collider joins or leaves.
+    const std::vector<Collider*>& colliders() const;
+    // Pairs found touching in the last step (triggers included).
+    std::size_t contact_count() const;
+
+    // Queries find colliders through a tree of their bounds, which the physics step and the
+    // first query of each frame bring up to date; a collider game code moved since then by
+    // less than 0.15 m is still found. Call this after teleporting colliders when a query of
+    // the same frame must see them at their new place.
+    void sync_poses() { sync(); }
+
+    // Called by the components' on_enable and on_disable; each is O(log n).
     void add(Collider* c);
     void remove(Collider* c);
     void add(Rigidbody* b);
     void remove(Rigidbody* b);
 
   private:
-    struct Proxy;
-    struct Pair;
+    struct State;
 
     void step();
+    void sync() const;
+    void sync_if_stale() const;
     void integrate(float dt);
-    void find_pairs(std::vector<Proxy>& proxies, std::vector<Pair>& pairs) const;
-    void resolve(std::vector<Pair>& pairs, const std::vector<Proxy>& proxies);
-    void deliver(const std::vector<Pair>& fresh, const std::vector<Proxy>& proxies);
+    void find_pairs();
+    void resolve();
+    bool bodies_nested() const;
+    void remember_and_deliver();
+    Rigidbody* body_of(const Collider& c) const;
+    void compact_bodies();
+    static bool passes(const Collider& c, LayerMask mask, bool hit_triggers);
+    RaycastHit hit_on(Collider& c, const RayResult& r) const;
 
     engine::World& world_;
     int hook_ = 0;
     Vec3 gravity_{0, -9.81f, 0};
-    std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> bodies_;
-    std::uint64_t next_serial_ = 1;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> touching_;  // sorted serial pairs
+    // Broadphase, registered colliders and bodies, and the step's reusable buffers.
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace physics

@@ -3,6 +3,8 @@
 // moves its object, and contacts with solid colliders push it out and stop it. Bodies only
 // translate; a shooter's props and characters want to stay upright, so there is no spin.
 
+#include <cstdint>
+
 #include "platform/engine/component.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -46,6 +48,7 @@ class Rigidbody final : public engine::Component {
   private:
     friend class PhysicsWorld;
     Vec3 force_;
+    std::uint32_t slot_ = UINT32_MAX;  // place in the PhysicsWorld's body list while registered
 };
 
 }  // namespace physics

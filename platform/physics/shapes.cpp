@@ -108,7 +108,8 @@ std::optional<Manifold> round_round(const RoundShape& a, const RoundShape& b, fl
 // Normal points from the box to the round shape.
 std::optional<Manifold> box_round(const BoxShape& box, const RoundShape& r, float margin) {
     const Vec3 h = box.half_extents;
-    Vec3 la = to_local(box, r.a), lb = to_local(box, r.b);
+    const Vec3 la = to_local(box, r.a);
+    const Vec3 lb = r.b == r.a ? la : to_local(box, r.b);  // a sphere: one point
     Vec3 p = la;
     if ((lb - la).sqr_length() > kEps) {
         // The signed distance to a convex set is convex along a line, so the deepest point of
@@ -313,6 +314,55 @@ std::optional<Manifold> collide(const Shape& a, const Shape& b, float margin) {
     if (rb) return box_round(std::get<BoxShape>(a), *rb, margin);
     if (ra) return flip(box_round(std::get<BoxShape>(b), *ra, margin));
     return box_box(std::get<BoxShape>(a), std::get<BoxShape>(b), margin);
+}
+
+Shape translated(const Shape& s, Vec3 offset) {
+    if (auto* r = std::get_if<RoundShape>(&s))
+        return RoundShape{r->a + offset, r->b + offset, r->radius};
+    const auto& b = std::get<BoxShape>(s);
+    return BoxShape{b.center + offset, b.half_extents, b.rotation};
+}
+
+std::optional<RayResult> shape_cast(const Shape& moving, Vec3 direction, float max_distance,
+                                    const Shape& target) {
+    if (!(max_distance >= 0)) return std::nullopt;
+    // The mover's bounds must overlap the target's somewhere along the way: the slab test of
+    // the two boxes gives the stretch [enter, leave] where a touch is possible at all, which
+    // also ends the search for a cast that passes the target by.
+    const Aabb mb = bounds(moving), tb = bounds(target);
+    float enter = 0, leave = max_distance;
+    for (int i = 0; i < 3; ++i) {
+        const float d = component(direction, i);
+        const float lo = component(tb.min, i) - component(mb.max, i);
+        const float hi = component(tb.max, i) - component(mb.min, i);
+        if (std::fabs(d) < 1e-9f) {
+            if (lo > 0 || hi < 0) return std::nullopt;
+            continue;
+        }
+        float t1 = lo / d, t2 = hi / d;
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (!(enter <= leave)) return std::nullopt;
+    }
+    // Each step moves by the separation, which the mover cannot cover without touching; the
+    // separation of two boxes is the largest gap along their separating axes, a lower bound,
+    // so the advance never passes through the target.
+    constexpr float kTouch = 1e-4f;
+    constexpr int kMaxSteps = 64;
+    constexpr float kFar = std::numeric_limits<float>::max();
+    float t = enter;
+    for (int step = 0; step < kMaxSteps && t <= leave; ++step) {
+        auto m = collide(target, translated(moving, direction * t), kFar);
+        if (!m) return std::nullopt;
+        const float gap = -m->depth;
+        if (gap <= kTouch) {
+            if (t == 0 && dot(direction, m->normal) >= 0) return std::nullopt;  // leaving
+            return RayResult{t, m->point, m->normal};
+        }
+        t += gap;
+    }
+    return std::nullopt;
 }
 
 std::optional<RayResult> raycast(const Shape& s, Vec3 origin, Vec3 direction, float max_distance) {

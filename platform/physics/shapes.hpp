@@ -63,6 +63,18 @@ struct RayResult {
 // player's own capsule should see the world, not the capsule.
 std::optional<RayResult> raycast(const Shape& s, Vec3 origin, Vec3 direction, float max_distance);
 
+// The shape moved by `offset`.
+Shape translated(const Shape& s, Vec3 offset);
+
+// First touch of `moving` swept along the unit `direction` against `target` within
+// max_distance: the distance travelled, the contact point and the target's surface normal
+// there (pointing towards the mover). Shapes already touching at the start count as a hit at
+// distance 0 only when the motion goes into the target; moving away or along its surface is
+// free, so something resting on a floor can slide over it. The distance is found by
+// conservative advancement and may fall short of the exact touch by up to 0.1 mm.
+std::optional<RayResult> shape_cast(const Shape& moving, Vec3 direction, float max_distance,
+                                    const Shape& target);
+
 // Distance helpers the tests above are made of, exposed for reuse (queries, gizmos).
 Vec3 closest_point_on_segment(Vec3 p, Vec3 a, Vec3 b);
 bool contains(const Shape& s, Vec3 p);

@@ -18,11 +18,11 @@ void ObjectPool::describe(engine::Describer<ObjectPool>& d) {
 }
 
 void ObjectPool::awake() {
-    if (!instance) instance = this;
+    if (!instance.in(world())) instance = this;
 }
 
 void ObjectPool::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 bool ObjectPool::known(int pool_index) {

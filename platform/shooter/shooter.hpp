@@ -25,6 +25,7 @@
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/physics/layers.hpp"
@@ -262,7 +263,7 @@ class Civilian final : public engine::Component {
 
 class ObjectPool final : public engine::Component {
   public:
-    inline static ObjectPool* instance = nullptr;
+    inline static engine::LiveInstance<ObjectPool> instance;
     std::vector<engine::PrefabRef> prefabs;  // pool index -> template
     int prewarm = 8;                         // objects made per pool when first run
 

@@ -52,7 +52,7 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         s->device().settings().set_int("LevelIndex", level);
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         ASSERT_TRUE(s->advance_frames(3).ok);
-        auto* gm = game::GameManager::Instance;
+        auto* gm = game::GameManager::Instance.get();
         ASSERT_NE(gm, nullptr);
         ASSERT_EQ(gm->Levels.size(), 21u);
         for (int other = 1; other <= 20; ++other)

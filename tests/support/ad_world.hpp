@@ -19,7 +19,6 @@ class AdWorld {
   public:
     explicit AdWorld(std::string content_dir = {}) {
         ads::register_config_types();
-        ads::ReaderXMLController::reset_adorderhandler();
         device::DeviceConfig cfg;
         std::filesystem::create_directories(dir_.path() / "assets");
         cfg.assets_dir = dir_.path() / "assets";  // read-only for the device: keep data apart
@@ -38,10 +37,7 @@ class AdWorld {
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // awake has published it; it must not start loading
     }
-    ~AdWorld() {
-        world_.reset();
-        ads::ReaderXMLController::instance = nullptr;
-    }
+    ~AdWorld() { world_.reset(); }
     AdWorld(const AdWorld&) = delete;
     AdWorld& operator=(const AdWorld&) = delete;
 
@@ -53,7 +49,7 @@ class AdWorld {
     const std::filesystem::path& dir() const { return dir_.path(); }
 
     void set_order(int list, const std::string& tokens) {
-        ads::rebuild_order_list(ads::ReaderXMLController::adorderhandler(), list, tokens);
+        ads::rebuild_order_list(world_->service<ads::RunState>().orders, list, tokens);
     }
     void run(double seconds) { world_->run_for(seconds); }
     void frames(int n) { world_->run_frames(static_cast<std::uint64_t>(n)); }

@@ -25,12 +25,12 @@ struct MediatedWorld : AdWorld {
     explicit MediatedWorld(std::string content_dir = {}, const std::string& controller_object = {})
         : AdWorld(std::move(content_dir)) {
         mediation = add<ads::MainAdsManagerController>(controller_object);
-        reward_subscription_ = ads::MainAdsManagerController::videocomplete().add(
+        reward_subscription_ = world().service<ads::RunState>().videocomplete.add(
             [this](const void*, const void*) { ++rewards; });
         frames(1);  // the controller publishes itself at its first run
     }
     ~MediatedWorld() {
-        ads::MainAdsManagerController::videocomplete().remove(reward_subscription_);
+        world().service<ads::RunState>().videocomplete.remove(reward_subscription_);
     }
     MediatedWorld(const MediatedWorld&) = delete;
     MediatedWorld& operator=(const MediatedWorld&) = delete;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/adcolony.hpp"
 
@@ -13,7 +14,7 @@ namespace ads {
 
 class AdColonyAdsEventHandler : public engine::Component {
   public:
-    inline static AdColonyAdsEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<AdColonyAdsEventHandler> instance;
 
     // What the network grants for a view of the rewarded zone. It is configured on the
     // network's side; the adapter pays one reward per grant whatever it says.

@@ -25,14 +25,14 @@ void AdsApplovinEventHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // The key must reach the SDK before it is initialised at the first run.
-    if (const auto* config = ReaderXMLController::instance)
+    if (const auto* config = ReaderXMLController::instance.get())
         al::applovin(world()).set_sdk_key(config->ApplovinKey);
     else
         device::log("AppLovin key not set: no configuration controller");
 }
 
 void AdsApplovinEventHandler::start() {
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) {
         device::log("AppLovin not started: no configuration controller");
         return;
@@ -51,7 +51,7 @@ void AdsApplovinEventHandler::start() {
 }
 
 void AdsApplovinEventHandler::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void AdsApplovinEventHandler::requestInterstitial() {
@@ -91,7 +91,7 @@ void AdsApplovinEventHandler::hidebanner() {
 void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
-        if (auto* manager = MainAdsManagerController::instance)
+        if (auto* manager = MainAdsManagerController::instance.get())
             manager->give_Reward();
         else
             device::log("AppLovin reward lost: no mediation controller");

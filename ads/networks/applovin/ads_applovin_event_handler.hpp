@@ -6,13 +6,14 @@
 
 #include <string>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 class AdsApplovinEventHandler : public engine::Component {
   public:
-    inline static AdsApplovinEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<AdsApplovinEventHandler> instance;
 
     static constexpr const char* kEventListener = "MainMenu";
     static constexpr const char* kUserConsent = "true";

@@ -14,13 +14,13 @@ namespace fb = sdk::audience;
 FB_BannerEventHandler::TopBannerPeers FB_BannerEventHandler::TopBannerPeers::live() {
     TopBannerPeers p;
     p.request_admob_smartbanner = [] {
-        if (auto* a = Adscaller::instance) a->request_admob_smartbanner();
+        if (auto* a = Adscaller::instance.get()) a->request_admob_smartbanner();
     };
     p.hide_admob_smartbanner = [] {
-        if (auto* a = Adscaller::instance) a->hide_admob_smartbanner();
+        if (auto* a = Adscaller::instance.get()) a->hide_admob_smartbanner();
     };
     p.hide_applovin_banner = [] {
-        if (auto* a = AdsApplovinEventHandler::instance) a->hidebanner();
+        if (auto* a = AdsApplovinEventHandler::instance.get()) a->hidebanner();
     };
     return p;
 }
@@ -47,11 +47,11 @@ void FB_BannerEventHandler::start() {
 void FB_BannerEventHandler::on_destroy() {
     // The view belongs to this adapter; a banner must not outlive the code that removes it.
     if (adView) adView->dispose();
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void FB_BannerEventHandler::load_Banner() {
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config || config->FB_BannerId.empty()) {
         on_failbanner();
         return;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/audience_network.hpp"
 
@@ -13,7 +14,7 @@ namespace ads {
 
 class FB_BannerEventHandler : public engine::Component {
   public:
-    inline static FB_BannerEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<FB_BannerEventHandler> instance;
 
     // The other holders of the top-banner slot. live() reaches the AdMob caller and the
     // AppLovin adapter that exist at the moment of the call; a missing one is skipped.

@@ -30,7 +30,7 @@ void FBEventHandler::start() {
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
     // Without a controller there is no configuration to load for yet.
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config || config->Ads_Purchase) return;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
@@ -40,11 +40,11 @@ void FBEventHandler::start() {
 void FBEventHandler::on_destroy() {
     if (interstitialAd) interstitialAd->dispose();
     device::log("InterstitialAdTest was destroyed!");
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 std::string FBEventHandler::fbid() const {
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) return {};
     if (!firstIDcheck) return config->FB_InterId;
     return secondIDcheck ? config->FB_3InterId : config->FB_2InterId;

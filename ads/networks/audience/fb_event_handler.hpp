@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace sdk::audience {
@@ -22,7 +23,7 @@ namespace ads {
 
 class FBEventHandler : public engine::Component {
   public:
-    inline static FBEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<FBEventHandler> instance;
 
     // Settings-store key of the rewarded placement.
     static constexpr const char* kRewardedPlacementKey = "FBVideo_ID";

@@ -87,7 +87,7 @@ void AdsFBNativeADs::describe(engine::Describer<AdsFBNativeADs>& d) {
 }
 
 std::string AdsFBNativeADs::fbid() const {
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     const auto* keys = keys_of(nAd_Place);
     if (!config || !keys) return {};
     std::size_t step = !firstIDcheck ? 0 : !secondIDcheck ? 1 : 2;
@@ -97,7 +97,7 @@ std::string AdsFBNativeADs::fbid() const {
 void AdsFBNativeADs::on_enable() {
     check_isActive = true;
     show_content(false);
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     // Without its configuration the panel has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;
@@ -117,12 +117,12 @@ void AdsFBNativeADs::on_disable() {
     set_active(Adicon.get(), false);
     set_active(NativeBaner.get(), false);
     dispose_downloaded_ad();
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
         caller->hide_admob_mediumrectangle();
 }
 
 void AdsFBNativeADs::on_destroy() {
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
         caller->hide_admob_mediumrectangle();
     dispose_downloaded_ad();
     device::log("NativeAdTest was destroyed!");
@@ -160,7 +160,7 @@ void AdsFBNativeADs::load_native_ad() {
 }
 
 void AdsFBNativeADs::rectangle_fallback() {
-    if (auto* caller = Adscaller::instance) {
+    if (auto* caller = Adscaller::instance.get()) {
         if (caller->checkisrectangle) {
             caller->show_admob_mediumrectangle();
             return;
@@ -204,7 +204,7 @@ void AdsFBNativeADs::media_downloaded() {
     device::log("Native ad media downloaded");
     dispose_check = true;
     // The native ad takes the placement back from a rectangle that is on screen for it.
-    if (auto* caller = Adscaller::instance; caller && caller->checkisrectangle)
+    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
         caller->hide_admob_mediumrectangle();
     show_content(true);
 }

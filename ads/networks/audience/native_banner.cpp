@@ -30,7 +30,7 @@ void AdsFBNativeBanner::describe(engine::Describer<AdsFBNativeBanner>& d) {
 }
 
 std::string AdsFBNativeBanner::fbid() const {
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) return {};
     if (!firstIDcheck) return config->FB_BannerNativeId;
     return secondIDcheck ? config->FB_3BannerNativeId : config->FB_2BannerNativeId;
@@ -38,7 +38,7 @@ std::string AdsFBNativeBanner::fbid() const {
 
 void AdsFBNativeBanner::on_enable() {
     show_content(false);
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     // Without its configuration the strip has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;

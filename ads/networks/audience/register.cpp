@@ -1,6 +1,8 @@
 #include "ads/networks/audience/register.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
+#include "ads/config/run_state.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/audience/fb_banner_event_handler.hpp"
 #include "ads/networks/audience/fb_event_handler.hpp"
 #include "ads/networks/audience/register_native.hpp"
@@ -16,7 +18,13 @@ void register_audience_types() {
     r.add<FB_BannerEventHandler>("FB_BannerEventHandler");
     r.add<StartupInterstitial>("StartupInterstitial");
     register_native_types();
-    ReaderXMLController::startup_interstitial() = &StartupInterstitial::show_startappadd;
+    RunState::default_startup_interstitial() = &StartupInterstitial::show_startappadd;
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "fb", AdKind::Interstitial,
+        adapter_hooks<FBEventHandler, &FBEventHandler::is_Available_Interest,
+                      &FBEventHandler::ShowInterstitial, &FBEventHandler::LoadInterstitial>());
 }
 
 }  // namespace ads

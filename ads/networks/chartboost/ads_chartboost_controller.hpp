@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ads {
 
 class AdsChartboostController : public engine::Component {
   public:
-    inline static AdsChartboostController* instance = nullptr;
+    inline static engine::LiveInstance<AdsChartboostController> instance;
 
     static void describe(engine::Describer<AdsChartboostController>& d);
 

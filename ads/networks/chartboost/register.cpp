@@ -1,5 +1,6 @@
 #include "ads/networks/chartboost/register.hpp"
 
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -9,6 +10,18 @@ namespace ads {
 void register_chartboost_types() {
     auto& r = engine::TypeRegistry::global();
     r.add<AdsChartboostController>("AdsChartboostController");
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "cb", AdKind::Interstitial,
+        adapter_hooks<AdsChartboostController, &AdsChartboostController::is_AvailableInstertitial,
+                      &AdsChartboostController::show_instertitial,
+                      &AdsChartboostController::load_instertital>());
+    table.add("cb", AdKind::Video,
+              adapter_hooks<AdsChartboostController,
+                            &AdsChartboostController::is_Chartboost_VideoAvailable,
+                            &AdsChartboostController::show_rewardedvideo,
+                            &AdsChartboostController::load_rewardedvideo>());
 }
 
 }  // namespace ads

@@ -30,7 +30,7 @@ irs::IronSource& Ads_IrnSHandler::network() const {
 void Ads_IrnSHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) {
         device::log("ironSource: no configuration yet; the network is not started");
         return;
@@ -47,7 +47,7 @@ void Ads_IrnSHandler::awake() {
 
 void Ads_IrnSHandler::start() {
     subscribe();
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (config && !config->Ads_Purchase) loadbanner();
 }
 
@@ -62,7 +62,7 @@ void Ads_IrnSHandler::on_disable() {
 
 void Ads_IrnSHandler::on_destroy() {
     unsubscribe();
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 void Ads_IrnSHandler::subscribe() {
@@ -115,7 +115,7 @@ void Ads_IrnSHandler::show_rewardedvideo() {
 void Ads_IrnSHandler::didCompleteRewardedVideo() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
-    if (auto* m = MainAdsManagerController::instance)
+    if (auto* m = MainAdsManagerController::instance.get())
         m->give_Reward();
     else
         device::log("ironSource: rewarded video ended with no mediation controller; reward lost");
@@ -128,8 +128,8 @@ void Ads_IrnSHandler::loadbanner() {
         network().load_banner(irs::BannerSize::Standard, irs::BannerPosition::Top);
         return;
     }
-    if (auto* applovin = AdsApplovinEventHandler::instance) applovin->hidebanner();
-    if (auto* admob = Adscaller::instance) admob->hide_admob_smartbanner();
+    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
+    if (auto* admob = Adscaller::instance.get()) admob->hide_admob_smartbanner();
     network().display_banner();
 }
 
@@ -142,7 +142,7 @@ void Ads_IrnSHandler::showbanner() {
 }
 
 void Ads_IrnSHandler::BannerAdLoadedEvent() {
-    if (auto* applovin = AdsApplovinEventHandler::instance) applovin->hidebanner();
+    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
     isbanneravailable = true;
     hidebanner();
 }
@@ -151,12 +151,12 @@ void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     isbanneravailable = false;
     // The top banner is one slot: hand it to AppLovin only when no higher link holds it (this
     // failure may answer a load made before the Audience Network or AdMob banner came up).
-    auto* fb = FB_BannerEventHandler::instance;
-    auto* admob = Adscaller::instance;
+    auto* fb = FB_BannerEventHandler::instance.get();
+    auto* admob = Adscaller::instance.get();
     bool taken = (fb && fb->is_baner_on) || (admob && admob->checkisbanner && admob->bannerView &&
                                              admob->bannerView->visible());
     if (taken) return;
-    if (auto* applovin = AdsApplovinEventHandler::instance) applovin->showBanner();
+    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->showBanner();
 }
 
 }  // namespace ads

@@ -7,6 +7,7 @@
 // whether a banner has loaded. A banner that has just loaded is kept hidden: it is displayed
 // by the next loadbanner() (the next AdMob top-banner failure) or showbanner().
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace sdk::ironsource {
@@ -18,7 +19,7 @@ namespace ads {
 
 class Ads_IrnSHandler : public engine::Component {
   public:
-    inline static Ads_IrnSHandler* instance = nullptr;
+    inline static engine::LiveInstance<Ads_IrnSHandler> instance;
 
     bool isbanneravailable = false;  // a banner has loaded and no load has failed since
 

@@ -1,5 +1,6 @@
 #include "ads/networks/ironsource/register.hpp"
 
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -9,6 +10,16 @@ namespace ads {
 void register_ironsource_types() {
     auto& r = engine::TypeRegistry::global();
     r.add<Ads_IrnSHandler>("Ads_IrnSHandler");
+    // What mediation asks of this network, by order token.
+    auto& table = NetworkTable::global();
+    table.add(
+        "irns", AdKind::Interstitial,
+        adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::interstitial_ready,
+                      &Ads_IrnSHandler::show_instertitial, &Ads_IrnSHandler::load_instertital>());
+    table.add("irns", AdKind::Video,
+              adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::rewarded_video_available,
+                            &Ads_IrnSHandler::show_rewardedvideo,
+                            &Ads_IrnSHandler::load_rewardedvideo>());
 }
 
 }  // namespace ads

@@ -71,7 +71,7 @@ void StartAppEventHandler::start() {
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
 
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) {
         device::log("StartApp: no configuration yet; nothing is loaded at start");
         return;
@@ -87,7 +87,7 @@ void StartAppEventHandler::on_destroy() {
     startAppAdVideo.reset();
     adEventListener.reset();
     adDisplayListener.reset();
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 // Before the first run, and for good off Android, there are no listeners and no ad objects.

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/startapp.hpp"
 
@@ -22,7 +23,7 @@ namespace ads {
 
 class StartAppEventHandler : public engine::Component {
   public:
-    inline static StartAppEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<StartAppEventHandler> instance;
 
     // Results of the interstitial loads.
     class InterstitialLoadListener : public sdk::startapp::AdEventListener {

@@ -30,7 +30,7 @@ void UnityAdsEventHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     if (!network().is_supported()) return;
-    const auto* config = ReaderXMLController::instance;
+    const auto* config = ReaderXMLController::instance.get();
     if (!config) {
         device::log("Vendor ad network: no configuration yet; the network is not started");
         return;
@@ -43,7 +43,7 @@ void UnityAdsEventHandler::start() {
 }
 
 void UnityAdsEventHandler::on_destroy() {
-    if (instance == this) instance = nullptr;
+    instance.withdraw(this);
 }
 
 bool UnityAdsEventHandler::is_interestitialAD_Available() const {
@@ -94,7 +94,7 @@ void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");
-            if (auto* m = MainAdsManagerController::instance)
+            if (auto* m = MainAdsManagerController::instance.get())
                 m->give_Reward();
             else
                 device::log(

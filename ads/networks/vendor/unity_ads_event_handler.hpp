@@ -4,6 +4,7 @@
 // placements loaded by itself. Readiness is always asked afresh; a rewarded video pays only
 // when watched to the end.
 
+#include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/ad_slot.hpp"
 
@@ -15,7 +16,7 @@ namespace ads {
 
 class UnityAdsEventHandler : public engine::Component {
   public:
-    inline static UnityAdsEventHandler* instance = nullptr;
+    inline static engine::LiveInstance<UnityAdsEventHandler> instance;
 
     static void describe(engine::Describer<UnityAdsEventHandler>& d);
 

@@ -5,6 +5,7 @@
 #include "ads/config/config_values.hpp"
 #include "ads/config/order_lists.hpp"
 #include "ads/config/reader_xml_controller.hpp"
+#include "ads/config/run_state.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
@@ -59,7 +60,7 @@ std::vector<ConfigView::Document> documents(const ads::ReaderXMLController& rc, 
 
 ConfigView live_config(engine::World& world) {
     ConfigView v;
-    const ads::ReaderXMLController* rc = ads::ReaderXMLController::instance;
+    const ads::ReaderXMLController* rc = ads::ReaderXMLController::instance.in(world);
     if (!rc) {
         v.documents = {{"packaged", "not applied", "no configuration controller in this run"}};
         return v;
@@ -74,7 +75,7 @@ ConfigView live_config(engine::World& world) {
             v.properties.emplace_back(a.property, rc->*a.member);
     for (int list = 0; list < 4; ++list)
         v.orders[static_cast<std::size_t>(list)] =
-            ads::order_tokens(ads::ReaderXMLController::adorderhandler(), list);
+            ads::order_tokens(world.service<ads::RunState>().orders, list);
     v.icons = rc->Iconlist;
     v.fullscreen = rc->FullInst_list;
     const bool reachable =

@@ -27,6 +27,15 @@ std::string doc(const std::string& attrs) {
     return "<Config><ADDIDs " + attrs + "/></Config>";
 }
 
+// The i-th of the publisher's icons: a real picture, as the cache only keeps what decodes.
+std::string picture(int i) {
+    static const char* const names[] = {"alpha", "bravo", "charlie", "delta"};
+    const auto file = std::string(ADGAME_CONTENT_DIR) +
+                      "/publisher/images/icons/com.adgame.promo." + names[i % 4] + ".png";
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 struct FakeCaller : AdsCallerLink {
     std::vector<std::string> calls;
     void request_smartbanner() override { calls.push_back("request_smartbanner"); }
@@ -44,11 +53,6 @@ struct Chain : ::testing::Test {
 
     void SetUp() override {
         register_config_types();
-        Mainplayprefab::reset_for_new_run();
-        ReaderXMLController::reset_adorderhandler();
-        ReaderXMLController::startup_interstitial() = [this](ReaderXMLController&) {
-            ++startup_calls;
-        };
         device::DeviceConfig cfg;
         cfg.assets_dir = assets.path();
         cfg.data_dir = data.path();
@@ -57,12 +61,11 @@ struct Chain : ::testing::Test {
         dev = std::make_unique<device::Device>(cfg);
         world = std::make_unique<engine::World>(
             engine::WorldConfig{CONFIG_TEST_DATA, nullptr, dev.get()});
+        world->service<RunState>().startup_interstitial = [this](ReaderXMLController&) {
+            ++startup_calls;
+        };
     }
-    void TearDown() override {
-        world.reset();
-        ReaderXMLController::startup_interstitial() = nullptr;
-        AdsCallerLink::instance() = nullptr;
-    }
+    void TearDown() override { world.reset(); }
 
     std::string packaged_attrs(const std::string& extra = "") {
         return "AO_UR=\"" + server.url("/account.txt") + "\" GO_UR=\"" + server.url("/game.txt") +
@@ -84,15 +87,15 @@ struct Chain : ::testing::Test {
         run(seconds);
     }
     void run(double seconds) {
-        // Game time is virtual, but fetches complete in real time on the server's thread: a
-        // frame with a transfer in flight waits for it (bounded), so the outcome never depends
-        // on machine speed.
+        // Game time is virtual, but fetches and cache writes complete in real time on other
+        // threads: a frame with one in flight waits for it (bounded), so the outcome never
+        // depends on machine speed.
         for (double t = 0; t < seconds; t += 1.0 / 60.0) {
             world->tick();
-            for (int i = 0; i < 2000 && dev->fetch().pending() > 0; ++i) {
+            for (int i = 0; i < 2000 && dev->pending() > 0; ++i) {
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
-                dev->fetch().poll();
-                if (dev->fetch().pending() == 0) break;
+                dev->poll();
+                if (dev->pending() == 0) break;
             }
         }
     }
@@ -261,7 +264,7 @@ TEST_F(Chain, ReturningToTheFirstSceneCreatesNoSecondControllerAndRunsThePlaceme
     FakeCaller caller;
     AdsCallerLink::instance() = &caller;
     start();
-    auto* first = ReaderXMLController::instance;
+    auto* first = ReaderXMLController::instance.get();
     EXPECT_EQ(caller.calls, std::vector<std::string>{"request_smartbanner"});
     world->load_scene("Other");
     run(0.1);
@@ -284,7 +287,7 @@ struct Cache : Chain {
             std::string path = "/icons/" + name + ".png";
             entries += std::string("Pakge") + static_cast<char>('A' + i) + "=\"" +
                        server.url(path) + "\" ";
-            server.serve(path, "PNG-" + name);
+            server.serve(path, picture(i));
         }
         server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
         server.serve("/game.txt", seal(doc(entries + "CheckAdIcon=\"true\" " + extra_game)));
@@ -300,7 +303,21 @@ TEST_F(Cache, FillerCachesEveryIconOnceAndReportsProgress) {
     EXPECT_EQ(rc().iterateicon, 3);
     auto bytes = dev->files().read_text(icon_file("com.promo.b"));
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, "PNG-com.promo.b");
+    EXPECT_EQ(*bytes, picture(1));
+}
+
+TEST_F(Cache, AnswerThatIsNoPictureIsNotCachedAndStopsTheFiller) {
+    catalogue(3);
+    server.serve("/icons/com.promo.b.png", "<html>busy, try later</html>");
+    start(6);
+    EXPECT_TRUE(log->contains("Icon not find."));
+    EXPECT_TRUE(
+        log->contains("promotion picture not decoded: " + server.url("/icons/com.promo.b.png")));
+    EXPECT_TRUE(dev->files().exists(icon_file("com.promo.a")));
+    EXPECT_FALSE(dev->files().exists(icon_file("com.promo.b")));
+    EXPECT_TRUE(rc().icon_firstload);
+    EXPECT_FALSE(rc().icon_iterate);
+    EXPECT_EQ(rc().iterateicon, 1);
 }
 
 TEST_F(Cache, FailedThirdIconStopsTheFillerWithTheFirstLoadReported) {
@@ -342,7 +359,7 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
 
 TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
     packaged(packaged_attrs());
-    server.serve("/p/com.promo.z.png", "Z");
+    server.serve("/p/com.promo.z.png", picture(0));
     std::string entries = "PakgeA=\"" + server.url("/p/com.promo.z.png") + "\" FULAdA=\"" +
                           server.url("/p/com.promo.z.png") + "\" ";
     server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));

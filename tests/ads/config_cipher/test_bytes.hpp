@@ -52,7 +52,11 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline std::string vectorFile(const char* name) {
-    return readFile(std::string(ADGAME_VECTORS_DIR) + "/" + name);
+    // Appended in place: GCC 12 misreads the inlined temporaries of a chain of operator+.
+    std::string path = ADGAME_VECTORS_DIR;
+    path += '/';
+    path += name;
+    return readFile(path);
 }
 
 }  // namespace ads::cipher_test

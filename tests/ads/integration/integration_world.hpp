@@ -166,7 +166,6 @@ struct IntegrationWorld : testsupport::AdWorld {
         for (auto& n : sdk_networks()) networks().set_profile(n, profile(true));
         subscribe_rewards();
     }
-    ~IntegrationWorld() { ads::MainAdsManagerController::videocomplete().clear(); }
     IntegrationWorld(const IntegrationWorld&) = delete;
     IntegrationWorld& operator=(const IntegrationWorld&) = delete;
 
@@ -207,11 +206,11 @@ struct IntegrationWorld : testsupport::AdWorld {
 
     // Visibility of the four top banners: Audience Network, AdMob, ironSource, AppLovin.
     bool fb_banner_visible() {
-        auto* fb = ads::FB_BannerEventHandler::instance;
+        auto* fb = ads::FB_BannerEventHandler::instance.get();
         return fb && fb->adView && fb->adView->visible();
     }
     bool admob_banner_visible() {
-        auto* a = ads::Adscaller::instance;
+        auto* a = ads::Adscaller::instance.get();
         return a && a->bannerView && a->bannerView->visible();
     }
     bool irns_banner_visible() { return sdk::ironsource::ironsource(world()).banner_visible(); }

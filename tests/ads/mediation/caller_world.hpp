@@ -24,7 +24,6 @@ class CallerWorld : public ::testing::Test {
         w.config().AdmobInter = "inter-unit";
         w.config().AdmobVideo = "video-unit";
     }
-    ~CallerWorld() override { ads::MainAdsManagerController::videocomplete().clear(); }
 
     ads::Adscaller* caller() { return w.add<ads::Adscaller>(); }
     // Publishes itself when it first runs, so give it a frame before asking for ads.

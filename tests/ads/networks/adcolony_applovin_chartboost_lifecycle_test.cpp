@@ -42,9 +42,9 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
     TwoScenes content;
     TrioWorld w(content.dir.path().string());
     ASSERT_TRUE(w.world().load_scene_now("First")) << w.world().last_error();
-    auto* ac = AdColonyAdsEventHandler::instance;
-    auto* al = AdsApplovinEventHandler::instance;
-    auto* cb = AdsChartboostController::instance;
+    auto* ac = AdColonyAdsEventHandler::instance.get();
+    auto* al = AdsApplovinEventHandler::instance.get();
+    auto* cb = AdsChartboostController::instance.get();
     ASSERT_TRUE(ac && al && cb) << "published before their first frame";
     w.settle();
     EXPECT_EQ(adcolony_handlers(w.world()), 5u);

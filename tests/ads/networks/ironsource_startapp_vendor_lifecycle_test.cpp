@@ -41,9 +41,9 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
         {"type": "Ads_IrnSHandler"}, {"type": "StartAppEventHandler"}, {"type": "UnityAdsEventHandler"}]}])"),
                                        "inline");
     ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
-    engine::Weak<Ads_IrnSHandler> irns = Ads_IrnSHandler::instance;
-    engine::Weak<StartAppEventHandler> startapp = StartAppEventHandler::instance;
-    engine::Weak<UnityAdsEventHandler> vendor = UnityAdsEventHandler::instance;
+    engine::Weak<Ads_IrnSHandler> irns = Ads_IrnSHandler::instance.get();
+    engine::Weak<StartAppEventHandler> startapp = StartAppEventHandler::instance.get();
+    engine::Weak<UnityAdsEventHandler> vendor = UnityAdsEventHandler::instance.get();
     ASSERT_TRUE(irns && startapp && vendor) << "each published at creation";
 
     // Requests that arrive before the adapters' first run are skipped, not fatal.
@@ -77,7 +77,7 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
 
 TEST(RestAdapters, WithoutAConfigurationEachAdapterLogsAndStaysOff) {
     RestWorld w;
-    auto* config = ads::ReaderXMLController::instance;
+    auto* config = ads::ReaderXMLController::instance.get();
     ads::ReaderXMLController::instance = nullptr;
     auto* irns = w.add<Ads_IrnSHandler>();
     auto* startapp = w.add<StartAppEventHandler>();

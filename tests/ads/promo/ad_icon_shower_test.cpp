@@ -279,7 +279,7 @@ TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
     place();
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("alpha"); }));
     const auto cached = w.data_file(package("alpha") + "#icon.png");
-    ASSERT_TRUE(fs::exists(cached));
+    ASSERT_TRUE(w.frames_until([&] { return fs::exists(cached); })) << "written off the loop";
     EXPECT_EQ(read_file(cached), read_file(kImages / "icons" / (package("alpha") + ".png")))
         << "the bytes as they came";
     ASSERT_TRUE(w.frames_until([&] { return shower().is_childimage; }));
@@ -342,7 +342,8 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
     EXPECT_EQ(running(), 1u) << "only the child load is left";
     ASSERT_TRUE(w.frames_until([&] { return shower().is_childimage; }));
     EXPECT_EQ(shown(child_image()), package("bravo"));
-    EXPECT_TRUE(fs::exists(w.data_file(package("bravo") + "#icon.png")));
+    EXPECT_TRUE(
+        w.frames_until([&] { return fs::exists(w.data_file(package("bravo") + "#icon.png")); }));
     const ui::Texture* icon = main_image()->pixels().get();
     w.run(20);
     EXPECT_EQ(running(), 0u);
@@ -367,7 +368,8 @@ TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWith
     rotator->set_active(true);
     EXPECT_EQ(shower().loopturn, 2) << "the fields carried over";
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("alpha"); }));
-    EXPECT_TRUE(fs::exists(w.data_file(package("alpha") + "#icon.png")));
+    EXPECT_TRUE(
+        w.frames_until([&] { return fs::exists(w.data_file(package("alpha") + "#icon.png")); }));
 }
 
 TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
@@ -376,13 +378,14 @@ TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmp
     w.config().icon_firstload = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("charlie"); }));
-    EXPECT_TRUE(fs::exists(w.data_file("#icon.png")));
+    EXPECT_TRUE(w.frames_until([&] { return fs::exists(w.data_file("#icon.png")); }));
     ASSERT_TRUE(ui::click_by_name(w.world(), "AdIconRotator"));
     EXPECT_EQ(w.opened().back(), kDetails);
 }
 
-TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNeverCached) {
-    // Cached by an earlier run, broken: no picture on either image, nothing crashes.
+TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
+    // Cached by an earlier run, broken: no picture on either image, nothing crashes, and the
+    // file goes so that a later load fetches a good copy.
     w.cache("icons", "alpha");
     w.write_data(package("alpha") + "#icon.png", "<html>not an image</html>");
     w.config().Iconlist = {w.url("icons", "alpha")};
@@ -394,8 +397,10 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNeverCached) {
     EXPECT_FALSE(shower().is_childimage);
     EXPECT_TRUE(w.log()->contains("promotion picture not decoded: " +
                                   w.data_file(package("alpha") + "#icon.png").string()));
+    EXPECT_FALSE(fs::exists(w.data_file(package("alpha") + "#icon.png")))
+        << "removed, so the next load fetches it again";
     w.run(20);
-    EXPECT_EQ(running(), 0u);
+    EXPECT_TRUE(w.frames_until([&] { return running() == 0u; })) << "nothing left running";
 
     // Downloaded broken: shown as nothing, and left out of the cache so a good copy can come.
     w.server().serve(w.path("icons", "bravo"), "<html>not an image</html>");

@@ -238,7 +238,7 @@ TEST(HouseAdTest, DownloadedPictureIsShownCachedAsItCameAndReadFromTheCacheNextT
     EXPECT_EQ(h.shown(), "") << "hidden while it downloads";
     ASSERT_TRUE(h.w.frames_until([&] { return h.shown() == package("alpha"); }));
     const auto cached = h.w.data_file(package("alpha") + "%fulladd.png");
-    ASSERT_TRUE(fs::exists(cached));
+    ASSERT_TRUE(h.w.frames_until([&] { return fs::exists(cached); })) << "written off the loop";
     EXPECT_EQ(read_file(cached), read_file(kImages / "full" / (package("alpha") + ".png")));
     EXPECT_EQ(h.hits(0), 1);
     ASSERT_TRUE(h.close());
@@ -271,10 +271,8 @@ TEST(HouseAdTest, PictureThatDoesNotDecodeShowsNothingAndTheAdStillCloses) {
         })) << c.what;
         EXPECT_EQ(h.shown(), "") << c.what;
         EXPECT_TRUE(h.controller->game_object().active_self()) << c.what;
-        if (std::string(c.what) == "downloaded broken") {
-            EXPECT_FALSE(fs::exists(h.w.data_file(package("alpha") + "%fulladd.png")))
-                << "not cached";
-        }
+        // Neither kept nor cached: the next load fetches the picture again.
+        EXPECT_FALSE(fs::exists(h.w.data_file(package("alpha") + "%fulladd.png"))) << c.what;
         ASSERT_TRUE(h.close()) << c.what;
         h.w.frames(1);
         EXPECT_FALSE(h.is_open()) << c.what;
@@ -288,7 +286,7 @@ TEST(HouseAdTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmpty
     h.w.config().fullinters_firstload = true;
     h.open();
     ASSERT_TRUE(h.w.frames_until([&] { return h.shown() == package("delta"); }));
-    EXPECT_TRUE(fs::exists(h.w.data_file("%fulladd.png")));
+    EXPECT_TRUE(h.w.frames_until([&] { return fs::exists(h.w.data_file("%fulladd.png")); }));
     ASSERT_TRUE(ui::click_by_name(h.w.world(), "FullScreenAd"));
     EXPECT_EQ(h.w.opened().back(), kDetails);
 }

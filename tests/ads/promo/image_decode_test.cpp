@@ -1,7 +1,7 @@
 // Promotion pictures from bytes: the publisher's PNGs and JPEGs decode to the right pixels;
 // anything else, however broken, is refused with a reason and never crashes.
 
-#include "ads/promo/image_decode.hpp"
+#include "ads/config/image_decode.hpp"
 
 #include <gtest/gtest.h>
 

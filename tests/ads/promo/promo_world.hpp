@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "ads/config/image_decode.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
-#include "ads/promo/image_decode.hpp"
 #include "ads/promo/register_promo.hpp"
 #include "local_server.hpp"
 #include "platform/device/device.hpp"
@@ -106,10 +106,7 @@ class PromoWorld {
         config_->is_ParsingDone = true;
         config_->checkAdIcon = true;
     }
-    ~PromoWorld() {
-        world_.reset();
-        ads::ReaderXMLController::instance = nullptr;
-    }
+    ~PromoWorld() { world_.reset(); }
     PromoWorld(const PromoWorld&) = delete;
     PromoWorld& operator=(const PromoWorld&) = delete;
 

@@ -177,8 +177,6 @@ class MenusWorld : public ::testing::Test {
         ui::register_ui_types();
         shooter::register_shooter_types();
         game::register_menus_types();
-        game::MainMenuz::firstcheck = false;
-        game::GameManager::next = false;
         write("scenes.json",
               Json{{"scenes",
                     Json::array({{{"name", "Main Menu"}, {"file", "scenes/title.json"}},
@@ -191,11 +189,6 @@ class MenusWorld : public ::testing::Test {
         write("scenes/shop.json", Json{{"objects", shop_scene()}});
         write("scenes/gameplay.json", Json{{"objects", gameplay_scene()}});
     }
-    ~MenusWorld() override {
-        game::MainMenuz::firstcheck = false;
-        game::GameManager::next = false;
-    }
-
     void write(const std::string& rel, const Json& j) {
         std::ofstream(dir.path() / rel) << j.dump(1);
     }

@@ -46,6 +46,23 @@ TEST_F(TitleMenu, FirstPlayOfTheRunWaitsTenScaledSecondsOnTheLoadingScreen) {
     EXPECT_EQ(world.active_scene_index(), 1);
 }
 
+TEST_F(TitleMenu, AnotherWorldIsAnotherRunWithItsOwnFirstPlay) {
+    engine::World other{engine::WorldConfig{dir.path().string(), nullptr, &dev}};
+    ASSERT_TRUE(other.load_scene_now("Main Menu")) << other.last_error();
+    other.tick();
+    ASSERT_TRUE(click("btplay"));  // in the older world, while the newer one is alive
+    EXPECT_TRUE(game::MainMenuz::firstcheck.in(world));
+    EXPECT_FALSE(game::MainMenuz::firstcheck.in(other));
+
+    auto* play = other.find_by_data_id("btplay")->get_component<ui::Button>();
+    ASSERT_TRUE(play && play->click());
+    EXPECT_TRUE(other.find_by_data_id("loading")->active_self()) << "its first Play still waits";
+    world.run_for(0.5);
+    other.run_for(10.5);
+    EXPECT_EQ(other.active_scene_name(), "Level Menu");
+    EXPECT_EQ(world.active_scene_name(), "Main Menu") << "the older run is still loading";
+}
+
 TEST_F(TitleMenu, LaterPlayInTheSameRunLoadsTheNextSceneAtOnce) {
     game::MainMenuz::firstcheck = true;
     ASSERT_TRUE(click("btplay"));

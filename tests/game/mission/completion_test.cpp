@@ -162,7 +162,6 @@ class Actor : public Completion {
 
 TEST_F(Actor, FirstRunUnhaltsTheGameTakesItsBodyAndShowsTheMessageForFiveSeconds) {
     world.set_time_scale(0);
-    CivilController::inst = nullptr;
     world.run_frames(1);
     EXPECT_EQ(world.time_scale(), 1.0f);
     EXPECT_EQ(actor->helicopp, body);
@@ -220,7 +219,6 @@ TEST_F(Actor, ReleaseDropsItWithFireAndCompletesTheLevelThreeSecondsLater) {
 // ---- helpers for level content --------------------------------------------------------------
 
 TEST_F(Completion, HideableObjectKeepsTheFirstHandleAndHidesOnTerror) {
-    game::removebodyy::Instance = nullptr;
     auto* first = world.create_object("Body A")->add_component<game::removebodyy>();
     auto* second = world.create_object("Body B")->add_component<game::removebodyy>();
     world.run_frames(1);

@@ -325,10 +325,6 @@ class MissionWithAds : public ::testing::Test {
         EXPECT_TRUE(w.world().load_scene_now("Gameplay")) << w.world().last_error();
         w.frames(1);
     }
-    ~MissionWithAds() override {
-        ads::MainAdsManagerController::videocomplete().clear();
-        GameManager::next = false;
-    }
     std::size_t interstitials() { return w.journal().count("admob", "createInterstitial"); }
 };
 

@@ -124,10 +124,6 @@ class MissionWorld : public ::testing::Test {
     testsupport::LogCapture log;
 
     MissionWorld() { register_all(); }
-    ~MissionWorld() override {
-        game::GameManager::next = false;
-        game::GameManager::LevelIndex = 0;
-    }
 
     device::SettingsStore& settings() { return dev.settings(); }
     game::GameManager* gm() { return game::GameManager::Instance; }

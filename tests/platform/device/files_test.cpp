@@ -57,6 +57,47 @@ TEST_F(FilesTest, WritesAndReadsBackTextAndBytes) {
     EXPECT_FALSE(files.exists("progress.json"));
 }
 
+// Background writes: the result shows only in poll(), on the caller's thread, in queue order;
+// failures and refusals are results too, logged when handed over.
+TEST_F(FilesTest, BackgroundWritesReportOnPollAndAreNotLostAtShutdown) {
+    fs::create_directories(root / "data");
+    std::ofstream(root / "data/plain") << "x";
+    LogCapture log;
+    auto first = files.write_bytes_async("icons/a#icon.png", {1, 2, 3});
+    auto broken = files.write_bytes_async("plain/b#icon.png", {4});  // no folder inside a file
+    auto second = files.write_bytes_async("icons/a#icon.png", {5, 6});
+    auto refused = files.write_bytes_async(root / "assets/levels/one.json", {7});
+    EXPECT_TRUE(refused->done());
+    EXPECT_FALSE(refused->ok());
+
+    files.wait_for_writes();
+    EXPECT_FALSE(first->done()) << "handed over only by poll()";
+    EXPECT_EQ(files.writes_pending(), 3u);
+    EXPECT_FALSE(log->contains("plain/b#icon.png")) << "logged when handed over, on the loop";
+    files.poll();
+    EXPECT_EQ(files.writes_pending(), 0u);
+    EXPECT_TRUE(first->ok());
+    EXPECT_TRUE(second->ok());
+    ASSERT_TRUE(broken->done());
+    EXPECT_FALSE(broken->ok());
+    EXPECT_NE(broken->error(), "");
+    EXPECT_TRUE(log->contains("files: could not create " + (root / "data/plain").string()));
+    EXPECT_EQ(files.read_bytes("icons/a#icon.png"), (std::vector<uint8_t>{5, 6}));
+    EXPECT_EQ(files.read_text(root / "assets/levels/one.json"), R"({"enemies":3})");
+
+    // Queued writes are finished, not dropped, when the file system goes away.
+    {
+        FileSystem leaving(root / "assets", root / "data");
+        for (int i = 0; i < 20; ++i)
+            leaving.write_bytes_async("late/" + std::to_string(i), {static_cast<uint8_t>(i)});
+    }
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(files.read_bytes("late/" + std::to_string(i)),
+                  (std::vector<uint8_t>{static_cast<uint8_t>(i)}));
+    for (const auto& name : data_entries())
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "temporary file left: " << name;
+}
+
 TEST_F(FilesTest, ReadsPackagedAssets) {
     EXPECT_EQ(files.read_text(files.asset_path("levels/one.json")), R"({"enemies":3})");
     EXPECT_TRUE(files.exists(files.asset_path("levels/one.json")));

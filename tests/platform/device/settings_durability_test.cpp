@@ -1,7 +1,8 @@
 // A writer process is killed with SIGKILL at random moments while it updates the store as
 // fast as it can. After every kill the store must open cleanly and every key must hold a
 // value that was really written: nothing older than what the writer had confirmed, nothing
-// newer than the step it was in.
+// newer than the step it was in, and the two writes of one step (a key and the step counter)
+// together or not at all.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +14,6 @@
 #include <limits>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -49,6 +49,7 @@ std::string text_of(int32_t i) {
         else
             s.set_string(key_of(i), text_of(i));
         s.set_int("seq", i);
+        s.commit();  // what the frame loop does at the end of each frame
         if (::write(confirm_fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(2);
     }
 }
@@ -82,15 +83,12 @@ void expect_consistent(const fs::path& file, int32_t confirmed, int32_t& seq_out
     ASSERT_TRUE(seq == confirmed || seq == confirmed + 1)
         << "seq " << seq << " after confirmed " << confirmed;
     for (int32_t key = 0; key < kKeys; ++key) {
-        // Newest step <= seq for this key, and the one step beyond seq that may be committed.
+        // A step's key and "seq" are one commit: each key holds its newest step <= seq.
         const int32_t newest = seq - ((seq - key) % kKeys + kKeys) % kKeys;
-        std::set<std::optional<int32_t>> allowed;
-        allowed.insert(newest >= 0 ? std::optional(newest) : std::nullopt);
-        if ((seq + 1) % kKeys == key) allowed.insert(seq + 1);
+        const std::optional<int32_t> expected = newest >= 0 ? std::optional(newest) : std::nullopt;
         const auto held = step_held(s, key);
-        EXPECT_TRUE(allowed.count(held))
-            << "k" << key << " holds step " << (held ? std::to_string(*held) : "none")
-            << " with seq " << seq;
+        EXPECT_EQ(held, expected) << "k" << key << " holds step "
+                                  << (held ? std::to_string(*held) : "none") << " with seq " << seq;
     }
     seq_out = seq;
 }
@@ -104,7 +102,9 @@ TEST(SettingsDurability, EveryKeyKeepsItsOldOrNewValueWhenTheWriterIsKilled) {
     std::uniform_int_distribution<int> delay_us(0, 20'000);
 
     int32_t seq = -1;
-    for (int round = 0; round < 80 && !testing::Test::HasFailure(); ++round) {
+    // At least 80 kills, and more on a busy machine until the writer has got far enough.
+    for (int round = 0;
+         (round < 80 || seq < 4 * kKeys) && round < 400 && !testing::Test::HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include "test_support.hpp"
 
@@ -101,7 +105,7 @@ TEST(SettingsStore, FileStorePersistsAcrossReopenAndCreatesItsFolder) {
         s.set_string("player", "Kim");
         s.set_int("gone", 1);
         s.delete_key("gone");
-        // No save(): every write is already committed.
+        // No commit(): the store commits what is left when it closes.
     }
     SettingsStore s(file);
     EXPECT_EQ(s.get_int("level"), 12);
@@ -187,6 +191,147 @@ TEST(SettingsStore, UnopenablePathFallsBackToMemoryAndSaysSo) {
     EXPECT_TRUE(log->contains("keeping settings in memory only"));
     s.set_int("still", 9);
     EXPECT_EQ(s.get_int("still"), 9);
+}
+
+// What the file itself holds, read with a connection of its own.
+std::map<std::string, std::string> on_disk(const fs::path& file) {
+    std::map<std::string, std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &s, nullptr) == SQLITE_OK)
+            while (sqlite3_step(s) == SQLITE_ROW)
+                out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(SettingsStore, AFramesWritesAreReadAtOnceAndReachTheFileInOneCommit) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    SettingsStore s(file);
+    s.set_int("Total_Cash", 100);
+    s.set_int("gone", 1);
+    s.commit();
+    EXPECT_FALSE(s.unsaved());
+
+    s.set_int("Total_Cash", 600);
+    s.set_int("MaxPlayed", 2);
+    s.delete_key("gone");
+    EXPECT_EQ(s.get_int("Total_Cash"), 600);
+    EXPECT_EQ(s.get_int("MaxPlayed"), 2);
+    EXPECT_FALSE(s.has_key("gone"));
+    EXPECT_TRUE(s.unsaved());
+    const std::map<std::string, std::string> before{{"Total_Cash", "100"}, {"gone", "1"}};
+    EXPECT_EQ(on_disk(file), before);
+
+    s.commit();
+    const std::map<std::string, std::string> after{{"MaxPlayed", "2"}, {"Total_Cash", "600"}};
+    EXPECT_EQ(on_disk(file), after);
+
+    // A wipe and the writes after it in the same frame.
+    s.delete_all();
+    s.set_int("abcd", 1);
+    EXPECT_EQ(s.dump(), nlohmann::json::parse(R"({"abcd":1})"));
+    EXPECT_EQ(on_disk(file), after);
+    s.commit();
+    EXPECT_EQ(on_disk(file), (std::map<std::string, std::string>{{"abcd", "1"}}));
+}
+
+// Runs body as an ordinary user: to root a read-only file is writable. As root, the body runs
+// in a child process that gives up root for the folder's owner "nobody"; its failures are
+// reported from there and make the child fail.
+void as_ordinary_user(const TempDir& dir, const std::function<void()>& body) {
+    if (::geteuid() != 0) return body();
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::chown(dir.path().c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+            ::setuid(kNobody) != 0)
+            ::_exit(3);
+        body();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are listed above";
+}
+
+// A read-only file opens, then refuses every commit. The game goes on with what it wrote, the
+// failure is logged once, and once the file is writable again, although the refused opening
+// left a read-only "-shm" behind, the whole store reaches the disk.
+TEST(SettingsStore, RefusedWritesStayInMemoryAndReachTheFileOnceItIsWritable) {
+    TempDir dir;
+    as_ordinary_user(dir, [&] {
+        const fs::path file = dir / "settings.db";
+        {
+            SettingsStore s(file);
+            s.set_int("Total_Cash", 100);
+            s.set_int("MaxPlayed", 1);
+            s.set_string("StartAppID", "old");
+        }
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        LogCapture log;
+        SettingsStore s(file);
+        ASSERT_TRUE(s.persistent());
+        EXPECT_EQ(s.get_int("Total_Cash"), 100);
+
+        s.set_int("Total_Cash", 600);
+        s.set_int("MaxPlayed", 2);
+        s.delete_key("StartAppID");
+        s.set_int("LevelIndex", 2);
+        // Long enough for retries that fail again, which stay quiet.
+        for (int frame = 0; frame < 2 * SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_TRUE(s.unsaved());
+        EXPECT_EQ(s.get_int("Total_Cash"), 600);
+        EXPECT_EQ(s.get_int("MaxPlayed"), 2);
+        EXPECT_EQ(s.get_int("LevelIndex"), 2);
+        EXPECT_FALSE(s.has_key("StartAppID"));
+        std::size_t refusals = 0;
+        for (const auto& line : log->lines())
+            refusals += line.find("could not write to " + file.string()) != std::string::npos;
+        EXPECT_EQ(refusals, 1u);
+
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        ASSERT_TRUE(fs::exists(file.string() + "-shm"));
+        s.set_int("Total_Cash", 1100);
+        for (int frame = 0; frame < SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_FALSE(s.unsaved());
+        EXPECT_TRUE(log->contains("takes writes again"));
+        const std::map<std::string, std::string> expected{
+            {"LevelIndex", "2"}, {"MaxPlayed", "2"}, {"Total_Cash", "1100"}};
+        EXPECT_EQ(on_disk(file), expected);
+    });
+}
+
+TEST(SettingsStore, EachDamagedStoreGetsItsOwnCopyAndAOneLineReason) {
+    TempDir dir;
+    const std::string good = valid_store_bytes(dir / "scratch.db");
+    const fs::path file = dir / "settings.db";
+    // Cell pointers of every page after the second wiped: many problems for the check.
+    std::string damaged = good;
+    for (std::size_t page = 2; page < damaged.size() / 4096; ++page)
+        std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(page * 4096 + 50), 10, '\0');
+    const std::string versions[] = {"not a store, first", damaged, "not a store, third"};
+    LogCapture log;
+    for (const auto& content : versions) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        SettingsStore s(file);
+        s.set_int("fresh", 1);
+    }
+    const std::string copies[] = {".corrupt", ".corrupt-2", ".corrupt-3"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(copies[i]);
+        std::ifstream in(file.string() + copies[i], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), versions[i]);
+    }
+    for (const auto& line : log->lines()) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_TRUE(log->contains("more problems); moved it to " + file.string() + ".corrupt-2"));
 }
 
 }  // namespace

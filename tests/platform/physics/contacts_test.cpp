@@ -164,6 +164,30 @@ TEST_F(Contacts, StaticCollidersMeetingEachOtherReportNothing) {
     EXPECT_EQ(physics.contact_count(), 0u);
 }
 
+TEST_F(Contacts, ColliderMeetsSceneryOnlyWhileItHasABodyOrIsATrigger) {
+    // The same collider goes from scenery to a body's part, back, and to a trigger, standing
+    // in the wall all along: each change of role starts a fresh contact or ends it.
+    box("Wall", {0, 0, 0}, {2, 2, 2});
+    GameObject* door = box("Door", {1, 0, 0}, {1, 1, 1});
+    Recorder* rec = recorder(door);
+    world.run_frames(2);
+    EXPECT_TRUE(rec->entries.empty());
+
+    auto* hinge = body(door, false);
+    hinge->is_kinematic = true;
+    world.run_frames(2);
+    ASSERT_EQ(rec->others(), Strings{"Wall"});
+    EXPECT_FALSE(rec->entries.back().trigger);
+
+    hinge->set_enabled(false);
+    world.run_frames(2);
+    EXPECT_EQ(physics.contact_count(), 0u);
+    door->get_component<BoxCollider>()->is_trigger = true;
+    world.run_frames(2);
+    ASSERT_EQ(rec->others(), (Strings{"Wall", "Wall"}));
+    EXPECT_TRUE(rec->entries.back().trigger);
+}
+
 // What a handler of one side does to the other side before that side hears of the contact.
 struct HandlerCase {
     std::string name;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "support.hpp"
 
@@ -298,6 +302,297 @@ TEST(OverlapSphere, ReportsEachTouchingObjectOnceInJoiningOrder) {
             got.push_back(o->name());
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST(Overlap, ListsEveryTouchingColliderOnceInJoiningOrder) {
+    using physics::BoxShape;
+    using physics::RoundShape;
+    struct Case {
+        std::string name;
+        physics::Shape probe;
+        LayerMask mask;
+        bool triggers;
+        Names expected;  // object names, one per collider
+    };
+    const Quat level{};
+    const Case cases[] = {
+        {"box reaching into the turned crate's face",
+         BoxShape{{1.5f, 0, 0}, {0.2f, 0.2f, 0.2f}, level},
+         physics::kAllLayers,
+         false,
+         {"Crate"}},
+        {"box in the turned crate's bounds corner",
+         BoxShape{{1.2f, 0, 1.2f}, {0.1f, 0.1f, 0.1f}, level},
+         physics::kAllLayers,
+         false,
+         {}},
+        {"capsule across both of the guard's colliders",
+         RoundShape{{-1, 0, 5}, {1, 0, 5}, 0.1f},
+         physics::kAllLayers,
+         false,
+         {"Guard", "Guard"}},
+        {"trigger left out", RoundShape{{5, 0, 0}, {5, 0, 0}, 1}, physics::kAllLayers, false, {}},
+        {"trigger on request",
+         RoundShape{{5, 0, 0}, {5, 0, 0}, 1},
+         physics::kAllLayers,
+         true,
+         {"Mine"}},
+        {"long box over everything",
+         BoxShape{{2.5f, 0, 2.5f}, {4, 1, 4}, level},
+         physics::kAllLayers,
+         true,
+         {"Crate", "Mine", "Guard", "Guard"}},
+        {"only enemies",
+         BoxShape{{2.5f, 0, 2.5f}, {4, 1, 4}, level},
+         physics::layer_mask("Enemy"),
+         true,
+         {"Guard", "Guard"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        s.box("Crate", {0, 0, 0}, {2, 2, 2})->transform().set_euler_angles({0, 45, 0});
+        s.sphere("Mine", {5, 0, 0}, 0.5f)->get_component<SphereCollider>()->is_trigger = true;
+        GameObject* guard = s.sphere("Guard", {0, 0, 5}, 0.5f, layer::kEnemy);
+        guard->add_component<BoxCollider>()->center = {0.6f, 0, 0};
+        std::vector<physics::Collider*> out{nullptr};  // stale contents are replaced
+        s.physics.overlap(c.probe, c.mask, c.triggers, out);
+        Names got;
+        for (auto* col : out) got.push_back(col->game_object().name());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(ShapeCast, FindsTheFirstTouchAlongTheWay) {
+    using physics::BoxShape;
+    using physics::RoundShape;
+    const Quat level{};
+    struct CastCase {
+        std::string name{};
+        std::function<void(Stage&)> build{};
+        physics::Shape shape = RoundShape{{0, 0, 0}, {0, 0, 0}, 0.5f};
+        Vec3 direction{0, 0, 1};
+        float max_distance = physics::PhysicsWorld::kInfinity;
+        LayerMask mask = physics::kDefaultRaycastLayers;
+        bool hit_triggers = false;
+        std::string hit{};  // empty: nothing is hit
+        float distance = 0;
+        Vec3 normal{};  // checked when not zero
+    };
+    auto wall = [](Stage& s) { s.box("Wall", {0, 0, 10}, {4, 4, 2}); };
+    auto floor_and_wall = [](Stage& s) {
+        s.box("Floor", {0, -1, 0}, {40, 1, 40});  // top face at -0.5: the ball rests on it
+        s.box("Wall", {0, 0, 10}, {4, 4, 2});
+    };
+    const Vec3 ahead{0, 0, -1};
+    const CastCase cases[] = {
+        {.name = "sphere onto a box face",
+         .build = wall,
+         .hit = "Wall",
+         .distance = 8.5f,
+         .normal = ahead},
+        {.name = "direction of any length",
+         .build = wall,
+         .direction = {0, 0, 7},
+         .hit = "Wall",
+         .distance = 8.5f,
+         .normal = ahead},
+        {.name = "sphere onto a sphere, off centre",
+         .build =
+             [](Stage& s) {
+                 s.sphere("S", {0.6f, 0, 10}, 0.5f);
+             },
+         .hit = "S",
+         .distance = 9.2f,
+         .normal = {-0.6f, 0, -0.8f}},
+        {.name = "capsule lying across the way meets a sphere with its end",
+         .build =
+             [](Stage& s) {
+                 s.sphere("S", {1.8f, 0, 10}, 0.5f);
+             },
+         .shape = RoundShape{{-1, 0, 0}, {1, 0, 0}, 0.5f},
+         .hit = "S",
+         .distance = 9.4f,
+         .normal = {-0.8f, 0, -0.6f}},
+        {.name = "box onto a box face",
+         .build = wall,
+         .shape = BoxShape{{0, 0, 0}, {0.5f, 0.5f, 0.5f}, level},
+         .hit = "Wall",
+         .distance = 8.5f,
+         .normal = ahead},
+        {.name = "box onto the edge of a turned box",
+         .build =
+             [](Stage& s) {
+                 s.box("B", {0, 0, 10}, {2, 2, 2})->transform().set_euler_angles({0, 45, 0});
+             },
+         .shape = BoxShape{{0, 0, 0}, {0.5f, 0.5f, 0.5f}, level},
+         .hit = "B",
+         .distance = 10 - 1.41421356f - 0.5f},
+        {.name = "passing beside a sphere",
+         .build =
+             [](Stage& s) {
+                 s.sphere("S", {1.05f, 0, 10}, 0.5f);
+             }},
+        {.name = "nearest of several", .build = row_of_spheres, .hit = "Near", .distance = 4},
+        {.name = "mask leaves a layer out",
+         .build =
+             [](Stage& s) {
+                 s.sphere("Near", {0, 0, 5}, 0.5f, layer::kEnemy);
+                 s.sphere("Far", {0, 0, 20}, 0.5f);
+             },
+         .mask = ~LayerMask::of(layer::kEnemy),
+         .hit = "Far",
+         .distance = 19},
+        {.name = "triggers are passed through by default",
+         .build =
+             [](Stage& s) {
+                 s.sphere("Near", {0, 0, 5}, 0.5f)->get_component<SphereCollider>()->is_trigger =
+                     true;
+                 s.sphere("Far", {0, 0, 20}, 0.5f);
+             },
+         .hit = "Far",
+         .distance = 19},
+        {.name = "triggers are hit on request",
+         .build =
+             [](Stage& s) {
+                 s.sphere("Near", {0, 0, 5}, 0.5f)->get_component<SphereCollider>()->is_trigger =
+                     true;
+             },
+         .hit_triggers = true,
+         .hit = "Near",
+         .distance = 4},
+        {.name = "touch beyond the maximum distance", .build = wall, .max_distance = 8.4f},
+        {.name = "touch within the maximum distance",
+         .build = wall,
+         .max_distance = 8.6f,
+         .hit = "Wall",
+         .distance = 8.5f},
+        {.name = "resting on a floor, sliding along it reaches the wall",
+         .build = floor_and_wall,
+         .hit = "Wall",
+         .distance = 8.5f,
+         .normal = ahead},
+        {.name = "resting on a floor, pressing into it stops at once",
+         .build = floor_and_wall,
+         .direction = {0, -1, 1},
+         .hit = "Floor",
+         .distance = 0,
+         .normal = {0, 1, 0}},
+        {.name = "sunk into a floor, rising out of it is free",
+         .build =
+             [](Stage& s) {
+                 s.box("Floor", {0, -0.8f, 0}, {40, 1, 40});
+                 s.box("Ceiling", {0, 4, 0}, {40, 1, 40});
+             },
+         .direction = {0, 1, 0},
+         .hit = "Ceiling",
+         .distance = 3},
+        {.name = "no direction", .build = wall, .direction = {0, 0, 0}},
+        {.name = "negative maximum distance", .build = wall, .max_distance = -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        c.build(s);
+        auto hit =
+            s.physics.shape_cast(c.shape, c.direction, c.max_distance, c.mask, c.hit_triggers);
+        if (c.hit.empty()) {
+            EXPECT_FALSE(hit) << "hit " << hit->object->name();
+            continue;
+        }
+        if (!hit) {
+            ADD_FAILURE() << "no hit";
+            continue;
+        }
+        EXPECT_EQ(hit->object->name(), c.hit);
+        EXPECT_EQ(&hit->collider->game_object(), hit->object);
+        EXPECT_NEAR(hit->distance, c.distance, 2e-4f);
+        if (c.normal.sqr_length() > 0) expect_near(hit->normal, c.normal, 1e-3f, "normal");
+        // The shape moved by the reported distance touches the collider, and no further in.
+        const Vec3 moved = c.direction.normalized() * hit->distance;
+        auto m = physics::collide(hit->collider->world_shape(), physics::translated(c.shape, moved),
+                                  1e-3f);
+        ASSERT_TRUE(m) << "not touching where it stopped";
+        EXPECT_LT(m->depth, 1e-3f) << "sunk in where it stopped";
+    }
+}
+
+TEST_F(Queries, CollidersListAndQueriesFollowTheOrderOfJoiningThroughLeavesAndReturns) {
+    std::vector<GameObject*> all;
+    for (const char* name : {"A", "B", "C", "D"}) all.push_back(sphere(name, {0, 0, 0}, 1));
+    all[1]->set_active(false);
+    all[3]->get_component<SphereCollider>()->set_enabled(false);
+    all[1]->set_active(true);  // B joins again, after C
+    auto names = [](const std::vector<physics::Collider*>& list) {
+        Names out;
+        for (auto* c : list) out.push_back(c->game_object().name());
+        return out;
+    };
+    EXPECT_EQ(names(physics.colliders()), (Names{"A", "C", "B"}));
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::RoundShape{{0, 0, 0}, {0, 0, 0}, 0.5f}, physics::kAllLayers, false,
+                    touching);
+    EXPECT_EQ(names(touching), (Names{"A", "C", "B"}));
+    auto hit = physics.raycast({0, 0, -5}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "A") << "equal distances: the first to join";
+}
+
+TEST_F(Queries, QueriesFindCollidersWhereGameCodeMovedThem) {
+    GameObject* target = sphere("Target", {0, 0, 10}, 0.5f);
+    auto seen_at = [&](float z) {
+        auto hit = physics.raycast({0, 0, z - 3}, {0, 0, 1}, 2.6f);
+        return hit && hit->object == target;
+    };
+    ASSERT_TRUE(seen_at(10));
+
+    // A step's worth of walking is seen at once.
+    target->transform().set_position({0, 0, 10.1f});
+    EXPECT_TRUE(seen_at(10.1f));
+    // A teleport is seen after the next frame, or at once when the mover says so.
+    target->transform().set_position({0, 0, 30});
+    physics.sync_poses();
+    EXPECT_TRUE(seen_at(30));
+    EXPECT_FALSE(seen_at(10));
+    target->transform().set_position({0, 0, 50});
+    world.tick();
+    EXPECT_TRUE(seen_at(50));
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::RoundShape{{0, 0, 50}, {0, 0, 50}, 0.1f}, physics::kAllLayers, false,
+                    touching);
+    EXPECT_EQ(touching.size(), 1u);
+}
+
+TEST_F(Queries, ABrokenColliderIsReportedOnceAndHidesNoOther) {
+    auto capture = std::make_shared<device::CaptureSink>();
+    device::Log::global().add_sink(capture);
+    // Broken colliders join first and last, around a crowd that shares the trees with them.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    sphere("Broken", {nan, 0, 0}, 0.5f);
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    for (int i = 0; i < 40; ++i)
+        sphere("Crowd", {static_cast<float>(i % 8), 3, 5.0f + i / 8}, 0.3f);
+    sphere("Broken", {0, nan, 0}, 0.5f);
+    GameObject* ball = sphere("Ball", {0, 2, 0}, 0.5f);
+    body(ball);
+    Recorder* rec = recorder(ball);
+    world.run_for(1.0);
+    device::Log::global().remove_sink(capture);
+
+    EXPECT_EQ(rec->others(), Names{"Floor"});
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 5e-3f);
+    auto hit = physics.raycast({3, 3, -5}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Crowd");
+    std::vector<physics::Collider*> touching;
+    physics.overlap(physics::BoxShape{{3.5f, 3, 7}, {4, 0.5f, 3}, Quat{}}, physics::kAllLayers,
+                    false, touching);
+    EXPECT_EQ(touching.size(), 40u);
+    const auto lines = capture->lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("\"Broken\"") != std::string::npos; }),
+              2);
 }
 
 TEST(Layers, NamesMasksAndTheDefaultRaycastMask) {

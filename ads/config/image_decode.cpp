@@ -1,4 +1,4 @@
-#include "ads/promo/image_decode.hpp"
+#include "ads/config/image_decode.hpp"
 
 #include <climits>
 #include <memory>
