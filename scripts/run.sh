@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's main job: starts the local publisher server on the build's publisher folder (the
 # packaged document points there), plays the main scenario with the runner, stops the server
-# and exits with the runner's status.
+# and exits with the runner's status. The run report (one HTML page) goes to the build folder.
 #   bash scripts/run.sh build/default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +36,9 @@ for _ in $(seq 1 100); do
 done
 cd "$root"
 status=0
-"$runner" --scenario content/scenarios/main.json --data-dir "$work/data" || status=$?
+report="$build/run-report.html"
+"$runner" --scenario content/scenarios/main.json --data-dir "$work/data" --report "$report" ||
+  status=$?
 echo "publisher server answered $(grep -c ' 200' "$work/server.log" || true) requests"
+[ -s "$report" ] && echo "run report: $report ($(wc -c <"$report") bytes)"
 exit "$status"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests and the benchmarks need (chromium opens
+# the run report in the browser test).
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 

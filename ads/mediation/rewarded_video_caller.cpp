@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/mediation/main_ads_manager_controller.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/sdk/journal.hpp"
 
 namespace ads {
 
@@ -12,7 +14,10 @@ void RewardedVideoCaller::on_destroy() {
     world().service<RunState>().videocomplete.remove(this, &RewardedVideoCaller::increasetext);
 }
 
+// The button is a placement of its own: its request and every reward it pays are journalled
+// under "placement", as the interstitial hooks are, so a run report can pair them.
 void RewardedVideoCaller::showvideo() {
+    world().service<sdk::Journal>().record("placement", "showvideo", {"order 3"});
     auto& videocomplete = world().service<RunState>().videocomplete;
     auto* controller = MainAdsManagerController::instance.in(world());
     if (controller)
@@ -25,6 +30,8 @@ void RewardedVideoCaller::showvideo() {
 
 void RewardedVideoCaller::increasetext(const void*, const void*) {
     rewardamount += kReward;
+    world().service<sdk::Journal>().record("placement", "increasetext",
+                                           {std::to_string(rewardamount)});
     if (Rewardtext) Rewardtext->text = std::to_string(rewardamount);
 }
 

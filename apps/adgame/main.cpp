@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/adgame/player.hpp"
+#include "apps/adgame/report/run_recorder.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/device/log.hpp"
@@ -30,6 +32,7 @@ struct Flags {
     std::uint64_t seed = 1;
     std::string data_dir;
     std::string log_file;
+    std::string report_file;
     bool dump_settings = false;
     double max_seconds = 600;
     bool autoplay = false;
@@ -62,6 +65,8 @@ void declare(CLI::App& app, Flags& f) {
         "--data-dir", f.data_dir,
         "Persistent data folder, kept after the run (default: a fresh temporary folder, removed)");
     app.add_option("--log", f.log_file, "Also append the log to this file");
+    app.add_option("--report", f.report_file,
+                   "Write the run report, one self-contained HTML page, to this file at exit");
     app.add_flag("--autoplay", f.autoplay,
                  "Let the autoplay player play every mission the run reaches");
     app.add_flag("--dump-settings", f.dump_settings,
@@ -98,6 +103,8 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
     options.autoplay = f.autoplay;
 
     adgame::Session session(std::move(options));
+    std::optional<adgame::report::RunRecorder> recorder;
+    if (!f.report_file.empty()) recorder.emplace(session.world());
     int status = kPassed;
     if (!session.start()) {
         device::log("adgame: start-up failed: " + session.error());
@@ -111,6 +118,13 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
             session.world().tick();
         device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
                     " frames without a scenario");
+    }
+    if (recorder) {
+        std::string error;
+        if (recorder->write(f.report_file, error))
+            device::log("adgame: run report written to " + f.report_file);
+        else
+            device::log("adgame: run report not written: " + error);
     }
     if (f.dump_settings)
         std::cout << session.device().settings().dump().dump(2, ' ', false,

@@ -67,6 +67,32 @@ bool read_profile(const nlohmann::json& j, NetworkProfile& p, std::string& error
     }
     return true;
 }
+
+const char* to_text(AdSlot::Kind k) {
+    switch (k) {
+        case AdSlot::Kind::Interstitial:
+            return "interstitial";
+        case AdSlot::Kind::Rewarded:
+            return "rewarded";
+        case AdSlot::Kind::Banner:
+            return "banner";
+        case AdSlot::Kind::Native:
+            return "native";
+    }
+    return "?";
+}
+
+const char* to_text(ShowResult r) {
+    switch (r) {
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
+    }
+    return "?";
+}
 }  // namespace
 
 bool AdNetworks::load_profiles_json(const std::string& text, std::string& error) {
@@ -273,6 +299,7 @@ void AdSlot::load() {
 bool AdSlot::show() {
     if (state_ != State::Loaded) return false;
     if (kind_ == Kind::Banner || kind_ == Kind::Native) {
+        if (!visible_) note("visible");
         visible_ = true;
         return true;
     }
@@ -303,15 +330,18 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
             if (state_ != State::Loading) return;
             if (value == kFilled) {
                 state_ = State::Loaded;
+                note("filled");
                 if (on_loaded && !muted_) on_loaded();
             } else {
                 state_ = State::Failed;
-                if (on_failed && !muted_)
-                    on_failed(value == kEmptyId ? "empty ad unit id" : "no fill");
+                const char* why = value == kEmptyId ? "empty ad unit id" : "no fill";
+                note("failed", why);
+                if (on_failed && !muted_) on_failed(why);
             }
             return;
         case AdNetworks::SlotEvent::Opened:
             if (state_ != State::Showing || serial != show_serial_) return;
+            note("opened");
             if (on_opened && !muted_) on_opened();
             return;
         case AdNetworks::SlotEvent::ShowEnds:
@@ -325,6 +355,7 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
 }
 
 void AdSlot::rewarded_then_closed(ShowResult r) {
+    note("closed", to_text(r));
     if (muted_) return;
     AdNetworks& hub = hub_;
     if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
@@ -333,11 +364,22 @@ void AdSlot::rewarded_then_closed(ShowResult r) {
     if (on_closed) on_closed(r);
 }
 
+// What became of an ad (filled, failed, opened, closed; a banner's visibility) is journalled
+// beside the calls that asked for it, so a run can be told from the journal alone.
+void AdSlot::note(StaticName what, std::string_view detail) const {
+    if (detail.empty())
+        hub_.journal_.record("slot", what, {network_, to_text(kind_), unit_id_});
+    else
+        hub_.journal_.record("slot", what, {network_, to_text(kind_), unit_id_, detail});
+}
+
 void AdSlot::hide() {
+    if (visible_) note("hidden");
     visible_ = false;
 }
 
 void AdSlot::destroy() {
+    if (visible_) note("hidden");
     visible_ = false;
     state_ = State::Destroyed;
 }

@@ -170,6 +170,8 @@ class AdSlot : public detail::Recycled {
     void end_show(ShowResult r);
     void handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64_t serial);
     void rewarded_then_closed(ShowResult r);
+    // Journals under the network "slot": args network, kind, unit id and the detail if any.
+    void note(StaticName what, std::string_view detail = {}) const;
 
     AdNetworks& hub_;
     std::string network_;

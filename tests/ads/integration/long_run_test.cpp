@@ -326,8 +326,10 @@ class LongRun {
         EXPECT_LE(win.count_with_arg("startapp", "loadAd", "4"), 1u);
         EXPECT_EQ(w_->house_ads_open(), house_before);
         if (purchased_) {
-            EXPECT_TRUE(win.entries().empty())
-                << "ads removed: the rewarded request reached an SDK";
+            // The button journals its own request; no SDK may hear of it.
+            for (const auto& e : win.entries())
+                EXPECT_EQ(e.network, "placement") << "ads removed: the rewarded request reached "
+                                                  << e.network << " " << e.operation;
         }
     }
 

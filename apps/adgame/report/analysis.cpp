@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "apps/adgame/report/run_report.hpp"
+
+namespace adgame::report {
+
+namespace {
+
+using Entry = sdk::JournalEntry;
+
+constexpr std::string_view kHouseAdToken = "myinster";
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+bool is_banner_operation(std::string_view op) {
+    return contains(op, "Banner") || contains(op, "AdView") || contains(op, "Native");
+}
+
+bool is_show(std::string_view op) {
+    return !is_banner_operation(op) && (op.rfind("show", 0) == 0 || op.rfind("play", 0) == 0);
+}
+
+bool is_load(std::string_view op) {
+    return !is_banner_operation(op) && (op.rfind("load", 0) == 0 || op.rfind("cache", 0) == 0 ||
+                                        op.rfind("request", 0) == 0 || op.rfind("preload", 0) == 0);
+}
+
+bool rewarded_capable(std::string_view token) {
+    return token == "admob" || token == "unityad" || token == "adcolony" || token == "irns" ||
+           token == "applovin" || token == "cb";
+}
+
+int order_of(const Entry& e) {
+    if (e.args.empty() || e.args[0].rfind("order ", 0) != 0) return -1;
+    try {
+        return std::stoi(e.args[0].substr(6));
+    } catch (...) {
+        return -1;
+    }
+}
+
+bool is_request(const Entry& e) {
+    return e.network == "placement" && e.operation != "increasetext";
+}
+
+std::string arg(const Entry& e, std::size_t i) {
+    return i < e.args.size() ? e.args[i] : std::string();
+}
+
+// The outcome of the next load of this network answered at or after `from`.
+std::string load_outcome(const std::vector<Entry>& journal, std::size_t from,
+                         const std::string& network, bool rewarded) {
+    const std::string kind = rewarded ? "rewarded" : "interstitial";
+    for (std::size_t i = from; i < journal.size(); ++i) {
+        const Entry& e = journal[i];
+        if (e.network != "slot" || arg(e, 0) != network || arg(e, 1) != kind) continue;
+        if (e.operation == "filled") return "filled";
+        if (e.operation == "failed") return "failed (" + arg(e, 3) + ")";
+    }
+    return "no answer before the run ended";
+}
+
+bool house_ad_at(const std::vector<RunEvent>& events, std::uint64_t frame) {
+    return std::any_of(events.begin(), events.end(), [&](const RunEvent& r) {
+        return r.kind == "house ad" && (r.frame == frame || r.frame == frame + 1);
+    });
+}
+
+// The walk of one request: the calls it made sit right after its placement entry, in the
+// same frame, each network's calls together in order-list order.
+AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigView& config,
+               const std::vector<RunEvent>& events) {
+    const Entry& head = journal[at];
+    AdRequest r;
+    r.frame = head.frame;
+    r.placement = head.operation;
+    r.order = order_of(head);
+    r.rewarded = head.operation == "showvideo";
+    if (r.order < 0 || r.order > 3) {
+        r.result = "switched off";
+        return r;
+    }
+    std::size_t end = at + 1;
+    while (end < journal.size() && journal[end].frame == head.frame && !is_request(journal[end]))
+        ++end;
+    std::size_t cursor = at + 1;
+    bool shown = false;
+    for (const std::string& token : config.orders[static_cast<std::size_t>(r.order)]) {
+        WaterfallStep step;
+        step.token = token;
+        if (shown) {
+            step.answer = "not asked";
+            r.steps.push_back(std::move(step));
+            continue;
+        }
+        const std::string network(network_of_token(token));
+        if (token == kHouseAdToken) {
+            if (r.rewarded) {
+                step.answer = "skipped: no rewarded video";
+            } else if (house_ad_at(events, head.frame)) {
+                step.answer = "ready: shown";
+                shown = true;
+                r.result = "shown by the house ad";
+            } else {
+                step.answer = "not ready (pictures not cached)";
+            }
+        } else if (network.empty()) {
+            step.answer = "skipped: token not known";
+        } else if (r.rewarded && !rewarded_capable(token)) {
+            step.answer = "skipped: no rewarded video";
+        } else {
+            std::size_t i = cursor;
+            while (i < end && journal[i].network != network) ++i;
+            bool asked_load = false;
+            bool queried = false;
+            std::size_t j = i;
+            for (; j < end && (journal[j].network == network || journal[j].network == "slot");
+                 ++j) {
+                if (journal[j].network != network) continue;
+                queried = true;
+                if (is_show(journal[j].operation)) shown = true;
+                if (is_load(journal[j].operation)) asked_load = true;
+            }
+            if (queried) cursor = j;
+            if (shown) {
+                step.answer = "ready: shown";
+                r.result = "shown by " + token;
+            } else if (asked_load) {
+                step.answer = "not ready: load asked";
+                step.outcome = load_outcome(journal, at, network, r.rewarded);
+            } else {
+                step.answer = queried ? "not ready" : "not asked (no call)";
+            }
+        }
+        r.steps.push_back(std::move(step));
+    }
+    if (shown) return r;
+    r.exhausted = true;
+    bool startapp_show = false;
+    bool startapp_load = false;
+    for (std::size_t i = cursor; i < end; ++i) {
+        if (journal[i].network != "startapp") continue;
+        if (journal[i].operation == "showAd") startapp_show = true;
+        if (journal[i].operation == "loadAd") startapp_load = true;
+    }
+    if (r.rewarded)
+        r.result = "fallback: StartApp asked to load a rewarded video; nothing shown";
+    else if (startapp_show)
+        r.result = "fallback: shown by StartApp";
+    else if (house_ad_at(events, head.frame))
+        r.result = "fallback: shown by the house ad";
+    else if (startapp_load)
+        r.result = "fallback: StartApp asked to load; nothing shown";
+    else
+        r.result = "fallback: nothing shown";
+    return r;
+}
+
+NetworkStats& stats_of(std::vector<NetworkStats>& all, const std::string& network) {
+    for (auto& s : all)
+        if (s.network == network) return s;
+    all.push_back(NetworkStats{network});
+    return all.back();
+}
+
+PlacementStats& placement_of(std::vector<PlacementStats>& all, const std::string& name) {
+    for (auto& p : all)
+        if (p.placement == name) return p;
+    all.push_back(PlacementStats{name});
+    return all.back();
+}
+
+bool banner_load(const Entry& e) {
+    if (e.network == "admob") return e.operation == "loadBanner" && arg(e, 1) != "medium_rectangle";
+    if (e.network == "fb") return e.operation == "loadAdView";
+    if (e.network == "irns") return e.operation == "loadBanner";
+    if (e.network == "applovin") return e.operation == "showBanner";
+    return false;
+}
+
+void find_anomalies(RunReport& out, const std::vector<Entry>& journal) {
+    for (const NetworkStats& n : out.networks)
+        if (n.requests > 0 && n.fills == 0)
+            out.anomalies.push_back(
+                {"never fills",
+                 n.network + " answered " + std::to_string(n.requests) + " loads and filled none"});
+    for (const PlacementStats& p : out.placements)
+        if (p.switched_off > 0)
+            out.anomalies.push_back(
+                {"switched off", p.placement + " was reached " + std::to_string(p.switched_off) +
+                                     " times with its placement switched off (or not on Android)"});
+    std::map<int, int> exhausted;
+    for (const AdRequest& r : out.requests)
+        if (r.exhausted) ++exhausted[r.order];
+    for (auto [order, count] : exhausted)
+        out.anomalies.push_back({"order exhausted", "order list " + std::to_string(order) +
+                                                        " ended with no network showing " +
+                                                        std::to_string(count) + " times"});
+
+    // Rewards: at most one per rewarded request.
+    int paid_since_request = 0;
+    std::uint64_t request_frame = 0;
+    std::set<std::string> banners_up;
+    for (const Entry& e : journal) {
+        if (e.network == "placement" && e.operation == "showvideo") {
+            paid_since_request = 0;
+            request_frame = e.frame;
+        } else if (e.network == "placement" && e.operation == "increasetext") {
+            if (++paid_since_request == 2)
+                out.anomalies.push_back({"reward repeated", "the rewarded request of frame " +
+                                                                std::to_string(request_frame) +
+                                                                " paid more than one reward"});
+        } else if (e.network == "slot" && arg(e, 1) == "banner") {
+            if (e.operation == "visible") banners_up.insert(arg(e, 0));
+            if (e.operation == "hidden") banners_up.erase(arg(e, 0));
+        } else if (banner_load(e)) {
+            std::set<std::string> others = banners_up;
+            others.erase(e.network);
+            if (!others.empty())
+                out.anomalies.push_back(
+                    {"banner over banner", e.network + " was asked for a banner at frame " +
+                                               std::to_string(e.frame) + " while " +
+                                               *others.begin() + "'s banner was up"});
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view network_of_token(std::string_view token) {
+    static constexpr std::pair<std::string_view, std::string_view> kTokens[] = {
+        {"admob", "admob"},       {"fb", "fb"},
+        {"unityad", "unityads"},  {"adcolony", "adcolony"},
+        {"applovin", "applovin"}, {"startapp", "startapp"},
+        {"irns", "irns"},         {"cb", "cb"},
+    };
+    for (auto [t, n] : kTokens)
+        if (t == token) return n;
+    return {};
+}
+
+RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView config,
+                  const std::vector<RunEvent>& events, std::uint64_t frames) {
+    RunReport out;
+    out.config = std::move(config);
+    out.frames = frames;
+    out.journal_entries = journal.size();
+    for (const RunEvent& e : events) out.timeline.push_back({e.frame, e.kind, e.text});
+
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        const Entry& e = journal[i];
+        if (is_request(e)) {
+            AdRequest r = walk(journal, i, out.config, events);
+            PlacementStats& p = placement_of(out.placements, r.placement);
+            ++p.requests;
+            if (r.order < 0) ++p.switched_off;
+            if (r.result.find("shown by") != std::string::npos) ++p.impressions;
+            out.timeline.push_back(
+                {e.frame, "placement",
+                 r.placement + (r.order < 0 ? " (switched off)"
+                                            : " asks order list " + std::to_string(r.order))});
+            out.requests.push_back(std::move(r));
+        } else if (e.network == "placement" && e.operation == "increasetext") {
+            ++out.rewards_paid;
+            out.timeline.push_back({e.frame, "reward", "reward paid, counter at " + arg(e, 0)});
+        } else if (e.network == "slot") {
+            const std::string& network = arg(e, 0);
+            const std::string& kind = arg(e, 1);
+            if (e.operation == "filled" || e.operation == "failed") {
+                NetworkStats& s = stats_of(out.networks, network);
+                ++s.requests;
+                if (e.operation == "filled") ++s.fills;
+            } else if (e.operation == "opened" || e.operation == "visible") {
+                ++stats_of(out.networks, network).impressions;
+                if (e.operation == "opened")
+                    out.timeline.push_back({e.frame, "shown", network + " " + kind + " opened"});
+            } else if (e.operation == "closed" && kind == "rewarded" && arg(e, 3) == "finished") {
+                ++stats_of(out.networks, network).rewards;
+            }
+        }
+    }
+    for (const RunEvent& e : events)
+        if (e.kind == "house ad") ++stats_of(out.networks, "house ad").impressions;
+    std::stable_sort(
+        out.timeline.begin(), out.timeline.end(),
+        [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
+    std::sort(out.networks.begin(), out.networks.end(),
+              [](const NetworkStats& a, const NetworkStats& b) { return a.network < b.network; });
+    find_anomalies(out, journal);
+    return out;
+}
+
+}  // namespace adgame::report

@@ -1,0 +1,46 @@
+#pragma once
+// Gathers, while a run plays, what the report needs beyond the SDK journal: the scenes
+// entered, the missions started, the house ad opened. At the end it writes the report from
+// the journal, the live configuration and those events.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/adgame/report/run_report.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace adgame::report {
+
+class RunRecorder {
+  public:
+    explicit RunRecorder(engine::World& world);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    const std::vector<RunEvent>& events() const { return events_; }
+
+    // The report of the run so far; false with error set when the file cannot be written.
+    RunReport build() const;
+    bool write(const std::filesystem::path& file, std::string& error) const;
+
+  private:
+    void observe();
+
+    engine::World& world_;
+    int hook_ = 0;
+    std::vector<RunEvent> events_;
+    std::string scene_;
+    bool house_ad_ = false;
+    int max_played_ = -1;
+};
+
+// The configuration the live controller holds, in the shape `adconfig inspect` prints, and
+// which documents of the loading chain got applied.
+ConfigView live_config(engine::World& world);
+
+}  // namespace adgame::report

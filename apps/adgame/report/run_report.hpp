@@ -1,0 +1,107 @@
+#pragma once
+// The run report: what the ad layer did in one run, told from the SDK journal (every SDK call,
+// every ad's outcome under "slot", the placement hooks under "placement") and the few run
+// events the journal cannot hold (scenes entered, missions started). analyse() turns them into
+// the figures an ad operator reads; render_html() writes them as one self-contained page.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/sdk/journal.hpp"
+
+namespace adgame::report {
+
+// The configuration that applied, as `adconfig inspect` shows it.
+struct ConfigView {
+    std::vector<std::pair<std::string, std::string>> properties;  // property name, value
+    std::array<std::vector<std::string>, 4> orders;               // list 0 to 3, tokens in order
+    std::vector<std::string> icons;                               // Iconlist
+    std::vector<std::string> fullscreen;                          // FullInst_list
+    struct Document {
+        std::string name;    // "packaged", "account", "game"
+        std::string status;  // "applied", "not applied", "not fetched"
+        std::string note;    // why, in a few words
+    };
+    std::vector<Document> documents;
+};
+
+// A run event outside the journal; the collector notes them frame by frame.
+struct RunEvent {
+    std::uint64_t frame = 0;
+    std::string kind;  // "scene", "mission", "house ad"
+    std::string text;
+};
+
+struct TimelineEvent {
+    std::uint64_t frame = 0;
+    std::string kind;  // "scene", "mission", "placement", "shown", "reward"
+    std::string text;
+};
+
+// One network's turn in a walk.
+struct WaterfallStep {
+    std::string token;
+    std::string answer;   // "ready: shown", "not ready: load asked", "not ready", "skipped: ..."
+    std::string outcome;  // of the load it asked for: "filled", "failed (no fill)", ""
+};
+
+struct AdRequest {
+    std::uint64_t frame = 0;
+    std::string placement;  // hook name ("on_pause_AD", "showvideo", ...)
+    int order = -1;         // order list walked; -1 when the placement was switched off
+    bool rewarded = false;
+    std::vector<WaterfallStep> steps;
+    std::string result;      // "shown by admob", "fallback: ...", "switched off"
+    bool exhausted = false;  // the order list ended without a network showing
+};
+
+struct NetworkStats {
+    std::string network;  // the SDK's own name, as journalled
+    int requests = 0;     // loads answered (fills + failures)
+    int fills = 0;
+    int impressions = 0;  // full-screen ads opened, banners and natives made visible
+    int clicks = 0;
+    int rewards = 0;  // rewarded ads watched to the end
+    double fill_rate() const { return requests ? static_cast<double>(fills) / requests : 0.0; }
+};
+
+struct PlacementStats {
+    std::string placement;
+    int requests = 0;
+    int switched_off = 0;
+    int impressions = 0;  // requests a network or a fallback showed
+};
+
+struct Anomaly {
+    std::string kind;  // "never fills", "switched off", "order exhausted", "reward repeated",
+                       // "banner over banner"
+    std::string text;
+};
+
+struct RunReport {
+    ConfigView config;
+    std::vector<TimelineEvent> timeline;
+    std::vector<AdRequest> requests;
+    std::vector<NetworkStats> networks;
+    std::vector<PlacementStats> placements;
+    std::vector<Anomaly> anomalies;
+    int rewards_paid = 0;
+    std::uint64_t frames = 0;
+    std::size_t journal_entries = 0;
+};
+
+// The SDK network an order token asks, or "" for a token the mediation does not know (and
+// for "myinster", the house ad, which has no SDK).
+std::string_view network_of_token(std::string_view token);
+
+RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView config,
+                  const std::vector<RunEvent>& events, std::uint64_t frames);
+
+std::string escape_html(std::string_view text);
+std::string render_html(const RunReport& report);
+
+}  // namespace adgame::report

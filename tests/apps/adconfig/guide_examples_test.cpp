@@ -1,0 +1,122 @@
+// The configuration guide's examples are real documents: each block the guide marks with a
+// "check:" comment is taken from docs/configuration.md, run through the built adconfig (lint,
+// seal, inspect) and compared with what the guide says it prints.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ads/config/string_cipher.hpp"
+#include "tests/apps/adconfig/run_adconfig.hpp"
+#include "tests/support/scratch.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* kPass = "GuideExamples42";
+
+// Marked blocks of the guide by name: the fenced block right after "<!-- check: NAME -->".
+std::map<std::string, std::string> guide_blocks() {
+    const std::string text =
+        adconfigtest::read_file(fs::path(ADGAME_SOURCE_DIR) / "docs/configuration.md");
+    static const std::regex kBlock(R"(<!-- check: ([a-z-]+) -->\n```[a-z]*\n([\s\S]*?)```)");
+    std::map<std::string, std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kBlock);
+         it != std::sregex_iterator(); ++it)
+        out[(*it)[1]] = (*it)[2];
+    return out;
+}
+
+std::string source_document(const std::string& name) {
+    std::string text =
+        adconfigtest::read_file(fs::path(ADGAME_SOURCE_DIR) / "content/config" / (name + ".xml"));
+    // The build puts its publisher address here; any address does for reading the documents.
+    for (std::size_t at; (at = text.find("@PUBLISHER_URL@")) != std::string::npos;)
+        text.replace(at, 15, "http://127.0.0.1:9");
+    return text;
+}
+
+std::string without_final_newline(std::string s) {
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+class GuideExamples : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        blocks_ = guide_blocks();
+        for (const char* name : {"game-order-before", "game-order-after", "inspect-before",
+                                 "inspect-after", "example-account", "example-account-orders"})
+            ASSERT_TRUE(blocks_.count(name)) << "the guide lost its block " << name;
+    }
+
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    std::string seal(const std::string& name, const std::string& xml) const {
+        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, kPass);
+        EXPECT_TRUE(r.ok) << r.error;
+        return write(name, r.text);
+    }
+    void expect_lint_clean(const std::string& name, const std::string& xml) const {
+        const auto r =
+            adconfigtest::run_adconfig({"lint", "--plain", write(name, xml)}, nullptr, dir_.path());
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    Json inspect_orders(const std::vector<std::string>& sealed) const {
+        std::vector<std::string> args{"inspect"};
+        args.insert(args.end(), sealed.begin(), sealed.end());
+        const auto r = adconfigtest::run_adconfig(args, kPass, dir_.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        const Json j = Json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << r.out;
+        return j.is_discarded() ? Json() : j["orders"];
+    }
+    Json guide_orders(const std::string& block) { return Json::parse(blocks_[block])["orders"]; }
+
+    testsupport::TempDir dir_;
+    std::map<std::string, std::string> blocks_;
+};
+
+// The worked example: the guide's line is in the game document, the changed document lints
+// clean, and inspect shows the orders the guide prints before and after the change.
+TEST_F(GuideExamples, WorkedExampleChangesTheOrderTheGuideSays) {
+    const std::string before = without_final_newline(blocks_["game-order-before"]);
+    const std::string after = without_final_newline(blocks_["game-order-after"]);
+    const std::string game = source_document("game");
+    const std::size_t at = game.find(before + "\n");
+    ASSERT_NE(at, std::string::npos) << "content/config/game.xml no longer holds: " << before;
+    std::string changed = game;
+    changed.replace(at, before.size(), after);
+
+    for (const char* name : {"packaged", "account"}) expect_lint_clean(name, source_document(name));
+    expect_lint_clean("game-before.xml", game);
+    expect_lint_clean("game-after.xml", changed);
+
+    const std::string packaged = seal("Data.xml", source_document("packaged"));
+    const std::string account = seal("account.txt", source_document("account"));
+    EXPECT_EQ(inspect_orders({packaged, account, seal("game.txt", game)}),
+              guide_orders("inspect-before"));
+    EXPECT_EQ(inspect_orders({packaged, account, seal("game.txt", changed)}),
+              guide_orders("inspect-after"));
+}
+
+TEST_F(GuideExamples, SmallAccountDocumentLintsCleanAndInspectsAsShown) {
+    const std::string account = blocks_["example-account"];
+    expect_lint_clean("account.xml", account);
+    EXPECT_EQ(inspect_orders(
+                  {seal("Data.xml", source_document("packaged")), seal("account.txt", account)}),
+              guide_orders("example-account-orders"));
+}
+
+}  // namespace
