@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests and the benchmarks need. The window
+# build's packages (SDL2, GL ES and EGL with Mesa's software rasteriser, the UI font) are
+# enough for its offscreen tests on a machine with no display and no GPU.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -10,6 +12,7 @@ packages=(
   libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev
   ccache
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
 )
 
 missing=()

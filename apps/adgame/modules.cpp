@@ -6,6 +6,7 @@
 #include "apps/adgame/ad_steps.hpp"
 #include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/scenario.hpp"
+#include "apps/adgame/screen_steps.hpp"
 #include "apps/adgame/session.hpp"
 #include "game/demo/demo.hpp"
 #include "game/menus/menus.hpp"
@@ -50,6 +51,7 @@ StepRegistry default_step_registry() {
     StepRegistry r = StepRegistry::with_builtin_steps();
     register_ad_steps(r);
     register_game_steps(r);
+    register_screen_steps(r);
     return r;
 }
 

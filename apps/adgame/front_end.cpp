@@ -1,0 +1,233 @@
+#include "apps/adgame/front_end.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "platform/device/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/window/events.hpp"
+#include "platform/window/window.hpp"
+
+namespace adgame {
+
+std::string default_font_file() {
+    return ADGAME_FONT_FILE;
+}
+
+struct FrontEnd::Impl {
+    Session& session;
+    FrontEndOptions options;
+    std::unique_ptr<window::Window> win;
+    std::unique_ptr<render::Renderer> renderer;
+    window::EventPump pump;
+    ui::Layout layout;
+    std::vector<window::PointerEvent> pointers;
+    bool quit = false;
+    bool focused = true;
+    float time_scale_before_pause = 1.0f;
+    bool audio_paused_before = false;
+    bool debug = false;
+
+    // The mouse or finger holding a UI button down, and that button's object. Objects are only
+    // trusted while the latest layout holds them: a scene change between frames frees them.
+    long long press_pointer = -1;
+    engine::GameObject* pressed = nullptr;
+    // Fingers on the on-screen controls, with the names they drive kept for the release.
+    struct Touch {
+        long long id;
+        engine::GameObject* object;
+        std::string button, horizontal, vertical;
+    };
+    std::vector<Touch> touches;
+
+    Impl(Session& s, const FrontEndOptions& o) : session(s), options(o), pump(o.touch) {
+        pointers.reserve(64);
+        touches.reserve(16);
+        debug = o.debug_overlay;
+    }
+
+    void release_touch(const Touch& t) {
+        auto& src = session.controls().scripted();
+        if (!t.button.empty()) src.release(t.button);
+        if (!t.horizontal.empty()) src.set_axis(t.horizontal, 0);
+        if (!t.vertical.empty()) src.set_axis(t.vertical, 0);
+    }
+
+    // Lays the UI out again and forgets what the new layout no longer holds.
+    void relayout() {
+        layout.update(session.world(), win->width(), win->height());
+        if (pressed && !layout.rect_of(pressed)) {
+            pressed = nullptr;
+            press_pointer = -1;
+        }
+        for (std::size_t i = 0; i < touches.size();) {
+            if (layout.rect_of(touches[i].object)) {
+                ++i;
+                continue;
+            }
+            release_touch(touches[i]);
+            touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    void drive_stick(const Touch& t, float x, float y) {
+        const ui::ScreenRect* r = layout.rect_of(t.object);
+        if (!r || t.horizontal.empty()) return;
+        const float cx = r->x + r->width * 0.5f, cy = r->y + r->height * 0.5f;
+        const float half = std::fmax(1.0f, std::fmin(r->width, r->height) * 0.5f);
+        auto& src = session.controls().scripted();
+        src.set_axis(t.horizontal, std::fmax(-1.0f, std::fmin(1.0f, (x - cx) / half)));
+        src.set_axis(t.vertical, std::fmax(-1.0f, std::fmin(1.0f, (cy - y) / half)));
+    }
+
+    // The topmost on-screen control under the point.
+    engine::GameObject* control_at(float x, float y) const {
+        const auto& e = layout.elements();
+        for (auto it = e.rbegin(); it != e.rend(); ++it)
+            if (it->rect.contains(x, y) && (it->object->get_component<input::VirtualButton>() ||
+                                            it->object->get_component<input::VirtualJoystick>()))
+                return it->object;
+        return nullptr;
+    }
+
+    void on_pointer(const window::PointerEvent& p) {
+        using Kind = window::PointerEvent::Kind;
+        // Fingers (and the --touch mouse) drive the on-screen controls first.
+        if (p.id != 0) {
+            if (p.kind == Kind::Down) {
+                if (engine::GameObject* o = control_at(p.x, p.y)) {
+                    Touch t{p.id, o, {}, {}, {}};
+                    if (auto* vb = o->get_component<input::VirtualButton>()) {
+                        t.button = vb->button_name;
+                        session.controls().scripted().press(t.button);
+                    }
+                    if (auto* vj = o->get_component<input::VirtualJoystick>()) {
+                        t.horizontal = vj->horizontal_axis;
+                        t.vertical = vj->vertical_axis;
+                        drive_stick(t, p.x, p.y);
+                    }
+                    touches.push_back(std::move(t));
+                    return;
+                }
+            } else {
+                for (std::size_t i = 0; i < touches.size(); ++i) {
+                    if (touches[i].id != p.id) continue;
+                    if (p.kind == Kind::Up) {
+                        release_touch(touches[i]);
+                        touches.erase(touches.begin() + static_cast<std::ptrdiff_t>(i));
+                    } else {
+                        drive_stick(touches[i], p.x, p.y);
+                    }
+                    return;
+                }
+            }
+        }
+        // Then the UI: a press on a button and a release on the same button is a click.
+        if (p.kind == Kind::Down && press_pointer < 0) {
+            if (ui::Button* b = layout.button_at(p.x, p.y)) {
+                pressed = &b->game_object();
+                press_pointer = p.id;
+            }
+        } else if (p.kind == Kind::Up && p.id == press_pointer) {
+            engine::GameObject* o = pressed;
+            pressed = nullptr;
+            press_pointer = -1;
+            ui::Button* b = layout.button_at(p.x, p.y);
+            if (b && &b->game_object() == o) b->click();
+        }
+    }
+
+    void set_focus(bool on) {
+        if (on == focused) return;
+        focused = on;
+        auto& world = session.world();
+        auto& audio = session.device().audio();
+        // As a phone pauses an app sent to the background: time and sound stop until it returns.
+        if (!on) {
+            time_scale_before_pause = world.time_scale();
+            audio_paused_before = audio.paused();
+            world.set_time_scale(0);
+            audio.set_paused(true);
+            device::log("window: focus lost, game paused");
+        } else {
+            world.set_time_scale(time_scale_before_pause);
+            audio.set_paused(audio_paused_before);
+            device::log("window: focus back, game resumed");
+        }
+    }
+};
+
+std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions& options,
+                                         std::string& error) {
+    auto impl = std::make_unique<Impl>(session, options);
+    window::WindowOptions wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.offscreen = options.offscreen;
+    impl->win = window::Window::open(wo, error);
+    if (!impl->win) return nullptr;
+    impl->renderer = std::make_unique<render::Renderer>(render::RendererConfig{
+        options.content_dir, options.font_file.empty() ? default_font_file() : options.font_file});
+    if (!impl->renderer->init(error)) return nullptr;
+    session.controls().add_source(impl->pump.source());
+    std::unique_ptr<FrontEnd> fe(new FrontEnd(std::move(impl)));
+    session.set_presenter(fe.get());
+    return fe;
+}
+
+FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+FrontEnd::~FrontEnd() {
+    if (impl_->session.presenter() == this) impl_->session.set_presenter(nullptr);
+    impl_->session.controls().remove_source(impl_->pump.source());
+}
+
+void FrontEnd::before_frame() {
+    Impl& m = *impl_;
+    m.pointers.clear();
+    window::PumpResult r;
+    m.pump.pump(m.win->width(), m.win->height(), m.pointers, r);
+    if (r.quit) m.quit = true;
+    if (r.focus_lost) m.set_focus(false);
+    if (r.focus_gained) m.set_focus(true);
+    if (r.toggle_debug) m.debug = !m.debug;
+    if (m.pointers.empty()) return;
+    m.relayout();
+    for (const auto& p : m.pointers) m.on_pointer(p);
+}
+
+void FrontEnd::after_frame() {
+    Impl& m = *impl_;
+    m.relayout();
+    const int w = m.win->width(), h = m.win->height();
+    m.renderer->begin_frame(w, h);
+    const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
+    m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});
+    m.renderer->end_frame();
+    m.win->present();
+}
+
+bool FrontEnd::screenshot(const std::string& name, std::string& error) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!impl_->renderer->read_pixels(rgba, w, h)) {
+        error = "no frame rendered yet";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(impl_->options.screenshot_dir, ec);
+    const std::string path = impl_->options.screenshot_dir + "/" + name + ".png";
+    if (!render::write_png(path, w, h, rgba, error)) return false;
+    device::log("screenshot: wrote " + path);
+    return true;
+}
+
+bool FrontEnd::quit_requested() const {
+    return impl_->quit;
+}
+
+}  // namespace adgame
