@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev
-  ccache
+  ccache python3
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
 )
 

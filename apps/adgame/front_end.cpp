@@ -9,6 +9,7 @@
 #include "platform/render/renderer.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/layout.hpp"
+#include "platform/window/audio.hpp"
 #include "platform/window/events.hpp"
 #include "platform/window/window.hpp"
 
@@ -18,11 +19,17 @@ std::string default_font_file() {
     return ADGAME_FONT_FILE;
 }
 
+std::string default_sounds_dir() {
+    return ADGAME_SOUNDS_DIR;
+}
+
 struct FrontEnd::Impl {
     Session& session;
     FrontEndOptions options;
     std::unique_ptr<window::Window> win;
     std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<window::Mixer> mixer;
+    std::string scene;  // the active scene at the latest frame; a change ends the loops
     window::EventPump pump;
     ui::Layout layout;
     std::vector<window::PointerEvent> pointers;
@@ -173,6 +180,9 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     impl->renderer = std::make_unique<render::Renderer>(render::RendererConfig{
         options.content_dir, options.font_file.empty() ? default_font_file() : options.font_file});
     if (!impl->renderer->init(error)) return nullptr;
+    impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
+                                                                             : options.sounds_dir);
+    session.device().audio().set_sink(impl->mixer.get());
     session.controls().add_source(impl->pump.source());
     std::unique_ptr<FrontEnd> fe(new FrontEnd(std::move(impl)));
     session.set_presenter(fe.get());
@@ -184,6 +194,7 @@ FrontEnd::FrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 FrontEnd::~FrontEnd() {
     if (impl_->session.presenter() == this) impl_->session.set_presenter(nullptr);
     impl_->session.controls().remove_source(impl_->pump.source());
+    impl_->session.device().audio().set_sink(nullptr);
 }
 
 void FrontEnd::before_frame() {
@@ -202,6 +213,10 @@ void FrontEnd::before_frame() {
 
 void FrontEnd::after_frame() {
     Impl& m = *impl_;
+    if (m.session.world().active_scene_name() != m.scene) {
+        m.scene = m.session.world().active_scene_name();
+        m.mixer->stop_loops();
+    }
     m.relayout();
     const int w = m.win->width(), h = m.win->height();
     m.renderer->begin_frame(w, h);

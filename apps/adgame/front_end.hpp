@@ -18,7 +18,8 @@ struct FrontEndOptions {
     bool debug_overlay = false;  // the mediation view from the start (F1 toggles it)
     std::string screenshot_dir = ".";
     std::string content_dir;
-    std::string font_file;
+    std::string font_file;   // empty: the build's
+    std::string sounds_dir;  // empty: the build's
 };
 
 class FrontEnd : public Presenter {
@@ -42,7 +43,8 @@ class FrontEnd : public Presenter {
     std::unique_ptr<Impl> impl_;
 };
 
-// The font the build ships in its assets.
+// The font and the sounds the build ships in its assets.
 std::string default_font_file();
+std::string default_sounds_dir();
 
 }  // namespace adgame
