@@ -1,12 +1,16 @@
 #include "apps/adgame/front_end.hpp"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "apps/adgame/ad_overlay.hpp"
 #include "platform/device/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/sdk/journal.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/window/audio.hpp"
@@ -23,12 +27,58 @@ std::string default_sounds_dir() {
     return ADGAME_SOUNDS_DIR;
 }
 
+std::string default_creatives_dir() {
+    return ADGAME_CREATIVES_DIR;
+}
+
+namespace {
+
+// The mediation view: frame time, and the SDK journal as it happens, newest at the bottom.
+void draw_debug(render::Painter& p, engine::World& world, int w, int h, float scale,
+                double frame_ms) {
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float line = 18 * scale;
+    const int rows = 16;
+    const ui::ScreenRect panel{0, fh - line * (rows + 2), fw * 0.6f, line * (rows + 2)};
+    p.rect(panel, {0, 0, 0, 0.72f});
+    char text[256];
+    std::snprintf(text, sizeof text, "%.2f ms  %.0f fps   frame %llu", frame_ms,
+                  frame_ms > 0 ? 1000.0 / frame_ms : 0.0,
+                  static_cast<unsigned long long>(world.time().frame_count));
+    p.text({panel.x + 8 * scale, panel.y + 2 * scale, panel.width, line}, text, 14 * scale,
+           {0.6f, 1, 0.6f, 1}, ui::TextAlign::Left);
+    auto* journal = world.find_service<sdk::Journal>();
+    if (!journal) return;
+    const auto& entries = journal->entries();
+    const std::size_t first = entries.size() > rows ? entries.size() - rows : 0;
+    float y = panel.y + line * 1.5f;
+    for (std::size_t i = first; i < entries.size(); ++i, y += line) {
+        const auto& e = entries[i];
+        std::string l = std::to_string(e.frame) + "  " + e.network + "." + e.operation;
+        for (const auto& a : e.args) l += " " + a;
+        if (l.size() > 110) l.resize(110);
+        // Answers and shows stand out from the requests.
+        const bool answer = e.operation.find("oad") == std::string::npos ||
+                            e.operation.find("ed") != std::string::npos;
+        p.text({panel.x + 8 * scale, y, panel.width, line}, l, 13 * scale,
+               answer ? engine::Color{1, 0.9f, 0.5f, 1} : engine::Color{0.85f, 0.85f, 0.85f, 1},
+               ui::TextAlign::Left);
+    }
+    (void)h;
+}
+
+}  // namespace
+
 struct FrontEnd::Impl {
     Session& session;
     FrontEndOptions options;
     std::unique_ptr<window::Window> win;
     std::unique_ptr<render::Renderer> renderer;
     std::unique_ptr<window::Mixer> mixer;
+    AdOverlay overlay{default_creatives_dir()};
+    long long overlay_pointer = -1;  // a press the overlay took, until it comes up
+    std::chrono::steady_clock::time_point last_frame = std::chrono::steady_clock::now();
+    double frame_ms = 0;
     std::string scene;  // the active scene at the latest frame; a change ends the loops
     window::EventPump pump;
     ui::Layout layout;
@@ -103,6 +153,17 @@ struct FrontEnd::Impl {
 
     void on_pointer(const window::PointerEvent& p) {
         using Kind = window::PointerEvent::Kind;
+        // Ads on screen take presses before the game does; a full-screen one takes them all.
+        if (p.kind == Kind::Down &&
+            overlay.press(session.world(), p.x, p.y, win->width(), win->height(), layout.scale())) {
+            overlay_pointer = p.id;
+            return;
+        }
+        if (p.id == overlay_pointer) {
+            if (p.kind == Kind::Up) overlay_pointer = -1;
+            return;
+        }
+        if (overlay.covers_screen()) return;
         // Fingers (and the --touch mouse) drive the on-screen controls first.
         if (p.id != 0) {
             if (p.kind == Kind::Down) {
@@ -206,8 +267,15 @@ void FrontEnd::before_frame() {
     if (r.focus_lost) m.set_focus(false);
     if (r.focus_gained) m.set_focus(true);
     if (r.toggle_debug) m.debug = !m.debug;
+    if (r.escape) {
+        // The game pauses through its own button; Esc presses it when the screen has one.
+        auto* pause = m.session.world().find("Pause");
+        auto* b = pause ? pause->get_component<ui::Button>() : nullptr;
+        if (b && b->interactable && b->is_active_and_enabled()) b->click();
+    }
     if (m.pointers.empty()) return;
     m.relayout();
+    m.overlay.update(m.session.world());
     for (const auto& p : m.pointers) m.on_pointer(p);
 }
 
@@ -222,7 +290,21 @@ void FrontEnd::after_frame() {
     m.renderer->begin_frame(w, h);
     const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
     m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});
+    m.overlay.update(m.session.world());
+    m.overlay.draw(m.renderer->painter(), w, h, m.layout.scale());
+    const auto now = std::chrono::steady_clock::now();
+    m.frame_ms = std::chrono::duration<double, std::milli>(now - m.last_frame).count();
+    m.last_frame = now;
+    if (m.debug)
+        draw_debug(m.renderer->painter(), m.session.world(), w, h, m.layout.scale(), m.frame_ms);
     m.renderer->end_frame();
+    // Mouse look only in a mission being played with nothing over it.
+    const bool look = !m.options.touch && m.focused && m.scene == "Gameplay" &&
+                      m.session.world().time_scale() > 0 && !m.overlay.covers_screen();
+    if (look != m.pump.mouse_look()) {
+        m.pump.set_mouse_look(look);
+        m.win->set_relative_mouse(look);
+    }
     m.win->present();
 }
 

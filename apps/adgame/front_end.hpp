@@ -46,5 +46,6 @@ class FrontEnd : public Presenter {
 // The font and the sounds the build ships in its assets.
 std::string default_font_file();
 std::string default_sounds_dir();
+std::string default_creatives_dir();
 
 }  // namespace adgame

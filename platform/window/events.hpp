@@ -32,6 +32,7 @@ struct PumpResult {
     bool focus_lost = false;
     bool focus_gained = false;
     bool toggle_debug = false;  // F1
+    bool escape = false;        // Esc went down: the game's pause button, where there is one
 };
 
 class EventPump {

@@ -23,7 +23,8 @@ using frametest::Picture;
 
 constexpr int kTolerance = 2;
 constexpr int kMaxOutliers = 48;
-const char* const kFrames[] = {"title", "level_menu", "shop", "level1", "shapes"};
+const char* const kFrames[] = {"title", "level_menu",   "shop",           "level1",
+                               "pause", "interstitial", "level_complete", "shapes"};
 
 std::filesystem::path reference_dir() {
     return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/window/reference";
@@ -132,6 +133,24 @@ TEST_F(Frames, RegionsHoldWhatTheScreenShows) {
             << "no label on the Play button";
         EXPECT_GT(frametest::count_near(p, 220, 30, 200, 40, 255, 255, 255, 40), 100)
             << "no title text";
+    }
+    {
+        SCOPED_TRACE("interstitial");
+        const Picture p = shot("interstitial");
+        // The start-up interstitial: its network's test creative fills the screen under an "Ad"
+        // badge, with the close button's countdown at the top right.
+        EXPECT_GT(frametest::count_near(p, 0, 130, 640, 100, 60, 70, 150, 4), 20000)
+            << "the interstitial's creative does not cover the screen";
+        EXPECT_GT(frametest::count_near(p, 2, 2, 15, 9, 255, 204, 26, 10), 60) << "no Ad badge";
+        EXPECT_GT(frametest::count_near(p, 608, 12, 12, 12, 255, 255, 255, 60), 3)
+            << "no countdown at the top right";
+    }
+    {
+        SCOPED_TRACE("level_complete");
+        const Picture p = shot("level_complete");
+        // The top banner's rectangle (320x50 units, centred at the top) holds the banner.
+        EXPECT_GT(frametest::count_near(p, 240, 0, 160, 25, 245, 245, 245, 3), 1500)
+            << "no banner in the top banner's rectangle";
     }
     {
         SCOPED_TRACE("shapes");
