@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game's main job: starts the local publisher server on the build's publisher folder (the
-# packaged document points there), plays the main scenario with the runner, stops the server
-# and exits with the runner's status.
-#   bash scripts/run.sh build/default
+# packaged document points there), then, with a display, opens the game in a window for a
+# person to play from the title screen; with none, plays the main scenario headless (the first
+# three levels by autoplay). Stops the server and exits with the runner's status.
+#   bash scripts/run.sh build/default          ADGAME_HEADLESS=1 forces the headless run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/default}")
@@ -36,6 +37,15 @@ for _ in $(seq 1 100); do
 done
 cd "$root"
 status=0
-"$runner" --scenario content/scenarios/main.json --data-dir "$work/data" || status=$?
+if [ -z "${ADGAME_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  # A person's own progress is kept between runs.
+  data="${XDG_DATA_HOME:-$HOME/.local/share}/adgame"
+  mkdir -p "$data"
+  "$runner" --window --data-dir "$data" || status=$?
+else
+  echo "run.sh: no display; playing the first three levels headless." >&2
+  echo "run.sh: with a display, 'make run' opens the game in a window (or run: $runner --window)." >&2
+  "$runner" --scenario content/scenarios/main.json --data-dir "$work/data" || status=$?
+fi
 echo "publisher server answered $(grep -c ' 200' "$work/server.log" || true) requests"
 exit "$status"

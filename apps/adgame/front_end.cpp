@@ -328,3 +328,16 @@ bool FrontEnd::quit_requested() const {
 }
 
 }  // namespace adgame
+
+namespace adgame {
+
+void FrontEnd::draw_and_wait() {
+    after_frame();
+    impl_->renderer->wait();
+}
+
+const render::FrameStats& FrontEnd::frame_stats() const {
+    return impl_->renderer->stats();
+}
+
+}  // namespace adgame

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/adgame/session.hpp"
+#include "platform/render/renderer.hpp"
 
 namespace adgame {
 
@@ -35,6 +36,10 @@ class FrontEnd : public Presenter {
 
     // The window was closed or the game asked to quit.
     bool quit_requested() const;
+
+    // For benchmarks: draws the world as it stands and waits until the frame is finished.
+    void draw_and_wait();
+    const render::FrameStats& frame_stats() const;
 
     struct Impl;
 

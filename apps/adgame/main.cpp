@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
         std::cerr << "adgame: --size expects WxH, each side 16 to 8192 pixels\n";
         return kUsage;
     }
+    // A person at a window plays as long as they like unless told otherwise.
+    if (flags.window && flags.scenario.empty() && app.count("--max-seconds") == 0)
+        flags.max_seconds = 1e12;
     if (flags.window && flags.offscreen) {
         std::cerr << "adgame: --window and --offscreen exclude each other\n";
         return kUsage;

@@ -846,6 +846,10 @@ void Renderer::end_frame() {
     impl_->drawn = true;
 }
 
+void Renderer::wait() const {
+    glFinish();
+}
+
 bool Renderer::read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!impl_->drawn) return false;
     width = impl_->fbo_width;

@@ -76,6 +76,8 @@ class Renderer {
     // The last frame's pixels, RGBA, rows top to bottom. False before the first frame.
     bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     const FrameStats& stats() const { return stats_; }
+    // Blocks until every command so far has been carried out (timing only).
+    void wait() const;
 
   private:
     struct Impl;
