@@ -689,6 +689,28 @@ struct Renderer::Impl : Painter {
         quads.push_back(tr);
     }
 
+    // A picture turned by `degrees` about its centre (counter-clockwise on screen, as scene
+    // data's z rotation turns a UI element).
+    void turned_picture(const ui::ScreenRect& r, GLuint texture, engine::Color c, float fill,
+                        float degrees) {
+        use_texture(texture);
+        fill = std::clamp(fill, 0.0f, 1.0f);
+        const std::uint8_t cr = channel(c.r), cg = channel(c.g), cb = channel(c.b),
+                           ca = channel(c.a);
+        if (ca == 0) return;
+        const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+        const float a = -degrees * engine::kDegToRad;  // screen y points down
+        const float cs = std::cos(a), sn = std::sin(a);
+        auto corner = [&](float x, float y, float u, float v) {
+            const float dx = x - cx, dy = y - cy;
+            return QuadVertex{cx + dx * cs - dy * sn, cy + dx * sn + dy * cs, u, v, cr, cg, cb, ca};
+        };
+        const float x1 = r.x + r.width * fill, y1 = r.y + r.height;
+        const QuadVertex tl = corner(r.x, r.y, 0, 0), tr = corner(x1, r.y, fill, 0),
+                         bl = corner(r.x, y1, 0, 1), br = corner(x1, y1, fill, 1);
+        quads.insert(quads.end(), {tl, bl, br, tl, br, tr});
+    }
+
     void rect(const ui::ScreenRect& r, engine::Color color) override {
         use_texture(white);
         quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, color);
@@ -784,10 +806,15 @@ struct Renderer::Impl : Painter {
             if (const auto* img = o.get_component<ui::Image>(); img && img->enabled()) {
                 engine::Color c = img->color;
                 c = {c.r * shade, c.g * shade, c.b * shade, c.a * fade};
-                if (img->pixels() && img->pixels()->valid())
-                    picture(e.rect, *img->pixels(), c, img->fill_amount());
+                const GLuint tex = img->pixels() && img->pixels()->valid()
+                                       ? texture_of(*img->pixels())
+                                       : texture_named(img->texture);
+                float turn = o.transform().euler_angles().z;
+                if (turn > 180) turn -= 360;
+                if (std::fabs(turn) > 0.01f)
+                    turned_picture(e.rect, tex, c, img->fill_amount(), turn);
                 else
-                    picture_named(e.rect, texture_named(img->texture), c, img->fill_amount());
+                    picture_named(e.rect, tex, c, img->fill_amount());
             }
             if (const auto* t = o.get_component<ui::Text>(); t && t->enabled()) {
                 // A label on a disabled button fades with it.

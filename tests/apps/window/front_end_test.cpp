@@ -16,6 +16,8 @@
 
 #include "apps/adgame/session.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/sdk/journal.hpp"
+#include "platform/sdk/screen_ads.hpp"
 #include "platform/window/audio.hpp"
 #include "tests/support/scratch.hpp"
 
@@ -118,6 +120,44 @@ TEST_F(FrontEndTest, AClickHitsTheButtonWhoseRectangleHoldsIt) {
     push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
     session->advance_frames(2);
     EXPECT_FALSE(active("LoadingScreen"));
+}
+
+TEST_F(FrontEndTest, AFullScreenAdTakesThePressesUntilItsCloseButtonEndsIt) {
+    open(ADGAME_CONTENT_DIR);
+    // The start-up interstitial comes up within the first seconds.
+    ASSERT_TRUE(session
+                    ->advance_until(
+                        [&] {
+                            std::vector<sdk::ScreenAd> ads;
+                            sdk::ads_on_screen(session->world(), ads);
+                            return !ads.empty() && ads.front().placement.anchor ==
+                                                       sdk::AdSlot::Placement::Anchor::Full;
+                        },
+                        10, "an interstitial")
+                    .ok);
+    auto& journal = session->world().service<sdk::Journal>();
+    // Before its countdown ends the close corner is part of the creative: a tap, journalled,
+    // opening the store link; and the game's "Play" beneath gets nothing.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONUP, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
+    session->advance_frames(1);
+    EXPECT_EQ(journal.count("screen", "click"), 2u);
+    ASSERT_FALSE(session->device().opener().opened().empty());
+    EXPECT_EQ(session->device().opener().opened().back().rfind("market://details?id=", 0), 0u);
+    EXPECT_FALSE(active("LoadingScreen"));
+
+    session->advance_seconds(3.1);
+    std::vector<sdk::ScreenAd> ads;
+    sdk::ads_on_screen(session->world(), ads);
+    ASSERT_FALSE(ads.empty()) << "the ad ended by itself before its close button came";
+    push_mouse(SDL_MOUSEBUTTONDOWN, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONUP, 612, 24);
+    session->advance_frames(3);
+    sdk::ads_on_screen(session->world(), ads);
+    for (auto& a : ads) EXPECT_NE(a.placement.anchor, sdk::AdSlot::Placement::Anchor::Full);
+    EXPECT_EQ(journal.count("screen", "click"), 2u);
 }
 
 TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {
