@@ -13,6 +13,10 @@
 #include "apps/adgame/front_end.hpp"
 #include "apps/adgame/session.hpp"
 
+// The replaced operators below pair malloc with free on purpose; GCC cannot see that through
+// the inlining and warns about the pairing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> g_allocations{0};
@@ -85,6 +89,7 @@ void frame(benchmark::State& state, const char* scene) {
     state.counters["draw_calls"] = s.draw_calls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["instances"] = s.instances;
+    state.counters["cameras"] = s.cameras;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

@@ -512,9 +512,11 @@ struct Renderer::Impl : Painter {
                 }
             }
         });
-        std::stable_sort(
-            cameras.begin(), cameras.end(),
-            [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+        // By depth, keeping scene order among equals; an insertion sort, since a stable sort
+        // would take a buffer every frame and there are only a few cameras.
+        for (std::size_t i = 1; i < cameras.size(); ++i)
+            for (std::size_t j = i; j > 0 && cameras[j - 1]->depth > cameras[j]->depth; --j)
+                std::swap(cameras[j - 1], cameras[j]);
         // Opaque first, then blended; within each, by mesh and texture so each pair is one
         // instanced draw.
         std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
@@ -531,6 +533,7 @@ struct Renderer::Impl : Painter {
         const int vw = static_cast<int>(std::lround(vp.width * static_cast<float>(width)));
         const int vh = static_cast<int>(std::lround(vp.height * static_cast<float>(height)));
         if (vw <= 0 || vh <= 0) return;
+        stats->cameras++;
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);

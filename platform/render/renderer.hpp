@@ -34,6 +34,7 @@ struct FrameStats {
     int draw_calls = 0;
     std::int64_t triangles = 0;
     int instances = 0;
+    int cameras = 0;  // views drawn
 };
 
 // What the pointer does to the UI this frame: the button held down looks pressed.

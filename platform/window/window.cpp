@@ -53,7 +53,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    // SDL's video stays up until the process ends: quitting it unloads the GL driver, which the
+    // next window (a test's next run) would load again at some cost, and which leak checkers
+    // need still loaded to name what it keeps.
 }
 
 void Window::present() {

@@ -3,6 +3,7 @@
 // (look at them before committing).
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,8 @@ void render_scenario(const std::filesystem::path& root, const std::string& conte
 class Frames : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        // No sound card here: the dummy driver keeps the frames free of device probing.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir_ = new testsupport::TempDir();
         render_scenario(dir_->path(), ADGAME_CONTENT_DIR, RUNNER_WINDOW_DATA "/frames.json");
         render_scenario(dir_->path(), RUNNER_WINDOW_DATA "/content",

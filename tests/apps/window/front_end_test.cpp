@@ -234,17 +234,27 @@ TEST_F(FrontEndTest, WithNoSoundDeviceTheGamePlaysOnSilentlyAfterOneLine) {
     EXPECT_TRUE(active("Play"));
 }
 
-// Samples SDL's disk driver wrote, waiting (bounded) until there are at least `count`.
-std::vector<std::int16_t> recorded(const std::filesystem::path& file, std::size_t count) {
-    for (int i = 0; i < 400 && (!std::filesystem::exists(file) ||
-                                std::filesystem::file_size(file) < count * 2);
+// Samples SDL's disk driver wrote from sample `from` on, waiting (bounded) until there are
+// `count` of them.
+std::vector<std::int16_t> recorded(const std::filesystem::path& file, std::size_t from,
+                                   std::size_t count) {
+    const auto wanted = (from + count) * 2;
+    for (int i = 0;
+         i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < wanted);
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from * 2));
     std::vector<std::int16_t> out(count);
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count * 2));
     out.resize(static_cast<std::size_t>(in.gcount()) / 2);
     return out;
+}
+
+std::size_t samples_so_far(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : static_cast<std::size_t>(size) / 2;
 }
 
 TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt) {
@@ -253,9 +263,11 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
     session->device().audio().set_paused(true);
     session->device().audio().play_sound("shot_pistol");
     session->device().audio().set_paused(false);
-    // ...a shot played now is.
+    // ...a shot played now is. The device has been writing silence since it opened; what it
+    // wrote from here on holds the shot.
+    const std::size_t from = samples_so_far(dir / "audio.raw");
     session->device().audio().play_sound("shot_pistol");
-    const auto samples = recorded(dir / "audio.raw", window::Mixer::kRate / 2);
+    const auto samples = recorded(dir / "audio.raw", from, window::Mixer::kRate / 2);
     ASSERT_GE(samples.size(), static_cast<std::size_t>(window::Mixer::kRate / 2));
     const auto onset =
         std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
