@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
+
+#include "platform/device/log.hpp"
+
 namespace window {
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
@@ -47,6 +51,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
         win->width_ = options.width;
         win->height_ = options.height;
     }
+    // Without a display SDL may fall back to drawing nowhere; the log says which it chose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    device::log(std::string("window: ") + (driver ? driver : "?") + " video, " +
+                std::to_string(win->width_) + "x" + std::to_string(win->height_));
     return win;
 }
 
