@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game's main job: starts the local publisher server on the build's publisher folder (the
-# packaged document points there), plays the main scenario with the runner, stops the server
-# and exits with the runner's status. The run report (one HTML page) goes to the build folder.
-#   bash scripts/run.sh build/default
+# packaged document points there), then, with a display, opens the game in a window for a
+# person to play from the title screen; with none, plays the main scenario headless (the first
+# three levels by autoplay) and writes its run report (one HTML page) to the build folder.
+# Stops the server and exits with the runner's status.
+#   bash scripts/run.sh build/default          ADGAME_HEADLESS=1 forces the headless run
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/default}")
@@ -37,8 +39,17 @@ done
 cd "$root"
 status=0
 report="$build/run-report.html"
-"$runner" --scenario content/scenarios/main.json --data-dir "$work/data" --report "$report" ||
-  status=$?
+if [ -z "${ADGAME_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  # A person's own progress is kept between runs.
+  data="${XDG_DATA_HOME:-$HOME/.local/share}/adgame"
+  mkdir -p "$data"
+  "$runner" --window --data-dir "$data" --report "$report" || status=$?
+else
+  echo "run.sh: no display; playing the first three levels headless." >&2
+  echo "run.sh: with a display, 'make run' opens the game in a window (or run: $runner --window)." >&2
+  "$runner" --scenario content/scenarios/main.json --data-dir "$work/data" --report "$report" ||
+    status=$?
+fi
 echo "publisher server answered $(grep -c ' 200' "$work/server.log" || true) requests"
 [ -s "$report" ] && echo "run report: $report ($(wc -c <"$report") bytes)"
 exit "$status"

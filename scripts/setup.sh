@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need (chromium opens
-# the run report in the browser test).
+# the run report in the browser test). The window build's packages (SDL2, GL ES and EGL with
+# Mesa's software rasteriser, the UI font) are enough for its offscreen tests on a machine with
+# no display and no GPU.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 
@@ -10,8 +12,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libcurl4-openssl-dev libsqlite3-dev
   libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev
-  ccache
+  ccache python3
   libbullet-dev
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+  chromium
 )
 
 missing=()

@@ -1,4 +1,5 @@
-// adgame: the game without a window, on the virtual clock, driven by a scenario script.
+// adgame: the game headless on the virtual clock, driven by a scenario script, or shown in a
+// window (--window) or drawn with no display at all (--offscreen).
 //
 // Exit status: 0 when every step of the scenario held (or the unscripted run reached its
 // time cap), 1 when a step failed or the first scene did not load, 2 when the command line or
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/adgame/front_end.hpp"
 #include "apps/adgame/player.hpp"
 #include "apps/adgame/report/run_recorder.hpp"
 #include "apps/adgame/scenario.hpp"
@@ -36,7 +38,31 @@ struct Flags {
     bool dump_settings = false;
     double max_seconds = 600;
     bool autoplay = false;
+    bool window = false;
+    bool offscreen = false;
+    std::string size = "1280x720";
+    int width = 1280;
+    int height = 720;
+    std::string screenshot_dir = ".";
+    bool touch = false;
+    bool debug_overlay = false;
 };
+
+// "WxH" with both sides between 16 and 8192 pixels.
+bool parse_size(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t used = 0;
+        w = std::stoi(text.substr(0, x), &used);
+        if (used != x) return false;
+        h = std::stoi(text.substr(x + 1), &used);
+        if (used != text.size() - x - 1) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
 
 void declare(CLI::App& app, Flags& f) {
     app.add_option(
@@ -73,6 +99,16 @@ void declare(CLI::App& app, Flags& f) {
                  "Print the settings store as JSON on stdout at exit");
     app.add_option("--max-seconds", f.max_seconds, "Cap on the clock time of the whole run")
         ->capture_default_str();
+    app.add_flag("--window", f.window,
+                 "Show the game in a window (real clock; a scenario keeps the virtual one)");
+    app.add_flag("--offscreen", f.offscreen, "Draw every frame with no display at all");
+    app.add_option("--size", f.size, "Window or offscreen frame size, WxH")->capture_default_str();
+    app.add_option("--screenshot-dir", f.screenshot_dir,
+                   "Folder the scenario's screenshot steps write into")
+        ->capture_default_str();
+    app.add_flag("--touch", f.touch, "In a window, the mouse acts as a finger");
+    app.add_flag("--debug-overlay", f.debug_overlay,
+                 "In a window, show the mediation view from the start (F1 toggles it)");
 }
 
 // Keeps the log's sinks attached for as long as main runs and detaches them on every path out.
@@ -101,10 +137,30 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
     options.max_seconds = f.max_seconds;
     options.ad_profile = f.ad_profile;
     options.autoplay = f.autoplay;
+    const bool drawn = f.window || f.offscreen;
+    // A person at a window plays in real time; a scenario stays as repeatable as headless.
+    options.real_clock = f.window && !scenario;
 
     adgame::Session session(std::move(options));
     std::optional<adgame::report::RunRecorder> recorder;
     if (!f.report_file.empty()) recorder.emplace(session.world());
+    std::unique_ptr<adgame::FrontEnd> front;
+    if (drawn) {
+        adgame::FrontEndOptions fo;
+        fo.width = f.width;
+        fo.height = f.height;
+        fo.offscreen = f.offscreen;
+        fo.touch = f.touch;
+        fo.debug_overlay = f.debug_overlay;
+        fo.screenshot_dir = f.screenshot_dir;
+        fo.content_dir = f.content;
+        std::string error;
+        front = adgame::FrontEnd::open(session, fo, error);
+        if (!front) {
+            device::log("adgame: no window: " + error);
+            return kFailed;
+        }
+    }
     int status = kPassed;
     if (!session.start()) {
         device::log("adgame: start-up failed: " + session.error());
@@ -114,8 +170,9 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         for (const auto& line : report.lines()) device::log(line);
         status = report.passed ? kPassed : kFailed;
     } else {
-        while (!session.cap_reached() && !session.device().opener().quit_requested())
-            session.world().tick();
+        while (!session.cap_reached() && !session.device().opener().quit_requested() &&
+               !(front && front->quit_requested()))
+            session.run_frame();
         device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
                     " frames without a scenario");
     }
@@ -149,6 +206,17 @@ int main(int argc, char** argv) {
     // The parser lets "nan" and "inf" through as numbers; neither is a usable cap.
     if (!std::isfinite(flags.max_seconds) || flags.max_seconds <= 0) {
         std::cerr << "adgame: --max-seconds expects a number of seconds above 0\n";
+        return kUsage;
+    }
+    if (!parse_size(flags.size, flags.width, flags.height)) {
+        std::cerr << "adgame: --size expects WxH, each side 16 to 8192 pixels\n";
+        return kUsage;
+    }
+    // A person at a window plays as long as they like unless told otherwise.
+    if (flags.window && flags.scenario.empty() && app.count("--max-seconds") == 0)
+        flags.max_seconds = 1e12;
+    if (flags.window && flags.offscreen) {
+        std::cerr << "adgame: --window and --offscreen exclude each other\n";
         return kUsage;
     }
 

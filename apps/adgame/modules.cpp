@@ -5,6 +5,7 @@
 #include "apps/adgame/ad_steps.hpp"
 #include "apps/adgame/game_steps.hpp"
 #include "apps/adgame/scenario.hpp"
+#include "apps/adgame/screen_steps.hpp"
 #include "apps/adgame/session.hpp"
 #include "apps/adgame/world_steps.hpp"
 #include "game/demo/demo.hpp"
@@ -43,6 +44,7 @@ StepRegistry default_step_registry() {
     register_ad_steps(r);
     register_game_steps(r);
     register_world_steps(r);
+    register_screen_steps(r);
     return r;
 }
 

@@ -83,7 +83,10 @@ Session::Session(SessionOptions options)
 
     engine::WorldConfig wc;
     wc.content_dir = options.content_dir;
-    wc.clock = std::make_unique<engine::VirtualClock>(1.0 / 60.0);
+    if (options.real_clock)
+        wc.clock = std::make_unique<engine::RealClock>();
+    else
+        wc.clock = std::make_unique<engine::VirtualClock>(1.0 / 60.0);
     wc.device = device_.get();
     // A world with a device polls it in its own Early hook, so web fetch results reach their
     // waiting sequences before the updates; hooking poll() here again would run it twice.
@@ -161,11 +164,14 @@ StepOutcome Session::cap_failure() const {
 // fetch's own timeouts), so each costs the game one frame however fast the machine is, and
 // runs are repeatable.
 void Session::frame() {
+    if (presenter_) presenter_->before_frame();
     world_->tick();
     while (device_->pending() > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         device_->poll();
     }
+    // Drawn after the frame's destroys and scene loads, which tick() applies at its end.
+    if (presenter_) presenter_->after_frame();
 }
 
 StepOutcome Session::advance_frames(std::uint64_t frames) {

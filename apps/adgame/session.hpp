@@ -22,6 +22,17 @@ namespace adgame {
 
 class Autopilot;
 
+// What a window adds around each frame of a session: events before it, drawing after it, and
+// the last drawn frame as a picture. A headless session has none.
+class Presenter {
+  public:
+    virtual ~Presenter() = default;
+    virtual void before_frame() = 0;
+    virtual void after_frame() = 0;
+    // Writes the last rendered frame as `name`.png into the screenshot folder.
+    virtual bool screenshot(const std::string& name, std::string& error) = 0;
+};
+
 struct SessionOptions {
     std::string content_dir;           // scenes.json, scenes/, prefabs/
     std::filesystem::path assets_dir;  // empty: <content_dir>/assets
@@ -36,6 +47,8 @@ struct SessionOptions {
     std::string ad_profile;
     // The autoplay player plays every mission of the run (the "autoplay" step plays one).
     bool autoplay = false;
+    // Frames take real time (an interactive window); otherwise the 60 Hz virtual clock.
+    bool real_clock = false;
 };
 
 // The short names the command line and the scenario steps use ("none", "carrier", "lan";
@@ -62,6 +75,9 @@ class Session {
     device::Device& device() { return *device_; }
     input::Controls& controls() { return world_->service<input::Controls>(); }
     Autopilot& autopilot() { return *autopilot_; }
+    // The window around the session, when there is one; it outlives the frames it sees.
+    void set_presenter(Presenter* presenter) { presenter_ = presenter; }
+    Presenter* presenter() const { return presenter_; }
     const device::CaptureSink& log() const { return *capture_; }
     // The latest n lines logged during the session, oldest first.
     std::vector<std::string> recent_log(std::size_t n = 8) const;
@@ -77,6 +93,8 @@ class Session {
     StepOutcome advance_seconds(double seconds);  // clock seconds, as World::run_for
     // Frames until ready() holds, checked before the first frame and after each; fails after
     // timeout_seconds of clock time with "timed out after T s waiting for <what>".
+    // One frame with no step waiting on it (the unscripted run).
+    void run_frame() { frame(); }
     StepOutcome advance_until(const std::function<bool()>& ready, double timeout_seconds,
                               const std::string& what);
 
@@ -90,6 +108,7 @@ class Session {
     std::unique_ptr<device::Device> device_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<Autopilot> autopilot_;
+    Presenter* presenter_ = nullptr;
     double max_seconds_;
     std::string ad_profile_;
     std::string error_;

@@ -53,18 +53,38 @@ class SystemOpener {
     std::vector<pid_t> children_;
 };
 
-// The global audio switch and the sounds started, recorded for tests and the runner.
+// Hears the sounds the game starts: a window's mixer plays them.
+class AudioSink {
+  public:
+    virtual ~AudioSink() = default;
+    virtual void play(const std::string& name) = 0;
+    virtual void set_paused(bool paused) = 0;
+};
+
+// The global audio switch and the sounds started, recorded for tests and the runner, and handed
+// to the sink when one listens (the headless runner has none).
 class Audio {
   public:
-    void set_paused(bool paused) { paused_ = paused; }
+    void set_paused(bool paused) {
+        paused_ = paused;
+        if (sink_) sink_->set_paused(paused);
+    }
     bool paused() const { return paused_; }
-    void play_sound(std::string name) { played_.push_back(std::move(name)); }
+    void play_sound(std::string name) {
+        if (sink_ && !paused_) sink_->play(name);
+        played_.push_back(std::move(name));
+    }
+    void set_sink(AudioSink* sink) {
+        sink_ = sink;
+        if (sink_) sink_->set_paused(paused_);
+    }
     const std::vector<std::string>& played() const { return played_; }
     void clear_played() { played_.clear(); }
 
   private:
     bool paused_ = false;
     std::vector<std::string> played_;
+    AudioSink* sink_ = nullptr;
 };
 
 }  // namespace device

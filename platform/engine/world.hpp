@@ -182,6 +182,12 @@ class World {
         return LiveList<T>(slot < live_lists_.size() ? &live_lists_[slot] : nullptr);
     }
     std::vector<GameObject*> root_objects() const;
+    // Visits every live object in creation order without building a list (per-frame readers).
+    template <class F>
+    void for_each_object(F&& f) const {
+        for (auto& o : objects_)
+            if (!o->destroyed_) f(*o);
+    }
     std::size_t object_count() const;
 
     // ---- scenes

@@ -276,6 +276,9 @@ AdSlot::AdSlot(engine::World& world, std::string network, Kind kind, std::string
       kind_(kind),
       unit_id_(std::move(unit_id)) {
     hub_.add_slot(this);
+    using A = Placement::Anchor;
+    if (kind_ == Kind::Banner) placement_ = {A::Bottom, 320, 50};
+    if (kind_ == Kind::Native) placement_ = {A::Center, 300, 250};
 }
 
 AdSlot::~AdSlot() {
@@ -298,6 +301,7 @@ void AdSlot::load() {
 
 bool AdSlot::show() {
     if (state_ != State::Loaded) return false;
+    shown_at_ = hub_.now();
     if (kind_ == Kind::Banner || kind_ == Kind::Native) {
         if (!visible_) note("visible");
         visible_ = true;

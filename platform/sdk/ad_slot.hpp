@@ -83,6 +83,8 @@ class AdNetworks {
     double now() const;
     bool draw(double probability);  // one draw from the run's generator
     std::vector<AdSlot*> on_screen() const;
+    // Every live slot, in no particular order (sdk::ads_on_screen reads it).
+    const std::vector<AdSlot*>& slots() const { return slots_; }
 
   private:
     friend class AdSlot;
@@ -164,6 +166,18 @@ class AdSlot : public detail::Recycled {
     bool showing() const { return state_ == State::Showing; }
     bool visible() const { return visible_; }  // banners and natives on screen
 
+    // Where the ad sits on screen, in the UI's reference units, for a front end that draws it.
+    // Full-screen kinds cover the screen; banners and natives take what their SDK sets.
+    struct Placement {
+        enum class Anchor { Top, Bottom, Center, Full };
+        Anchor anchor = Anchor::Full;
+        float width = 0, height = 0;
+    };
+    void set_placement(Placement p) { placement_ = p; }
+    const Placement& placement() const { return placement_; }
+    // Ad time of the latest show (AdNetworks::now()).
+    double shown_at() const { return shown_at_; }
+
   private:
     friend class AdNetworks;
     enum LoadOutcome : std::uint8_t { kNoFill, kFilled, kEmptyId };
@@ -183,6 +197,8 @@ class AdSlot : public detail::Recycled {
     std::size_t index_ = 0;      // position in the hub's slot list (removal in constant time)
     std::uint64_t created_ = 0;  // creation order: "the newest ad on screen"
     bool muted_ = false;
+    Placement placement_;
+    double shown_at_ = 0;
 };
 
 }  // namespace sdk

@@ -137,6 +137,12 @@ void BannerView::show() {
     hub_.record(kNetwork, "showBanner", {unit_id_, to_string(size_)});
     if (destroyed_) return;
     wants_visible_ = true;
+    using A = AdSlot::Placement::Anchor;
+    const bool top = position_ == AdPosition::Top || position_ == AdPosition::TopLeft ||
+                     position_ == AdPosition::TopRight;
+    const A anchor = position_ == AdPosition::Center ? A::Center : top ? A::Top : A::Bottom;
+    slot_->set_placement(
+        {anchor, static_cast<float>(size_.width), static_cast<float>(size_.height)});
     slot_->show();
 }
 

@@ -41,6 +41,8 @@ AdCore::AdCore(engine::World& world, AdKind k, std::string id)
       world_(world),
       hub_(world.service<AdNetworks>()),
       runtime_(world.service<Runtime>()) {
+    if (k == AdKind::NativeBannerAd)
+        slot.set_placement({AdSlot::Placement::Anchor::Bottom, 360, 80});
     // The slot delivers on the frame loop and only while it exists; the core is its owner.
     slot.on_loaded = [this] { slot_loaded(); };
     slot.on_failed = [this](const std::string& e) { slot_failed(e); };
@@ -152,6 +154,9 @@ bool AdCore::show_full_screen() {
 
 bool AdCore::show_banner(AdPosition p) {
     record(Verb::Show, {p == AdPosition::Top ? "top" : "bottom"});
+    slot.set_placement(
+        {p == AdPosition::Top ? AdSlot::Placement::Anchor::Top : AdSlot::Placement::Anchor::Bottom,
+         slot.placement().width, slot.placement().height});
     if (is_disposed || !slot.show()) return false;
     position = p;
     if (!impression_logged_) {

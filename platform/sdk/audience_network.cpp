@@ -145,6 +145,9 @@ bool RewardedVideoAd::showing() const {
 AdView::AdView(engine::World& world, std::string placement_id, AdSize size)
     : Ad(world, AdKind::AdView, std::move(placement_id)) {
     core_->size = size;
+    core_->slot.set_placement({AdSlot::Placement::Anchor::Bottom,
+                               size == AdSize::RectangleHeight250 ? 300.0f : 320.0f,
+                               static_cast<float>(height_of(size))});
     core_->record(detail::AdCore::Verb::Create, {size_name(size)});
 }
 

@@ -10,6 +10,11 @@
 
 namespace ui {
 
+// Where a line sits across its rectangle; it is always centred top to bottom.
+enum class TextAlign { Left, Center, Right };
+
+const engine::EnumNames& text_align_names();
+
 class Text : public engine::Component {
   public:
     using ListedAs = Text;  // World::live<Text>() lists the enabled ones
@@ -17,11 +22,13 @@ class Text : public engine::Component {
     std::string text;
     float font_size = 14.0f;
     engine::Color color;
+    TextAlign alignment = TextAlign::Center;
 
     static void describe(engine::Describer<Text>& d) {
         d.field("text", &Text::text)
             .field("font_size", &Text::font_size)
-            .field("color", &Text::color);
+            .field("color", &Text::color)
+            .field("alignment", &Text::alignment, text_align_names());
     }
 };
 

@@ -6,6 +6,15 @@
 
 namespace ui {
 
+const engine::EnumNames& text_align_names() {
+    static const engine::EnumNames names = {
+        {"left", static_cast<int>(TextAlign::Left)},
+        {"center", static_cast<int>(TextAlign::Center)},
+        {"right", static_cast<int>(TextAlign::Right)},
+    };
+    return names;
+}
+
 void register_ui_types() {
     auto& r = engine::TypeRegistry::global();
     r.add<Text>("Text");

@@ -1,0 +1,155 @@
+#include "platform/render/primitives.hpp"
+
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kSegments = 24;  // around the Y axis
+constexpr int kRings = 12;     // pole to pole on a sphere
+
+void add_quad_indices(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16_t c,
+                      std::uint16_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+MeshData box() {
+    MeshData m;
+    // Each face: normal, then two in-face axes whose cross product is the normal.
+    struct Face {
+        float n[3], u[3], v[3];
+    };
+    const Face faces[] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Face& f : faces) {
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (auto& c : corners) {
+            MeshVertex vx{};
+            vx.px = 0.5f * (f.n[0] + c[0] * f.u[0] + c[1] * f.v[0]);
+            vx.py = 0.5f * (f.n[1] + c[0] * f.u[1] + c[1] * f.v[1]);
+            vx.pz = 0.5f * (f.n[2] + c[0] * f.u[2] + c[1] * f.v[2]);
+            vx.nx = f.n[0];
+            vx.ny = f.n[1];
+            vx.nz = f.n[2];
+            vx.u = (c[0] + 1) * 0.5f;
+            vx.v = (c[1] + 1) * 0.5f;
+            m.vertices.push_back(vx);
+        }
+        add_quad_indices(m, base, static_cast<std::uint16_t>(base + 1),
+                         static_cast<std::uint16_t>(base + 2),
+                         static_cast<std::uint16_t>(base + 3));
+    }
+    return m;
+}
+
+MeshData plane() {
+    MeshData m;
+    const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    for (auto& c : corners)
+        m.vertices.push_back({c[0], 0, c[1], 0, 1, 0, c[0] + 0.5f, c[1] + 0.5f});
+    add_quad_indices(m, 0, 3, 2, 1);
+    return m;
+}
+
+// A surface of revolution around Y from a profile of (radius, y, normal radial, normal y)
+// points, bottom to top.
+struct ProfilePoint {
+    float r, y, nr, ny;
+};
+
+void revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+    const auto base = static_cast<std::uint16_t>(m.vertices.size());
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        const ProfilePoint& p = profile[i];
+        for (int s = 0; s <= kSegments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+            const float cx = std::cos(a), sz = std::sin(a);
+            m.vertices.push_back({p.r * cx, p.y, p.r * sz, p.nr * cx, p.ny, p.nr * sz,
+                                  static_cast<float>(s) / kSegments,
+                                  static_cast<float>(i) / static_cast<float>(profile.size() - 1)});
+        }
+    }
+    const int row = kSegments + 1;
+    for (std::size_t i = 0; i + 1 < profile.size(); ++i)
+        for (int s = 0; s < kSegments; ++s) {
+            const auto a = static_cast<std::uint16_t>(base + static_cast<int>(i) * row + s);
+            const auto b = static_cast<std::uint16_t>(a + 1);
+            const auto c = static_cast<std::uint16_t>(a + row + 1);
+            const auto d = static_cast<std::uint16_t>(a + row);
+            add_quad_indices(m, a, d, c, b);
+        }
+}
+
+// A flat disc at height y facing up (ny = 1) or down (ny = -1).
+void cap(MeshData& m, float radius, float y, float ny) {
+    std::vector<ProfilePoint> p;
+    if (ny > 0)
+        p = {{radius, y, 0, 1}, {0, y, 0, 1}};
+    else
+        p = {{0, y, 0, -1}, {radius, y, 0, -1}};
+    revolve(m, p);
+}
+
+MeshData sphere_like(float radius, float half_straight) {
+    // Two hemispheres of `radius` pulled apart by a straight section 2 * half_straight long.
+    std::vector<ProfilePoint> p;
+    for (int i = 0; i <= kRings; ++i) {
+        const float t = -kPi / 2 + kPi * static_cast<float>(i) / kRings;
+        const float c = std::cos(t), s = std::sin(t);
+        const float offset = i < kRings / 2 ? -half_straight : half_straight;
+        if (half_straight > 0 && i == kRings / 2) {
+            p.push_back({radius * c, -half_straight + radius * s, c, s});
+            p.push_back({radius * c, half_straight + radius * s, c, s});
+            continue;
+        }
+        p.push_back({radius * c, offset + radius * s, c, s});
+    }
+    MeshData m;
+    revolve(m, p);
+    return m;
+}
+
+MeshData cylinder() {
+    MeshData m;
+    revolve(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}});
+    cap(m, 0.5f, -1, -1);
+    cap(m, 0.5f, 1, 1);
+    return m;
+}
+
+MeshData cone() {
+    MeshData m;
+    // The side's normal leans up by the slope: radius 0.5 over height 1.
+    const float len = std::sqrt(1.0f + 0.25f);
+    revolve(m, {{0.5f, -0.5f, 1 / len, 0.5f / len}, {0, 0.5f, 1 / len, 0.5f / len}});
+    cap(m, 0.5f, -0.5f, -1);
+    return m;
+}
+
+}  // namespace
+
+MeshData make_primitive(Primitive shape) {
+    switch (shape) {
+        case Primitive::Box:
+            return box();
+        case Primitive::Sphere:
+            return sphere_like(0.5f, 0);
+        case Primitive::Capsule:
+            return sphere_like(0.5f, 0.5f);
+        case Primitive::Cylinder:
+            return cylinder();
+        case Primitive::Plane:
+            return plane();
+        case Primitive::Cone:
+            return cone();
+    }
+    return box();
+}
+
+}  // namespace render

@@ -1,0 +1,96 @@
+#pragma once
+// Draws a World with OpenGL ES 3.0: the cameras' view of the mesh renderers under the scene's
+// light, sky and fog, then the UI as the layout pass placed it, then whatever an overlay adds
+// through the painter. It needs a current GL ES 3.0 context and never opens one itself (that
+// is the window's job), so the same code draws into a phone's surface.
+//
+// One frame:  begin_frame(w, h); draw_world(world, layout, ui_state); painter()...; end_frame();
+// The frame is drawn into an off-screen buffer first, then copied to the window, so
+// read_pixels() can return the last frame at any time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/text.hpp"
+
+namespace ui {
+class Button;
+}
+
+namespace render {
+
+struct RendererConfig {
+    std::string content_dir;  // textures named in scene data are read from here
+    std::string font_file;    // a TrueType font
+};
+
+struct FrameStats {
+    int draw_calls = 0;
+    std::int64_t triangles = 0;
+    int instances = 0;
+    int cameras = 0;  // views drawn
+};
+
+// What the pointer does to the UI this frame: the button held down looks pressed.
+struct UiState {
+    const ui::Button* pressed = nullptr;
+};
+
+// Screen-space drawing in pixels, origin top left: rectangles, pictures and text.
+class Painter {
+  public:
+    virtual ~Painter() = default;
+    virtual void rect(const ui::ScreenRect& r, engine::Color color) = 0;
+    // `fill` (0..1) keeps the left part, as a progress bar does.
+    virtual void picture(const ui::ScreenRect& r, const ui::Texture& pixels, engine::Color tint,
+                         float fill = 1.0f) = 0;
+    virtual void text(const ui::ScreenRect& r, std::string_view text, float pixel_size,
+                      engine::Color color, ui::TextAlign align = ui::TextAlign::Center) = 0;
+    // Width in pixels of a line of text at this size.
+    virtual float text_width(std::string_view text, float pixel_size) = 0;
+};
+
+class Renderer {
+  public:
+    explicit Renderer(RendererConfig config);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles shaders, builds the meshes and bakes the font; false with error set when the
+    // context cannot do it or the font will not load.
+    bool init(std::string& error);
+
+    void begin_frame(int width, int height);
+    // The cameras that are on, in depth order, then the laid-out UI.
+    void draw_world(const engine::World& world, const ui::Layout& layout, const UiState& state);
+    Painter& painter();
+    // Flushes the painter and copies the frame to the window's framebuffer.
+    void end_frame();
+
+    // The last frame's pixels, RGBA, rows top to bottom. False before the first frame.
+    bool read_pixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    const FrameStats& stats() const { return stats_; }
+    // Blocks until every command so far has been carried out (timing only).
+    void wait() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+// Writes RGBA pixels (rows top to bottom) as a PNG; false with error set on failure.
+bool write_png(const std::string& path, int width, int height,
+               const std::vector<std::uint8_t>& rgba, std::string& error);
+// Reads a PNG into RGBA; false with error set.
+bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace render

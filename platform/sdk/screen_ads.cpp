@@ -1,0 +1,35 @@
+#include "platform/sdk/screen_ads.hpp"
+
+#include <algorithm>
+
+#include "platform/engine/world.hpp"
+
+namespace sdk {
+
+void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
+    out.clear();
+    auto* hub = world.find_service<AdNetworks>();
+    if (!hub) return;
+    const double now = hub->now();
+    for (AdSlot* s : hub->slots()) {
+        const bool up = s->kind() == AdSlot::Kind::Banner || s->kind() == AdSlot::Kind::Native
+                            ? s->visible() && s->state() == AdSlot::State::Loaded
+                            : s->showing();
+        if (!up) continue;
+        out.push_back({s, &s->network(), s->kind(), s->placement(), now - s->shown_at(),
+                       hub->profile(s->network()).show_seconds});
+    }
+    // Full-screen ads above banners, each group in the order they came up.
+    std::sort(out.begin(), out.end(), [](const ScreenAd& a, const ScreenAd& b) {
+        const bool fa = a.placement.anchor == AdSlot::Placement::Anchor::Full;
+        const bool fb = b.placement.anchor == AdSlot::Placement::Anchor::Full;
+        if (fa != fb) return fa;
+        return a.seconds_up > b.seconds_up;
+    });
+}
+
+void tap_ad(engine::World& world, const ScreenAd& ad) {
+    world.service<AdNetworks>().record("screen", "click", {*ad.network, ad.slot->unit_id()});
+}
+
+}  // namespace sdk

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Draws each simulated ad network's test creative as a PNG: a colour field with bands and a
+simple geometric mark, different per network, made here from code (no logos, no brand art).
+
+Usage: make-creatives.py OUT_DIR
+"""
+import os
+import struct
+import sys
+import zlib
+
+W, H = 320, 180
+
+# network: (background, band, mark) colours
+NETWORKS = {
+    "admob": ((40, 120, 200), (250, 250, 250), (250, 200, 40)),
+    "fb": ((60, 70, 150), (230, 230, 250), (120, 220, 160)),
+    "adcolony": ((180, 60, 60), (250, 240, 230), (250, 160, 60)),
+    "applovin": ((30, 150, 130), (240, 250, 250), (250, 110, 90)),
+    "cb": ((90, 160, 60), (250, 250, 240), (60, 60, 60)),
+    "irns": ((120, 60, 160), (245, 235, 250), (250, 210, 90)),
+    "startapp": ((220, 120, 40), (255, 245, 230), (60, 120, 200)),
+    "unityads": ((50, 50, 60), (230, 230, 230), (90, 200, 250)),
+    "house": ((200, 40, 90), (255, 240, 245), (250, 230, 80)),
+}
+
+
+def picture(bg, band, mark, index):
+    rows = []
+    cx, cy, r = W * 0.72, H * 0.5, H * 0.3
+    for y in range(H):
+        row = bytearray()
+        for x in range(W):
+            c = bg
+            if H * 0.72 < y < H * 0.86:
+                c = band
+            # A per-network mark: a disc, a ring or a diamond, so creatives tell apart at a glance.
+            dx, dy = x - cx, y - cy
+            shape = index % 3
+            if shape == 0 and dx * dx + dy * dy < r * r:
+                c = mark
+            elif shape == 1 and (r * 0.6) ** 2 < dx * dx + dy * dy < r * r:
+                c = mark
+            elif shape == 2 and abs(dx) + abs(dy) < r:
+                c = mark
+            # Stripes on the left: the network's index in binary, one stripe per bit.
+            if 16 < x < 120 and 20 < y < 60 and ((index >> ((x - 16) // 26)) & 1) and (x - 16) % 26 < 20:
+                c = band
+            row += bytes((c[0], c[1], c[2], 255))
+        rows.append(row)
+    return rows
+
+
+def write_png(path, rows):
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make-creatives.py OUT_DIR")
+    os.makedirs(sys.argv[1], exist_ok=True)
+    for i, (name, colours) in enumerate(sorted(NETWORKS.items())):
+        write_png(os.path.join(sys.argv[1], name + ".png"), picture(*colours, i + 1))
+
+
+if __name__ == "__main__":
+    main()

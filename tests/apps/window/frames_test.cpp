@@ -1,0 +1,182 @@
+// Frames drawn offscreen at fixed points of a scenario, compared with the reference pictures
+// under tests/apps/window/reference. Set ADGAME_UPDATE_REFERENCES=1 to write new references
+// (look at them before committing).
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "apps/adgame/front_end.hpp"
+#include "apps/adgame/player.hpp"
+#include "apps/adgame/scenario.hpp"
+#include "apps/adgame/session.hpp"
+#include "frame_compare.hpp"
+#include "platform/render/renderer.hpp"
+#include "tests/support/scratch.hpp"
+
+namespace {
+
+using frametest::Picture;
+
+constexpr int kTolerance = 2;
+constexpr int kMaxOutliers = 48;
+const char* const kFrames[] = {"title", "level_menu",   "shop",           "level1",
+                               "pause", "interstitial", "level_complete", "shapes"};
+
+std::filesystem::path reference_dir() {
+    return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/window/reference";
+}
+
+bool load(const std::filesystem::path& path, Picture& p, std::string& error) {
+    return render::read_png(path.string(), p.width, p.height, p.rgba, error);
+}
+
+// Plays a scenario against a content folder with the window drawn offscreen at 640x360.
+void render_scenario(const std::filesystem::path& root, const std::string& content,
+                     const std::string& scenario_file) {
+    adgame::SessionOptions o;
+    o.content_dir = content;
+    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.data_dir = root / ("data-" + std::filesystem::path(scenario_file).stem().string());
+    std::filesystem::create_directories(o.data_dir);
+    adgame::Session session(std::move(o));
+    adgame::FrontEndOptions fo;
+    fo.width = 640;
+    fo.height = 360;
+    fo.offscreen = true;
+    fo.content_dir = content;
+    fo.screenshot_dir = (root / "shots").string();
+    std::string error;
+    auto front = adgame::FrontEnd::open(session, fo, error);
+    ASSERT_TRUE(front) << error;
+    ASSERT_TRUE(session.start()) << session.error();
+    adgame::Scenario scenario;
+    ASSERT_TRUE(
+        adgame::load_scenario_file(scenario_file, adgame::default_step_registry(), scenario, error))
+        << error;
+    const auto report = adgame::play(scenario, session);
+    std::string lines;
+    for (auto& l : report.lines()) lines += l + "\n";
+    ASSERT_TRUE(report.passed) << lines;
+}
+
+class Frames : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        // No sound card here: the dummy driver keeps the frames free of device probing.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        dir_ = new testsupport::TempDir();
+        render_scenario(dir_->path(), ADGAME_CONTENT_DIR, RUNNER_WINDOW_DATA "/frames.json");
+        render_scenario(dir_->path(), RUNNER_WINDOW_DATA "/content",
+                        RUNNER_WINDOW_DATA "/shapes.json");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    static Picture shot(const std::string& name) {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(load(dir_->path() / "shots" / (name + ".png"), p, error)) << error;
+        return p;
+    }
+
+    static testsupport::TempDir* dir_;
+};
+
+testsupport::TempDir* Frames::dir_ = nullptr;
+
+TEST_F(Frames, MatchTheReferencePictures) {
+    const bool update = std::getenv("ADGAME_UPDATE_REFERENCES") != nullptr;
+    for (const char* name : kFrames) {
+        SCOPED_TRACE(name);
+        const auto actual_path = dir_->path() / "shots" / (std::string(name) + ".png");
+        const auto reference_path = reference_dir() / (std::string(name) + ".png");
+        if (update) {
+            std::filesystem::create_directories(reference_dir());
+            std::filesystem::copy_file(actual_path, reference_path,
+                                       std::filesystem::copy_options::overwrite_existing);
+            continue;
+        }
+        Picture actual = shot(name), reference;
+        std::string error;
+        ASSERT_TRUE(load(reference_path, reference, error)) << error;
+        ASSERT_EQ(actual.width, reference.width);
+        ASSERT_EQ(actual.height, reference.height);
+        const auto d = frametest::compare(actual, reference, kTolerance);
+        if (d.outliers > kMaxOutliers) {
+            // Keep the frame for a look; the test's folder goes away with it.
+            const auto kept = std::filesystem::path(ADGAME_BINARY_DIR) / "frame-failures";
+            std::filesystem::create_directories(kept);
+            std::filesystem::copy_file(actual_path, kept / (std::string(name) + ".png"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        EXPECT_LE(d.outliers, kMaxOutliers)
+            << d.outliers << " pixels differ by more than " << kTolerance << " (worst " << d.worst
+            << ") inside x " << d.min_x << ".." << d.max_x << ", y " << d.min_y << ".." << d.max_y
+            << "; the frame is kept under " << ADGAME_BINARY_DIR << "/frame-failures";
+    }
+}
+
+// What a person should see, checked region by region so a failure names what is wrong.
+TEST_F(Frames, RegionsHoldWhatTheScreenShows) {
+    {
+        SCOPED_TRACE("title");
+        const Picture p = shot("title");
+        // The Play button (240x72 units, 60 above the centre) is the menu's blue...
+        EXPECT_GT(frametest::count_near(p, 265, 135, 20, 25, 51, 102, 230, 3), 400)
+            << "the Play button's rectangle is not blue";
+        // ...with its white label in the middle, and the title's white letters above.
+        EXPECT_GT(frametest::count_near(p, 300, 140, 40, 20, 255, 255, 255, 40), 10)
+            << "no label on the Play button";
+        EXPECT_GT(frametest::count_near(p, 220, 30, 200, 40, 255, 255, 255, 40), 100)
+            << "no title text";
+    }
+    {
+        SCOPED_TRACE("interstitial");
+        const Picture p = shot("interstitial");
+        // The start-up interstitial: its network's test creative fills the screen under an "Ad"
+        // badge, with the close button's countdown at the top right.
+        EXPECT_GT(frametest::count_near(p, 0, 130, 640, 100, 60, 70, 150, 4), 20000)
+            << "the interstitial's creative does not cover the screen";
+        EXPECT_GT(frametest::count_near(p, 2, 2, 15, 9, 255, 204, 26, 10), 60) << "no Ad badge";
+        EXPECT_GT(frametest::count_near(p, 608, 12, 12, 12, 255, 255, 255, 60), 3)
+            << "no countdown at the top right";
+    }
+    {
+        SCOPED_TRACE("level_complete");
+        const Picture p = shot("level_complete");
+        // The top banner's rectangle (320x50 units, centred at the top) holds the banner.
+        EXPECT_GT(frametest::count_near(p, 240, 0, 160, 25, 245, 245, 245, 3), 1500)
+            << "no banner in the top banner's rectangle";
+    }
+    {
+        SCOPED_TRACE("shapes");
+        const Picture p = shot("shapes");
+        // Sky above the horizon: bluer at the top than near the horizon.
+        const auto* top = p.at(320, 2);
+        const auto* low = p.at(320, 120);
+        EXPECT_GT(top[2] - top[0], low[2] - low[0] + 20) << "the sky has no gradient to blue";
+        // The red box is lit: its pixels are red, brighter than its shadowed ground.
+        EXPECT_GT(frametest::count_near(p, 150, 200, 60, 60, 200, 50, 50, 60), 50)
+            << "no lit red box left of the centre";
+        // The lamp glows orange whatever the light.
+        EXPECT_GT(frametest::count_near(p, 314, 156, 12, 8, 255, 175, 50, 30), 30)
+            << "the emissive cone does not glow";
+        // The health bar is filled to 60%: red on the left, the dark backing on the right.
+        EXPECT_GT(frametest::count_near(p, 14, 14, 80, 8, 230, 26, 26, 30), 300)
+            << "the health bar's filled part is missing";
+        EXPECT_EQ(frametest::count_near(p, 110, 14, 40, 8, 230, 26, 26, 30), 0)
+            << "the health bar is filled past 60%";
+        // The score is right-aligned dark text in its box at the top right.
+        EXPECT_GT(frametest::count_near(p, 560, 10, 70, 20, 0, 0, 0, 60), 20)
+            << "no dark score text at the top right";
+    }
+}
+
+}  // namespace

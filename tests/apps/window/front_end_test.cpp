@@ -1,0 +1,287 @@
+// The window's input and sound through SDL itself: events pushed into SDL's queue go through the
+// real pump; sound goes through SDL's disk driver into a file.
+
+#include "apps/adgame/front_end.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "apps/adgame/session.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/sdk/journal.hpp"
+#include "platform/sdk/screen_ads.hpp"
+#include "platform/window/audio.hpp"
+#include "tests/support/scratch.hpp"
+
+namespace {
+
+class FrontEndTest : public ::testing::Test {
+  protected:
+    // A session on `content` drawn offscreen at 640x360 with the audio driver named.
+    void open(const std::string& content, const char* audio_driver = "none-such") {
+        ::setenv("SDL_AUDIODRIVER", audio_driver, 1);
+        ::setenv("SDL_DISKAUDIOFILE", (dir / "audio.raw").c_str(), 1);
+        adgame::SessionOptions o;
+        o.content_dir = content;
+        o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+        o.data_dir = dir.path();
+        session = std::make_unique<adgame::Session>(std::move(o));
+        adgame::FrontEndOptions fo;
+        fo.width = 640;
+        fo.height = 360;
+        fo.offscreen = true;
+        fo.touch = touch;
+        fo.content_dir = content;
+        std::string error;
+        front = adgame::FrontEnd::open(*session, fo, error);
+        ASSERT_TRUE(front) << error;
+        ASSERT_TRUE(session->start()) << session->error();
+        session->advance_frames(2);
+    }
+    void TearDown() override {
+        front.reset();
+        session.reset();
+        ::unsetenv("SDL_AUDIODRIVER");
+    }
+
+    static void push_mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void push_key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void push_finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void push_window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        SDL_PushEvent(&e);
+    }
+    bool active(const char* name) { return session->world().find(name) != nullptr; }
+    input::Controls& controls() { return session->controls(); }
+
+    testsupport::TempDir dir;
+    testsupport::LogCapture log;
+    bool touch = false;
+    std::unique_ptr<adgame::Session> session;
+    std::unique_ptr<adgame::FrontEnd> front;
+};
+
+const std::string kShapes = RUNNER_WINDOW_DATA "/content";
+
+TEST_F(FrontEndTest, AClickHitsTheButtonWhoseRectangleHoldsIt) {
+    open(ADGAME_CONTENT_DIR);
+    ASSERT_TRUE(active("Play"));
+    // Beside the buttons nothing happens; "Exit" (240x72 units, 210 below the centre) opens
+    // the exit dialog.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 100, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 100, 150);
+    session->advance_frames(2);
+    EXPECT_FALSE(active("ExitDialog"));
+    EXPECT_FALSE(active("LoadingScreen"));
+
+    // A press that slides off the button before the release is no click.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 100, 150);
+    session->advance_frames(2);
+    EXPECT_FALSE(active("LoadingScreen"));
+
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 285);
+    push_mouse(SDL_MOUSEBUTTONUP, 320, 285);
+    session->advance_frames(2);
+    ASSERT_TRUE(active("ExitDialog"));
+    // The dialog's backdrop now covers "Play": a click there reaches nothing.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
+    session->advance_frames(2);
+    EXPECT_FALSE(active("LoadingScreen"));
+}
+
+TEST_F(FrontEndTest, AFullScreenAdTakesThePressesUntilItsCloseButtonEndsIt) {
+    open(ADGAME_CONTENT_DIR);
+    // The start-up interstitial comes up within the first seconds.
+    ASSERT_TRUE(session
+                    ->advance_until(
+                        [&] {
+                            std::vector<sdk::ScreenAd> ads;
+                            sdk::ads_on_screen(session->world(), ads);
+                            return !ads.empty() && ads.front().placement.anchor ==
+                                                       sdk::AdSlot::Placement::Anchor::Full;
+                        },
+                        10, "an interstitial")
+                    .ok);
+    auto& journal = session->world().service<sdk::Journal>();
+    // Before its countdown ends the close corner is part of the creative: a tap, journalled,
+    // opening the store link; and the game's "Play" beneath gets nothing.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONUP, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
+    session->advance_frames(1);
+    EXPECT_EQ(journal.count("screen", "click"), 2u);
+    ASSERT_FALSE(session->device().opener().opened().empty());
+    EXPECT_EQ(session->device().opener().opened().back().rfind("market://details?id=", 0), 0u);
+    EXPECT_FALSE(active("LoadingScreen"));
+
+    session->advance_seconds(3.1);
+    std::vector<sdk::ScreenAd> ads;
+    sdk::ads_on_screen(session->world(), ads);
+    ASSERT_FALSE(ads.empty()) << "the ad ended by itself before its close button came";
+    push_mouse(SDL_MOUSEBUTTONDOWN, 612, 24);
+    push_mouse(SDL_MOUSEBUTTONUP, 612, 24);
+    session->advance_frames(3);
+    sdk::ads_on_screen(session->world(), ads);
+    for (auto& a : ads) EXPECT_NE(a.placement.anchor, sdk::AdSlot::Placement::Anchor::Full);
+    EXPECT_EQ(journal.count("screen", "click"), 2u);
+}
+
+TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {
+    open(kShapes);
+    const std::pair<SDL_Keycode, const char*> keys[] = {
+        {SDLK_w, "Forward"},         {SDLK_SPACE, "Jump"},  {SDLK_c, "Crouch"},
+        {SDLK_r, "Reload"},          {SDLK_e, "Use"},       {SDLK_g, "Grenade"},
+        {SDLK_3, "Select Weapon 3"}, {SDLK_ESCAPE, "Pause"}};
+    for (auto [key, name] : keys) {
+        SCOPED_TRACE(name);
+        push_key(key, true);
+        session->advance_frames(1);
+        EXPECT_TRUE(controls().get_button_down(name));
+        session->advance_frames(1);
+        EXPECT_TRUE(controls().get_button(name));
+        push_key(key, false);
+        session->advance_frames(1);
+        EXPECT_FALSE(controls().get_button(name));
+    }
+}
+
+TEST_F(FrontEndTest, FingersAndTheTouchMouseDriveTheOnScreenControls) {
+    touch = true;
+    open(kShapes);
+    // FireButton: 160x160 units, 40 in from the bottom-right corner: pixels 540..620, 260..340.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 580, 300);
+    session->advance_frames(1);
+    EXPECT_TRUE(controls().get_button("Fire"));
+    push_mouse(SDL_MOUSEBUTTONUP, 580, 300);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Fire"));
+
+    // MoveStick: 200x200 units from (40, 40) at the bottom left: pixels 20..120, 240..340. A finger
+    // at its right edge, half-way up, pushes full right.
+    push_finger(SDL_FINGERDOWN, 119.0f / 640, 290.0f / 360);
+    session->advance_frames(1);
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Move X"), 0.98f, 0.02f);
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Move Y"), 0.0f, 0.02f);
+    push_finger(SDL_FINGERMOTION, 70.0f / 640, 240.0f / 360);
+    session->advance_frames(1);
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Move X"), 0.0f, 0.02f);
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Move Y"), 1.0f, 0.02f);
+    push_finger(SDL_FINGERUP, 70.0f / 640, 240.0f / 360);
+    session->advance_frames(1);
+    EXPECT_EQ(controls().get_axis_raw("Joystick Move Y"), 0.0f);
+}
+
+TEST_F(FrontEndTest, LosingFocusPausesTheGameAndItsSoundUntilFocusReturns) {
+    open(kShapes);
+    auto& world = session->world();
+    const double before = world.time().time;
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    session->advance_frames(3);
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    EXPECT_TRUE(session->device().audio().paused());
+    // The pump runs before the frame, so the frame that saw the event is already still.
+    EXPECT_EQ(world.time().time, before);
+    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    session->advance_frames(1);
+    EXPECT_EQ(world.time_scale(), 1.0f);
+    EXPECT_FALSE(session->device().audio().paused());
+    EXPECT_GE(log.index_of("window: focus lost, game paused"), 0);
+}
+
+TEST_F(FrontEndTest, WithNoSoundDeviceTheGamePlaysOnSilentlyAfterOneLine) {
+    open(ADGAME_CONTENT_DIR, "none-such");
+    session->device().audio().play_sound("click");
+    session->advance_frames(10);
+    const auto lines = log->lines();
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.rfind("audio: no sound device", 0) == 0; }),
+              1);
+    EXPECT_TRUE(active("Play"));
+}
+
+// Samples SDL's disk driver wrote from sample `from` on, waiting (bounded) until there are
+// `count` of them.
+std::vector<std::int16_t> recorded(const std::filesystem::path& file, std::size_t from,
+                                   std::size_t count) {
+    const auto wanted = (from + count) * 2;
+    for (int i = 0;
+         i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < wanted);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from * 2));
+    std::vector<std::int16_t> out(count);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count * 2));
+    out.resize(static_cast<std::size_t>(in.gcount()) / 2);
+    return out;
+}
+
+std::size_t samples_so_far(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : static_cast<std::size_t>(size) / 2;
+}
+
+TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt) {
+    open(kShapes, "disk");
+    // Sound under the global pause is never heard...
+    session->device().audio().set_paused(true);
+    session->device().audio().play_sound("shot_pistol");
+    session->device().audio().set_paused(false);
+    // ...a shot played now is. The device has been writing silence since it opened; what it
+    // wrote from here on holds the shot.
+    const std::size_t from = samples_so_far(dir / "audio.raw");
+    session->device().audio().play_sound("shot_pistol");
+    const auto samples = recorded(dir / "audio.raw", from, window::Mixer::kRate / 2);
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(window::Mixer::kRate / 2));
+    const auto onset =
+        std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_NE(onset, samples.end()) << "nothing was played";
+    // The shot rises to a loud peak in its first 20 ms and has died away 250 ms in.
+    const auto attack_end = std::min(samples.end(), onset + window::Mixer::kRate / 50);
+    int peak = 0;
+    for (auto it = onset; it != attack_end; ++it) peak = std::max(peak, std::abs(int(*it)));
+    EXPECT_GT(peak, 12000);
+    const auto tail = onset + window::Mixer::kRate / 4;
+    if (tail < samples.end()) {
+        EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
+    }
+    EXPECT_EQ(log.index_of("audio: no sound device"), -1);
+}
+
+}  // namespace
