@@ -17,9 +17,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
 
 LEVELS = 20
-ENEMY_LAYER = 13
-PLAYER_LAYER = 9
-CIVIL_LAYER = 10
+# Layers by name; the scene loader resolves them through the physics layer table.
+ENEMY_LAYER = "Enemy"
+PLAYER_LAYER = "Player"
+CIVIL_LAYER = "Civil"
 
 
 # ---- small builders ---------------------------------------------------------------------------
