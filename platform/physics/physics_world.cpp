@@ -156,7 +156,8 @@ struct PhysicsWorld::State {
     std::size_t body_holes = 0;
     // Which object carries which live body, for finding a collider's body without looking at
     // component types. The bit filter answers "no body here" for most objects without the map.
-    std::unordered_map<const engine::GameObject*, Rigidbody*> body_on;
+    std::pmr::unsynchronized_pool_resource body_pool;  // pooled bodies join and leave often
+    std::pmr::unordered_map<const engine::GameObject*, Rigidbody*> body_on{&body_pool};
     std::array<std::uint16_t, 1024> body_filter{};
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
