@@ -1,6 +1,7 @@
 #include "platform/engine/game_object.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/engine/layers.hpp"
@@ -77,7 +78,17 @@ void GameObject::refresh_hierarchy(bool parent_active) {
     bool was = active_hierarchy_;
     active_hierarchy_ = now;
     if (now != was && lifecycle_started_) deliver_activation();
-    // A handler may have re-parented or destroyed children: walk a copy.
+    // A handler may have re-parented or destroyed children: walk a copy. Pooled objects are
+    // switched on and off all through a fight, so a short list is copied to the stack.
+    constexpr std::size_t kOnStack = 16;
+    if (children_.size() <= kOnStack) {
+        std::array<GameObject*, kOnStack> kids;
+        const std::size_t n = children_.size();
+        std::copy(children_.begin(), children_.end(), kids.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            if (kids[i]->parent_ == this) kids[i]->refresh_hierarchy(active_hierarchy_);
+        return;
+    }
     auto kids = children_;
     for (auto* c : kids)
         if (c->parent_ == this) c->refresh_hierarchy(active_hierarchy_);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -155,7 +156,8 @@ struct PhysicsWorld::State {
     std::size_t body_holes = 0;
     // Which object carries which live body, for finding a collider's body without looking at
     // component types. The bit filter answers "no body here" for most objects without the map.
-    std::unordered_map<const engine::GameObject*, Rigidbody*> body_on;
+    std::pmr::unsynchronized_pool_resource body_pool;  // pooled bodies join and leave often
+    std::pmr::unordered_map<const engine::GameObject*, Rigidbody*> body_on{&body_pool};
     std::array<std::uint16_t, 1024> body_filter{};
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
@@ -163,7 +165,10 @@ struct PhysicsWorld::State {
     // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
     // changed since the last step (they look for new candidates).
     std::vector<Candidate> candidates;
-    std::unordered_set<Key, KeyHash> candidate_keys;
+    // The keys' nodes come and go as colliders move in and out of each other's boxes; the
+    // pool hands freed nodes back out so a steady frame does not reach the heap.
+    std::pmr::unsynchronized_pool_resource key_pool;
+    std::pmr::unordered_set<Key, KeyHash> candidate_keys{&key_pool};
     std::vector<std::uint32_t> refreshed;
     // Colliders that joined since the last sync, for queries to measure; see sync_if_stale().
     std::vector<std::uint32_t> joining;
