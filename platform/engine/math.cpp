@@ -103,6 +103,27 @@ Mat4 Mat4::perspective(float fov_y_deg, float aspect, float near_clip, float far
     return o;
 }
 
+Mat4 Mat4::view(Vec3 position, Quat rotation) {
+    // The inverse of a rotation and a move: the transposed rotation, then the moved-back origin.
+    const Vec3 x = rotation * Vec3::right();
+    const Vec3 y = rotation * Vec3::up();
+    const Vec3 z = rotation * Vec3::forward();
+    Mat4 o;
+    o.m[0] = x.x;
+    o.m[1] = y.x;
+    o.m[2] = z.x;
+    o.m[4] = x.y;
+    o.m[5] = y.y;
+    o.m[6] = z.y;
+    o.m[8] = x.z;
+    o.m[9] = y.z;
+    o.m[10] = z.z;
+    o.m[12] = -dot(x, position);
+    o.m[13] = -dot(y, position);
+    o.m[14] = -dot(z, position);
+    return o;
+}
+
 Mat4 Mat4::inverse() const {
     // Cofactor expansion over 2 x 2 sub-determinants of the top and bottom row pairs.
     const float* a = m;

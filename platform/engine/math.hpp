@@ -140,6 +140,9 @@ struct Mat4 {
     }
     // Left-handed perspective projection looking along +Z, depth mapped to [-1, 1].
     static Mat4 perspective(float fov_y_deg, float aspect, float near_clip, float far_clip);
+    // World to camera space for a camera at this pose; a camera's scale does not change what
+    // it sees, so only position and rotation count.
+    static Mat4 view(Vec3 position, Quat rotation);
 
     constexpr float operator()(int row, int column) const { return m[column * 4 + row]; }
     constexpr Mat4 operator*(const Mat4& b) const {

@@ -181,6 +181,9 @@ class World {
         const std::uint8_t slot = live_slot<T>();
         return LiveList<T>(slot < live_lists_.size() ? &live_lists_[slot] : nullptr);
     }
+    // Whether a's object was made before b's, or a comes first on the same object: the scene
+    // order, for readers of a live list that must not depend on the order things were enabled.
+    static bool made_before(const Component* a, const Component* b);
     std::vector<GameObject*> root_objects() const;
     // Visits every live object in creation order without building a list (per-frame readers).
     template <class F>
@@ -265,8 +268,6 @@ class World {
     void remove_from_update(Component* c);
     void list_live(Component* c);
     void unlist_live(Component* c);
-    // Whether a's object was made before b's, or a comes first on the same object.
-    static bool made_before(const Component* a, const Component* b);
     static void close_holes(std::vector<Component*>& list, std::uint32_t Component::*slot);
     void add_to_update(Component* c);
     void unqueue_start(Component* c);

@@ -13,7 +13,6 @@
 
 #include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
-#include "platform/render/matrix.hpp"
 #include "platform/render/primitives.hpp"
 #include "platform/render/scene_components.hpp"
 #include "platform/ui/button.hpp"
@@ -289,6 +288,7 @@ struct Renderer::Impl : Painter {
     std::vector<Draw> draws;
     std::vector<Instance> batch;
     std::vector<const engine::Camera*> cameras;
+    std::vector<const MeshRenderer*> renderers;
     std::vector<QuadVertex> quads;
     GLuint quad_texture = 0;
 
@@ -346,6 +346,7 @@ struct Renderer::Impl : Painter {
         draws.reserve(4096);
         batch.reserve(4096);
         cameras.reserve(32);
+        renderers.reserve(4096);
         return glGetError() == GL_NO_ERROR || (error = "GL error while setting up", false);
     }
 
@@ -475,43 +476,47 @@ struct Renderer::Impl : Painter {
     }
 
     // ---- 3D
+    // The component of a live list that comes last in scene order, as a walk of the scene that
+    // kept the last one it met would choose.
+    template <class T>
+    static const T* last_in_scene(engine::LiveList<T> list) {
+        const T* last = nullptr;
+        for (const T* c : list)
+            if (!last || engine::World::made_before(last, c)) last = c;
+        return last;
+    }
+
+    // Copies a live list in scene order: the draw sort below is not stable and cameras keep
+    // scene order among equal depths, so what they start from must not depend on the order
+    // things were enabled.
+    template <class T>
+    static void in_scene_order(engine::LiveList<T> list, std::vector<const T*>& out) {
+        out.clear();
+        for (const T* c : list) out.push_back(c);
+        auto before = [](const T* a, const T* b) { return engine::World::made_before(a, b); };
+        if (!std::is_sorted(out.begin(), out.end(), before))
+            std::sort(out.begin(), out.end(), before);
+    }
+
     void gather(const engine::World& world) {
-        // The one place that finds what to draw; it walks the object list until the engine
-        // keeps registries of live renderables.
         draws.clear();
-        cameras.clear();
-        sun = nullptr;
-        ambient = nullptr;
-        sky = nullptr;
-        fog = nullptr;
-        world.for_each_object([&](engine::GameObject& o) {
-            if (!o.active_in_hierarchy()) return;
-            for (auto& c : o.components()) {
-                if (!c->is_active_and_enabled()) continue;
-                engine::Component* comp = c.get();
-                if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-                    const auto& t = o.transform();
-                    Draw d;
-                    d.mesh = static_cast<int>(mr->mesh);
-                    d.texture = mr->texture.empty() ? white : texture_named(mr->texture);
-                    d.blended = mr->color.a < 0.999f;
-                    d.instance.model = model_matrix(t.position(), t.rotation(), t.lossy_scale()).m;
-                    d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
-                    d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b, 0};
-                    draws.push_back(d);
-                } else if (auto* cam = dynamic_cast<engine::Camera*>(comp)) {
-                    cameras.push_back(cam);
-                } else if (auto* l = dynamic_cast<DirectionalLight*>(comp)) {
-                    sun = l;
-                } else if (auto* a = dynamic_cast<AmbientLight*>(comp)) {
-                    ambient = a;
-                } else if (auto* s = dynamic_cast<Sky*>(comp)) {
-                    sky = s;
-                } else if (auto* f = dynamic_cast<Fog*>(comp)) {
-                    fog = f;
-                }
-            }
-        });
+        sun = last_in_scene(world.live<DirectionalLight>());
+        ambient = last_in_scene(world.live<AmbientLight>());
+        sky = last_in_scene(world.live<Sky>());
+        fog = last_in_scene(world.live<Fog>());
+        in_scene_order(world.live<engine::Camera>(), cameras);
+        in_scene_order(world.live<MeshRenderer>(), renderers);
+        for (const MeshRenderer* mr : renderers) {
+            const engine::Mat4& model = mr->game_object().transform().world_matrix();
+            Draw d;
+            d.mesh = static_cast<int>(mr->mesh);
+            d.texture = mr->texture.empty() ? white : texture_named(mr->texture);
+            d.blended = mr->color.a < 0.999f;
+            std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
+            d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
+            d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b, 0};
+            draws.push_back(d);
+        }
         // By depth, keeping scene order among equals; an insertion sort, since a stable sort
         // would take a buffer every frame and there are only a few cameras.
         for (std::size_t i = 1; i < cameras.size(); ++i)
@@ -542,10 +547,11 @@ struct Renderer::Impl : Painter {
         const auto& t = cam.game_object().transform();
         const float aspect =
             cam.aspect > 0 ? cam.aspect : static_cast<float>(vw) / static_cast<float>(vh);
-        const Matrix4 proj = perspective(cam.field_of_view, aspect, cam.near_clip, cam.far_clip);
+        const engine::Mat4 proj =
+            engine::Mat4::perspective(cam.field_of_view, aspect, cam.near_clip, cam.far_clip);
         const engine::Vec3 eye = t.position();
         const engine::Quat rot = t.rotation();
-        const Matrix4 view_proj = proj * view_matrix(eye, rot);
+        const engine::Mat4 view_proj = proj * engine::Mat4::view(eye, rot);
 
         // Sky: the background of the view, a gradient on the view direction.
         if (sky) {
@@ -573,7 +579,7 @@ struct Renderer::Impl : Painter {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(mesh_program);
-        glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, view_proj.m.data());
+        glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, view_proj.m);
         engine::Vec3 dir{0.3f, -1.0f, 0.5f};
         engine::Color sun_color{0.8f, 0.8f, 0.75f, 1};
         float sun_intensity = 1.0f;

@@ -71,6 +71,19 @@ TEST(Mat4, PerspectiveLooksAlongPlusZ) {
     EXPECT_TRUE(engine::near(ndc({20, 10, 10}), {1, 1, ndc({0, 0, 10}).z}));
 }
 
+// A view matrix undoes its camera's pose.
+TEST(Mat4, ViewUndoesThePose) {
+    const engine::Vec3 eye{3, -2, 5};
+    const engine::Quat rot = engine::Quat::euler(20, 130, 10);
+    const engine::Mat4 view = engine::Mat4::view(eye, rot);
+    const engine::Vec3 p{1, 2, 3};
+    EXPECT_TRUE(engine::near(
+        view.transform_point(engine::Mat4::trs(eye, rot, engine::Vec3::one()).transform_point(p)),
+        p));
+    EXPECT_TRUE(engine::near(view.transform_point(eye + rot * engine::Vec3::forward()), {0, 0, 1}))
+        << "the camera looks along +Z";
+}
+
 TEST(Transform, EulerRoundTripAndForward) {
     for (engine::Vec3 e : {engine::Vec3{0, 0, 0}, {30, 45, 0}, {0, 270, 10}, {350, 120, 5}}) {
         auto q = engine::Quat::euler(e);
