@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws each simulated ad network's test creative as a PNG: a colour field with bands and a
-simple geometric mark, different per network, made here from code (no logos, no brand art).
+simple geometric mark, different per network, made here from code (no logos, no brand art);
+and NAME_icon.png, the square icon a native ad shows: the same mark on the same colour.
 
 Usage: make-creatives.py OUT_DIR
 """
@@ -51,6 +52,29 @@ def picture(bg, band, mark, index):
     return rows
 
 
+def icon(bg, band, mark, index, size=96):
+    rows = []
+    c0, r = size / 2, size * 0.34
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            c = bg
+            dx, dy = x - c0, y - c0
+            shape = index % 3
+            if shape == 0 and dx * dx + dy * dy < r * r:
+                c = mark
+            elif shape == 1 and (r * 0.6) ** 2 < dx * dx + dy * dy < r * r:
+                c = mark
+            elif shape == 2 and abs(dx) + abs(dy) < r:
+                c = mark
+            # A light frame, so the icon stands apart from a white panel.
+            if min(x, y, size - 1 - x, size - 1 - y) < 4:
+                c = band
+            row += bytes((c[0], c[1], c[2], 255))
+        rows.append(row)
+    return rows
+
+
 def write_png(path, rows):
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
 
@@ -59,7 +83,7 @@ def write_png(path, rows):
 
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", len(rows[0]) // 4, len(rows), 8, 6, 0, 0, 0)))
         f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
         f.write(chunk(b"IEND", b""))
 
@@ -70,6 +94,7 @@ def main():
     os.makedirs(sys.argv[1], exist_ok=True)
     for i, (name, colours) in enumerate(sorted(NETWORKS.items())):
         write_png(os.path.join(sys.argv[1], name + ".png"), picture(*colours, i + 1))
+        write_png(os.path.join(sys.argv[1], name + "_icon.png"), icon(*colours, i + 1))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "apps/adgame/ad_overlay.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
@@ -10,6 +11,7 @@ namespace adgame {
 namespace {
 
 using Anchor = sdk::AdSlot::Placement::Anchor;
+using Align = sdk::AdSlot::Placement::Align;
 using Kind = sdk::AdSlot::Kind;
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
@@ -55,12 +57,18 @@ bool AdOverlay::covers_screen() const {
     return false;
 }
 
-ui::ScreenRect AdOverlay::rect_of(const sdk::ScreenAd& ad, int w, int h, float scale) {
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    if (ad.placement.anchor == Anchor::Full) return {0, 0, fw, fh};
-    const float aw = ad.placement.width * scale, ah = ad.placement.height * scale;
-    const float x = (fw - aw) * 0.5f;
-    switch (ad.placement.anchor) {
+ui::ScreenRect AdOverlay::rect_of(const sdk::ScreenAd& ad, const ui::Layout& layout) {
+    const float fw = static_cast<float>(layout.screen_width());
+    const float fh = static_cast<float>(layout.screen_height());
+    const auto& at = ad.placement;
+    if (at.anchor == Anchor::Full) return {0, 0, fw, fh};
+    if (at.hosted)
+        if (const ui::ScreenRect* r = layout.rect_of(at.host.get())) return *r;
+    const float aw = at.width * layout.scale(), ah = at.height * layout.scale();
+    const float x = at.align == Align::Left    ? 0
+                    : at.align == Align::Right ? fw - aw
+                                               : (fw - aw) * 0.5f;
+    switch (at.anchor) {
         case Anchor::Top:
             return {x, 0, aw, ah};
         case Anchor::Bottom:
@@ -70,42 +78,78 @@ ui::ScreenRect AdOverlay::rect_of(const sdk::ScreenAd& ad, int w, int h, float s
     }
 }
 
-ui::ScreenRect AdOverlay::close_rect(int w, int, float scale) {
+ui::ScreenRect AdOverlay::close_rect(const ui::Layout& layout) {
+    const float scale = layout.scale();
     const float s = 56 * scale;
-    return {static_cast<float>(w) - s - 16 * scale, 16 * scale, s, s};
+    return {static_cast<float>(layout.screen_width()) - s - 16 * scale, 16 * scale, s, s};
 }
 
-ui::ScreenRect AdOverlay::warning_button(int w, int h, float scale, bool skip) const {
+namespace {
+
+ui::ScreenRect warning_button(const ui::Layout& layout, bool skip) {
+    const float scale = layout.scale();
     const float bw = 200 * scale, bh = 56 * scale;
-    const float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
+    const float cx = static_cast<float>(layout.screen_width()) * 0.5f;
+    const float cy = static_cast<float>(layout.screen_height()) * 0.5f;
     return {skip ? cx - bw - 10 * scale : cx + 10 * scale, cy + 20 * scale, bw, bh};
 }
 
-const ui::Texture* AdOverlay::creative(const std::string& network) {
-    auto it = creatives_.find(network);
-    if (it != creatives_.end()) return it->second.get();
+// A view the network draws into, when the game has it on screen.
+const ui::ScreenRect* view_rect(const engine::Weak<engine::GameObject>& view,
+                                const ui::Layout& layout) {
+    const engine::GameObject* o = view.get();
+    return o ? layout.rect_of(o) : nullptr;
+}
+
+// The picture as large as fits the rectangle, centred.
+ui::ScreenRect fit(const ui::ScreenRect& r, const ui::Texture& art) {
+    const float k = std::fmin(r.width / static_cast<float>(art.width),
+                              r.height / static_cast<float>(art.height));
+    const float w = static_cast<float>(art.width) * k, h = static_cast<float>(art.height) * k;
+    return {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+}
+
+void badge(render::Painter& p, const ui::ScreenRect& r, float scale) {
+    const ui::ScreenRect b{r.x + 4 * scale, r.y + 4 * scale, 30 * scale, 18 * scale};
+    p.rect(b, kBadge);
+    p.text(b, "Ad", 13 * scale, {0, 0, 0, 1});
+}
+
+}  // namespace
+
+ui::ScreenRect AdOverlay::skip_confirm_rect(const ui::Layout& layout) {
+    return warning_button(layout, true);
+}
+
+ui::ScreenRect AdOverlay::keep_watching_rect(const ui::Layout& layout) {
+    return warning_button(layout, false);
+}
+
+const ui::Texture* AdOverlay::picture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it != pictures_.end()) return it->second.get();
     auto t = std::make_unique<ui::Texture>();
     std::string error;
-    const std::string path = dir_ + "/" + network + ".png";
+    const std::string path = dir_ + "/" + name + ".png";
     if (!render::read_png(path, t->width, t->height, t->rgba, error)) {
-        device::log("ads overlay: no test creative for \"" + network + "\" (" + error + ")");
+        device::log("ads overlay: no test creative \"" + name + "\" (" + error + ")");
         t.reset();
     } else {
         t->source = path;
     }
-    return creatives_.emplace(network, std::move(t)).first->second.get();
+    return pictures_.emplace(name, std::move(t)).first->second.get();
 }
 
-bool AdOverlay::press(engine::World& world, float x, float y, int w, int h, float scale) {
+bool AdOverlay::press(engine::World& world, const ui::Layout& layout, float x, float y) {
     if (ads_.empty()) return false;
     auto& hub = world.service<sdk::AdNetworks>();
     if (warning_) {
         for (auto& a : ads_) {
             if (a.slot != warning_) continue;
-            if (warning_button(w, h, scale, true).contains(x, y)) {
+            if (skip_confirm_rect(layout).contains(x, y)) {
                 hub.skip_on_screen(*a.network);
                 warning_ = nullptr;
-            } else if (warning_button(w, h, scale, false).contains(x, y)) {
+            } else if (keep_watching_rect(layout).contains(x, y)) {
                 warning_ = nullptr;
             }
         }
@@ -113,9 +157,12 @@ bool AdOverlay::press(engine::World& world, float x, float y, int w, int h, floa
     }
     // The topmost ad under the press: full-screen ones first, the newest on top.
     for (auto& a : ads_) {
-        const ui::ScreenRect r = rect_of(a, w, h, scale);
-        if (!r.contains(x, y)) continue;
-        if (a.placement.anchor == Anchor::Full && close_rect(w, h, scale).contains(x, y)) {
+        if (a.kind == Kind::Native) {
+            if (press_native(world, a, layout, x, y)) return true;
+            continue;
+        }
+        if (!rect_of(a, layout).contains(x, y)) continue;
+        if (a.placement.anchor == Anchor::Full && close_rect(layout).contains(x, y)) {
             if (a.kind == Kind::Rewarded) {
                 warning_ = a.slot;
                 return true;
@@ -132,52 +179,96 @@ bool AdOverlay::press(engine::World& world, float x, float y, int w, int h, floa
     return covers_screen();
 }
 
-void AdOverlay::draw(render::Painter& p, int w, int h, float scale) {
+// A native takes taps where the network draws and on the call to action it was given; the rest
+// of the game's panel stays the game's.
+bool AdOverlay::press_native(engine::World& world, const sdk::ScreenAd& ad,
+                             const ui::Layout& layout, float x, float y) {
+    const ui::ScreenRect* views[] = {view_rect(ad.placement.media, layout),
+                                     view_rect(ad.placement.icon, layout),
+                                     view_rect(ad.placement.action, layout)};
+    bool any_view = false, hit = false;
+    for (const ui::ScreenRect* r : views) {
+        any_view = any_view || r;
+        hit = hit || (r && r->contains(x, y));
+    }
+    if (!any_view) hit = rect_of(ad, layout).contains(x, y);
+    if (!hit) return false;
+    sdk::tap_ad(world, ad);
+    if (world.has_device()) world.device().opener().open_url(store_link(*ad.network));
+    return true;
+}
+
+void AdOverlay::draw_strip(render::Painter& p, const sdk::ScreenAd& a, const ui::ScreenRect& r,
+                           float scale) {
+    // A strip or panel of the network's own: icon on the left, headline, call to action on the
+    // right.
+    p.rect(r, {0.96f, 0.96f, 0.96f, 1});
+    const float pad = 6 * scale;
+    const float icon = std::fmin(r.height - 2 * pad, 120 * scale);
+    if (const ui::Texture* art = picture(*a.creative))
+        p.picture({r.x + pad, r.y + pad, icon, icon}, *art, kWhite);
+    const ui::ScreenRect text{r.x + icon + 2 * pad, r.y, r.width - icon - 3 * pad - 90 * scale,
+                              r.height};
+    p.text(text, headline_of(a.kind), 15 * scale, {0.1f, 0.1f, 0.1f, 1}, ui::TextAlign::Left);
+    const ui::ScreenRect cta{r.x + r.width - 86 * scale, r.y + r.height * 0.5f - 16 * scale,
+                             80 * scale, 32 * scale};
+    p.rect(cta, kAction);
+    p.text(cta, "Install", 15 * scale, kWhite);
+    badge(p, r, scale);
+}
+
+void AdOverlay::draw_native(render::Painter& p, const sdk::ScreenAd& a, const ui::Layout& layout) {
+    const float scale = layout.scale();
+    const ui::ScreenRect* media = view_rect(a.placement.media, layout);
+    const ui::ScreenRect* icon = view_rect(a.placement.icon, layout);
+    if (!media && !icon) return draw_strip(p, a, rect_of(a, layout), scale);
+    // The game lays out the texts and the button; the network fills the media and icon areas.
+    if (media) {
+        p.rect(*media, {0, 0, 0, 1});
+        if (const ui::Texture* art = picture(*a.creative))
+            p.picture(fit(*media, *art), *art, kWhite);
+    }
+    if (icon) {
+        icon_name_.assign(*a.creative).append("_icon");  // keeps its storage frame to frame
+        const ui::Texture* art = picture(icon_name_);
+        if (!art) art = picture(*a.creative);
+        if (art) p.picture(*icon, *art, kWhite);
+    }
+    badge(p, media ? *media : *icon, scale);
+}
+
+void AdOverlay::draw(render::Painter& p, const ui::Layout& layout) {
+    const float scale = layout.scale();
+    const float fw = static_cast<float>(layout.screen_width());
+    const float fh = static_cast<float>(layout.screen_height());
     // Banners first, so a full-screen ad covers them.
     for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
         const sdk::ScreenAd& a = *it;
-        const ui::ScreenRect r = rect_of(a, w, h, scale);
-        const ui::Texture* art = creative(*a.network);
-        const bool full = a.placement.anchor == Anchor::Full;
-        if (full) p.rect(r, {0, 0, 0, 1});
-        if (a.kind == Kind::Native || a.kind == Kind::Banner) {
-            // A strip or panel: icon on the left, headline, call to action on the right.
-            p.rect(r, {0.96f, 0.96f, 0.96f, 1});
-            const float pad = 6 * scale;
-            const float icon = std::fmin(r.height - 2 * pad, 120 * scale);
-            if (art) p.picture({r.x + pad, r.y + pad, icon, icon}, *art, kWhite);
-            const ui::ScreenRect text{r.x + icon + 2 * pad, r.y,
-                                      r.width - icon - 3 * pad - 90 * scale, r.height};
-            p.text(text, headline_of(a.kind), 15 * scale, {0.1f, 0.1f, 0.1f, 1},
-                   ui::TextAlign::Left);
-            const ui::ScreenRect cta{r.x + r.width - 86 * scale, r.y + r.height * 0.5f - 16 * scale,
-                                     80 * scale, 32 * scale};
-            p.rect(cta, kAction);
-            p.text(cta, "Install", 15 * scale, kWhite);
-        } else if (art) {
-            // The creative as large as fits, letterboxed.
-            const float k = std::fmin(r.width / static_cast<float>(art->width),
-                                      r.height / static_cast<float>(art->height));
-            const float cw = static_cast<float>(art->width) * k,
-                        ch = static_cast<float>(art->height) * k;
-            p.picture({r.x + (r.width - cw) * 0.5f, r.y + (r.height - ch) * 0.5f, cw, ch}, *art,
-                      kWhite);
+        if (a.kind == Kind::Native) {
+            draw_native(p, a, layout);
+            continue;
+        }
+        const ui::ScreenRect r = rect_of(a, layout);
+        if (a.kind == Kind::Banner) {
+            draw_strip(p, a, r, scale);
+            continue;
+        }
+        // Full screen: the creative as large as fits, letterboxed.
+        p.rect(r, {0, 0, 0, 1});
+        if (const ui::Texture* art = picture(*a.creative)) {
+            p.picture(fit(r, *art), *art, kWhite);
             p.text({r.x, r.y + r.height - 70 * scale, r.width, 50 * scale}, headline_of(a.kind),
                    28 * scale, kWhite);
         }
-        // Every ad says it is one.
-        const ui::ScreenRect badge{r.x + 4 * scale, r.y + 4 * scale, 30 * scale, 18 * scale};
-        p.rect(badge, kBadge);
-        p.text(badge, "Ad", 13 * scale, {0, 0, 0, 1});
-        if (!full) continue;
+        badge(p, r, scale);
 
-        const ui::ScreenRect close = close_rect(w, h, scale);
+        const ui::ScreenRect close = close_rect(layout);
         const double left = a.show_seconds - a.seconds_up;
         char line[64];
         if (a.kind == Kind::Rewarded) {
             std::snprintf(line, sizeof line, "Reward in %d s",
                           static_cast<int>(std::ceil(std::fmax(0, left))));
-            p.text({0, 16 * scale, static_cast<float>(w), 40 * scale}, line, 26 * scale, kWhite);
+            p.text({0, 16 * scale, fw, 40 * scale}, line, 26 * scale, kWhite);
             p.rect(close, kShade);
             p.text(close, "Skip", 18 * scale, kWhite);
         } else if (a.seconds_up >= kCloseAfter) {
@@ -190,14 +281,13 @@ void AdOverlay::draw(render::Painter& p, int w, int h, float scale) {
             p.text(close, line, 26 * scale, kWhite);
         }
         if (a.slot == warning_) {
-            const float fw = static_cast<float>(w), fh = static_cast<float>(h);
             p.rect({0, 0, fw, fh}, {0, 0, 0, 0.7f});
             p.text({0, fh * 0.5f - 70 * scale, fw, 40 * scale}, "Skip this video?", 30 * scale,
                    kWhite);
             p.text({0, fh * 0.5f - 30 * scale, fw, 30 * scale}, "You will lose the reward.",
                    20 * scale, kWhite);
-            const ui::ScreenRect skip = warning_button(w, h, scale, true);
-            const ui::ScreenRect keep = warning_button(w, h, scale, false);
+            const ui::ScreenRect skip = skip_confirm_rect(layout);
+            const ui::ScreenRect keep = keep_watching_rect(layout);
             p.rect(skip, {0.5f, 0.15f, 0.15f, 1});
             p.text(skip, "Skip", 20 * scale, kWhite);
             p.rect(keep, kAction);

@@ -154,8 +154,7 @@ struct FrontEnd::Impl {
     void on_pointer(const window::PointerEvent& p) {
         using Kind = window::PointerEvent::Kind;
         // Ads on screen take presses before the game does; a full-screen one takes them all.
-        if (p.kind == Kind::Down &&
-            overlay.press(session.world(), p.x, p.y, win->width(), win->height(), layout.scale())) {
+        if (p.kind == Kind::Down && overlay.press(session.world(), layout, p.x, p.y)) {
             overlay_pointer = p.id;
             return;
         }
@@ -291,7 +290,7 @@ void FrontEnd::after_frame() {
     const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
     m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});
     m.overlay.update(m.session.world());
-    m.overlay.draw(m.renderer->painter(), w, h, m.layout.scale());
+    m.overlay.draw(m.renderer->painter(), m.layout);
     const auto now = std::chrono::steady_clock::now();
     m.frame_ms = std::chrono::duration<double, std::milli>(now - m.last_frame).count();
     m.last_frame = now;

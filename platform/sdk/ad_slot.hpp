@@ -18,12 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/weak.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/recycler.hpp"
 
 namespace engine {
 class World;
-}
+class GameObject;
+}  // namespace engine
 
 namespace sdk {
 
@@ -167,11 +169,18 @@ class AdSlot : public detail::Recycled {
     bool visible() const { return visible_; }  // banners and natives on screen
 
     // Where the ad sits on screen, in the UI's reference units, for a front end that draws it.
-    // Full-screen kinds cover the screen; banners and natives take what their SDK sets.
+    // Full-screen kinds cover the screen; banners take the edge and size their SDK was asked
+    // for. A native is drawn into the game's own layout: the object it was registered with is
+    // its host, and the network draws its media and icon into the registered views and takes
+    // taps on them there. Anchor and size are where a native goes when its host is not laid out.
     struct Placement {
         enum class Anchor { Top, Bottom, Center, Full };
+        enum class Align { Left, Center, Right };  // along the anchored edge
         Anchor anchor = Anchor::Full;
         float width = 0, height = 0;
+        Align align = Align::Center;
+        bool hosted = false;  // registered with a scene object: shown only while it is active
+        engine::Weak<engine::GameObject> host{}, media{}, icon{}, action{};
     };
     void set_placement(Placement p) { placement_ = p; }
     const Placement& placement() const { return placement_; }

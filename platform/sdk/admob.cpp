@@ -108,6 +108,18 @@ BannerView::BannerView(engine::World& world, std::string ad_unit_id, AdSize size
       slot_(std::make_unique<AdSlot>(world, kNetwork, AdSlot::Kind::Banner, unit_id_)) {
     hub_.record(kNetwork, "createBannerView",
                 {unit_id_, to_string(size_), std::string(to_string(position_))});
+    // A real view is placed where it is created: at that edge or corner, at its own size.
+    using A = AdSlot::Placement::Anchor;
+    using H = AdSlot::Placement::Align;
+    const bool top = position == AdPosition::Top || position == AdPosition::TopLeft ||
+                     position == AdPosition::TopRight;
+    const A anchor = position == AdPosition::Center ? A::Center : top ? A::Top : A::Bottom;
+    const H align = position == AdPosition::TopLeft || position == AdPosition::BottomLeft ? H::Left
+                    : position == AdPosition::TopRight || position == AdPosition::BottomRight
+                        ? H::Right
+                        : H::Center;
+    slot_->set_placement(
+        {anchor, static_cast<float>(size_.width), static_cast<float>(size_.height), align});
     std::weak_ptr<bool> alive = alive_;
     slot_->on_loaded = [this, alive] {
         if (alive.expired() || destroyed_) return;
@@ -137,12 +149,6 @@ void BannerView::show() {
     hub_.record(kNetwork, "showBanner", {unit_id_, to_string(size_)});
     if (destroyed_) return;
     wants_visible_ = true;
-    using A = AdSlot::Placement::Anchor;
-    const bool top = position_ == AdPosition::Top || position_ == AdPosition::TopLeft ||
-                     position_ == AdPosition::TopRight;
-    const A anchor = position_ == AdPosition::Center ? A::Center : top ? A::Top : A::Bottom;
-    slot_->set_placement(
-        {anchor, static_cast<float>(size_.width), static_cast<float>(size_.height)});
     slot_->show();
 }
 

@@ -130,13 +130,22 @@ void AppLovin::show_banner(float x, float y) {
     banner_wanted_ = true;
     banner_x_ = x;
     banner_y_ = y;
+    // Only the top edge has a name; any other y is read as the bottom, centred across.
+    const AdSlot::Placement at{
+        y == kPositionTop ? AdSlot::Placement::Anchor::Top : AdSlot::Placement::Anchor::Bottom, 320,
+        50};
     if (banner_ && banner_->loaded()) {
+        banner_->set_placement(at);
         banner_->show();
         return;
     }
-    if (banner_ && banner_->state() == AdSlot::State::Loading) return;
+    if (banner_ && banner_->state() == AdSlot::State::Loading) {
+        banner_->set_placement(at);
+        return;
+    }
     retire(std::move(banner_));
     banner_ = std::make_unique<AdSlot>(world_, kNetwork, AdSlot::Kind::Banner, key_);
+    banner_->set_placement(at);
     banner_->on_loaded = [this] {
         if (banner_wanted_) banner_->show();
     };

@@ -134,6 +134,12 @@ void AdCore::register_owner(engine::GameObject* owner) {
     if (!owner || is_disposed) return;
     registered_ = true;
     owner_ = owner;
+    if (native()) {
+        AdSlot::Placement p = slot.placement();
+        p.hosted = true;
+        p.host = owner;
+        slot.set_placement(p);
+    }
     if (in_flight()) runtime_.retain(shared_from_this());
 }
 
@@ -185,6 +191,12 @@ bool AdCore::register_views(InteractionViews v) {
     icon_view_ = v.icon_view;
     cta_view_ = v.call_to_action;
     views_registered_ = true;
+    AdSlot::Placement p = slot.placement();
+    p.media = v.media_view;
+    p.icon = v.icon_view;
+    p.action = v.call_to_action;
+    slot.set_placement(p);
+    put_on_screen();
     watch_for_impression();
     return true;
 }
@@ -244,6 +256,7 @@ void AdCore::slot_loaded() {
     later(runtime_.media_seconds(), [](AdCore& c) {
         c.media_ready_ = true;
         c.emit(c.on_media);
+        c.put_on_screen();
         c.watch_for_impression();
     });
 }
@@ -265,6 +278,11 @@ void AdCore::slot_opened() {
 void AdCore::slot_closed(ShowResult) {
     keep_for_frame();
     if (kind == AdKind::RewardedVideo) emit(on_closed);
+}
+
+// The network draws a native into the game's views once both its media and the views are there.
+void AdCore::put_on_screen() {
+    if (native() && media_ready_ && views_registered_ && !is_disposed) slot.show();
 }
 
 void AdCore::watch_for_impression() {

@@ -78,6 +78,7 @@ class AdCore : public std::enable_shared_from_this<AdCore> {
     void slot_failed(const std::string& core_error);
     void slot_opened();
     void slot_closed(ShowResult result);
+    void put_on_screen();
     void watch_for_impression();
 
     engine::World& world_;

@@ -163,6 +163,9 @@ void IronSource::load_banner(BannerSize size, BannerPosition position) {
         return fail_later(&Events::banner_load_failed, ErrorCode::NotInitialised,
                           "not initialised");
     banner_position_ = position;
+    banner_->set_placement({position == BannerPosition::Top ? AdSlot::Placement::Anchor::Top
+                                                            : AdSlot::Placement::Anchor::Bottom,
+                            320, 50});
     if (banner_->state() == AdSlot::State::Loading)
         return;  // that load's result answers this call too
     if (banner_->loaded()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/world.hpp"
 
 namespace sdk {
@@ -16,7 +17,12 @@ void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
                             ? s->visible() && s->state() == AdSlot::State::Loaded
                             : s->showing();
         if (!up) continue;
-        out.push_back({s, &s->network(), s->kind(), s->placement(), now - s->shown_at(),
+        const AdSlot::Placement& p = s->placement();
+        if (p.hosted) {
+            const engine::GameObject* host = p.host.get();
+            if (!host || !host->active_in_hierarchy()) continue;
+        }
+        out.push_back({s, &s->network(), &s->network(), s->kind(), p, now - s->shown_at(),
                        hub->profile(s->network()).show_seconds});
     }
     // Full-screen ads above banners, each group in the order they came up.

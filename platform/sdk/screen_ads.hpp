@@ -1,7 +1,8 @@
 #pragma once
 // What the simulated SDKs show right now, for a front end to draw: every full-screen ad being
-// shown and every banner or native that is visible, oldest first, each with where it sits and
-// how long it has been up. The overlay reads this and never the ad layer above.
+// shown and every banner or native that is visible, oldest first, each with where it sits, the
+// creative it shows and how long it has been up. A native whose host object is switched off or
+// gone is not on screen. The overlay reads this and never the ad layer above.
 
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ namespace sdk {
 struct ScreenAd {
     AdSlot* slot = nullptr;
     const std::string* network = nullptr;
+    // The test creative the network serves: creatives/<name>.png, and <name>_icon.png for the
+    // icon of a native.
+    const std::string* creative = nullptr;
     AdSlot::Kind kind = AdSlot::Kind::Interstitial;
     AdSlot::Placement placement;
     double seconds_up = 0;    // since the latest show
