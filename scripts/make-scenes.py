@@ -48,7 +48,7 @@ def label(text, size=24, name="Label", obj_id=None, position=(0, 0), extra=None)
 
 
 def button(name, calls, text=None, position=(0, 0), size=(240, 72), obj_id=None, active=True,
-           color=(0.2, 0.4, 0.9, 1), extra=None):
+           color=(0.2, 0.4, 0.9, 1), extra=None, anchor=(0.5, 0.5)):
     """A button whose click runs `calls`: a list of (target id, component, method, argument)."""
     on_click = []
     for target, component, method, argument in calls:
@@ -57,7 +57,7 @@ def button(name, calls, text=None, position=(0, 0), size=(240, 72), obj_id=None,
             c["argument"] = argument
         on_click.append(c)
     o = {"name": name,
-         "components": [rect(position, size), {"type": "Image", "color": list(color)},
+         "components": [rect(position, size, anchor), {"type": "Image", "color": list(color)},
                         {"type": "Button", "on_click": on_click}],
          "children": [{"name": "Label", "components": [
              {"type": "Text", "text": text if text is not None else name, "font_size": 24}]}]}
@@ -121,6 +121,69 @@ def loading_screen(obj_id, name="LoadingScreen", style="percent"):
             "children": parts}
 
 
+# Every menu keeps the top band free for the top banner (50 units tall at the top centre, with a
+# margin), and a screen that carries a native banner strip keeps its bottom band for the strip.
+# Menu content goes into a safe area between the two; headings sit at its top.
+TOP_BANNER_BAND = 64
+# A dialog's heading sits where the screen's own heading is: its backdrop all but hides the screen.
+DIALOG_BACKDROP = (0, 0, 0, 0.97)
+NATIVE_STRIP_BAND = 120
+
+
+def safe_area(children, strip=True):
+    bottom = NATIVE_STRIP_BAND if strip else 0
+    return {"name": "SafeArea",
+            "components": [{"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0],
+                            "position": [0, bottom], "size": [0, -(TOP_BANNER_BAND + bottom)]}],
+            "children": children}
+
+
+def heading(text, size=48, name="Heading"):
+    return {"name": name, "components": [rect((0, -4), (900, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
+                                         {"type": "Text", "text": text, "font_size": size}]}
+
+
+def native_panel(name=None, place="NativeMain", position=(0, 0), size=(760, 340), ids=""):
+    """The native ad panel: the game's layout of the network's native ad (header with icon,
+    advertiser and sponsored label; the media area on the left; social line and call to action
+    on the right; the body along the bottom). `ids` prefixes the ids of its parts, so several
+    panels can sit in one scene."""
+    i = lambda part: ids + part
+    def part(obj_id, name, layout, *extra):
+        return {"id": i(obj_id), "name": name, "components": [{"type": "RectLayout", **layout}] + list(extra)}
+    def text(size, colour):
+        return {"type": "Text", "font_size": size, "color": list(colour), "alignment": "left"}
+    corner = lambda ax, ay, px, py, pos, sz: {"anchor_min": [ax, ay], "anchor_max": [ax, ay], "pivot": [px, py],
+                                             "position": list(pos), "size": list(sz)}
+    # The panel's background is white at alpha 100 of 255: over a dimmed screen a mid grey, on
+    # which only near-black text reads well.
+    black, grey = (0, 0, 0, 1), (0.12, 0.12, 0.14, 1)
+    o = {"name": name or "NativePanel", "active": True,
+         "components": [rect(position, size), {"type": "Image", "color": [1, 1, 1, 0]},
+                        {"type": "AdsFBNativeADs",
+                         "advertiserName": i("advertiser"), "socialContext": i("social"), "body": i("body"),
+                         "sponsored": i("sponsored"), "mediaView": i("media"), "iconImage": i("icon"),
+                         "callToActionButton": i("cta"), "adChoices": i("choices"), "nAd_Place": place}],
+         "children": [
+             part("icon", "IconImage", corner(0, 1, 0, 1, (12, -10), (52, 52))),
+             part("advertiser", "AdvertiserName", corner(0, 1, 0, 1, (74, -8), (440, 30)), text(20, black)),
+             part("sponsored", "Sponsored", corner(0, 1, 0, 1, (74, -38), (200, 20)), text(13, grey)),
+             part("choices", "AdChoices", corner(1, 1, 1, 1, (-8, -8), (24, 24)), {"type": "AudienceAdChoices"}),
+             # The left part between the header and the body line, 16:9 at the usual size.
+             part("media", "MediaView", {"anchor_min": [0, 0], "anchor_max": [0.6, 1], "pivot": [0, 0],
+                                         "position": [12, 40], "size": [-44, -108]}),
+             part("social", "SocialContext", corner(0.58, 1, 0, 1, (12, -76), (300, 24)), text(14, grey)),
+             part("body", "Body", {"anchor_min": [0, 0], "anchor_max": [1, 0], "pivot": [0, 0],
+                                   "position": [12, 8], "size": [-24, 26]}, text(14, black)),
+             dict(part("cta", "CallToAction", corner(1, 0, 1, 0, (-12, 40), (200, 56)),
+                       {"type": "Image", "color": [0.25, 0.4, 0.9, 1]}, {"type": "Button"}),
+                  children=[{"name": "Label", "components": [
+                      {"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]},
+                      {"type": "Text", "font_size": 20, "color": [1, 1, 1, 1]}]}]),
+         ]}
+    return o
+
+
 def camera(position=(0, 1.5, -8)):
     return {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": list(position),
             "components": [{"type": "Camera", "field_of_view": 60}]}
@@ -141,21 +204,23 @@ def write(name, objects):
 def title_scene():
     m = "menu"
     canvas_children = [
-        label("STRIKE MISSIONS", 56, name="Title", position=(0, 260)),
-        button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 60),
-               extra=[{"type": "bubbleEffect"}]),
-        button("MoreApps", [(m, "MainMenuz", "MoreApps", None)], text="More apps", obj_id="btmoreapps",
-               position=(0, -30)),
-        button("RateUs", [(m, "MainMenuz", "RateUs", None)], text="Rate us", obj_id="btrateus",
-               position=(0, -120)),
-        button("Exit", [(m, "MainMenuz", "Exit", None)], obj_id="btexit", position=(0, -210)),
-        panel("ExitDialog", "dialogexit", [
-            label("Leave the game?", 32, position=(0, 300)),
-            {"prefab": "NativePanel", "name": "ExitNativePanel", "active": True},
-            button("Yes", [(m, "MainMenuz", "ButtonYes", None)], position=(-140, -320)),
-            button("No", [(m, "MainMenuz", "ButtonNo", None)], position=(140, -320)),
+        safe_area([
+            heading("STRIKE MISSIONS", 56, name="Title"),
+            button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 100),
+                   extra=[{"type": "bubbleEffect"}]),
+            button("MoreApps", [(m, "MainMenuz", "MoreApps", None)], text="More apps", obj_id="btmoreapps",
+                   position=(0, 14)),
+            button("RateUs", [(m, "MainMenuz", "RateUs", None)], text="Rate us", obj_id="btrateus",
+                   position=(0, -72)),
+            button("Exit", [(m, "MainMenuz", "Exit", None)], obj_id="btexit", position=(0, -158)),
+            {"prefab": "AdIconRotator"},
         ]),
-        {"prefab": "AdIconRotator"},
+        panel("ExitDialog", "dialogexit", color=DIALOG_BACKDROP, children=[safe_area([
+            heading("Leave the game?", 36),
+            native_panel("ExitNativePanel", "Exit", position=(0, 8), ids="exitnative_"),
+            button("Yes", [(m, "MainMenuz", "ButtonYes", None)], position=(-140, -228)),
+            button("No", [(m, "MainMenuz", "ButtonNo", None)], position=(140, -228)),
+        ])]),
         {"prefab": "NativeBannerStrip", "name": "TitleNativeBanner", "active": True},
         loading_screen("loading"),
     ]
@@ -195,50 +260,51 @@ def level_menu_scene():
     for k in range(1, LEVELS + 1):
         col, row = (k - 1) % 5, (k - 1) // 5
         level_buttons.append(button(f"Level{k}", [(m, "MainMenuuu", "SelectLevel", str(k))], text=str(k),
-                                    obj_id=f"lvl{k}", position=(-360 + col * 180, 240 - row * 150),
-                                    size=(140, 120)))
+                                    obj_id=f"lvl{k}", position=(-360 + col * 180, 208 - row * 108),
+                                    size=(140, 96)))
     pages = []
     for p in range(1, 11):
         pages.append({"id": f"page{p}", "name": f"MissionInfo{p}", "active": p == 1,
                       "components": [rect((0, 40), (700, 300)),
                                      {"type": "Text", "text": f"Mission {p}: {MISSION_TEXTS[p - 1]}",
                                       "font_size": 26}]})
-    main_canvas = {"id": "maincanvas", "name": "MainCanvas", "components": [full_rect()], "children": [
-        label("SELECT MISSION", 48, position=(0, 300)),
-        button("Play", mf("Play"), obj_id="playbtn", position=(0, 120), extra=[{"type": "bubbleEffectBig"}]),
-        button("Settings", mf("Settings"), position=(0, 30)),
-        button("More us", mf("More us"), text="More games", position=(-140, -60)),
-        button("Rate us", mf("Rate us"), position=(140, -60)),
-        button("Quit", mf("Quit"), position=(0, -150)),
-        button("Back1", mf("Back1"), text="Back", position=(0, -240)),
+    main_canvas = {"id": "maincanvas", "name": "MainCanvas", "components": [full_rect()], "children": [safe_area([
+        heading("SELECT MISSION", 48),
+        button("Play", mf("Play"), obj_id="playbtn", position=(0, 132), extra=[{"type": "bubbleEffectBig"}]),
+        button("Settings", mf("Settings"), position=(0, 50)),
+        button("More us", mf("More us"), text="More games", position=(-140, -32)),
+        button("Rate us", mf("Rate us"), position=(140, -32)),
+        button("Quit", mf("Quit"), position=(0, -114)),
+        button("Back1", mf("Back1"), text="Back", position=(0, -196)),
         {"prefab": "AdIconRotator"},
         {"id": "modepanel", "name": "ModePanel", "active": False, "components": [rect((0, 0), (720, 400))],
          "children": [button("mode1", mf("mode1"), text="Story mode")]},
-    ]}
+    ])]}
     missions = {"id": "missionss", "name": "MissionPage", "active": False,
-                "components": [rect((0, 0), (800, 500))],
+                "components": [rect((0, 28), (800, 500))],
                 "children": pages + [
                     button("MissionNext", [(m, "MainMenuuu", "changerplus", None)], text=">",
                            obj_id="lftbutton", position=(360, 0), size=(80, 80)),
                     button("MissionPrev", [(m, "MainMenuuu", "changerminus", None)], text="<",
                            position=(-360, 0), size=(80, 80)),
                 ]}
-    levelpanel = panel("LevelPanel", "levelpanel", level_buttons + [
-        button("Back", mf("Back"), position=(0, -380)),
-    ], slide="bringToDown")
-    quitpanel = panel("QuitPanel", "quitepanel", [
-        label("Quit the game?", 32, position=(0, 300)),
-        {"prefab": "NativePanel", "name": "QuitNativePanel", "active": True},
-        button("Yes", mf("Yes"), position=(-140, -320)),
-        button("NO", mf("NO"), text="No", position=(140, -320)),
-    ])
-    settings = panel("SettingsPanel", "settingpanel", [
-        label("Sound", 32, position=(0, 120)),
-        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False),
-        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon"),
+    levelpanel = panel("LevelPanel", "levelpanel", [safe_area(level_buttons + [
+        button("Back", mf("Back"), position=(0, -232), size=(240, 64)),
+    ])], slide="bringToDown")
+    quitpanel = panel("QuitPanel", "quitepanel", color=DIALOG_BACKDROP, children=[safe_area([
+        heading("Quit the game?", 36),
+        native_panel("QuitNativePanel", "Exit", position=(0, 8), ids="quitnative_"),
+        button("Yes", mf("Yes"), position=(-140, -228)),
+        button("NO", mf("NO"), text="No", position=(140, -228)),
+    ])])
+    settings = panel("SettingsPanel", "settingpanel", [safe_area([
+        heading("SETTINGS", 48),
+        label("Sound", 32, position=(0, 90)),
+        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False, size=(320, 72)),
+        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 72)),
         button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
-               position=(0, -200)),
-    ], slide="slideToRightSide")
+               position=(0, -196)),
+    ])], slide="slideToRightSide")
     return [
         camera(),
         {"id": m, "name": "LevelMenu",
@@ -274,31 +340,100 @@ WEAPON_SOUNDS = {"Pistol": "shot_pistol", "SMG": "shot_smg", "Assault Rifle": "s
                  "Shotgun": "shot_shotgun", "Sniper": "shot_sniper"}
 
 
+# The shop's display model of each weapon, in display metres along +x (muzzle at +x), y up:
+# ("box", x0, x1, y0, y1, depth, colour, tilt about z) and ("bar", x0, x1, y, diameter, colour)
+# for round parts along the gun. Each shape is its own silhouette, so a player tells them apart
+# at a glance: a short pistol, a compact SMG with a long magazine, a rifle with a curved
+# magazine and a carry handle, a shotgun with its wooden pump and stock, a scoped sniper on a
+# bipod.
+BLACK, STEEL, WOOD, DARK_WOOD = (0.08, 0.08, 0.09), (0.3, 0.31, 0.34), (0.55, 0.33, 0.16), (0.42, 0.25, 0.12)
+OLIVE, DARK_OLIVE, GREEN, SLATE = (0.36, 0.38, 0.22), (0.26, 0.28, 0.16), (0.2, 0.27, 0.2), (0.24, 0.28, 0.36)
+WEAPON_MODELS = {
+    "Pistol": [("box", -0.55, 0.65, 0.06, 0.32, 0.18, STEEL, 0), ("box", -0.5, 0.55, -0.08, 0.08, 0.16, BLACK, 0),
+               ("box", -0.58, -0.22, -0.75, -0.02, 0.17, BLACK, -12), ("box", -0.22, 0.08, -0.22, -0.16, 0.1, BLACK, 0),
+               ("box", 0.5, 0.6, 0.32, 0.38, 0.06, BLACK, 0)],
+    "SMG": [("box", -0.55, 0.55, -0.05, 0.25, 0.2, SLATE, 0), ("bar", 0.55, 1.0, 0.12, 0.1, BLACK),
+            ("box", 0.08, 0.22, -0.8, -0.05, 0.12, BLACK, 0), ("box", -0.4, -0.2, -0.5, -0.05, 0.14, BLACK, -15),
+            ("box", -1.1, -0.55, 0.13, 0.18, 0.05, BLACK, 0), ("box", -1.1, -1.05, -0.15, 0.18, 0.05, BLACK, 0),
+            ("box", 0.35, 0.45, 0.25, 0.33, 0.06, BLACK, 0)],
+    "Assault Rifle": [("box", -0.6, 0.6, -0.05, 0.25, 0.2, OLIVE, 0), ("box", 0.6, 1.25, -0.02, 0.22, 0.22, DARK_OLIVE, 0),
+                      ("bar", 1.25, 1.8, 0.1, 0.08, BLACK), ("box", 0.18, 0.36, -0.72, -0.05, 0.12, BLACK, 18),
+                      ("box", -0.35, -0.17, -0.48, -0.05, 0.14, BLACK, -18), ("box", -1.35, -0.6, -0.12, 0.18, 0.16, OLIVE, 0),
+                      ("box", -1.42, -1.34, -0.24, 0.2, 0.18, BLACK, 0), ("box", -0.25, 0.35, 0.3, 0.38, 0.08, BLACK, 0),
+                      ("box", -0.2, -0.14, 0.25, 0.3, 0.08, BLACK, 0), ("box", 0.26, 0.32, 0.25, 0.3, 0.08, BLACK, 0)],
+    "Shotgun": [("box", -0.4, 0.4, -0.05, 0.25, 0.2, BLACK, 0), ("bar", 0.4, 1.95, 0.17, 0.11, STEEL),
+                ("bar", 0.4, 1.6, 0.03, 0.1, BLACK), ("box", 0.65, 1.15, -0.06, 0.12, 0.17, WOOD, 0),
+                ("box", -1.35, -0.38, -0.2, 0.14, 0.16, WOOD, 8), ("box", -0.3, -0.14, -0.42, -0.05, 0.14, DARK_WOOD, -20)],
+    "Sniper": [("box", -0.45, 0.45, -0.03, 0.23, 0.2, GREEN, 0), ("bar", 0.45, 1.95, 0.12, 0.09, BLACK),
+               ("box", 1.95, 2.12, 0.05, 0.19, 0.12, BLACK, 0), ("bar", -0.35, 0.4, 0.4, 0.15, BLACK),
+               ("bar", 0.4, 0.55, 0.4, 0.21, BLACK), ("box", -0.2, -0.12, 0.23, 0.33, 0.08, BLACK, 0),
+               ("box", 0.2, 0.28, 0.23, 0.33, 0.08, BLACK, 0), ("box", -1.45, -0.45, -0.16, 0.16, 0.18, GREEN, 0),
+               ("box", -1.2, -0.7, 0.16, 0.24, 0.16, GREEN, 0), ("box", -0.05, 0.25, -0.25, -0.03, 0.12, BLACK, 0),
+               ("box", 1.1, 1.15, -0.55, 0.08, 0.04, STEEL, 12), ("box", 1.2, 1.25, -0.55, 0.08, 0.04, STEEL, -12)],
+}
+
+
+def weapon_model(name):
+    """The parts of a weapon's display model, centred on the gun object's origin."""
+    parts = WEAPON_MODELS[name]
+    cx = (min(p[1] for p in parts) + max(p[2] for p in parts)) / 2
+    low = min(p[3] if p[0] == "box" else p[3] - p[4] / 2 for p in parts)
+    high = max(p[4] if p[0] == "box" else p[3] + p[4] / 2 for p in parts)
+    cy = (low + high) / 2
+    out = []
+    for n, p in enumerate(parts):
+        if p[0] == "box":
+            _, a, b, y0, y1, depth, colour, tilt = p
+            out.append(visual(f"Part{n}", "box", colour, ((a + b) / 2 - cx, (y0 + y1) / 2 - cy, 0),
+                              (b - a, y1 - y0, depth), rotation=[0, 0, tilt] if tilt else None))
+        else:
+            _, a, b, y, d, colour = p
+            # The cylinder stands along y, 2 tall: laid along x, half its length on y.
+            out.append(visual(f"Part{n}", "cylinder", colour, ((a + b) / 2 - cx, y - cy, 0),
+                              (d, (b - a) / 2, d), rotation=[0, 0, 90]))
+    return out
+
+
 def weapon_shop_scene():
     g = "shop"
     guns = []
     for i, (name, mag, reload, dmg, price, _, _) in enumerate(WEAPONS):
-        guns.append({"id": f"gun{i}", "name": name, "active": i == 0, "position": [0, 1, 0],
+        # Each model is sized to fill the display between the arrows, the pistol a little less.
+        parts = WEAPON_MODELS[name]
+        length = max(p[2] for p in parts) - min(p[1] for p in parts)
+        k = round(min(1.1, 2.7 / length), 3)
+        # Level with the middle of the safe area, a little above the camera's eye line.
+        guns.append({"id": f"gun{i}", "name": name, "active": i == 0, "position": [0, 1.38, 0],
+                     "scale": [k, k, k],
                      "components": [{"type": "Guns_Specification", "bullets": mag, "reloadTime": reload,
                                      "damage": dmg, "price": price},
-                                    {"type": "Rotate_Guns", "speed": 30}]})
+                                    {"type": "Rotate_Guns", "speed": 30}],
+                     "children": weapon_model(name)})
     click = lambda arg: [(g, "Gun_Selection", "Button_Click", arg)]
+    caption = lambda text, position: {"name": "Caption", "components": [
+        rect(position, (200, 24)), {"type": "Text", "text": text, "font_size": 16, "color": [0.7, 0.72, 0.78, 1]}]}
     canvas = [
-        label("WEAPON SHOP", 44, position=(0, 320)),
-        label("0", 28, name="TotalCash", obj_id="total_cash", position=(300, 320)),
-        label("", 24, name="Bullets", obj_id="bullet", position=(-300, -120)),
-        label("", 24, name="ReloadTime", obj_id="reloadTime", position=(-300, -160)),
-        label("", 24, name="Damage", obj_id="damage", position=(-300, -200)),
-        label("", 28, name="Price", obj_id="price", position=(0, -220)),
-        button("Left", click("left"), text="<", position=(-420, 0), size=(96, 96)),
-        button("Right", click("right"), text=">", position=(420, 0), size=(96, 96)),
-        button("Buy", [(g, "Gun_Selection", "UnLock_Gun", None)], position=(0, -300)),
-        button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -300)),
-        button("Back", click("back"), position=(-300, -300)),
-        button("FreeCash", [("reward", "RewardedVideoCaller", "showvideo", None)], text="Watch a video",
-               obj_id="reward", position=(300, 220),
-               extra=[{"type": "RewardedVideoCaller", "Rewardtext": "rewardtext"}, {"type": "BubbleFast"}]),
-        label("0", 20, name="RewardText", obj_id="rewardtext", position=(300, 170)),
+        safe_area([
+            heading("WEAPON SHOP", 44),
+            caption("MAGAZINE", (-490, 110)),
+            label("", 24, name="Bullets", obj_id="bullet", position=(-490, 82)),
+            caption("RELOAD", (-490, 40)),
+            label("", 24, name="ReloadTime", obj_id="reloadTime", position=(-490, 12)),
+            caption("DAMAGE", (-490, -30)),
+            label("", 24, name="Damage", obj_id="damage", position=(-490, -58)),
+            label("", 28, name="Price", obj_id="price", position=(0, -150)),
+            caption("CASH", (490, 150)),
+            label("0", 28, name="TotalCash", obj_id="total_cash", position=(490, 122)),
+            button("FreeCash", [("reward", "RewardedVideoCaller", "showvideo", None)], text="Watch a video",
+                   obj_id="reward", position=(490, 40),
+                   extra=[{"type": "RewardedVideoCaller", "Rewardtext": "rewardtext"}, {"type": "BubbleFast"}]),
+            label("0", 20, name="RewardText", obj_id="rewardtext", position=(490, -14)),
+            button("Left", click("left"), text="<", position=(-290, 28), size=(96, 96)),
+            button("Right", click("right"), text=">", position=(290, 28), size=(96, 96)),
+            button("Back", click("back"), position=(-300, -222)),
+            button("Buy", [(g, "Gun_Selection", "UnLock_Gun", None)], position=(0, -222)),
+            button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)),
+        ]),
         panel("NoCashDialog", "nocash", [
             label("Not enough cash", 32, position=(0, 80)),
             button("NoCashClose", [(g, "Gun_Selection", "noCashHide", None)], text="OK", position=(0, -60)),
@@ -307,6 +442,11 @@ def weapon_shop_scene():
     ]
     return [
         camera((0, 1.2, -4)),
+        {"name": "Lighting",
+         "components": [{"type": "AmbientLight", "color": [0.45, 0.46, 0.5, 1], "intensity": 1.0},
+                        {"type": "Sky", "top": [0.05, 0.06, 0.08, 1], "horizon": [0.16, 0.18, 0.22, 1]}],
+         "children": [{"name": "KeyLight", "rotation": [35, 25, 0],
+                       "components": [{"type": "DirectionalLight", "color": [1, 0.97, 0.92, 1], "intensity": 1.1}]}]},
         {"id": g, "name": "GunSelection",
          "components": [{"type": "Gun_Selection", "guns": [f"gun{i}" for i in range(len(WEAPONS))],
                          "bullet": "bullet", "reloadTime": "reloadTime", "damage": "damage", "price": "price",
@@ -881,7 +1021,7 @@ def gameplay_scene():
         {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
         {"name": "SwitchWeapon", "components": [rect((-640, 60), (100, 100), anchor=(1, 0)),
                                                 {"type": "VirtualButton", "button_name": "Select Next Weapon"}]},
-        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96)),
+        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),
     ]}
     hud = [
         touch,
@@ -894,7 +1034,7 @@ def gameplay_scene():
          "components": [rect((0, 140), (60, 14)), {"type": "Image", "color": [1, 0, 0, 0.8]}]},
         {"id": "lowhealth", "name": "LowHealthOverlay", "active": False,
          "components": [full_rect(), {"type": "Image", "color": [0.8, 0, 0, 0.3]}]},
-        {"id": "kills", "name": "KillCount", "components": [rect((-120, -40), (200, 40), anchor=(1, 1)),
+        {"id": "kills", "name": "KillCount", "components": [rect((-230, -40), (200, 40), anchor=(1, 1)),
                                                             {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
         {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
                                               "damage_indicator": "damagedir", "low_health": "lowhealth",
@@ -915,32 +1055,36 @@ def gameplay_scene():
         {"id": "msgpanel", "name": "MessagePanel", "active": False,
          "components": [rect((0, 200), (700, 80)),
                         {"type": "Text", "text": "The helicopter is coming in. Cover it!", "font_size": 28}]},
-        panel("LevelCompletePanel", "complete", [
-            label("MISSION COMPLETE", 48, position=(0, 320)),
-            label("+500", 32, name="Reward", position=(0, 260)),
-            {"prefab": "NativePanel", "name": "CompleteNativePanel", "active": True},
-            button("Menu", mg("Menu"), position=(-300, -330)),
-            button("Restart", mg("Restart"), position=(0, -330)),
-            button("Next", mg("Next"), position=(300, -330)),
-        ], slide="bringToTop"),
-        panel("LevelFailedPanel", "failed", [
-            label("MISSION FAILED", 48, position=(0, 320)),
-            {"prefab": "NativePanel", "name": "FailedNativePanel", "active": True},
-            button("Menu", mg("Menu"), position=(-160, -330)),
-            button("Restart", mg("Restart"), position=(160, -330)),
-        ], slide="bringToTop"),
-        panel("PausePanel", "pause", [
-            label("PAUSED", 48, position=(0, 260)),
-            button("Resume", mg("Resume"), position=(0, 120), extra=[{"type": "bubbleEffectBig"}]),
-            button("Restart", mg("Restart"), position=(0, 20)),
-            button("Menu", mg("Menu"), position=(0, -80)),
-            {"prefab": "NativeBannerStrip", "name": "PauseNativeBanner", "active": True},
-        ], slide="slideToLeftSide"),
-        panel("ObjectivePanel", "objmenu", [
+        # The objective panel comes before the pause panel: a pause while the objective is open
+        # shows the pause panel on top.
+        panel("ObjectivePanel", "objmenu", [safe_area([
             {"id": "objtext", "name": "ObjectiveText",
              "components": [rect((0, 60), (800, 200)), {"type": "Text", "text": "", "font_size": 30}]},
-            button("Ok", [(gm, "GameManager", "Okkobj", None)], text="OK", position=(0, -160)),
-        ]),
+            button("Ok", [(gm, "GameManager", "Okkobj", None)], text="OK", position=(0, -140)),
+        ], strip=False)]),
+        panel("LevelCompletePanel", "complete", [safe_area([
+            heading("MISSION COMPLETE", 48),
+            label("+500", 32, name="Reward", position=(0, 214)),
+            native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
+            button("Menu", mg("Menu"), position=(-300, -282)),
+            button("Restart", mg("Restart"), position=(0, -282)),
+            button("Next", mg("Next"), position=(300, -282)),
+        ], strip=False)], slide="bringToTop"),
+        panel("LevelFailedPanel", "failed", [safe_area([
+            heading("MISSION FAILED", 48),
+            native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
+            button("Menu", mg("Menu"), position=(-160, -282)),
+            button("Restart", mg("Restart"), position=(160, -282)),
+        ], strip=False)], slide="bringToTop"),
+        panel("PausePanel", "pause", [
+            safe_area([
+                heading("PAUSED", 48),
+                button("Resume", mg("Resume"), position=(0, 110), extra=[{"type": "bubbleEffectBig"}]),
+                button("Restart", mg("Restart"), position=(0, 20)),
+                button("Menu", mg("Menu"), position=(0, -70)),
+            ]),
+            {"prefab": "NativeBannerStrip", "name": "PauseNativeBanner", "active": True},
+        ], slide="slideToLeftSide"),
     ]
     levels, starts = [None], [None]
     level_objects = []
@@ -971,7 +1115,20 @@ def gameplay_scene():
     ] + level_objects
 
 
+def write_native_panel_template():
+    o = native_panel()
+    o["active"] = False
+    one = lambda v: json.dumps(v, separators=(", ", ": "))
+    with open(os.path.join(ROOT, "content", "prefabs", "NativePanel.json"), "w") as f:
+        f.write('{\n  "name": %s,\n  "active": false,\n  "components": [\n' % one(o["name"]))
+        f.write(",\n".join("    " + one(c) for c in o["components"]))
+        f.write('\n  ],\n  "children": [\n')
+        f.write(",\n".join("    " + one(c) for c in o["children"]))
+        f.write("\n  ]\n}\n")
+
+
 def main():
+    write_native_panel_template()
     write("main_menu.json", title_scene())
     write("level_menu.json", level_menu_scene())
     write("gun_selection.json", weapon_shop_scene())

@@ -241,7 +241,7 @@ void AdOverlay::draw(render::Painter& p, const ui::Layout& layout) {
     const float scale = layout.scale();
     const float fw = static_cast<float>(layout.screen_width());
     const float fh = static_cast<float>(layout.screen_height());
-    // Banners first, so a full-screen ad covers them.
+    // Bottom-most first: full-screen ads cover the banners, and the newest covers the rest.
     for (auto it = ads_.rbegin(); it != ads_.rend(); ++it) {
         const sdk::ScreenAd& a = *it;
         if (a.kind == Kind::Native) {

@@ -25,12 +25,13 @@ void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
         out.push_back({s, &s->network(), &s->network(), s->kind(), p, now - s->shown_at(),
                        hub->profile(s->network()).show_seconds});
     }
-    // Full-screen ads above banners, each group in the order they came up.
+    // Topmost first: full-screen ads above banners, and in each group the newest above the older
+    // ones (an ad that opens over another covers it, as a new activity does on a phone).
     std::sort(out.begin(), out.end(), [](const ScreenAd& a, const ScreenAd& b) {
         const bool fa = a.placement.anchor == AdSlot::Placement::Anchor::Full;
         const bool fb = b.placement.anchor == AdSlot::Placement::Anchor::Full;
         if (fa != fb) return fa;
-        return a.seconds_up > b.seconds_up;
+        return a.seconds_up < b.seconds_up;
     });
 }
 

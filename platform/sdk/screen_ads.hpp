@@ -1,6 +1,6 @@
 #pragma once
 // What the simulated SDKs show right now, for a front end to draw: every full-screen ad being
-// shown and every banner or native that is visible, oldest first, each with where it sits, the
+// shown and every banner or native that is visible, topmost first, each with where it sits, the
 // creative it shows and how long it has been up. A native whose host object is switched off or
 // gone is not on screen. The overlay reads this and never the ad layer above.
 

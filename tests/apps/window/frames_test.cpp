@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -125,17 +126,54 @@ TEST_F(Frames, MatchTheReferencePictures) {
 
 // What a person should see, checked region by region so a failure names what is wrong.
 TEST_F(Frames, RegionsHoldWhatTheScreenShows) {
+    // Menus keep the top band (64 units, 32 pixels here) for the top banner: 320x50 units at the
+    // top centre, pixels 240..400 x 0..25.
+    auto banner_in_its_place = [](const Picture& p) {
+        EXPECT_GT(frametest::count_near(p, 240, 0, 160, 25, 245, 245, 245, 3), 1500)
+            << "no banner in the top banner's rectangle";
+    };
+    // A heading's letters drawn under the banner would be hidden by it; they belong just below.
+    auto heading_below_the_banner = [](const Picture& p) {
+        EXPECT_GT(frametest::count_near(p, 220, 34, 200, 28, 255, 255, 255, 40), 100)
+            << "no heading under the banner's band";
+    };
     {
         SCOPED_TRACE("title");
         const Picture p = shot("title");
-        // The Play button (240x72 units, 60 above the centre) is the menu's blue...
-        EXPECT_GT(frametest::count_near(p, 265, 135, 20, 25, 51, 102, 230, 3), 400)
+        // The Play button (240x72 units, 100 above the safe area's middle) is the menu's blue...
+        EXPECT_GT(frametest::count_near(p, 265, 100, 20, 25, 51, 102, 230, 3), 400)
             << "the Play button's rectangle is not blue";
         // ...with its white label in the middle, and the title's white letters above.
-        EXPECT_GT(frametest::count_near(p, 300, 140, 40, 20, 255, 255, 255, 40), 10)
+        EXPECT_GT(frametest::count_near(p, 300, 106, 40, 20, 255, 255, 255, 40), 10)
             << "no label on the Play button";
-        EXPECT_GT(frametest::count_near(p, 220, 30, 200, 40, 255, 255, 255, 40), 100)
-            << "no title text";
+        heading_below_the_banner(p);
+    }
+    {
+        SCOPED_TRACE("shop");
+        const Picture p = shot("shop");
+        banner_in_its_place(p);
+        heading_below_the_banner(p);
+        // The weapon on show stands out from the backdrop between the arrows.
+        int weapon = 0;
+        for (int y = 110; y < 220; ++y) {
+            const auto* backdrop = p.at(230, y);
+            for (int x = 250; x < 390; ++x) {
+                const auto* q = p.at(x, y);
+                int off = 0;
+                for (int c = 0; c < 3; ++c) off = std::max(off, std::abs(q[c] - backdrop[c]));
+                if (off > 30) ++weapon;
+            }
+        }
+        EXPECT_GT(weapon, 2500) << "no weapon on show";
+    }
+    {
+        SCOPED_TRACE("pause");
+        const Picture p = shot("pause");
+        banner_in_its_place(p);
+        heading_below_the_banner(p);
+        // The pause panel is on top of the objective panel: its Resume button is full blue.
+        EXPECT_GT(frametest::count_near(p, 265, 96, 110, 30, 51, 102, 230, 3), 2500)
+            << "the Resume button is covered";
     }
     {
         SCOPED_TRACE("interstitial");
@@ -151,9 +189,15 @@ TEST_F(Frames, RegionsHoldWhatTheScreenShows) {
     {
         SCOPED_TRACE("level_complete");
         const Picture p = shot("level_complete");
-        // The top banner's rectangle (320x50 units, centred at the top) holds the banner.
-        EXPECT_GT(frametest::count_near(p, 240, 0, 160, 25, 245, 245, 245, 3), 1500)
-            << "no banner in the top banner's rectangle";
+        banner_in_its_place(p);
+        heading_below_the_banner(p);
+        // The native's media is drawn into the panel's media view (its network's creative, fb's
+        // blue), and the result's buttons below the panel stay clear.
+        EXPECT_GT(frametest::count_near(p, 150, 150, 180, 100, 60, 70, 150, 6), 4000)
+            << "no native media in the media view";
+        for (int x : {115, 265, 415})
+            EXPECT_GT(frametest::count_near(p, x, 322, 110, 30, 51, 102, 230, 3), 2500)
+                << "a result button at x " << x << " is covered";
     }
     {
         SCOPED_TRACE("shapes");

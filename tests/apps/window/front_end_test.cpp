@@ -14,10 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "apps/adgame/ad_overlay.hpp"
 #include "apps/adgame/session.hpp"
+#include "frame_compare.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/window/audio.hpp"
 #include "tests/support/scratch.hpp"
 
@@ -33,6 +37,7 @@ class FrontEndTest : public ::testing::Test {
         o.content_dir = content;
         o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
         o.data_dir = dir.path();
+        o.ad_profile = profile;
         session = std::make_unique<adgame::Session>(std::move(o));
         adgame::FrontEndOptions fo;
         fo.width = 640;
@@ -40,6 +45,7 @@ class FrontEndTest : public ::testing::Test {
         fo.offscreen = true;
         fo.touch = touch;
         fo.content_dir = content;
+        fo.screenshot_dir = dir.path().string();
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
         ASSERT_TRUE(front) << error;
@@ -83,11 +89,25 @@ class FrontEndTest : public ::testing::Test {
         SDL_PushEvent(&e);
     }
     bool active(const char* name) { return session->world().find(name) != nullptr; }
+    // The middle of an active object's rectangle as the window lays it out, in pixels.
+    std::pair<int, int> centre_of(const char* name) {
+        ui::Layout layout;
+        layout.update(session->world(), 640, 360);
+        const ui::ScreenRect* r = layout.rect_of(session->world().find(name));
+        EXPECT_TRUE(r) << name << " is not laid out";
+        if (!r) return {-1, -1};
+        return {static_cast<int>(r->x + r->width / 2), static_cast<int>(r->y + r->height / 2)};
+    }
+    void click_at(std::pair<int, int> at) {
+        push_mouse(SDL_MOUSEBUTTONDOWN, at.first, at.second);
+        push_mouse(SDL_MOUSEBUTTONUP, at.first, at.second);
+    }
     input::Controls& controls() { return session->controls(); }
 
     testsupport::TempDir dir;
     testsupport::LogCapture log;
     bool touch = false;
+    std::string profile;  // the ad networks' behaviour; empty: the everyday one
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
 };
@@ -97,27 +117,24 @@ const std::string kShapes = RUNNER_WINDOW_DATA "/content";
 TEST_F(FrontEndTest, AClickHitsTheButtonWhoseRectangleHoldsIt) {
     open(ADGAME_CONTENT_DIR);
     ASSERT_TRUE(active("Play"));
-    // Beside the buttons nothing happens; "Exit" (240x72 units, 210 below the centre) opens
-    // the exit dialog.
-    push_mouse(SDL_MOUSEBUTTONDOWN, 100, 150);
-    push_mouse(SDL_MOUSEBUTTONUP, 100, 150);
+    const auto play = centre_of("Play"), exit = centre_of("Exit");
+    // Beside the buttons nothing happens; "Exit" opens the exit dialog.
+    click_at({100, play.second});
     session->advance_frames(2);
     EXPECT_FALSE(active("ExitDialog"));
     EXPECT_FALSE(active("LoadingScreen"));
 
     // A press that slides off the button before the release is no click.
-    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
-    push_mouse(SDL_MOUSEBUTTONUP, 100, 150);
+    push_mouse(SDL_MOUSEBUTTONDOWN, play.first, play.second);
+    push_mouse(SDL_MOUSEBUTTONUP, 100, play.second);
     session->advance_frames(2);
     EXPECT_FALSE(active("LoadingScreen"));
 
-    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 285);
-    push_mouse(SDL_MOUSEBUTTONUP, 320, 285);
+    click_at(exit);
     session->advance_frames(2);
     ASSERT_TRUE(active("ExitDialog"));
     // The dialog's backdrop now covers "Play": a click there reaches nothing.
-    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
-    push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
+    click_at(play);
     session->advance_frames(2);
     EXPECT_FALSE(active("LoadingScreen"));
 }
@@ -158,6 +175,108 @@ TEST_F(FrontEndTest, AFullScreenAdTakesThePressesUntilItsCloseButtonEndsIt) {
     sdk::ads_on_screen(session->world(), ads);
     for (auto& a : ads) EXPECT_NE(a.placement.anchor, sdk::AdSlot::Placement::Anchor::Full);
     EXPECT_EQ(journal.count("screen", "click"), 2u);
+}
+
+// The shop's "Watch a video" through the window: the rewarded video's skip asks first; keeping
+// on watching to the end pays the reward, confirming the skip loses it.
+TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays) {
+    profile = "instant";  // every load fills at once, every video left to play is finished
+    open(ADGAME_CONTENT_DIR);
+    auto& world = session->world();
+    auto& journal = world.service<sdk::Journal>();
+    auto ads_up = [&] {
+        std::vector<sdk::ScreenAd> ads;
+        sdk::ads_on_screen(world, ads);
+        return !ads.empty() && ads.front().placement.anchor == sdk::AdSlot::Placement::Anchor::Full;
+    };
+    // Runs until no full-screen ad has been up for three seconds: the start-up and level-menu
+    // interstitials come and go by themselves.
+    auto settle = [&] {
+        int quiet = 0;
+        return session
+            ->advance_until([&] { return (quiet = ads_up() ? 0 : quiet + 1) >= 180; }, 60,
+                            "a screen with no full-screen ad")
+            .ok;
+    };
+    // The level menu makes the ad layer (the configuration's addresses are not served here).
+    world.load_scene("Level Menu");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(active("AdsCaller"));
+    world.load_scene("Gun_Selection");
+    ASSERT_TRUE(session->advance_until([&] { return active("FreeCash"); }, 5, "the shop").ok);
+    ASSERT_TRUE(settle());
+    ui::Layout layout;
+    layout.update(world, 640, 360);
+    auto centre = [](const ui::ScreenRect& r) {
+        return std::pair<int, int>(static_cast<int>(r.x + r.width / 2),
+                                   static_cast<int>(r.y + r.height / 2));
+    };
+    const auto skip = centre(adgame::AdOverlay::close_rect(layout));
+    const auto confirm = centre(adgame::AdOverlay::skip_confirm_rect(layout));
+    const auto keep = centre(adgame::AdOverlay::keep_watching_rect(layout));
+    auto video_up = [&] {
+        std::vector<sdk::ScreenAd> ads;
+        sdk::ads_on_screen(world, ads);
+        return !ads.empty() && ads.front().kind == sdk::AdSlot::Kind::Rewarded;
+    };
+    auto start_video = [&] {
+        // The first request may only get the networks loading; the button asks again.
+        for (int i = 0; i < 10 && !video_up(); ++i) {
+            click_at(centre_of("FreeCash"));
+            session->advance_frames(10);
+        }
+        return video_up();
+    };
+    auto paid = [&] { return journal.count("placement", "increasetext"); };
+    auto shot = [&](const char* name) {
+        std::string error;
+        EXPECT_TRUE(front->screenshot(name, error)) << error;
+        frametest::Picture p;
+        EXPECT_TRUE(render::read_png((dir / (std::string(name) + ".png")).string(), p.width,
+                                     p.height, p.rgba, error))
+            << error;
+        return p;
+    };
+    const ui::ScreenRect confirm_rect = adgame::AdOverlay::skip_confirm_rect(layout);
+    auto warning_drawn = [&](const frametest::Picture& p) {
+        // The warning's "Skip" button is dark red where the creative was.
+        return frametest::count_near(p, static_cast<int>(confirm_rect.x),
+                                     static_cast<int>(confirm_rect.y),
+                                     static_cast<int>(confirm_rect.width),
+                                     static_cast<int>(confirm_rect.height), 128, 38, 38, 6) > 500;
+    };
+
+    // Skip, then keep watching: the video plays on to its end and pays.
+    ASSERT_TRUE(start_video());
+    EXPECT_FALSE(warning_drawn(shot("before-skip")));
+    click_at(skip);
+    session->advance_frames(1);
+    EXPECT_TRUE(video_up()) << "the skip ended the video without asking";
+    EXPECT_TRUE(warning_drawn(shot("warning")));
+    click_at(keep);
+    session->advance_frames(1);
+    ASSERT_TRUE(video_up());
+    EXPECT_FALSE(warning_drawn(shot("kept")));
+    EXPECT_EQ(paid(), 0u);
+    ASSERT_TRUE(session->advance_until([&] { return !video_up(); }, 10, "the video's end").ok);
+    session->advance_frames(2);
+    EXPECT_EQ(paid(), 1u);
+    EXPECT_EQ(world.find("RewardText")->get_component<ui::Text>()->text, "500");
+
+    // Skip and confirm: the video ends at once and pays nothing.
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(start_video());
+    click_at(skip);
+    session->advance_frames(1);
+    ASSERT_TRUE(video_up());
+    click_at(confirm);
+    session->advance_frames(3);
+    EXPECT_FALSE(video_up());
+    session->advance_seconds(3);
+    EXPECT_EQ(paid(), 1u);
+    EXPECT_EQ(world.find("RewardText")->get_component<ui::Text>()->text, "500");
+    EXPECT_EQ(journal.count("screen", "click"), 0u)
+        << "a press meant for a button hit the creative";
 }
 
 TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {
