@@ -1,7 +1,7 @@
 # The two entry points a fresh Debian machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build build-asan build-bench bench check-format fuzz format clean
+.PHONY: run test setup build build-asan bench check-format fuzz format clean
 
 setup:
 	bash scripts/setup.sh
@@ -17,23 +17,19 @@ build-asan: setup
 run: build
 	bash scripts/run.sh build/default
 
-# Builds the benchmarks without running them, so a preset that does not build cannot land.
-build-bench: setup
-	cmake --preset bench
-	cmake --build --preset bench -j $(JOBS)
-
 check-format: setup
 	bash scripts/check-format.sh
 
-# The format check runs first (cheapest); the bench preset is built but not run.
+# The format check runs first (cheapest). The default build holds the benchmarks too, so they
+# are built (not run) by every test run and cannot stop building unnoticed.
 test: check-format
-	$(MAKE) build build-asan build-bench
+	$(MAKE) build build-asan
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh
 
-bench: build-bench
-	bash scripts/bench.sh build/bench
+bench: build
+	bash scripts/bench.sh build/default
 
 format:
 	git ls-files -- '*.cpp' '*.hpp' | xargs clang-format -i

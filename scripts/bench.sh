@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a bench build and prints its figures.
+# Runs every benchmark binary of a build (the default preset builds them) and prints its figures.
 set -euo pipefail
-dir=${1:-build/bench}
+dir=${1:-build/default}
 shopt -s nullglob
 for b in "$dir"/bench/*/bench_*; do
   [ -x "$b" ] || continue

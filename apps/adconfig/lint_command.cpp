@@ -23,7 +23,7 @@
 namespace adconfig {
 namespace {
 
-constexpr const char* kCommand = "lint";
+constexpr const char* kLint = "lint";
 
 struct LintArgs {
     std::vector<std::string> documents;
@@ -388,7 +388,7 @@ std::vector<Finding> lintDocument(const std::string& path, bool plain, const std
 int run(const LintArgs& args) {
     std::string pass;
     if (!args.plain) {
-        const std::optional<std::string> resolved = resolvePassPhrase(kCommand, args.pass);
+        const std::optional<std::string> resolved = resolvePassPhrase(kLint, args.pass);
         if (!resolved) return kUsage;
         pass = *resolved;
     }
@@ -406,7 +406,7 @@ int run(const LintArgs& args) {
     }
     std::cout.flush();
     if (!std::cout) {
-        report(kCommand, "cannot write standard output");
+        report(kLint, "cannot write standard output");
         return kFailure;
     }
     return findings == 0 ? kSuccess : kFailure;

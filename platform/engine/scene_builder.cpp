@@ -2,6 +2,7 @@
 // objects and components in two passes, so references may point forward in the file. Nothing
 // runs until the whole batch has been built and wired; a failure drops the batch unseen.
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/engine/layers.hpp"
@@ -56,6 +57,33 @@ bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
 
 std::string where(const std::string& file, const std::string& object) {
     return file + ": object \"" + object + "\": ";
+}
+
+// How many objects an entry makes, counted (saturating just past the bound) before anything
+// is built: building a hundred thousand objects only to drop them again takes seconds, and
+// far longer under a memory checker. Malformed entries count as what they would make so far;
+// the build itself reports what is wrong with them.
+std::size_t count_objects(const Json& j, Content& content,
+                          std::unordered_map<std::string, std::size_t>& per_template, int depth) {
+    constexpr std::size_t kPast = kMaxObjectsPerLoad + 1;
+    if (depth > kMaxDepth || !j.is_object()) return 0;
+    if (j.contains("prefab")) {
+        if (!j["prefab"].is_string()) return 0;
+        const std::string name = j["prefab"].get<std::string>();
+        if (auto known = per_template.find(name); known != per_template.end()) return known->second;
+        const Json* tmpl = content.prefab(name);
+        if (!tmpl) return 0;
+        const std::size_t n = count_objects(*tmpl, content, per_template, depth + 1);
+        per_template.emplace(name, n);
+        return n;
+    }
+    std::size_t n = 1;
+    if (j.contains("children") && j["children"].is_array())
+        for (const Json& child : j["children"]) {
+            n += count_objects(child, content, per_template, depth + 1);
+            if (n >= kPast) return kPast;
+        }
+    return n;
 }
 }  // namespace
 
@@ -224,6 +252,20 @@ bool World::build_inactive(const Json& objects, const std::string& file, GameObj
     if (!objects.is_array()) {
         st.error = file + ": \"objects\" expects an array";
         ok = false;
+    }
+    if (ok) {
+        std::unordered_map<std::string, std::size_t> per_template;
+        std::size_t total = 0;
+        for (const Json& j : objects) {
+            total += count_objects(j, content_, per_template, 0);
+            if (total > kMaxObjectsPerLoad) {
+                st.error = file + ": one load makes more than " +
+                           std::to_string(kMaxObjectsPerLoad) +
+                           " objects (templates that hold copies of each other multiply)";
+                ok = false;
+                break;
+            }
+        }
     }
     if (ok) {
         for (const Json& j : objects) {

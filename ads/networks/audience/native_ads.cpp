@@ -6,6 +6,7 @@
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
+#include "ads/networks/audience/native_shared.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/ui/image.hpp"
@@ -45,16 +46,11 @@ const PlacementKeys* keys_of(NAd_Placement p) {
     return i < kPlacementKeys.size() ? &kPlacementKeys[i] : nullptr;
 }
 
-constexpr float kShownAlpha = 100.0f / 255.0f;
+using native_shared::kShownAlpha;
+using native_shared::object_of;
 
 void set_active(engine::GameObject* o, bool on) {
     if (o) o->set_active(on);
-}
-
-template <class T>
-engine::GameObject* object_of(const engine::Weak<T>& ref) {
-    T* c = ref.get();
-    return c ? &c->game_object() : nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ads/config/reader_xml_controller.hpp"
+#include "ads/networks/audience/native_shared.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/ui/image.hpp"
@@ -11,13 +12,8 @@ namespace ads {
 
 namespace {
 
-constexpr float kShownAlpha = 100.0f / 255.0f;
-
-template <class T>
-engine::GameObject* object_of(const engine::Weak<T>& ref) {
-    T* c = ref.get();
-    return c ? &c->game_object() : nullptr;
-}
+using native_shared::kShownAlpha;
+using native_shared::object_of;
 
 }  // namespace
 

@@ -23,7 +23,7 @@ std::string seal(const std::string& xml, const std::string& phrase = ADGAME_CONF
     return r.text;
 }
 
-std::string doc(const std::string& attrs) {
+std::string config_doc(const std::string& attrs) {
     return "<Config><ADDIDs " + attrs + "/></Config>";
 }
 
@@ -72,14 +72,14 @@ struct Chain : ::testing::Test {
                "\" StartApp_ID=\"sa-1\" Flurry_ID=\"pk-flurry\" AdmbInter_ID=\"p-inter\" " + extra;
     }
     void packaged(const std::string& attrs) {
-        std::ofstream(assets / "Data.xml") << seal(doc(attrs));
+        std::ofstream(assets / "Data.xml") << seal(config_doc(attrs));
     }
     void standard_documents() {
         packaged(packaged_attrs());
-        server.serve("/account.txt", seal(doc(R"(Inster_StartAdOrder="cb,admob")")));
+        server.serve("/account.txt", seal(config_doc(R"(Inster_StartAdOrder="cb,admob")")));
         server.serve(
             "/game.txt",
-            seal(doc(
+            seal(config_doc(
                 R"(CheckAdmb="true" Flurry_ID="game-flurry" AdmbInter_ID="g-inter" Inster_StartAdOrder="fb")")));
     }
     void start(double seconds = 3) {
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"game document sealed with another phrase",
                                 [](Chain& c) {
                                     c.standard_documents();
-                                    c.server.serve("/game.txt", seal(doc(R"(CheckAdmb="true")"),
+                                    c.server.serve("/game.txt", seal(config_doc(R"(CheckAdmb="true")"),
                                                                      "OtherPhrase2026"));
                                 },
                                 "configuration document rejected (Global)", XMLType::Global},
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"truncated Base64",
                                 [](Chain& c) {
                                     c.standard_documents();
-                                    std::string s = seal(doc("AO_N=\"x\""));
+                                    std::string s = seal(config_doc("AO_N=\"x\""));
                                     c.server.serve("/account.txt", s.substr(0, s.size() - 7));
                                 },
                                 "configuration document rejected (Acount)", XMLType::Acount},
@@ -231,7 +231,7 @@ TEST_F(Chain, StalledChainKeepsThePackagedStartupInterstitial) {
 
 TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
     standard_documents();
-    server.set("/account.txt", {seal(doc(R"(Inster_StartAdOrder="cb")")), 200, 300});
+    server.set("/account.txt", {seal(config_doc(R"(Inster_StartAdOrder="cb")")), 200, 300});
     ASSERT_TRUE(world->load_scene_now("Start"));
     ASSERT_TRUE(tick_until([&] { return log->contains("localcomplete"); }));
     dev->set_reachability(device::Reachability::NotReachable);
@@ -246,7 +246,7 @@ TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
 
 TEST_F(Chain, AdsCallerCreatedEarlierIsNotCreatedAgain) {
     standard_documents();
-    server.set("/game.txt", {seal(doc(R"(CheckAdmb="true" Flurry_ID="game-flurry")")), 200, 300});
+    server.set("/game.txt", {seal(config_doc(R"(CheckAdmb="true" Flurry_ID="game-flurry")")), 200, 300});
     ASSERT_TRUE(world->load_scene_now("Start"));
     ASSERT_TRUE(tick_until([&] { return log->contains("Accountcomplete"); }));
     // What the level-selection placement does when it finds no ads caller yet.
@@ -289,8 +289,8 @@ struct Cache : Chain {
                        server.url(path) + "\" ";
             server.serve(path, picture(i));
         }
-        server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
-        server.serve("/game.txt", seal(doc(entries + "CheckAdIcon=\"true\" " + extra_game)));
+        server.serve("/account.txt", seal(config_doc(entries + R"(CheckAdIcon="true")")));
+        server.serve("/game.txt", seal(config_doc(entries + "CheckAdIcon=\"true\" " + extra_game)));
     }
     std::string icon_file(const std::string& pkg) { return (data / (pkg + "#icon.png")).string(); }
 };
@@ -350,7 +350,7 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     TearDown();
     SetUp();
     catalogue(2, "");
-    server.serve("/game.txt", seal(doc(R"(CheckAdIcon="no")")));
+    server.serve("/game.txt", seal(config_doc(R"(CheckAdIcon="no")")));
     start(5);
     EXPECT_FALSE(rc().checkAdIcon);
     EXPECT_FALSE(rc().icon_firstload || rc().icon_iterate || rc().fullinters_firstload ||
@@ -362,8 +362,8 @@ TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
     server.serve("/p/com.promo.z.png", picture(0));
     std::string entries = "PakgeA=\"" + server.url("/p/com.promo.z.png") + "\" FULAdA=\"" +
                           server.url("/p/com.promo.z.png") + "\" ";
-    server.serve("/account.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
-    server.serve("/game.txt", seal(doc(entries + R"(CheckAdIcon="true")")));
+    server.serve("/account.txt", seal(config_doc(entries + R"(CheckAdIcon="true")")));
+    server.serve("/game.txt", seal(config_doc(entries + R"(CheckAdIcon="true")")));
     start(6);
     EXPECT_TRUE(dev->files().exists(data / "com.promo.z#icon.png"));
     EXPECT_TRUE(dev->files().exists(data / "com.promo.z%fulladd.png"));
@@ -372,7 +372,7 @@ TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
 
 TEST_F(Chain, StoreLinks) {
     standard_documents();
-    server.serve("/game.txt", seal(doc(R"(AO_N="Studio X")")));
+    server.serve("/game.txt", seal(config_doc(R"(AO_N="Studio X")")));
     start();
     rc().moreapps_Link();
     rc().rateus_Link();

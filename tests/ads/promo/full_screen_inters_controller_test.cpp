@@ -20,7 +20,7 @@ namespace promotest {
 namespace {
 
 const std::string kScene = "FullScrenInstertitial";
-const std::string kDetails = "market://details?id=";
+const std::string kStoreDetails = "market://details?id=";
 
 class HouseAd {
   public:
@@ -174,7 +174,7 @@ TEST(HouseAdTest, TapOpensTheStorePageOfThePictureAndLeavesTheAdOpen) {
         const std::string on_screen = h.shown();
         ASSERT_FALSE(on_screen.empty());
         ASSERT_TRUE(ui::click_by_name(h.w.world(), "FullScreenAd"));
-        EXPECT_EQ(h.w.opened().back(), kDetails + on_screen);
+        EXPECT_EQ(h.w.opened().back(), kStoreDetails + on_screen);
         EXPECT_EQ(h.controller->temp_addpackage, on_screen);
         h.w.run(5);
         EXPECT_TRUE(h.is_open());
@@ -288,7 +288,7 @@ TEST(HouseAdTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmpty
     ASSERT_TRUE(h.w.frames_until([&] { return h.shown() == package("delta"); }));
     EXPECT_TRUE(h.w.frames_until([&] { return fs::exists(h.w.data_file("%fulladd.png")); }));
     ASSERT_TRUE(ui::click_by_name(h.w.world(), "FullScreenAd"));
-    EXPECT_EQ(h.w.opened().back(), kDetails);
+    EXPECT_EQ(h.w.opened().back(), kStoreDetails);
 }
 
 TEST(HouseAdTest, TheMediationControllerOpensItOnTopOfTheScreen) {

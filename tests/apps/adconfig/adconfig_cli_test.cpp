@@ -21,13 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPass = "Qx7-cli-Phrase-e2e";
+constexpr const char* kCliPass = "Qx7-cli-Phrase-e2e";
 constexpr const char* kVectorPass = "Vector1Pass2026";
 
 using adconfigtest::Outcome;
-std::string readFile(const fs::path& path) {
-    return adconfigtest::read_file(path);
-}
+using adconfigtest::read_file;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -39,7 +37,7 @@ class AdconfigCli : public ::testing::Test {
         std::string tmpl = (fs::temp_directory_path() / "adconfig-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        plain_ = readFile(fs::path(ADGAME_VECTORS_DIR) / "document-1.xml");
+        plain_ = read_file(fs::path(ADGAME_VECTORS_DIR) / "document-1.xml");
         writeFile(dir_ / "plain.xml", plain_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -56,26 +54,26 @@ class AdconfigCli : public ::testing::Test {
 };
 
 TEST_F(AdconfigCli, RoundTripThroughFiles) {
-    const Outcome sealed = run({"encrypt", path("plain.xml"), path("sealed.b64")}, kPass);
+    const Outcome sealed = run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass);
     ASSERT_EQ(sealed.status, 0) << sealed.err;
     EXPECT_EQ(sealed.out, "");
     EXPECT_EQ(sealed.err, "");
-    const std::string document = readFile(path("sealed.b64"));
-    EXPECT_EQ(ads::StringCipher::Decrypt(document, kPass).text, plain_);
+    const std::string document = read_file(path("sealed.b64"));
+    EXPECT_EQ(ads::StringCipher::Decrypt(document, kCliPass).text, plain_);
 
-    const Outcome opened = run({"decrypt", path("sealed.b64"), path("opened.xml")}, kPass);
+    const Outcome opened = run({"decrypt", path("sealed.b64"), path("opened.xml")}, kCliPass);
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.err, "");
-    EXPECT_EQ(readFile(path("opened.xml")), plain_);
+    EXPECT_EQ(read_file(path("opened.xml")), plain_);
 }
 
 TEST_F(AdconfigCli, RoundTripThroughStandardStreams) {
-    const Outcome sealed = run({"encrypt"}, kPass, path("plain.xml"));
+    const Outcome sealed = run({"encrypt"}, kCliPass, path("plain.xml"));
     ASSERT_EQ(sealed.status, 0) << sealed.err;
     writeFile(path("sealed.b64"), sealed.out);
 
     // "-" names the standard streams explicitly.
-    const Outcome opened = run({"decrypt", "-", "-"}, kPass, path("sealed.b64"));
+    const Outcome opened = run({"decrypt", "-", "-"}, kCliPass, path("sealed.b64"));
     ASSERT_EQ(opened.status, 0) << opened.err;
     EXPECT_EQ(opened.out, plain_);
 }
@@ -109,7 +107,7 @@ struct Failing {
 };
 
 TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
-    ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kPass).status, 0);
+    ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass).status, 0);
     writeFile(path("not-utf8.xml"), "<a>\xff</a>");
     writeFile(path("garbage.b64"), "this is not a document");
     writeFile(path("empty-pass.txt"), "\n");
@@ -122,36 +120,36 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
          wrongPass.c_str(),
          1,
          "wrong pass phrase"},
-        {"NotADocument", {"decrypt", "@garbage.b64", "@out.xml"}, kPass, 1, "not valid Base64"},
-        {"PlainTextNotUtf8", {"encrypt", "@not-utf8.xml", "@out.xml"}, kPass, 1, "UTF-8"},
-        {"MissingInput", {"decrypt", "@absent.b64", "@out.xml"}, kPass, 1, "absent.b64"},
+        {"NotADocument", {"decrypt", "@garbage.b64", "@out.xml"}, kCliPass, 1, "not valid Base64"},
+        {"PlainTextNotUtf8", {"encrypt", "@not-utf8.xml", "@out.xml"}, kCliPass, 1, "UTF-8"},
+        {"MissingInput", {"decrypt", "@absent.b64", "@out.xml"}, kCliPass, 1, "absent.b64"},
         {"NoPassPhrase", {"decrypt", "@sealed.b64", "@out.xml"}, nullptr, 2, "no pass phrase"},
         {"EmptyPassPhrase", {"encrypt", "@plain.xml", "@out.xml"}, "", 2, "no pass phrase"},
         {"EmptyPassPhraseFile",
          {"decrypt", "--passphrase-file", "@empty-pass.txt", "@sealed.b64"},
-         kPass,
+         kCliPass,
          2,
          "is empty"},
         {"AbsentPassPhraseFile",
          {"decrypt", "--passphrase-file", "@nope.txt", "@sealed.b64"},
-         kPass,
+         kCliPass,
          2,
          "nope.txt"},
         {"PassPhraseOnCommandLine",
-         {"decrypt", std::string("--passphrase=") + kPass, "@sealed.b64"},
+         {"decrypt", std::string("--passphrase=") + kCliPass, "@sealed.b64"},
          nullptr,
          2,
          "--passphrase-file"},
-        {"InputIsAFolder", {"decrypt", "@folder", "@out.xml"}, kPass, 1, "is a directory"},
-        {"OutputIsAFolder", {"encrypt", "@plain.xml", "@folder"}, kPass, 1, "is a directory"},
+        {"InputIsAFolder", {"decrypt", "@folder", "@out.xml"}, kCliPass, 1, "is a directory"},
+        {"OutputIsAFolder", {"encrypt", "@plain.xml", "@folder"}, kCliPass, 1, "is a directory"},
         {"PassPhraseFileIsAFolder",
          {"decrypt", "--passphrase-file", "@folder", "@sealed.b64", "@out.xml"},
-         kPass,
+         kCliPass,
          2,
          "is a directory"},
-        {"NoCommand", {}, kPass, 2, "subcommand"},
-        {"UnknownOption", {"encrypt", "--fast"}, kPass, 2, "--fast"},
-        {"TooManyFiles", {"decrypt", "@a", "@b", "@c"}, kPass, 2, "unexpected"},
+        {"NoCommand", {}, kCliPass, 2, "subcommand"},
+        {"UnknownOption", {"encrypt", "--fast"}, kCliPass, 2, "--fast"},
+        {"TooManyFiles", {"decrypt", "@a", "@b", "@c"}, kCliPass, 2, "unexpected"},
     };
     for (const Failing& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +160,9 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
         const Outcome r = run(args, c.pass);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find(kPass), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(kCliPass), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(wrongPass), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find(kPass), std::string::npos);
+        EXPECT_EQ(r.out.find(kCliPass), std::string::npos);
         EXPECT_FALSE(fs::exists(path("out.xml"))) << "a failed run leaves no output file";
     }
     // lint reports on standard output, one finding per document.
@@ -198,17 +196,17 @@ class FileSizeCap {
 TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
     // A document larger than the cap: its output cannot be written whole.
     const std::string big = "<Root><!-- " + std::string(64 * 1024, 'x') + " --></Root>";
-    writeFile(path("big.b64"), ads::StringCipher::Encrypt(big, kPass).text);
+    writeFile(path("big.b64"), ads::StringCipher::Encrypt(big, kCliPass).text);
     writeFile(path("opened.xml"), "old content");
     Outcome r;
     {
         FileSizeCap cap(16 * 1024);
-        r = run({"decrypt", path("big.b64"), path("opened.xml")}, kPass);
+        r = run({"decrypt", path("big.b64"), path("opened.xml")}, kCliPass);
     }
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + path("opened.xml").string()), std::string::npos)
         << r.err;
-    EXPECT_EQ(readFile(path("opened.xml")), "old content");
+    EXPECT_EQ(read_file(path("opened.xml")), "old content");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
@@ -218,8 +216,8 @@ TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
 
     // Without the cap the same run replaces the file, keeping its permissions.
     fs::permissions(path("opened.xml"), fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_EQ(run({"decrypt", path("big.b64"), path("opened.xml")}, kPass).status, 0);
-    EXPECT_EQ(readFile(path("opened.xml")), big);
+    ASSERT_EQ(run({"decrypt", path("big.b64"), path("opened.xml")}, kCliPass).status, 0);
+    EXPECT_EQ(read_file(path("opened.xml")), big);
     EXPECT_EQ(fs::status(path("opened.xml")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr const char* kPass = "GuideExamples42";
+constexpr const char* kGuidePass = "GuideExamples42";
 
 // Marked blocks of the guide by name: the fenced block right after "<!-- check: NAME -->".
 std::map<std::string, std::string> guide_blocks() {
@@ -63,7 +63,7 @@ class GuideExamples : public ::testing::Test {
         return (dir_ / name).string();
     }
     std::string seal(const std::string& name, const std::string& xml) const {
-        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, kPass);
+        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, kGuidePass);
         EXPECT_TRUE(r.ok) << r.error;
         return write(name, r.text);
     }
@@ -76,7 +76,7 @@ class GuideExamples : public ::testing::Test {
     Json inspect_orders(const std::vector<std::string>& sealed) const {
         std::vector<std::string> args{"inspect"};
         args.insert(args.end(), sealed.begin(), sealed.end());
-        const auto r = adconfigtest::run_adconfig(args, kPass, dir_.path());
+        const auto r = adconfigtest::run_adconfig(args, kGuidePass, dir_.path());
         EXPECT_EQ(r.status, 0) << r.err;
         const Json j = Json::parse(r.out, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << r.out;

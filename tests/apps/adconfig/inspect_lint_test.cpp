@@ -22,13 +22,11 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kPass = "Lint-Inspect-e2e-7Q";
+constexpr const char* kLintPass = "Lint-Inspect-e2e-7Q";
 constexpr const char* kOtherPass = "Some-Other-Phrase-9Z";
 
 using adconfigtest::Outcome;
-std::string readFile(const fs::path& path) {
-    return adconfigtest::read_file(path);
-}
+using adconfigtest::read_file;
 
 std::string doc(const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AdConfig>\n  <ADDIDs " + attributes +
@@ -49,7 +47,7 @@ class InspectLint : public ::testing::Test {
         return (dir_ / name).string();
     }
     std::string sealed(const std::string& name, const std::string& xml,
-                       const char* pass = kPass) const {
+                       const char* pass = kLintPass) const {
         const ads::CipherResult r = ads::StringCipher::Encrypt(xml, pass);
         EXPECT_TRUE(r.ok) << r.error;
         return plain(name, r.text);
@@ -57,9 +55,9 @@ class InspectLint : public ::testing::Test {
 
     // pass == nullptr runs without ADCONFIG_PASSPHRASE at all. Every run also checks that the
     // pass phrase shows up in neither stream.
-    Outcome run(const Strings& args, const char* pass = kPass) const {
+    Outcome run(const Strings& args, const char* pass = kLintPass) const {
         Outcome result = adconfigtest::run_adconfig(args, pass, dir_);
-        for (const char* secret : {kPass, kOtherPass}) {
+        for (const char* secret : {kLintPass, kOtherPass}) {
             EXPECT_EQ(result.out.find(secret), std::string::npos);
             EXPECT_EQ(result.err.find(secret), std::string::npos);
         }
@@ -353,7 +351,7 @@ TEST_F(InspectLint, ShippedSourcesLintClean) {
     const std::regex placeholder("@PUBLISHER_URL@");
     Strings args{"lint", "--plain"};
     for (const char* name : {"packaged.xml", "account.xml", "game.xml"}) {
-        const std::string source = readFile(fs::path(ADGAME_CONTENT_DIR) / "config" / name);
+        const std::string source = read_file(fs::path(ADGAME_CONTENT_DIR) / "config" / name);
         ASSERT_FALSE(source.empty()) << name;
         args.push_back(
             plain(name, std::regex_replace(source, placeholder, "http://127.0.0.1:18765")));
@@ -374,16 +372,16 @@ TEST_F(InspectLint, UsageErrorsExitTwo) {
         const char* errPart;
     };
     const Case cases[] = {
-        {"InspectWithoutDocuments", {"inspect"}, kPass, "PACKAGED"},
+        {"InspectWithoutDocuments", {"inspect"}, kLintPass, "PACKAGED"},
         {"InspectWithFourDocuments",
          {"inspect", packaged, packaged, packaged, packaged},
-         kPass,
+         kLintPass,
          "unexpected"},
         {"InspectWithoutPassPhrase", {"inspect", packaged}, nullptr, "no pass phrase"},
-        {"InspectWithoutInstalledList", {"inspect", packaged, "--installed"}, kPass, "--installed"},
-        {"LintWithoutDocuments", {"lint", "--plain"}, kPass, "DOCUMENT"},
+        {"InspectWithoutInstalledList", {"inspect", packaged, "--installed"}, kLintPass, "--installed"},
+        {"LintWithoutDocuments", {"lint", "--plain"}, kLintPass, "DOCUMENT"},
         {"LintSealedWithoutPassPhrase", {"lint", packaged}, nullptr, "no pass phrase"},
-        {"LintUnknownOption", {"lint", "--strict", packaged}, kPass, "--strict"},
+        {"LintUnknownOption", {"lint", "--strict", packaged}, kLintPass, "--strict"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,7 +49,7 @@ adgame::PlayReport play(adgame::Session& s, const std::string& steps) {
     return adgame::play(scenario, s);
 }
 
-std::string joined(const adgame::PlayReport& r) {
+std::string report_text(const adgame::PlayReport& r) {
     std::string out;
     for (const auto& l : r.lines()) out += l + "\n";
     return out;
@@ -88,7 +88,7 @@ TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
         {"click": "Next"},
         {"expect_scene": "Gameplay"}
     ])");
-    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(report.passed) << report_text(report);
     ASSERT_TRUE(s->advance_frames(2).ok);
 
     // The purchase reached the player: the SMG is owned in the mission.
@@ -111,7 +111,7 @@ TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
         {"advance_frames": 2},
         {"expect_active": "LevelPanel"}
     ])");
-    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(report.passed) << report_text(report);
     ASSERT_TRUE(s->advance_frames(2).ok);
 
     auto* level2 = s->world().find("Level2");
@@ -134,7 +134,7 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
         {"advance_seconds": 1.1}, {"click": "Next"}, {"expect_scene": "Gameplay"},
         {"advance_frames": 2}
     ])");
-    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(report.passed) << report_text(report);
     auto* player = s->world().find_object_of_type<shooter::FPSPlayer>();
     ASSERT_NE(player, nullptr);
     player->apply_damage(1e6f, nullptr);
@@ -149,7 +149,7 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     // The level starts again with its objective on screen, the game halted until OK.
     report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2},
                           {"expect_active": "ObjectivePanel"}, {"click": "Ok"}])");
-    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(report.passed) << report_text(report);
     EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
     EXPECT_EQ(s->world().time_scale(), 1.0f);
 }
@@ -177,7 +177,7 @@ TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
         {"expect_count": {"name": "Soldier", "active": 4}},
         {"look_at": "Soldier"}
     ])");
-    ASSERT_TRUE(report.passed) << joined(report);
+    ASSERT_TRUE(report.passed) << report_text(report);
     // The view now points at the soldier's middle.
     auto* cam = s->world().find_object_of_type<shooter::FPSPlayer>()->camera;
     const auto to = s->world().find("Soldier")->transform().position() + engine::Vec3{0, 1, 0} -

@@ -8,7 +8,7 @@ namespace {
 
 using ads::AdsChartboostController;
 constexpr const char* kCb = "cb";
-const Texts kQueries{"hasInterstitial", "hasRewardedVideo"};
+const Texts kCbQueries{"hasInterstitial", "hasRewardedVideo"};
 
 struct ChartboostWorld : TrioWorld {
     AdsChartboostController* cb = nullptr;
@@ -36,7 +36,7 @@ TEST(AdsChartboostController, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEv
 
         Texts expected{"createWithAppId", "setAutoCacheAds", "cacheRewardedVideo"};
         if (!ads_removed) expected.push_back("cacheInterstitial");
-        EXPECT_EQ(w.operations(kCb, kQueries), expected);
+        EXPECT_EQ(w.operations(kCb, kCbQueries), expected);
         EXPECT_TRUE(w.sdk().auto_cache_ads());
         EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable());
         EXPECT_EQ(w.cb->is_AvailableInstertitial(), !ads_removed);
