@@ -183,39 +183,38 @@ TEST_P(Stalls, StopTheChainWithALogLineAndNoAdsCaller) {
 
 INSTANTIATE_TEST_SUITE_P(
     Config, Stalls,
-    ::testing::Values(StallCase{"empty account address",
-                                [](Chain& c) { c.packaged(R"(AO_UR="" StartApp_ID="x")"); },
-                                "xml path is null", XMLType::Acount},
-                      StallCase{"account fetch 404",
-                                [](Chain& c) { c.packaged(c.packaged_attrs()); }, "filenotfound",
-                                XMLType::Acount},
-                      StallCase{"game document sealed with another phrase",
-                                [](Chain& c) {
-                                    c.standard_documents();
-                                    c.server.serve("/game.txt", seal(config_doc(R"(CheckAdmb="true")"),
-                                                                     "OtherPhrase2026"));
-                                },
-                                "configuration document rejected (Global)", XMLType::Global},
-                      StallCase{"malformed XML",
-                                [](Chain& c) {
-                                    c.standard_documents();
-                                    c.server.serve("/account.txt",
-                                                   seal("<Config><ADDIDs></Config>"));
-                                },
-                                "malformed XML", XMLType::Acount},
-                      StallCase{"truncated Base64",
-                                [](Chain& c) {
-                                    c.standard_documents();
-                                    std::string s = seal(config_doc("AO_N=\"x\""));
-                                    c.server.serve("/account.txt", s.substr(0, s.size() - 7));
-                                },
-                                "configuration document rejected (Acount)", XMLType::Acount},
-                      StallCase{"packaged document of random bytes",
-                                [](Chain& c) {
-                                    std::ofstream(c.assets / "Data.xml")
-                                        << std::string("\x01\xff garbage \x7f", 12);
-                                },
-                                "configuration document rejected (local)", XMLType::local}),
+    ::testing::Values(
+        StallCase{"empty account address",
+                  [](Chain& c) { c.packaged(R"(AO_UR="" StartApp_ID="x")"); }, "xml path is null",
+                  XMLType::Acount},
+        StallCase{"account fetch 404", [](Chain& c) { c.packaged(c.packaged_attrs()); },
+                  "filenotfound", XMLType::Acount},
+        StallCase{"game document sealed with another phrase",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      c.server.serve("/game.txt",
+                                     seal(config_doc(R"(CheckAdmb="true")"), "OtherPhrase2026"));
+                  },
+                  "configuration document rejected (Global)", XMLType::Global},
+        StallCase{"malformed XML",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      c.server.serve("/account.txt", seal("<Config><ADDIDs></Config>"));
+                  },
+                  "malformed XML", XMLType::Acount},
+        StallCase{"truncated Base64",
+                  [](Chain& c) {
+                      c.standard_documents();
+                      std::string s = seal(config_doc("AO_N=\"x\""));
+                      c.server.serve("/account.txt", s.substr(0, s.size() - 7));
+                  },
+                  "configuration document rejected (Acount)", XMLType::Acount},
+        StallCase{"packaged document of random bytes",
+                  [](Chain& c) {
+                      std::ofstream(c.assets / "Data.xml")
+                          << std::string("\x01\xff garbage \x7f", 12);
+                  },
+                  "configuration document rejected (local)", XMLType::local}),
     [](const auto& info) {
         std::string n = info.param.label;
         for (auto& ch : n)
@@ -246,7 +245,8 @@ TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
 
 TEST_F(Chain, AdsCallerCreatedEarlierIsNotCreatedAgain) {
     standard_documents();
-    server.set("/game.txt", {seal(config_doc(R"(CheckAdmb="true" Flurry_ID="game-flurry")")), 200, 300});
+    server.set("/game.txt",
+               {seal(config_doc(R"(CheckAdmb="true" Flurry_ID="game-flurry")")), 200, 300});
     ASSERT_TRUE(world->load_scene_now("Start"));
     ASSERT_TRUE(tick_until([&] { return log->contains("Accountcomplete"); }));
     // What the level-selection placement does when it finds no ads caller yet.
