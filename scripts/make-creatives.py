@@ -26,6 +26,17 @@ NETWORKS = {
 }
 
 
+def in_mark(index, dx, dy, r):
+    """Whether (dx, dy) from the centre lies on network `index`'s mark: a disc, a ring or a diamond."""
+    shape = index % 3
+    d2 = dx * dx + dy * dy
+    if shape == 0:
+        return d2 < r * r
+    if shape == 1:
+        return (r * 0.6) ** 2 < d2 < r * r
+    return abs(dx) + abs(dy) < r
+
+
 def picture(bg, band, mark, index):
     rows = []
     cx, cy, r = W * 0.72, H * 0.5, H * 0.3
@@ -35,14 +46,8 @@ def picture(bg, band, mark, index):
             c = bg
             if H * 0.72 < y < H * 0.86:
                 c = band
-            # A per-network mark: a disc, a ring or a diamond, so creatives tell apart at a glance.
-            dx, dy = x - cx, y - cy
-            shape = index % 3
-            if shape == 0 and dx * dx + dy * dy < r * r:
-                c = mark
-            elif shape == 1 and (r * 0.6) ** 2 < dx * dx + dy * dy < r * r:
-                c = mark
-            elif shape == 2 and abs(dx) + abs(dy) < r:
+            # A per-network mark, so creatives tell apart at a glance.
+            if in_mark(index, x - cx, y - cy, r):
                 c = mark
             # Stripes on the left: the network's index in binary, one stripe per bit.
             if 16 < x < 120 and 20 < y < 60 and ((index >> ((x - 16) // 26)) & 1) and (x - 16) % 26 < 20:
@@ -59,13 +64,7 @@ def icon(bg, band, mark, index, size=96):
         row = bytearray()
         for x in range(size):
             c = bg
-            dx, dy = x - c0, y - c0
-            shape = index % 3
-            if shape == 0 and dx * dx + dy * dy < r * r:
-                c = mark
-            elif shape == 1 and (r * 0.6) ** 2 < dx * dx + dy * dy < r * r:
-                c = mark
-            elif shape == 2 and abs(dx) + abs(dy) < r:
+            if in_mark(index, x - c0, y - c0, r):
                 c = mark
             # A light frame, so the icon stands apart from a white panel.
             if min(x, y, size - 1 - x, size - 1 - y) < 4:

@@ -36,6 +36,16 @@ struct ScreenAds : ::testing::Test, testsupport::Phone {
     }
 };
 
+std::function<std::shared_ptr<void>(engine::World&)> ironsource_banner(
+    sdk::ironsource::BannerPosition position) {
+    return [position](engine::World& w) {
+        auto& irs = sdk::ironsource::ironsource(w);
+        irs.init("key");
+        irs.load_banner(sdk::ironsource::BannerSize::Standard, position);
+        return std::shared_ptr<void>();
+    };
+}
+
 TEST_F(ScreenAds, EveryBannerIsPublishedAtTheEdgeItWasAskedForWithItsNetworksCreative) {
     namespace fb = sdk::audience;
     struct Case {
@@ -74,24 +84,10 @@ TEST_F(ScreenAds, EveryBannerIsPublishedAtTheEdgeItWasAskedForWithItsNetworksCre
              return v;
          },
          Anchor::Top, Align::Center, 320, 50},
-        {"irns",
-         [](engine::World& w) {
-             auto& irs = sdk::ironsource::ironsource(w);
-             irs.init("key");
-             irs.load_banner(sdk::ironsource::BannerSize::Standard,
-                             sdk::ironsource::BannerPosition::Top);
-             return std::shared_ptr<void>();
-         },
-         Anchor::Top, Align::Center, 320, 50},
-        {"irns",
-         [](engine::World& w) {
-             auto& irs = sdk::ironsource::ironsource(w);
-             irs.init("key");
-             irs.load_banner(sdk::ironsource::BannerSize::Standard,
-                             sdk::ironsource::BannerPosition::Bottom);
-             return std::shared_ptr<void>();
-         },
-         Anchor::Bottom, Align::Center, 320, 50},
+        {"irns", ironsource_banner(sdk::ironsource::BannerPosition::Top), Anchor::Top,
+         Align::Center, 320, 50},
+        {"irns", ironsource_banner(sdk::ironsource::BannerPosition::Bottom), Anchor::Bottom,
+         Align::Center, 320, 50},
         {"applovin",
          [](engine::World& w) {
              auto& al = sdk::applovin::applovin(w);
