@@ -105,7 +105,9 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
     const int alive = enemies();
     s.world().tick();  // the first timed frame should not pay for warming anything up
     const std::size_t allocations_before = bench::allocation_count();
+    bench::begin_allocation_trace();
     for (auto _ : state) s.world().tick();
+    bench::end_allocation_trace();
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::allocation_count() - allocations_before) /
         static_cast<double>(state.iterations());
@@ -147,10 +149,12 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
     s.advance_frames(60);  // every path planned, every list at its size
     const std::size_t before = bench::allocation_count();
     std::uint64_t frames = 0;
+    bench::begin_allocation_trace();
     for (auto _ : state) {
         s.world().tick();
         ++frames;
     }
+    bench::end_allocation_trace();
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::allocation_count() - before) /
         static_cast<double>(frames ? frames : 1);
