@@ -126,6 +126,21 @@ def camera(position=(0, 1.5, -8)):
             "components": [{"type": "Camera", "field_of_view": 60}]}
 
 
+PREFABS = os.path.join(ROOT, "content", "prefabs")
+
+
+def write_template(name, root):
+    """A template file under content/prefabs/: one object, its children a line each."""
+    children = root.get("children", [])
+    head = {k: v for k, v in root.items() if k != "children"}
+    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
+        f.write(json.dumps(head, separators=(", ", ": "))[:-1] + ', "children": [\n')
+        for i, o in enumerate(children):
+            f.write("  " + json.dumps(o, separators=(", ", ": ")))
+            f.write(",\n" if i + 1 < len(children) else "\n")
+        f.write("]}\n")
+
+
 def write(name, objects):
     path = os.path.join(SCENES, name)
     with open(path, "w") as f:
@@ -824,7 +839,11 @@ def level(k):
                          "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [6, 2, 1]},
                                         {"type": "removebodyy", "remove": True}],
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
-    content = {"id": lid, "name": f"Level {k}", "active": False, "children": children}
+    # The level's place is a template of its own, built when the level is switched on: loading
+    # the mission scene builds none of the twenty.
+    write_template(f"Level{k}", {"name": "Content", "children": children})
+    content = {"id": lid, "name": f"Level {k}", "active": False,
+               "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
     return content, start
 
