@@ -210,6 +210,8 @@ void EnemyAI::open_doors_ahead(Vec3 feet, Vec3 ahead) {
     if (len < 1e-4f) return;
     for (Door* d : kit_->doors()) {
         if (!d->usable || d->is_open()) continue;
+        // The hinge is within a doorway's width of the panel's middle: far doors cost no more.
+        if (flat(d->transform().position() - feet).sqr_length() > 16.0f) continue;
         const Vec3 to = flat(d->centre() - feet);
         const float dist = to.length();
         if (dist > kReach || engine::dot(to, ahead) < 0.3f * dist * len) continue;

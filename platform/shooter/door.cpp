@@ -49,7 +49,8 @@ void Door::on_disable() {
 
 Vec3 Door::centre() const {
     // The panel is the door's first collider; without one, the hinge itself.
-    if (auto* c = game_object().get_component_in_children<physics::Collider>()) {
+    if (!panel_) panel_ = game_object().get_component_in_children<physics::Collider>();
+    if (const physics::Collider* c = panel_.get()) {
         const physics::Aabb b = c->bounds();
         return (b.min + b.max) * 0.5f;
     }

@@ -13,6 +13,11 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/engine/weak.hpp"
+
+namespace physics {
+class Collider;
+}
 
 namespace shooter {
 
@@ -64,6 +69,7 @@ class Door final : public Usable {
     engine::Quat shut_rotation_;
     Vec3 shut_position_;
     bool posed_ = false;
+    mutable engine::Weak<physics::Collider> panel_;
 };
 
 class Lever final : public Usable {
