@@ -82,7 +82,6 @@ void NavGrid::bake() {
                c.z - static_cast<float>(nz_) * cell / 2};
     const std::size_t n = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
     blocked_.assign(n, 0);
-    gated_.assign(n, 0);
     gates_.clear();
     cost_.assign(n, 0);
     came_.assign(n, -1);
@@ -119,7 +118,7 @@ void NavGrid::bake() {
                 const Vec3 p = centre(x, z);
                 if (p.x >= b.min.x - agent_radius && p.x <= b.max.x + agent_radius &&
                     p.z >= b.min.z - agent_radius && p.z <= b.max.z + agent_radius)
-                    blocked_[static_cast<std::size_t>(index(x, z))] = 1;
+                    blocked_[static_cast<std::size_t>(index(x, z))] = kSolid;
             }
     }
     refresh_gates();
@@ -127,12 +126,13 @@ void NavGrid::bake() {
 
 void NavGrid::refresh_gates() {
     if (dirty_) return;  // the bake to come does it
-    std::fill(gated_.begin(), gated_.end(), 0);
+    for (auto& c : blocked_) c &= static_cast<std::uint8_t>(~kGated);
     for (const GateCells& g : gates_) {
         const Door* gate = g.gate.get();
         if (!gate || !gate->blocks_way()) continue;
         for (int z = g.z0; z <= g.z1; ++z)
-            for (int x = g.x0; x <= g.x1; ++x) gated_[static_cast<std::size_t>(index(x, z))] = 1;
+            for (int x = g.x0; x <= g.x1; ++x)
+                blocked_[static_cast<std::size_t>(index(x, z))] |= kGated;
     }
 }
 

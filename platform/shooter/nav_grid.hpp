@@ -65,9 +65,8 @@ class NavGrid final : public engine::Component {
     bool cell_of(Vec3 p, int& x, int& z) const;
     Vec3 centre(int x, int z) const;
     bool open(int x, int z) const {
-        if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return false;
-        const auto i = static_cast<std::size_t>(index(x, z));
-        return !blocked_[i] && !gated_[i];
+        return x >= 0 && z >= 0 && x < nx_ && z < nz_ &&
+               !blocked_[static_cast<std::size_t>(index(x, z))];
     }
     bool near_wall(int x, int z) const;
     void ensure_baked() {
@@ -77,8 +76,9 @@ class NavGrid final : public engine::Component {
     bool dirty_ = true;
     int nx_ = 0, nz_ = 0;
     Vec3 origin_;  // corner of cell (0, 0)
+    // Per cell: kSolid where the level stands, kGated under a gate that is not fully open.
+    static constexpr std::uint8_t kSolid = 1, kGated = 2;
     std::vector<std::uint8_t> blocked_;
-    std::vector<std::uint8_t> gated_;  // cells under a gate that is not fully open
     std::vector<GateCells> gates_;
     // A* scratch, sized at bake: no allocation per search.
     std::vector<float> cost_;
