@@ -189,6 +189,21 @@ def camera(position=(0, 1.5, -8)):
             "components": [{"type": "Camera", "field_of_view": 60}]}
 
 
+PREFABS = os.path.join(ROOT, "content", "prefabs")
+
+
+def write_template(name, root):
+    """A template file under content/prefabs/: one object, its children a line each."""
+    children = root.get("children", [])
+    head = {k: v for k, v in root.items() if k != "children"}
+    with open(os.path.join(PREFABS, name + ".json"), "w") as f:
+        f.write(json.dumps(head, separators=(", ", ": "))[:-1] + ', "children": [\n')
+        for i, o in enumerate(children):
+            f.write("  " + json.dumps(o, separators=(", ", ": ")))
+            f.write(",\n" if i + 1 < len(children) else "\n")
+        f.write("]}\n")
+
+
 def write(name, objects):
     path = os.path.join(SCENES, name)
     with open(path, "w") as f:
@@ -598,9 +613,54 @@ def enemies_count(k):
     return 3 + (6 * k) // 5
 
 
-def building(name, cx, cz, w, d, h, wall, roof, door_side, rng):
+# Levels whose houses have doors in their doorways, and those where the first house (which
+# has an enemy inside) is shut by a gate that a lever beside it opens.
+DOOR_LEVELS = (3, 7, 9, 13, 16, 20)
+GATE_LEVELS = (7, 16, 20)
+DOOR_HALF = 1.1  # half the doorway's width
+
+
+def door(obj_id, side, mid, fixed, colour, gate=False):
+    """A door in a doorway: its object stands at one post, the panel spans the gap along the
+    object's local x and slides that way into the wall. A gate opens only by its lever."""
+    half = DOOR_HALF
+    if side in "sn":
+        hinge, rotation = (mid - half, 0, fixed), [0, 0, 0]
+    else:
+        hinge, rotation = (fixed, 0, mid + half), [0, 90, 0]  # local x runs along -z
+    panel = solid("Gate" if gate else "Panel", (half, 1.2, 0), (2 * half - 0.04, 2.36, 0.08),
+                  (0.25, 0.27, 0.3) if gate else colour)
+    # Both slide into the wall beside the doorway: a door swung into a room would sweep
+    # whoever stands behind it into a corner.
+    comp = {"type": "Door", "slide": round(2 * half - 0.1, 2)}
+    if gate:
+        comp["usable"] = False
+    return {"id": obj_id, "name": "Gate" if gate else "Door", "position": [round(v, 3) for v in hinge],
+            "rotation": rotation, "components": [comp], "children": [panel]}
+
+
+def lever(obj_id, gate_id, side, mid, fixed):
+    """A lever on a post outside the doorway, beside it; "Use" on it opens the gate."""
+    half = DOOR_HALF
+    out = {"s": (0, -1), "n": (0, 1), "w": (-1, 0), "e": (1, 0)}[side]
+    along = (1, 0) if side in "sn" else (0, 1)
+    if side in "sn":
+        base = (mid + along[0] * (half + 0.8) + out[0] * 0.4, fixed + out[1] * 0.4)
+    else:
+        base = (fixed + out[0] * 0.4, mid + along[1] * (half + 0.8) + out[1] * 0.4)
+    return {"id": obj_id, "name": "Lever", "position": [round(base[0], 3), 1.0, round(base[1], 3)],
+            "components": [{"type": "BoxCollider", "size": [0.35, 0.7, 0.35]},
+                           {"type": "Lever", "gate": gate_id, "handle": f"{obj_id}handle"}],
+            "children": [visual("Post", "box", (0.3, 0.3, 0.32), (0, -0.5, 0), (0.15, 1.0, 0.15)),
+                         visual("Box", "box", (0.6, 0.55, 0.1), (0, 0, 0), (0.3, 0.35, 0.2)),
+                         {"id": f"{obj_id}handle", "name": "Handle", "position": [0, 0.15, 0],
+                          "rotation": [35, 0, 0],
+                          "children": [visual("Grip", "box", (0.8, 0.1, 0.1), (0, 0.25, 0), (0.07, 0.5, 0.07))]}]}
+
+
+def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, gate=False):
     """A house of four walls with a doorway on `door_side` ("s", "n", "e", "w") and windows on
-    the others, and a roof."""
+    the others, and a roof; with `door_id`, a door (or a gate and its lever) in the doorway."""
     t = 0.3
     parts = []
 
@@ -621,11 +681,16 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng):
         if opening is None or length < 4:
             seg(start, end, 0, h)
             return
-        half = 1.1 if opening == "door" else 0.9
+        half = DOOR_HALF if opening == "door" else 0.9
         seg(start, mid - half, 0, h)
         seg(mid + half, end, 0, h)
         if opening == "door":
             seg(mid - half, mid + half, 2.4, h)
+            if door_id:
+                side_name = label[-1].lower()
+                parts.append(door(door_id, side_name, mid, fixed, [c * 0.6 for c in wall], gate))
+                if gate:
+                    parts.append(lever(f"{door_id}lever", door_id, side_name, mid, fixed))
         else:
             seg(mid - half, mid + half, 0, 1.0)
             seg(mid - half, mid + half, 1.9, h)
@@ -788,7 +853,9 @@ def level(k):
             if free(x - w / 2, z - d / 2, x + w / 2, z + d / 2, 4):
                 taken.append((x - w / 2, z - d / 2, x + w / 2, z + d / 2))
                 door = "s" if rng.random() < 0.7 else rng.choice("ew")
-                children.append(building(f"House{b}", x, z, w, d, rng.uniform(3.2, 5.5), wall_c, roof_c, door, rng))
+                door_id = f"{lid}door{b}" if k in DOOR_LEVELS else None
+                children.append(building(f"House{b}", x, z, w, d, rng.uniform(3.2, 5.5), wall_c, roof_c, door, rng,
+                                         door_id=door_id, gate=k in GATE_LEVELS and b == 0))
                 houses.append((x, z, w, d, door))
                 break
     n_props = 6 + k // 2 + (8 if theme[12] in ("forest", "jungle") else 0)
@@ -964,7 +1031,11 @@ def level(k):
                          "components": [{"type": "BoxCollider", "center": [0, 1, 0], "size": [6, 2, 1]},
                                         {"type": "removebodyy", "remove": True}],
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
-    content = {"id": lid, "name": f"Level {k}", "active": False, "children": children}
+    # The level's place is a template of its own, built when the level is switched on: loading
+    # the mission scene builds none of the twenty.
+    write_template(f"Level{k}", {"name": "Content", "children": children})
+    content = {"id": lid, "name": f"Level {k}", "active": False,
+               "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
     return content, start
 

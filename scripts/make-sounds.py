@@ -78,6 +78,8 @@ def sounds():
             t = i / RATE
             loop[i] += 0.08 * math.sin(2 * math.pi * f * t) * (0.75 + 0.25 * math.sin(2 * math.pi * 0.5 * t))
     yield "menu_loop", loop
+    # A door swinging or a gate sliding: a creak over a low knock.
+    yield "door", mix(tone(220, 0.35, 0.12, 0.35, 0.02), noise(rng, 0.12, 0.03, 0.3, 0.5))
 
 
 def write(path, samples):

@@ -10,6 +10,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -276,6 +277,37 @@ void Autopilot::turn_toward(shooter::FPSPlayer& player, Vec3 point) {
     in.set_axis("Mouse Y", std::clamp(0.5f * (elevation - current) / per_unit, -1.0f, 1.0f));
 }
 
+void Autopilot::use_on(shooter::FPSPlayer& player, Vec3 point) {
+    set_move(0, 0);
+    turn_toward(player, point);
+    const Vec3 aim = point - player.camera->transform().position();
+    const float yaw_error = wrap180(heading(aim) - heading(player.camera->transform().forward()));
+    const double now = world_.time().time;
+    if (std::fabs(yaw_error) < 12 && now - used_at_ > 0.8) {
+        used_at_ = now;
+        world_.service<input::Controls>().scripted().tap("Use");
+    }
+}
+
+// A lever in sight whose gate is shut: what a player exploring would try.
+shooter::Lever* Autopilot::lever_in_sight(shooter::FPSPlayer& player) {
+    const Vec3 eye = player.camera->transform().position();
+    const physics::LayerMask sight =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    auto& physics = world_.service<physics::PhysicsWorld>();
+    for (auto* lever : world_.find_objects_of_type<shooter::Lever>()) {
+        if (!lever->gate || !lever->gate->blocks_way() || lever->pulled()) continue;
+        const Vec3 d = lever->transform().position() - eye;
+        const float dist = d.length();
+        if (dist > 30) continue;
+        auto hit = physics.raycast(eye, d, dist + 0.5f, sight);
+        if (!hit || !hit->object || hit->object->get_component_in_parent<shooter::Lever>() != lever)
+            continue;
+        return lever;
+    }
+    return nullptr;
+}
+
 bool Autopilot::next_explore_goal(Vec3 from, Vec3& goal) {
     auto* nav = world_.service<shooter::KitWorld>().nav();
     if (!nav) return false;
@@ -332,6 +364,15 @@ void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it)
         return;
     }
     const Vec3 d = dir / len;
+    // A shut door on the way: face it and press "Use", as a player would.
+    for (shooter::Door* door : world_.service<shooter::KitWorld>().doors()) {
+        if (!door->usable || door->is_open()) continue;
+        const Vec3 to = flat(door->centre() - at);
+        const float dist = to.length();
+        if (dist > 2.2f || engine::dot(to, d) < 0.3f * dist) continue;
+        use_on(player, door->centre());
+        return;
+    }
     const bool stuck = now - stuck_since_ > 0.8;
     if (face_it) {
         turn_toward(player, waypoint + Vec3{0, 1.0f, 0});
@@ -440,7 +481,18 @@ void Autopilot::aim_and_move(shooter::FPSPlayer& player) {
         return;
     }
 
-    // Nobody known: explore the level.
+    // Nobody known: pull a lever in sight that keeps a gate shut, else explore the level.
+    if (shooter::Lever* lever = lever_in_sight(player)) {
+        const Vec3 handle = lever->transform().position();
+        Vec3 stand = handle;
+        if (auto* nav = world_.service<shooter::KitWorld>().nav())
+            nav->nearest_open(handle, stand, 3);
+        if (flat(handle - at).length() < 2.0f)
+            use_on(player, handle);
+        else
+            walk_toward(player, stand, true);
+        return;
+    }
     Vec3 goal;
     if (next_explore_goal(at, goal)) {
         walk_toward(player, goal, true);

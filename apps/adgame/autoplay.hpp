@@ -9,6 +9,7 @@
 // assisted fire (the weapon fires while the view rests on an enemy) and never taps "Fire"
 // itself, so a bystander in the line of fire is never shot. It reads the objective and
 // presses OK, and presses a button that shows up on screen for the mission (the detonator).
+// A shut door on its way it opens with "Use"; a lever in sight that keeps a gate shut it pulls.
 //
 // It also keeps the record of every mission that ended while it watched (level, won or lost,
 // seconds, health lost, shots fired), which the run's summary and the level runs report.
@@ -27,6 +28,7 @@ class World;
 namespace shooter {
 class EnemyAI;
 class FPSPlayer;
+class Lever;
 }  // namespace shooter
 
 namespace adgame {
@@ -83,6 +85,9 @@ class Autopilot {
     void set_move(float x, float y);
     void turn_toward(shooter::FPSPlayer& player, engine::Vec3 point);
     bool next_explore_goal(engine::Vec3 from, engine::Vec3& goal);
+    // Turns to the point and presses "Use" once the view is on it.
+    void use_on(shooter::FPSPlayer& player, engine::Vec3 point);
+    shooter::Lever* lever_in_sight(shooter::FPSPlayer& player);
 
     engine::World& world_;
     int hook_ = 0;
@@ -114,6 +119,7 @@ class Autopilot {
     bool sprinting_ = false;
     double strafe_flip_ = 0;
     float strafe_dir_ = 1;
+    double used_at_ = -1e9;  // scaled time "Use" was last pressed
 
     std::vector<MissionResult> results_;
 };

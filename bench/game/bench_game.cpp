@@ -2,7 +2,8 @@
 //   - one frame of level 20 in full fight (target: at most 30 us): the objective read, every
 //     enemy alerted by the player's shot, perceiving, finding its way and in cover; with the
 //     heap allocations counted over the measured frames (target: none);
-//   - loading the mission scene with its twenty levels (target: at most 50 ms);
+//   - loading the mission scene with its twenty levels (target: at most 50 ms), and that load
+//     with the first frame of level 20, which builds the level's place;
 //   - one frame of the mission scene with level 20 on and every enemy alive (target: at most
 //     15 us a frame, engine and game logic, headless, and no heap allocation in a steady
 //     frame: the counter allocations_per_frame);
@@ -105,7 +106,9 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
     const int alive = enemies();
     s.world().tick();  // the first timed frame should not pay for warming anything up
     const std::size_t allocations_before = bench::allocation_count();
+    bench::begin_allocation_trace();
     for (auto _ : state) s.world().tick();
+    bench::end_allocation_trace();
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::allocation_count() - allocations_before) /
         static_cast<double>(state.iterations());
@@ -147,10 +150,12 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
     s.advance_frames(60);  // every path planned, every list at its size
     const std::size_t before = bench::allocation_count();
     std::uint64_t frames = 0;
+    bench::begin_allocation_trace();
     for (auto _ : state) {
         s.world().tick();
         ++frames;
     }
+    bench::end_allocation_trace();
     state.counters["allocations_per_frame"] =
         static_cast<double>(bench::allocation_count() - before) /
         static_cast<double>(frames ? frames : 1);
@@ -178,6 +183,32 @@ void BM_SceneLoad_Gameplay(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(s.world().object_count());
 }
 BENCHMARK(BM_SceneLoad_Gameplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same load and the mission's first frame, in which the mission manager switches level 20
+// on: its place is built from its template and its walkable grid baked.
+void BM_SceneLoad_GameplayAndLevel20Start(benchmark::State& state) {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = ADGAME_ASSETS_DIR;
+    o.reachability = device::Reachability::NotReachable;
+    adgame::Session s(std::move(o));
+    s.device().settings().set_int("LevelIndex", 20);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!s.world().load_scene_now("Gameplay")) {
+            state.SkipWithError(s.world().last_error().c_str());
+            return;
+        }
+        s.world().tick();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["objects"] = static_cast<double>(s.world().object_count());
+}
+BENCHMARK(BM_SceneLoad_GameplayAndLevel20Start)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // Inside a process that has already started once: device, world, title scene, first frame.
 // Tearing the run down is not part of starting it, so only the start is timed.

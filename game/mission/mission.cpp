@@ -3,6 +3,7 @@
 #include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "game/mission/input_control.hpp"
+#include "game/mission/level_content.hpp"
 #include "game/mission/objective.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -18,6 +19,7 @@ void register_mission_types() {
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");
     r.add<LevelObjective>("LevelObjective");
+    r.add<LevelContent>("LevelContent");
 }
 
 }  // namespace game

@@ -25,23 +25,32 @@ void FileSink::write(std::string_view line) {
 
 void CaptureSink::write(std::string_view line) {
     std::lock_guard lock(mutex_);
-    lines_.emplace_back(line);
+    if (!lines_.empty() && lines_.back().line == line) {
+        ++lines_.back().times;
+        return;
+    }
+    lines_.push_back({std::string(line), 1});
 }
 
 std::vector<std::string> CaptureSink::lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    std::vector<std::string> out;
+    for (const auto& e : lines_) out.insert(out.end(), e.times, e.line);
+    return out;
 }
 
 bool CaptureSink::contains(std::string_view needle) const {
     std::lock_guard lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+                       [&](const Entry& e) { return e.line.find(needle) != std::string::npos; });
 }
 
 std::size_t CaptureSink::count(std::string_view exact) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count(lines_.begin(), lines_.end(), exact));
+    std::size_t n = 0;
+    for (const auto& e : lines_)
+        if (e.line == exact) n += e.times;
+    return n;
 }
 
 void CaptureSink::clear() {

@@ -38,18 +38,25 @@ class FileSink : public LogSink {
     std::FILE* file_ = nullptr;
 };
 
-// Keeps every line in memory; tests and the scenario runner read them back.
+// Keeps every line in memory; tests and the scenario runner read them back. A line repeated
+// at once (a per-frame report such as "Find") is kept once with its count, so a long run's
+// capture stays small and a steady frame that logs reaches no heap.
 class CaptureSink : public LogSink {
   public:
+    CaptureSink() { lines_.reserve(1024); }
     void write(std::string_view line) override;
-    std::vector<std::string> lines() const;
+    std::vector<std::string> lines() const;           // repeats written out
     bool contains(std::string_view needle) const;     // some line contains needle
     std::size_t count(std::string_view exact) const;  // lines equal to exact
     void clear();
 
   private:
+    struct Entry {
+        std::string line;
+        std::size_t times = 1;
+    };
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::vector<Entry> lines_;
 };
 
 // The process-wide log. Lines are delivered to every sink in the order they were added.

@@ -61,29 +61,50 @@ class AudioSink {
     virtual void set_paused(bool paused) = 0;
 };
 
-// The global audio switch and the sounds started, recorded for tests and the runner, and handed
-// to the sink when one listens (the headless runner has none).
+// The global audio switch and the sounds started, handed to the sink when one listens (the
+// headless runner has none). The latest kRecorded sounds are kept for tests and the runner in a
+// ring, so hours of gunfire neither grow memory nor reach the heap once the ring is full.
 class Audio {
   public:
+    static constexpr std::size_t kRecorded = 256;
+
+    Audio() { played_.reserve(kRecorded); }
+
     void set_paused(bool paused) {
         paused_ = paused;
         if (sink_) sink_->set_paused(paused);
     }
     bool paused() const { return paused_; }
-    void play_sound(std::string name) {
-        if (sink_ && !paused_) sink_->play(name);
-        played_.push_back(std::move(name));
+    void play_sound(std::string_view name) {
+        if (sink_ && !paused_) sink_->play(std::string(name));
+        if (played_.size() < kRecorded) {
+            played_.emplace_back(name);
+        } else {
+            played_[next_].assign(name);  // keeps the slot's storage
+            next_ = (next_ + 1) % kRecorded;
+        }
     }
     void set_sink(AudioSink* sink) {
         sink_ = sink;
         if (sink_) sink_->set_paused(paused_);
     }
-    const std::vector<std::string>& played() const { return played_; }
-    void clear_played() { played_.clear(); }
+    // The recorded sounds, oldest first.
+    std::vector<std::string> played() const {
+        std::vector<std::string> out(played_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                     played_.end());
+        out.insert(out.end(), played_.begin(),
+                   played_.begin() + static_cast<std::ptrdiff_t>(next_));
+        return out;
+    }
+    void clear_played() {
+        played_.clear();  // keeps the ring's storage
+        next_ = 0;
+    }
 
   private:
     bool paused_ = false;
     std::vector<std::string> played_;
+    std::size_t next_ = 0;  // oldest entry once the ring is full
     AudioSink* sink_ = nullptr;
 };
 

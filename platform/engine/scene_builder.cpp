@@ -244,7 +244,7 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
 
 bool World::build_inactive(const Json& objects, const std::string& file, GameObject* parent,
                            int scene, std::vector<GameObject*>& roots,
-                           std::vector<GameObject*>& created) {
+                           std::vector<GameObject*>& created, int outer_scene) {
     BuildState st;
     st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
     auto& ids = *st.scopes.back();
@@ -280,7 +280,7 @@ bool World::build_inactive(const Json& objects, const std::string& file, GameObj
     // Fields second, so references may point at objects that come later in the file.
     for (std::size_t i = 0; ok && i < st.pending.size(); ++i) {
         auto& p = st.pending[i];
-        LoadContext ctx{this, p.file, p.object->name_, p.ids, {}};
+        LoadContext ctx{this, p.file, p.object->name_, p.ids, {}, outer_scene};
         for (auto& [key, value] : p.data->items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = p.type->field(key);
@@ -353,6 +353,17 @@ GameObject* World::instantiate(const std::string& prefab, GameObject* parent) {
     Json list = Json::array({Json{{"prefab", prefab}}});
     auto roots = build(list, "template \"" + prefab + "\"", parent);
     return roots.empty() ? nullptr : roots.front();
+}
+
+GameObject* World::instantiate_in_scene(const std::string& prefab, GameObject* parent) {
+    detail::Entered entered(this);
+    Json list = Json::array({Json{{"prefab", prefab}}});
+    std::vector<GameObject*> roots, created;
+    const int scene = parent ? parent->scene_handle_ : active_handle_;
+    if (!build_inactive(list, "template \"" + prefab + "\"", parent, scene, roots, created, scene))
+        return nullptr;
+    activate_built(created);
+    return roots.front();
 }
 
 GameObject* World::instantiate(const std::string& prefab, Vec3 position, Quat rotation) {

@@ -9,9 +9,11 @@
 namespace engine {
 
 GameObject* LoadContext::resolve(const std::string& id) const {
-    if (!ids) return nullptr;
-    auto it = ids->find(id);
-    return it == ids->end() ? nullptr : it->second;
+    if (ids) {
+        if (auto it = ids->find(id); it != ids->end()) return it->second;
+    }
+    if (outer_scene >= 0 && world) return world->find_by_data_id(id, outer_scene);
+    return nullptr;
 }
 
 bool LoadContext::prefab_exists(const std::string& name) const {

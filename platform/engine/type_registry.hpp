@@ -54,6 +54,7 @@ struct LoadContext {
     std::string object;  // name of the object being wired
     const std::unordered_map<std::string, GameObject*>* ids = nullptr;
     std::string error;
+    int outer_scene = -1;  // ids missing from `ids` are looked up in this scene (-1: nowhere)
 
     bool fail(std::string message) {
         error = std::move(message);

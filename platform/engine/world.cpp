@@ -61,6 +61,12 @@ World::World(WorldConfig config)
       content_(std::move(config.content_dir)) {
     scheduler_.bind_clock(&time_.time, &time_.unscaled_time, &time_.frame_count);
     scenes_.push_back({kKeepAliveName, -1, kKeepAliveHandle});
+    // Room for the destroys and starts of a busy frame, so a fight does not grow them.
+    destroy_queue_.reserve(64);
+    component_destroy_queue_.reserve(64);
+    destroying_objects_.reserve(64);
+    destroying_components_.reserve(64);
+    start_queue_.reserve(256);
     g_worlds.push_back(this);
     // Fetch results reach their waiting sequences on the frame loop, before the updates.
     if (device_) add_frame_hook(FramePhase::Early, [](World& w) { w.device_->poll(); });
@@ -190,21 +196,22 @@ void World::flush() {
 
 int World::add_frame_hook(FramePhase phase, std::function<void(World&)> fn) {
     int id = next_hook_id_++;
-    hooks_.push_back({id, phase, std::move(fn)});
+    hooks_.push_back(
+        {id, phase, fn ? std::make_shared<std::function<void(World&)>>(std::move(fn)) : nullptr});
     return id;
 }
 
 void World::remove_frame_hook(int id) {
     for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id) h.fn.reset();
 }
 
 void World::run_hooks(FramePhase phase) {
     const std::size_t n = hooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-        auto fn = hooks_[i].fn;  // a hook may add hooks
-        fn(*this);
+        auto fn = hooks_[i].fn;  // a hook may add or remove hooks
+        (*fn)(*this);
     }
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
                  hooks_.end());
@@ -346,20 +353,18 @@ void World::destroy(Component* component) {
 }
 
 void World::apply_destroys() {
+    // Swapped with kept scratch lists, so both queues keep their storage from frame to frame.
     while (!component_destroy_queue_.empty() || !destroy_queue_.empty()) {
-        auto comps = std::move(component_destroy_queue_);
-        component_destroy_queue_.clear();
-        for (auto* c : comps) destroy_component_now(c);
-        auto objs = std::move(destroy_queue_);
-        destroy_queue_.clear();
-        // An object may be queued after its parent; the parent's destruction covers it.
-        std::unordered_set<GameObject*> gone;
-        for (auto* o : objs)
-            if (!gone.count(o)) {
-                gone.insert(o);
-                destroy_now(o);
-            }
+        destroying_components_.clear();
+        destroying_components_.swap(component_destroy_queue_);
+        for (auto* c : destroying_components_) destroy_component_now(c);
+        destroying_objects_.clear();
+        destroying_objects_.swap(destroy_queue_);
+        // An object may be queued twice, or after its parent; destroying it once covers it.
+        for (auto* o : destroying_objects_) destroy_now(o);
     }
+    destroying_components_.clear();
+    destroying_objects_.clear();
 }
 
 void World::destroy_component_now(Component* c) {
@@ -386,8 +391,15 @@ void World::tear_down(Component* c) {
 
 void World::destroy_now(GameObject* o) {
     if (o->destroyed_) return;
-    auto kids = o->children_;
-    for (auto* k : kids) destroy_now(k);
+    // Each child leaves the list as it goes; the index stays on the next one.
+    for (std::size_t i = 0; i < o->children_.size();) {
+        GameObject* k = o->children_[i];
+        if (k->destroyed_) {
+            ++i;
+            continue;
+        }
+        destroy_now(k);
+    }
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         deactivate_component(c, true);
@@ -452,6 +464,12 @@ std::vector<GameObject*> World::find_all_in_layer(int layer) const {
 GameObject* World::find_by_data_id(std::string_view id) const {
     for (auto& o : objects_)
         if (!o->destroyed_ && o->data_id_ == id) return o.get();
+    return nullptr;
+}
+
+GameObject* World::find_by_data_id(std::string_view id, int scene_handle) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->scene_handle_ == scene_handle && o->data_id_ == id) return o.get();
     return nullptr;
 }
 

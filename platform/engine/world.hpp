@@ -133,6 +133,10 @@ class World {
         return instantiate(prefab.name, parent);
     }
     GameObject* instantiate(const std::string& prefab, Vec3 position, Quat rotation);
+    // As instantiate(prefab, parent), and a reference the template does not define itself
+    // resolves to the object of that id in the parent's scene (a level's content naming the
+    // HUD or the player rig).
+    GameObject* instantiate_in_scene(const std::string& prefab, GameObject* parent);
     // Deferred to the end of the frame; between frames, to the next flush() or frame end.
     void destroy(GameObject* object);
     void destroy(Component* component);
@@ -144,6 +148,7 @@ class World {
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_in_layer(int layer) const;
     GameObject* find_by_data_id(std::string_view id) const;
+    GameObject* find_by_data_id(std::string_view id, int scene_handle) const;
     // Components of type T on active objects, in the order their objects were made. A listed
     // type (live_list.hpp) is read from its live list, so only enabled components count;
     // any other type costs a scan of the scene.
@@ -237,7 +242,9 @@ class World {
     struct Hook {
         int id;
         FramePhase phase;
-        std::function<void(World&)> fn;
+        // Shared, so a running hook holds itself alive through a removal or a hook added
+        // meanwhile without copying the function (a copy may reach the heap every frame).
+        std::shared_ptr<std::function<void(World&)>> fn;
     };
     struct SceneRequest {
         enum Kind { Load, Unload } kind;
@@ -262,7 +269,8 @@ class World {
                       std::unordered_map<std::string, GameObject*>& ids, const std::string& file,
                       int depth);
     bool build_inactive(const Json& objects, const std::string& file, GameObject* parent, int scene,
-                        std::vector<GameObject*>& roots, std::vector<GameObject*>& created);
+                        std::vector<GameObject*>& roots, std::vector<GameObject*>& created,
+                        int outer_scene = -1);
     void activate_built(const std::vector<GameObject*>& created);
     void discard_built(const std::vector<GameObject*>& created);
     void remove_from_update(Component* c);
@@ -286,6 +294,8 @@ class World {
     std::vector<Component*> start_queue_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> component_destroy_queue_;
+    std::vector<GameObject*> destroying_objects_;  // scratch of apply_destroys
+    std::vector<Component*> destroying_components_;
     std::vector<SceneRequest> scene_requests_;
     std::vector<SceneInfo> scenes_;  // loaded scenes; scenes_[0] is the keep-alive scene
     int active_handle_ = 0;

@@ -31,6 +31,7 @@ std::uint32_t spread(std::uint32_t v) {
 
 std::int32_t AabbTree::allocate() {
     if (free_ == kNone) {
+        if (nodes_.size() == nodes_.capacity()) nodes_.reserve(2 * nodes_.size() + 64);
         nodes_.emplace_back();
         return static_cast<std::int32_t>(nodes_.size() - 1);
     }
@@ -185,6 +186,13 @@ void AabbTree::build(std::vector<std::int32_t>& leaves) {
         if (!(v > 0)) return 0u;
         return v < 1023.0f ? static_cast<std::uint32_t>(v) : 1023u;
     };
+    if (codes_.capacity() < n) {
+        // With room to spare, so a tree that keeps rebuilding at about one size stops growing.
+        codes_.reserve(2 * n);
+        sorted_.reserve(2 * n);
+        sorted_codes_.reserve(2 * n);
+        leaves.reserve(2 * n);
+    }
     codes_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 c = nodes_[leaves[i]].box.min * 0.5f + nodes_[leaves[i]].box.max * 0.5f;
@@ -208,7 +216,7 @@ void AabbTree::build(std::vector<std::int32_t>& leaves) {
         leaves.swap(sorted_);
         codes_.swap(sorted_codes_);
     }
-    nodes_.reserve(nodes_.size() + n);
+    if (nodes_.capacity() < nodes_.size() + n) nodes_.reserve(2 * (nodes_.size() + n));
     root_ = build_range(leaves.data(), leaves.data() + n, codes_.data());
     nodes_[root_].parent = kNone;
     placed_ = static_cast<std::int32_t>(n);

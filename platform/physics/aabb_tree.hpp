@@ -34,6 +34,17 @@ class AabbTree {
     static constexpr std::int32_t kNone = -1;
     static constexpr float kOversized = 16.0f;
 
+    // The change lists start with room for a fight's comings and goings.
+    AabbTree() {
+        waiting_.reserve(64);
+        removed_.reserve(64);
+        oversized_.reserve(64);
+        gathered_.reserve(256);
+        sorted_.reserve(256);
+        codes_.reserve(256);
+        sorted_codes_.reserve(256);
+    }
+
     // Returns the new leaf, placed in the hierarchy at once.
     std::int32_t insert(const Aabb& box, std::uint32_t item);
     // Returns the new leaf, placed by the next flush(); remove and update take it meanwhile.
@@ -98,7 +109,7 @@ class AabbTree {
         bool empty() const { return size_ == 0; }
 
       private:
-        static constexpr std::size_t kFixed = 128;
+        static constexpr std::size_t kFixed = 256;
         std::int32_t fixed_[kFixed];
         std::size_t size_ = 0;
         std::vector<std::int32_t> spill_;

@@ -193,6 +193,21 @@ struct PhysicsWorld::State {
 
 PhysicsWorld::PhysicsWorld(engine::World& world)
     : world_(world), state_(std::make_unique<State>()) {
+    // The per-step lists start with room for a busy fight, so they do not grow in one.
+    State& s = *state_;
+    constexpr std::size_t kRoom = 256;
+    s.free_proxies.reserve(kRoom);
+    s.touching.reserve(kRoom);
+    s.candidates.reserve(kRoom);
+    s.refreshed.reserve(kRoom);
+    s.joining.reserve(kRoom);
+    s.pairs.reserve(kRoom);
+    s.changed_at.reserve(kRoom);
+    s.moved_at.reserve(kRoom);
+    s.now.reserve(kRoom);
+    s.events.reserve(kRoom);
+    s.targets.reserve(32);
+    s.bodies.reserve(64);
     hook_ = world_.add_frame_hook(engine::FramePhase::Physics, [this](engine::World&) { step(); });
 }
 
@@ -499,6 +514,11 @@ void PhysicsWorld::resolve() {
     // of measuring every contact on every pass, bit for bit. Nested bodies measure everything.
     const bool measure_all = bodies_nested();
     const auto none = static_cast<std::uint32_t>(s.bodies.size());
+    if (s.changed_at.capacity() < s.bodies.size() + 1) {
+        // Grown with room to spare: bodies come and go all fight long.
+        s.changed_at.reserve(2 * s.bodies.size() + 16);
+        s.moved_at.reserve(2 * s.bodies.size() + 16);
+    }
     s.changed_at.assign(s.bodies.size() + 1, 0);
     s.moved_at.assign(s.bodies.size() + 1, 0);
     std::uint32_t clock = 1;

@@ -8,6 +8,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -196,8 +197,26 @@ void EnemyAI::walk_to(Vec3 goal, float dt) {
     const Vec3 ahead = flat(aim - feet);
     const float len = ahead.length();
     const float step = std::min(std::max(0.0f, move_speed) * dt, len);
+    open_doors_ahead(feet, ahead);
     face(ahead);
     motor_.move(game_object(), len > 1e-6f ? ahead * (step / len) : Vec3{}, dt);
+}
+
+void EnemyAI::open_doors_ahead(Vec3 feet, Vec3 ahead) {
+    // The grid's paths lead through doors: a shut one right ahead is opened, as a person
+    // would, from the side it stands on. Gates are not for it to open.
+    constexpr float kReach = 1.6f;
+    const float len = ahead.length();
+    if (len < 1e-4f) return;
+    for (Door* d : kit_->doors()) {
+        if (!d->usable || d->is_open()) continue;
+        // The hinge is within a doorway's width of the panel's middle: far doors cost no more.
+        if (flat(d->transform().position() - feet).sqr_length() > 16.0f) continue;
+        const Vec3 to = flat(d->centre() - feet);
+        const float dist = to.length();
+        if (dist > kReach || engine::dot(to, ahead) < 0.3f * dist * len) continue;
+        d->open_from(feet);
+    }
 }
 
 bool EnemyAI::pick_cover(Vec3 target) {

@@ -17,6 +17,7 @@ namespace shooter {
 class FPSPlayer;
 class EnemyAI;
 class NavGrid;
+class Door;
 
 // The latest gunshot, for everyone within earshot.
 struct Gunfire {
@@ -62,6 +63,15 @@ class KitWorld {
     }
     const std::vector<EnemyAI*>& enemies() const { return enemies_; }
 
+    // Doors and gates of the active level (they join while enabled).
+    void add_door(Door* d) {
+        if (std::find(doors_.begin(), doors_.end(), d) == doors_.end()) doors_.push_back(d);
+    }
+    void remove_door(Door* d) {
+        doors_.erase(std::remove(doors_.begin(), doors_.end(), d), doors_.end());
+    }
+    const std::vector<Door*>& doors() const { return doors_; }
+
     // What the HUD reports: enemies the player has put down, and when a shot of theirs last hit
     // a character (the hit marker).
     void count_kill() { ++kills_; }
@@ -88,6 +98,7 @@ class KitWorld {
     double stagger_ = 0;
     NavGrid* nav_ = nullptr;
     std::vector<EnemyAI*> enemies_;
+    std::vector<Door*> doors_;
     int kills_ = 0;
     double last_hit_ = -1e9;
     Gunfire gunfire_, player_gunfire_;

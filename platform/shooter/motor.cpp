@@ -127,7 +127,12 @@ bool CharacterMotor::probe_ground(engine::GameObject& /*self*/, Vec3 feet, const
 
 void CharacterMotor::move(engine::GameObject& self, Vec3 walk, float dt) {
     if (!(dt > 0)) return;
-    if (!physics_) physics_ = &self.world().service<physics::PhysicsWorld>();
+    if (!physics_) {
+        physics_ = &self.world().service<physics::PhysicsWorld>();
+        // Room for a crowded corner up front: the lists never grow in the middle of a fight.
+        near_.reserve(48);
+        near_at_.reserve(48);
+    }
     engine::Transform& t = self.transform();
     Vec3 feet = t.position();
 

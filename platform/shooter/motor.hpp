@@ -62,8 +62,7 @@ class CharacterMotor {
     bool reshaped_ = false;
     engine::Weak<engine::GameObject> ground_;
     engine::Vec3 ground_at_;
-    engine::Vec3 rested_at_;  // where the last move left it: anything else moved it since  // the
-                              // ground object's position when last stood on
+    engine::Vec3 rested_at_;  // where the last move left it: anything else moved it since
 };
 
 // What characters collide with: everything solid but spent shells.

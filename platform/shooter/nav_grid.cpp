@@ -6,6 +6,7 @@
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
 
@@ -36,6 +37,10 @@ void NavGrid::describe(engine::Describer<NavGrid>& d) {
 void NavGrid::on_enable() {
     dirty_ = true;
     world().service<KitWorld>().set_nav(this);
+}
+
+void NavGrid::start() {
+    ensure_baked();
 }
 
 void NavGrid::on_disable() {
@@ -77,6 +82,7 @@ void NavGrid::bake() {
                c.z - static_cast<float>(nz_) * cell / 2};
     const std::size_t n = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
     blocked_.assign(n, 0);
+    gates_.clear();
     cost_.assign(n, 0);
     came_.assign(n, -1);
     seen_.assign(n, 0);
@@ -93,6 +99,8 @@ void NavGrid::bake() {
             layer == physics::layer::kEnemy || layer == physics::layer::kCivil)
             continue;
         if (is_character(col->game_object())) continue;
+        Door* door = col->game_object().get_component_in_parent<Door>();
+        if (door && door->usable) continue;  // walked through: whoever comes opens it
         const physics::Aabb b = col->bounds();
         if (b.max.y < origin_.y + climb || b.min.y > origin_.y + kHeadroom) continue;
         int x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -100,13 +108,31 @@ void NavGrid::bake() {
         cell_of({b.max.x + agent_radius, 0, b.max.z + agent_radius}, x1, z1);
         x0 = std::max(x0, 0), z0 = std::max(z0, 0);
         x1 = std::min(x1, nx_ - 1), z1 = std::min(z1, nz_ - 1);
+        if (door) {
+            // Where the gate stands shut; its cells follow its state.
+            gates_.push_back({door, x0, z0, x1, z1});
+            continue;
+        }
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 const Vec3 p = centre(x, z);
                 if (p.x >= b.min.x - agent_radius && p.x <= b.max.x + agent_radius &&
                     p.z >= b.min.z - agent_radius && p.z <= b.max.z + agent_radius)
-                    blocked_[static_cast<std::size_t>(index(x, z))] = 1;
+                    blocked_[static_cast<std::size_t>(index(x, z))] = kSolid;
             }
+    }
+    refresh_gates();
+}
+
+void NavGrid::refresh_gates() {
+    if (dirty_) return;  // the bake to come does it
+    for (auto& c : blocked_) c &= static_cast<std::uint8_t>(~kGated);
+    for (const GateCells& g : gates_) {
+        const Door* gate = g.gate.get();
+        if (!gate || !gate->blocks_way()) continue;
+        for (int z = g.z0; z <= g.z1; ++z)
+            for (int x = g.x0; x <= g.x1; ++x)
+                blocked_[static_cast<std::size_t>(index(x, z))] |= kGated;
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The walkable ground of one level as a grid, baked from the level's solid colliders the first
-// time someone asks for a path, and A* over it. Enemies and the autoplay player find their way
-// around walls and buildings with it. One grid per level root; the kit uses the active one.
+// The walkable ground of one level as a grid, baked from the level's solid colliders when the
+// level starts (before its first frame, so no fight pays for it), and A* over it. Enemies and the
+// autoplay player find their way around walls and buildings with it. One grid per level root; the
+// kit uses the active one. Doors are not baked in (a path leads through them; whoever walks it
+// opens them); a gate is kept apart and blocks its cells for as long as it is not fully open.
 
 #include <cstdint>
 #include <utility>
@@ -10,10 +12,12 @@
 #include "platform/engine/component.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/engine/weak.hpp"
 
 namespace shooter {
 
 using engine::Vec3;
+class Door;
 
 class NavGrid final : public engine::Component {
   public:
@@ -25,6 +29,7 @@ class NavGrid final : public engine::Component {
     static void describe(engine::Describer<NavGrid>& d);
     void on_enable() override;
     void on_disable() override;
+    void start() override;  // bakes: every collider of the level is on by then
 
     // Waypoints from `from` to `to` (the last one is `to`'s cell centre, or `to` itself when it
     // is walkable), written into `out` (cleared first). False when either end is off the grid
@@ -48,8 +53,14 @@ class NavGrid final : public engine::Component {
     }
     bool nearest_open(Vec3 p, Vec3& out, int max_rings = 6);
     void bake();
+    // The gates' cells again, after one of them opened or began to close.
+    void refresh_gates();
 
   private:
+    struct GateCells {
+        engine::Weak<Door> gate;
+        int x0, z0, x1, z1;
+    };
     int index(int x, int z) const { return z * nx_ + x; }
     bool cell_of(Vec3 p, int& x, int& z) const;
     Vec3 centre(int x, int z) const;
@@ -65,7 +76,10 @@ class NavGrid final : public engine::Component {
     bool dirty_ = true;
     int nx_ = 0, nz_ = 0;
     Vec3 origin_;  // corner of cell (0, 0)
+    // Per cell: kSolid where the level stands, kGated under a gate that is not fully open.
+    static constexpr std::uint8_t kSolid = 1, kGated = 2;
     std::vector<std::uint8_t> blocked_;
+    std::vector<GateCells> gates_;
     // A* scratch, sized at bake: no allocation per search.
     std::vector<float> cost_;
     std::vector<int> came_;

@@ -1,6 +1,7 @@
 // The player rig and the kit's one call into the mission layer.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/device/log.hpp"
@@ -9,6 +10,7 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/button.hpp"
@@ -41,6 +43,7 @@ void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {
         .field("grenade_pool", &FPSPlayer::grenade_pool)
         .field("throw_speed", &FPSPlayer::throw_speed)
         .field("use_reach", &FPSPlayer::use_reach)
+        .field("stride", &FPSPlayer::stride)
         .field("regen_rate", &FPSPlayer::regen_rate)
         .field("regen_delay", &FPSPlayer::regen_delay)
         .field("camera", &FPSPlayer::camera);
@@ -111,7 +114,14 @@ void FPSPlayer::move_and_look(float dt) {
     if (input.grenade_press) throw_grenade();
     if (input.use_press) use_facing();
     moving_ = step.sqr_length() > 0.01f;
-    motor_.move(game_object(), step * (walk_speed * pace * dt), dt);
+    const Vec3 walk = step * (walk_speed * pace * dt);
+    const Vec3 before = t.position();
+    motor_.move(game_object(), walk, dt);
+    // What the legs covered: not more than asked (a lift carries without steps), not more than
+    // done (a wall stops the feet).
+    Vec3 done = t.position() - before;
+    done.y = 0;
+    footsteps(std::min(done.length(), walk.length()));
 
     if (input.look_x != 0)
         t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) *
@@ -133,6 +143,20 @@ void FPSPlayer::move_and_look(float dt) {
         pitch_ = next;
         camera->transform().set_local_rotation(camera_base_ * engine::Quat::euler(pitch_, 0, 0));
     }
+}
+
+void FPSPlayer::footsteps(float walked) {
+    // One step a stride on the ground: a sprint covers strides faster, a crouch slower, and
+    // standing or flying through the air makes none. Setting off, the first step comes half a
+    // stride in.
+    if (!motor_.grounded() || walked < 1e-4f) {
+        if (motor_.grounded()) walked_ = stride * 0.5f;
+        return;
+    }
+    walked_ += walked;
+    if (!(stride > 0) || walked_ < stride) return;
+    walked_ = std::fmod(walked_, stride);
+    if (world().has_device()) world().device().audio().play_sound("footstep");
 }
 
 void FPSPlayer::crouch(bool down) {
@@ -204,7 +228,9 @@ void FPSPlayer::use_facing() {
     auto h = world().service<physics::PhysicsWorld>().raycast(cam.position(), cam.forward(),
                                                               use_reach, mask, true);
     if (!h || !h->object) return;
-    // What can be used carries a button: scene data says what pressing it does.
+    // A door or a lever answers for itself; anything else that can be used carries a button,
+    // and scene data says what pressing it does.
+    if (auto* u = h->object->get_component_in_parent<Usable>(); u && u->use(&game_object())) return;
     if (auto* b = h->object->get_component_in_parent<ui::Button>()) b->click();
 }
 

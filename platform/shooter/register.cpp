@@ -1,4 +1,5 @@
 #include "platform/shooter/combat.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
 
@@ -12,6 +13,8 @@ void register_shooter_types() {
     r.add<EnemyAI>("EnemyAI");
     r.add<Civilian>("Civilian");
     r.add<NavGrid>("NavGrid");
+    r.add<Door>("Door");
+    r.add<Lever>("Lever");
     r.add<Grenade>("Grenade");
     r.add<CombatHud>("CombatHud");
     r.add<ObjectPool>("ObjectPool");

@@ -13,6 +13,7 @@
 //   ObjectPool      recycled objects by pool index (spent shells, impact marks)
 //   ShellEjection   on a pooled shell casing: its pool index, back to the pool after a while
 //   AmmoDisplay, HealthDisplay   texts of the HUD
+//   Door, Lever     what "Use" opens and pulls (door.hpp)
 //
 // Bullets are ray casts from the main camera along its forward axis. What the kit needs from
 // the mission layer above it is one call, reached through the MissionLink service: when the
@@ -127,6 +128,7 @@ class FPSPlayer final : public Damageable {
     int grenade_pool = 2;        // pool index of the grenade template
     float throw_speed = 14;      // metres per second
     float use_reach = 3;         // metres: what "Use" can act on
+    float stride = 2.0f;         // metres walked on the ground per "footstep" sound
     // Health comes back at regen_rate per scaled second once regen_delay seconds have passed
     // without a hit (0: never), so a fight is lost by being caught in the open, not by wear.
     float regen_rate = 0;
@@ -164,8 +166,10 @@ class FPSPlayer final : public Damageable {
     void throw_grenade();
     void use_facing();
     void zoom(bool on);
+    void footsteps(float walked);
 
     CharacterMotor motor_;
+    float walked_ = 0;  // metres walked since the last footstep
     bool crouched_ = false;
     bool moving_ = false;
     Vec3 last_damage_from_;
@@ -299,6 +303,7 @@ class EnemyAI final : public Damageable {
     bool in_view(Vec3 eye, Vec3 target) const;
     void face(Vec3 flat_direction);
     void walk_to(Vec3 goal, float dt);
+    void open_doors_ahead(Vec3 feet, Vec3 ahead);
     void shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach);
     void crouch(bool down);
     bool pick_cover(Vec3 target);

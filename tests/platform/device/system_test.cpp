@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/device/log.hpp"
 #include "test_support.hpp"
 
 namespace device {
@@ -31,6 +32,29 @@ std::vector<std::string> lines_of(const fs::path& file) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+TEST(AudioRecord, KeepsTheLatestSoundsInOrderWithoutGrowing) {
+    Audio audio;
+    for (std::size_t i = 0; i < Audio::kRecorded + 10; ++i) audio.play_sound(std::to_string(i));
+    const auto played = audio.played();
+    ASSERT_EQ(played.size(), Audio::kRecorded);
+    EXPECT_EQ(played.front(), "10");
+    EXPECT_EQ(played.back(), std::to_string(Audio::kRecorded + 9));
+    audio.clear_played();
+    audio.play_sound("click");
+    EXPECT_EQ(audio.played(), std::vector<std::string>{"click"});
+}
+
+TEST(LogCapture, RepeatedLinesAreKeptOnceButCountedAndReadBackInFull) {
+    CaptureSink sink;
+    for (const char* line : {"Find", "Find", "Find", "hit", "Find"}) sink.write(line);
+    EXPECT_EQ(sink.count("Find"), 4u);
+    EXPECT_EQ(sink.count("hit"), 1u);
+    EXPECT_TRUE(sink.contains("hi"));
+    EXPECT_EQ(sink.lines(), (std::vector<std::string>{"Find", "Find", "Find", "hit", "Find"}));
+    sink.clear();
+    EXPECT_TRUE(sink.lines().empty());
 }
 
 TEST(SystemOpener, RecordsEveryUrlAndHandsOnlyRealUrlsToTheDesktopVerbatim) {

@@ -249,6 +249,43 @@ TEST(SceneBounds, TemplatesThatMultiplyEndInAnErrorNotInExhaustedMemory) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SceneTemplates, BuiltIntoASceneTheyMayNameItsObjects) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("engine-inscene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "Mission", "file": "scenes/mission.json"}]})";
+    std::ofstream(dir / "scenes/mission.json")
+        << R"({"objects": [{"id": "hud", "name": "Hud"}, {"id": "own", "name": "SceneOwn"},
+                           {"id": "level", "name": "Level", "active": false}]})";
+    // Its own "own" wins over the scene's; "hud" is the scene's.
+    std::ofstream(dir / "prefabs/Place.json") << R"({"name": "Place", "children": [
+               {"id": "own", "name": "Own"},
+               {"name": "Wired", "components": [{"type": "Probe", "target": "hud", "items": ["own"]}]}]})";
+    std::ofstream(dir / "prefabs/Lost.json")
+        << R"({"name": "Lost", "components": [{"type": "Probe", "target": "nowhere"}]})";
+    register_probe();
+    {
+        World w{engine::WorldConfig{dir.string(), nullptr, nullptr}};
+        ASSERT_TRUE(w.load_scene_now("Mission"));
+        engine::GameObject* level = w.find_by_data_id("level");
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(w.instantiate("Place", level), nullptr) << "a plain instance keeps to itself";
+
+        engine::GameObject* place = w.instantiate_in_scene("Place", level);
+        ASSERT_NE(place, nullptr) << w.last_error();
+        auto* probe = place->children()[1]->get_component<Probe>();
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->target, w.find_by_data_id("hud"));
+        ASSERT_EQ(probe->items.size(), 1u);
+        EXPECT_EQ(probe->items[0], place->children()[0]);
+        EXPECT_EQ(w.instantiate_in_scene("Lost", level), nullptr);
+        EXPECT_NE(w.last_error().find("nowhere"), std::string::npos) << w.last_error();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Scenes, UnknownSceneOrPositionIsALogLineNotACrash) {
     ASSERT_TRUE(world.load_scene_now("First"));
     world.load_scene("Nowhere");

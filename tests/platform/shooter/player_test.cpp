@@ -190,3 +190,41 @@ TEST_F(KitRange, ARackWithNothingOwnedDrawsAsSoonAsSomethingIs) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StepCase {
+    std::string name{};
+    float move_y = 0;
+    bool sprint = false, crouch = false;
+    float height = 0;  // feet this high above the floor at the start: two seconds in the air
+    int steps = 0;     // footsteps heard in two seconds
+};
+
+TEST(FPSPlayerFootsteps, OneStepAStrideOnTheGroundOnly) {
+    // Two seconds, a 2 m stride, the first step half a stride in.
+    const StepCase cases[] = {
+        {.name = "walking 8 m", .move_y = 1, .steps = 4},
+        {.name = "sprinting 12.8 m", .move_y = 1, .sprint = true, .steps = 6},
+        {.name = "crouch-walking 4 m", .move_y = 1, .crouch = true, .steps = 2},
+        {.name = "crouched and still", .crouch = true, .steps = 0},
+        {.name = "standing", .steps = 0},
+        {.name = "walking through the air", .move_y = 1, .height = 40, .steps = 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        Rig r = s.rig({0, c.height, 0});
+        s.frames(2);  // settled on the floor (or falling)
+        s.dev.audio().clear_played();
+        r.player->input.move_y = c.move_y;
+        r.player->input.sprint_hold = c.sprint;
+        r.player->input.crouch_hold = c.crouch;
+        s.frames(120);
+        int steps = 0;
+        for (const auto& name : s.dev.audio().played()) steps += name == "footstep";
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+}  // namespace
