@@ -23,7 +23,7 @@ namespace {
 
 using engine::Vec3;
 
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr float kAimHeight = 1.2f;      // chest height above an enemy's feet
 constexpr double kReadPause = 0.5;      // real seconds an objective stays unchanged before OK
 constexpr double kReaction = 0.25;      // seconds from an enemy coming into view to acting on it
@@ -37,9 +37,7 @@ constexpr double kSteadyTime = 0.7;     // seconds for the wander to fall to abo
 constexpr float kExploreSpacing = 12;   // metres between the places it explores
 constexpr float kLowHealth = 35;        // backs off below this much health
 
-float degrees(float radians) {
-    return radians * 180.0f / kPi;
-}
+using engine::degrees;
 
 // Heading of a horizontal direction, degrees from +z toward +x.
 float heading(Vec3 v) {
@@ -50,10 +48,6 @@ float wrap180(float a) {
     while (a > 180.0f) a -= 360.0f;
     while (a < -180.0f) a += 360.0f;
     return a;
-}
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
 }
 
 shooter::FPSPlayer* live_player(engine::World& w) {

@@ -16,7 +16,7 @@ namespace adgame {
 
 namespace {
 
-std::string join(const std::vector<std::string>& parts) {
+std::string join_or_none(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out.empty() ? "none" : out;
@@ -75,7 +75,7 @@ std::vector<std::string> run_summary(Session& s) {
         played.push_back(std::to_string(r.level));
         if (r.won) won.push_back(std::to_string(r.level));
     }
-    lines.push_back("levels played: " + join(played) + "; won: " + join(won));
+    lines.push_back("levels played: " + join_or_none(played) + "; won: " + join_or_none(won));
     auto& settings = s.device().settings();
     lines.push_back("cash: " + std::to_string(settings.get_int("Total_Cash")) +
                     ", highest unlocked level: " + std::to_string(settings.get_int("MaxPlayed")));
@@ -83,7 +83,7 @@ std::vector<std::string> run_summary(Session& s) {
     const auto names = weapon_names(s.world());
     for (std::size_t i = 0; i < names.size(); ++i)
         if (i == 0 || settings.get_int("gun" + std::to_string(i)) == 1) owned.push_back(names[i]);
-    lines.push_back("weapons owned: " + join(owned));
+    lines.push_back("weapons owned: " + join_or_none(owned));
     std::map<std::string, std::pair<int, int>, std::less<>> ads;
     for (const auto& e : s.world().service<sdk::Journal>().entries()) {
         std::string_view op = e.operation;
@@ -94,7 +94,7 @@ std::vector<std::string> run_summary(Session& s) {
     for (const auto& [network, counts] : ads)
         per_network.push_back(network + " " + std::to_string(counts.first) + " requested / " +
                               std::to_string(counts.second) + " shown");
-    lines.push_back("ads: " + join(per_network));
+    lines.push_back("ads: " + join_or_none(per_network));
     return lines;
 }
 

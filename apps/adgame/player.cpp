@@ -6,7 +6,7 @@
 namespace adgame {
 
 namespace {
-std::string seconds_text(double s) {
+std::string seconds_fixed(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f s", s);
     return buf;
@@ -44,9 +44,9 @@ PlayReport play(const Scenario& scenario, Session& session) {
 std::vector<std::string> PlayReport::lines() const {
     if (passed)
         return {"scenario passed: " + std::to_string(steps_run) + " steps in " +
-                seconds_text(seconds) + " of clock time"};
+                seconds_fixed(seconds) + " of clock time"};
     std::vector<std::string> out{"scenario failed at steps[" + std::to_string(failed_index) +
-                                 "] (" + failed_kind + ") after " + seconds_text(seconds) + ": " +
+                                 "] (" + failed_kind + ") after " + seconds_fixed(seconds) + ": " +
                                  failure.message};
     for (const auto& line : failure.context) out.push_back("  " + line);
     return out;

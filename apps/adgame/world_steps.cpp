@@ -20,7 +20,7 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr double kLookTimeout = 5;  // clock seconds look_at may take
 constexpr float kLookWithin = 1;    // degrees off the object that count as looking at it
 
@@ -60,9 +60,7 @@ Vec3 centre_of(GameObject& o) {
     return o.transform().position();
 }
 
-float degrees(float r) {
-    return r * 180.0f / kPi;
-}
+using engine::degrees;
 
 }  // namespace
 

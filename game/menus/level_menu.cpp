@@ -11,11 +11,7 @@
 
 namespace game {
 
-namespace {
-void set_active(engine::GameObject* o, bool on) {
-    if (o) o->set_active(on);
-}
-}  // namespace
+namespace {}  // namespace
 
 void MainMenuuu::describe(engine::Describer<MainMenuuu>& d) {
     d.field("MainCanvas", &MainMenuuu::MainCanvas)

@@ -8,11 +8,7 @@
 
 namespace game {
 
-namespace {
-void set_active(engine::GameObject* o, bool on) {
-    if (o) o->set_active(on);
-}
-}  // namespace
+namespace {}  // namespace
 
 void MainMenuz::describe(engine::Describer<MainMenuz>& d) {
     d.field("dialogexit", &MainMenuz::dialogexit)

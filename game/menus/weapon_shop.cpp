@@ -17,10 +17,6 @@ std::string gun_key(int index) {
     return "gun" + std::to_string(index);
 }
 
-void set_active(engine::GameObject* o, bool on) {
-    if (o) o->set_active(on);
-}
-
 void show(ui::Text* label, std::string text) {
     if (label) label->text = std::move(text);
 }

@@ -220,4 +220,9 @@ class GameObject {
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Switches an object on or off if there is one: scene references may be left empty.
+inline void set_active(GameObject* o, bool on) {
+    if (o) o->set_active(on);
+}
+
 }  // namespace engine

@@ -72,9 +72,20 @@ inline float distance(Vec3 a, Vec3 b) {
 inline bool near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return (a - b).sqr_length() <= eps * eps;
 }
+inline Vec3 abs3(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+// The part of a vector along the ground (y dropped): headings and walking distances.
+constexpr Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float degrees(float radians) {
+    return radians * kRadToDeg;
+}
 
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;

@@ -12,10 +12,6 @@ namespace physics {
 
 namespace {
 
-Vec3 abs3(Vec3 v) {
-    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
-}
-
 float max3(Vec3 v) {
     return std::max(v.x, std::max(v.y, v.z));
 }

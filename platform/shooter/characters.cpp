@@ -36,10 +36,6 @@ void disable_colliders(GameObject& o) {
     for (GameObject* child : o.children()) disable_colliders(*child);
 }
 
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
-
 }  // namespace
 
 // ---- EnemyAI ---------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ namespace shooter {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using engine::kPi;
 constexpr double kHitMarkerTime = 0.15;  // seconds the hit marker shows
 constexpr double kDamageTime = 1.0;      // seconds the damage direction shows
 constexpr double kSpotInterval = 0.25;   // seconds between checks of what the player sees
@@ -29,10 +29,6 @@ constexpr physics::LayerMask kBlastCover = physics::kDefaultRaycastLayers &
                                            ~physics::LayerMask::of(physics::layer::kPlayer) &
                                            ~physics::LayerMask::of(physics::layer::kEnemy) &
                                            ~physics::LayerMask::of(physics::layer::kCivil);
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0, v.z};
-}
 
 }  // namespace
 

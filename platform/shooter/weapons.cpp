@@ -17,7 +17,7 @@ namespace {
 
 // The virtual clock's 1/60 s steps do not add up to round tenths exactly; without slack a
 // 0.1 s cadence would slip a frame now and then.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kCadenceSlack = 1e-6;
 
 // Sideways and upward speed of an ejected casing, in the weapon's own axes.
 constexpr float kShellSideSpeed = 1.5f;
@@ -62,7 +62,7 @@ int Weapon::trigger(const PlayerInput& in, GameObject* shooter_object) {
     if (reloading()) return 0;
 
     const double now = world().time().time;
-    const bool ready = now + kTimeSlack >= next_shot_at_;
+    const bool ready = now + kCadenceSlack >= next_shot_at_;
     const bool held = in.fire_hold || (automatic && in.fire_down);
     if (!in.fire_press && !(held && ready)) return 0;
     if (!shoot(shooter_object)) return 0;
@@ -70,7 +70,8 @@ int Weapon::trigger(const PlayerInput& in, GameObject* shooter_object) {
     // Held fire keeps its cadence from the previous shot; after a pause, or a press between
     // beats, it counts from now.
     const double interval = std::max(0.0f, fire_interval);
-    const double base = ready && next_shot_at_ + interval > now + kTimeSlack ? next_shot_at_ : now;
+    const double base =
+        ready && next_shot_at_ + interval > now + kCadenceSlack ? next_shot_at_ : now;
     next_shot_at_ = base + interval;
     if (ammo <= 0) reload();
     return 1;

@@ -49,10 +49,6 @@ const PlacementKeys* keys_of(NAd_Placement p) {
 using native_shared::kShownAlpha;
 using native_shared::object_of;
 
-void set_active(engine::GameObject* o, bool on) {
-    if (o) o->set_active(on);
-}
-
 }  // namespace
 
 const engine::EnumNames& native_placement_names() {
