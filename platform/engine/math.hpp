@@ -84,7 +84,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float degrees(float radians) {
-    return radians * kRadToDeg;
+    return radians * 180.0f / kPi;
 }
 
 struct Quat {
