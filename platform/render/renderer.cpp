@@ -48,6 +48,8 @@ constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;  // printable ASCII and Latin-1
 constexpr std::array<float, 6> kBakedSizes = {12, 18, 26, 38, 56, 84};
 
+// Fragment shaders ask for highp, which ES 3.0 requires every GPU to have: Mesa's software
+// rasteriser carries mediump out in emulated half floats, several times slower than full ones.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -77,7 +79,7 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -114,7 +116,7 @@ void main() {
 )";
 
 const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_ndc;
 uniform vec3 u_forward;
 uniform vec3 u_right;  // scaled to the view's half width at distance 1
@@ -144,7 +146,7 @@ void main() {
 )";
 
 const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
