@@ -61,16 +61,24 @@ layout(location = 6) in vec4 i_col3;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emission;
 uniform mat4 u_view_proj;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+out vec3 v_eye;
+out vec3 v_light;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
 void main() {
     mat4 model = mat4(i_col0, i_col1, i_col2, i_col3);
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = mat3(model) * a_normal;
+    // Lit per vertex: the meshes' faces are flat or finely divided, and a pixel's share of
+    // the light is what costs on a software rasteriser.
+    vec3 n = normalize(mat3(model) * a_normal);
+    v_light = u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
+    // The eye's offset interpolates exactly, so fog by distance stays right on a large face.
+    v_eye = world.xyz - u_camera;
     v_uv = a_uv;
     v_color = i_color;
     v_emission = i_emission.rgb;
@@ -80,26 +88,20 @@ void main() {
 
 const char* kMeshFragment = R"(#version 300 es
 precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_eye;
+in vec3 v_light;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
 uniform sampler2D u_texture;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;  // start, end, on
 out vec4 o_color;
 void main() {
     vec4 base = v_color * texture(u_texture, v_uv);
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    vec3 c = base.rgb * (u_ambient + u_light_color * diffuse) + v_emission;
+    vec3 c = base.rgb * v_light + v_emission;
     if (u_fog.z > 0.5) {
-        float d = length(v_world - u_camera);
+        float d = length(v_eye);
         c = mix(c, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
     }
     o_color = vec4(c, base.a);
