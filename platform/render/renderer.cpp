@@ -73,8 +73,8 @@ out vec3 v_emission;
 void main() {
     mat4 model = mat4(i_col0, i_col1, i_col2, i_col3);
     vec4 world = model * vec4(a_position, 1.0);
-    // Lit per vertex: the meshes' faces are flat or finely divided, and a pixel's share of
-    // the light is what costs on a software rasteriser.
+    // Lit per vertex: the primitives' faces are flat or finely divided, so it looks the same
+    // as lighting each pixel, at a fraction of the fragment work.
     vec3 n = normalize(mat3(model) * a_normal);
     v_light = u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
     // The eye's offset interpolates exactly, so fog by distance stays right on a large face.
