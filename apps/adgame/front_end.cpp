@@ -237,8 +237,11 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     wo.offscreen = options.offscreen;
     impl->win = window::Window::open(wo, error);
     if (!impl->win) return nullptr;
-    impl->renderer = std::make_unique<render::Renderer>(render::RendererConfig{
-        options.content_dir, options.font_file.empty() ? default_font_file() : options.font_file});
+    render::RendererConfig rc;
+    rc.content_dir = options.content_dir;
+    rc.font_file = options.font_file.empty() ? default_font_file() : options.font_file;
+    rc.show_in_window = !options.offscreen;
+    impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
     if (!impl->renderer->init(error)) return nullptr;
     impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
                                                                              : options.sounds_dir);

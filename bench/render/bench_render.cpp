@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -38,6 +40,12 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+double process_cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Run {
     std::filesystem::path data = std::filesystem::temp_directory_path() / "adgame-bench-render";
     std::unique_ptr<adgame::Session> session;
@@ -58,6 +66,7 @@ struct Run {
         fo.height = h;
         fo.offscreen = true;
         fo.content_dir = ADGAME_CONTENT_DIR;
+        if (const char* dir = std::getenv("ADGAME_BENCH_FRAMES")) fo.screenshot_dir = dir;
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
         if (!front || !session->start()) std::abort();
@@ -80,16 +89,26 @@ void frame(benchmark::State& state, const char* scene) {
     run.go(scene, 20);
     for (int i = 0; i < 5; ++i) run.front->draw_and_wait();  // warm: textures, buffers, glyphs
     long allocations = 0;
+    double cpu_ms = 0;
     for (auto _ : state) {
         const long before = g_allocations.load();
+        const double cpu_before = process_cpu_ms();
         run.front->draw_and_wait();
+        cpu_ms += process_cpu_ms() - cpu_before;
         allocations += g_allocations.load() - before;
+    }
+    // A look at the frame being measured: ADGAME_BENCH_FRAMES=DIR writes it there as a PNG.
+    if (std::getenv("ADGAME_BENCH_FRAMES")) {
+        std::string error;
+        if (!run.front->screenshot(scene, error)) state.SkipWithError(error.c_str());
     }
     const auto& s = run.front->frame_stats();
     state.counters["draw_calls"] = s.draw_calls;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["instances"] = s.instances;
     state.counters["cameras"] = s.cameras;
+    // The rasteriser's threads included: less sensitive to a busy machine than the wall time.
+    state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
@@ -101,11 +120,25 @@ void BM_MenuFrameClearPlusUi(benchmark::State& state) {
     frame(state, "Main Menu");
 }
 
+// From nothing to the title frame finished: the window, the GL context, the renderer, the
+// session and the first frame. Shutting down again is not part of starting, so it is not timed.
+// The first start of the process also loads the GL driver's libraries, which later starts find
+// loaded; it is kept apart as first_start_ms, the figure a player's launch pays.
 void BM_ColdStartToFirstTitleFrame(benchmark::State& state) {
+    static double first_start_ms = -1;
     for (auto _ : state) {
-        Run run;
-        run.front->draw_and_wait();
+        const auto begin = std::chrono::steady_clock::now();
+        auto run = std::make_unique<Run>();
+        run->front->draw_and_wait();
+        if (first_start_ms < 0)
+            first_start_ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                    .count();
+        state.PauseTiming();
+        run.reset();
+        state.ResumeTiming();
     }
+    state.counters["first_start_ms"] = first_start_ms;
 }
 
 BENCHMARK(BM_Level20GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,5 +1,6 @@
 #include "platform/render/primitives.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -7,8 +8,10 @@ namespace render {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kSegments = 24;  // around the Y axis
-constexpr int kRings = 12;     // pole to pole on a sphere
+
+// Segments around the Y axis at each detail level; a sphere has half as many rings pole to
+// pole. Far away a round shape covers a few pixels and 24 segments would only cost triangles.
+constexpr int kSegmentsAt[kDetailLevels] = {24, 12, 8};
 
 void add_quad_indices(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16_t c,
                       std::uint16_t d) {
@@ -63,21 +66,21 @@ struct ProfilePoint {
     float r, y, nr, ny;
 };
 
-void revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
+void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
     const auto base = static_cast<std::uint16_t>(m.vertices.size());
     for (std::size_t i = 0; i < profile.size(); ++i) {
         const ProfilePoint& p = profile[i];
-        for (int s = 0; s <= kSegments; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             const float cx = std::cos(a), sz = std::sin(a);
             m.vertices.push_back({p.r * cx, p.y, p.r * sz, p.nr * cx, p.ny, p.nr * sz,
-                                  static_cast<float>(s) / kSegments,
+                                  static_cast<float>(s) / static_cast<float>(segments),
                                   static_cast<float>(i) / static_cast<float>(profile.size() - 1)});
         }
     }
-    const int row = kSegments + 1;
+    const int row = segments + 1;
     for (std::size_t i = 0; i + 1 < profile.size(); ++i)
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const auto a = static_cast<std::uint16_t>(base + static_cast<int>(i) * row + s);
             const auto b = static_cast<std::uint16_t>(a + 1);
             const auto c = static_cast<std::uint16_t>(a + row + 1);
@@ -87,23 +90,24 @@ void revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
 }
 
 // A flat disc at height y facing up (ny = 1) or down (ny = -1).
-void cap(MeshData& m, float radius, float y, float ny) {
+void cap(MeshData& m, float radius, float y, float ny, int segments) {
     std::vector<ProfilePoint> p;
     if (ny > 0)
         p = {{radius, y, 0, 1}, {0, y, 0, 1}};
     else
         p = {{0, y, 0, -1}, {radius, y, 0, -1}};
-    revolve(m, p);
+    revolve(m, p, segments);
 }
 
-MeshData sphere_like(float radius, float half_straight) {
+MeshData sphere_like(float radius, float half_straight, int segments) {
     // Two hemispheres of `radius` pulled apart by a straight section 2 * half_straight long.
+    const int rings = segments / 2;
     std::vector<ProfilePoint> p;
-    for (int i = 0; i <= kRings; ++i) {
-        const float t = -kPi / 2 + kPi * static_cast<float>(i) / kRings;
+    for (int i = 0; i <= rings; ++i) {
+        const float t = -kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(rings);
         const float c = std::cos(t), s = std::sin(t);
-        const float offset = i < kRings / 2 ? -half_straight : half_straight;
-        if (half_straight > 0 && i == kRings / 2) {
+        const float offset = i < rings / 2 ? -half_straight : half_straight;
+        if (half_straight > 0 && i == rings / 2) {
             p.push_back({radius * c, -half_straight + radius * s, c, s});
             p.push_back({radius * c, half_straight + radius * s, c, s});
             continue;
@@ -111,45 +115,64 @@ MeshData sphere_like(float radius, float half_straight) {
         p.push_back({radius * c, offset + radius * s, c, s});
     }
     MeshData m;
-    revolve(m, p);
+    revolve(m, p, segments);
     return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
     MeshData m;
-    revolve(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}});
-    cap(m, 0.5f, -1, -1);
-    cap(m, 0.5f, 1, 1);
+    revolve(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, segments);
+    cap(m, 0.5f, -1, -1, segments);
+    cap(m, 0.5f, 1, 1, segments);
     return m;
 }
 
-MeshData cone() {
+MeshData cone(int segments) {
     MeshData m;
     // The side's normal leans up by the slope: radius 0.5 over height 1.
     const float len = std::sqrt(1.0f + 0.25f);
-    revolve(m, {{0.5f, -0.5f, 1 / len, 0.5f / len}, {0, 0.5f, 1 / len, 0.5f / len}});
-    cap(m, 0.5f, -0.5f, -1);
+    revolve(m, {{0.5f, -0.5f, 1 / len, 0.5f / len}, {0, 0.5f, 1 / len, 0.5f / len}}, segments);
+    cap(m, 0.5f, -0.5f, -1, segments);
     return m;
 }
 
 }  // namespace
 
-MeshData make_primitive(Primitive shape) {
+int detail_levels(Primitive shape) {
+    return shape == Primitive::Box || shape == Primitive::Plane ? 1 : kDetailLevels;
+}
+
+MeshData make_primitive(Primitive shape, int detail) {
+    const int segments = kSegmentsAt[std::clamp(detail, 0, detail_levels(shape) - 1)];
     switch (shape) {
         case Primitive::Box:
             return box();
         case Primitive::Sphere:
-            return sphere_like(0.5f, 0);
+            return sphere_like(0.5f, 0, segments);
         case Primitive::Capsule:
-            return sphere_like(0.5f, 0.5f);
+            return sphere_like(0.5f, 0.5f, segments);
         case Primitive::Cylinder:
-            return cylinder();
+            return cylinder(segments);
         case Primitive::Plane:
             return plane();
         case Primitive::Cone:
-            return cone();
+            return cone(segments);
     }
     return box();
+}
+
+float bounding_radius(const MeshData& mesh) {
+    float r2 = 0;
+    for (const MeshVertex& v : mesh.vertices)
+        r2 = std::max(r2, v.px * v.px + v.py * v.py + v.pz * v.pz);
+    return std::sqrt(r2);
+}
+
+int detail_for(float pixel_radius) {
+    // The coarser outline stays within about half a pixel of the round one.
+    if (pixel_radius > 15) return 0;
+    if (pixel_radius > 6) return 1;
+    return 2;
 }
 
 }  // namespace render

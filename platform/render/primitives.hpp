@@ -20,6 +20,16 @@ struct MeshData {
     std::vector<std::uint16_t> indices;  // triangles
 };
 
-MeshData make_primitive(Primitive shape);
+// Round shapes come in detail levels, 0 the finest; box and plane have only level 0.
+constexpr int kDetailLevels = 3;
+int detail_levels(Primitive shape);
+// A level past the shape's last gives its last.
+MeshData make_primitive(Primitive shape, int detail = 0);
+
+// The radius around the origin (every primitive's centre) that holds every vertex.
+float bounding_radius(const MeshData& mesh);
+
+// The detail level for a round shape whose outline covers this many pixels from its centre.
+int detail_for(float pixel_radius);
 
 }  // namespace render

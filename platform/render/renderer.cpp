@@ -15,6 +15,7 @@
 #include "platform/engine/camera.hpp"
 #include "platform/render/primitives.hpp"
 #include "platform/render/scene_components.hpp"
+#include "platform/render/view_volume.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_layout.hpp"
 
@@ -47,6 +48,8 @@ constexpr int kFirstChar = 32;
 constexpr int kCharCount = 224;  // printable ASCII and Latin-1
 constexpr std::array<float, 6> kBakedSizes = {12, 18, 26, 38, 56, 84};
 
+// Fragment shaders ask for highp, which ES 3.0 requires every GPU to have: Mesa's software
+// rasteriser carries mediump out in emulated half floats, several times slower than full ones.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -58,16 +61,24 @@ layout(location = 6) in vec4 i_col3;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emission;
 uniform mat4 u_view_proj;
-out vec3 v_world;
-out vec3 v_normal;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+out vec3 v_eye;
+out vec3 v_light;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
 void main() {
     mat4 model = mat4(i_col0, i_col1, i_col2, i_col3);
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
-    v_normal = mat3(model) * a_normal;
+    // Lit per vertex: the primitives' faces are flat or finely divided, so it looks the same
+    // as lighting each pixel, at a fraction of the fragment work.
+    vec3 n = normalize(mat3(model) * a_normal);
+    v_light = u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
+    // The eye's offset interpolates exactly, so fog by distance stays right on a large face.
+    v_eye = world.xyz - u_camera;
     v_uv = a_uv;
     v_color = i_color;
     v_emission = i_emission.rgb;
@@ -76,27 +87,21 @@ void main() {
 )";
 
 const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 v_world;
-in vec3 v_normal;
+precision highp float;
+in vec3 v_eye;
+in vec3 v_light;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
 uniform sampler2D u_texture;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;  // start, end, on
 out vec4 o_color;
 void main() {
     vec4 base = v_color * texture(u_texture, v_uv);
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    vec3 c = base.rgb * (u_ambient + u_light_color * diffuse) + v_emission;
+    vec3 c = base.rgb * v_light + v_emission;
     if (u_fog.z > 0.5) {
-        float d = length(v_world - u_camera);
+        float d = length(v_eye);
         c = mix(c, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
     }
     o_color = vec4(c, base.a);
@@ -108,12 +113,12 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_ndc;
 uniform vec3 u_forward;
 uniform vec3 u_right;  // scaled to the view's half width at distance 1
@@ -143,7 +148,7 @@ void main() {
 )";
 
 const char* kQuadFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -252,8 +257,10 @@ struct Renderer::Impl : Painter {
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei index_count = 0;
+        float radius = 0;  // around the origin, holding every vertex
     };
-    std::array<Mesh, kPrimitiveCount> meshes;
+    // Each primitive at each of its detail levels, at slot_of(shape, detail).
+    std::array<Mesh, kPrimitiveCount * kDetailLevels> meshes;
     GLuint instance_buffer = 0;
     std::size_t instance_capacity = 0;
     GLuint sky_vao = 0;
@@ -279,14 +286,40 @@ struct Renderer::Impl : Painter {
     std::unordered_map<const ui::Texture*, GLuint> pixel_textures;
 
     // Per-frame lists, kept from frame to frame so a steady frame allocates nothing.
-    struct Draw {
-        int mesh;
+    struct Draw {  // a mesh renderer that is on
+        Primitive shape;
         GLuint texture;
         bool blended;
+        float radius;  // around `centre`, holding the whole mesh
+        engine::Vec3 centre;
         Instance instance;
     };
     std::vector<Draw> draws;
-    std::vector<Instance> batch;
+    struct Visible {  // a draw one camera sees, with what decides its place in the order
+        bool blended;
+        int slot;
+        GLuint texture;
+        float depth;
+        int draw;
+    };
+    std::vector<Visible> visible;
+    struct Batch {  // one instanced draw: `count` instances from `first` in `batch`
+        int slot;
+        GLuint texture;
+        bool blended;
+        std::size_t first, count;
+    };
+    std::vector<Batch> batches;
+    struct View {  // one camera's part of the frame
+        int x = 0, y = 0, w = 0, h = 0;
+        float fov = 60, aspect = 1;
+        engine::Vec3 eye;
+        engine::Quat rotation;
+        engine::Mat4 view_proj;
+        std::size_t first_batch = 0, batch_count = 0;
+    };
+    std::vector<View> views;
+    std::vector<Instance> batch;  // the frame's instances, every view's in turn
     std::vector<const engine::Camera*> cameras;
     std::vector<const MeshRenderer*> renderers;
     std::vector<QuadVertex> quads;
@@ -322,7 +355,10 @@ struct Renderer::Impl : Painter {
         u_quad_texture = glGetUniformLocation(quad_program, "u_texture");
 
         glGenBuffers(1, &instance_buffer);
-        for (int i = 0; i < kPrimitiveCount; ++i) build_mesh(i);
+        for (int i = 0; i < kPrimitiveCount; ++i) {
+            const auto shape = static_cast<Primitive>(i);
+            for (int detail = 0; detail < detail_levels(shape); ++detail) build_mesh(shape, detail);
+        }
         glGenVertexArrays(1, &sky_vao);
 
         glGenVertexArrays(1, &quad_vao);
@@ -344,15 +380,19 @@ struct Renderer::Impl : Painter {
         if (!load_font(error)) return false;
         quads.reserve(6 * 4096);
         draws.reserve(4096);
+        visible.reserve(4096);
+        batches.reserve(256);
+        views.reserve(32);
         batch.reserve(4096);
         cameras.reserve(32);
         renderers.reserve(4096);
         return glGetError() == GL_NO_ERROR || (error = "GL error while setting up", false);
     }
 
-    void build_mesh(int index) {
-        const MeshData data = make_primitive(static_cast<Primitive>(index));
-        Mesh& m = meshes[static_cast<std::size_t>(index)];
+    void build_mesh(Primitive shape, int detail) {
+        const MeshData data = make_primitive(shape, detail);
+        Mesh& m = meshes[static_cast<std::size_t>(slot_of(shape, detail))];
+        m.radius = bounding_radius(data);
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ibo);
@@ -486,9 +526,8 @@ struct Renderer::Impl : Painter {
         return last;
     }
 
-    // Copies a live list in scene order: the draw sort below is not stable and cameras keep
-    // scene order among equal depths, so what they start from must not depend on the order
-    // things were enabled.
+    // Copies a live list in scene order: draws and cameras keep scene order among equal depths,
+    // so what they start from must not depend on the order things were enabled.
     template <class T>
     static void in_scene_order(engine::LiveList<T> list, std::vector<const T*>& out) {
         out.clear();
@@ -509,9 +548,11 @@ struct Renderer::Impl : Painter {
         for (const MeshRenderer* mr : renderers) {
             const engine::Mat4& model = mr->game_object().transform().world_matrix();
             Draw d;
-            d.mesh = static_cast<int>(mr->mesh);
+            d.shape = mr->mesh;
             d.texture = mr->texture.empty() ? white : texture_named(mr->texture);
             d.blended = mr->color.a < 0.999f;
+            d.centre = {model.m[12], model.m[13], model.m[14]};
+            d.radius = world_radius(model, meshes[slot_of(d.shape, 0)].radius);
             std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
             d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
             d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b, 0};
@@ -522,45 +563,109 @@ struct Renderer::Impl : Painter {
         for (std::size_t i = 1; i < cameras.size(); ++i)
             for (std::size_t j = i; j > 0 && cameras[j - 1]->depth > cameras[j]->depth; --j)
                 std::swap(cameras[j - 1], cameras[j]);
-        // Opaque first, then blended; within each, by mesh and texture so each pair is one
-        // instanced draw.
-        std::sort(draws.begin(), draws.end(), [](const Draw& a, const Draw& b) {
-            if (a.blended != b.blended) return !a.blended;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.texture < b.texture;
-        });
     }
 
-    void draw_camera(const engine::Camera& cam) {
+    static int slot_of(Primitive shape, int detail) {
+        return static_cast<int>(shape) * kDetailLevels + detail;
+    }
+
+    // Works out what one camera draws, appending its instances to the frame's list: what lies
+    // outside its view is left out, round shapes far away take a coarser mesh, and each
+    // mesh and texture pair is one instanced draw.
+    void plan_view(const engine::Camera& cam) {
         const auto& vp = cam.viewport;
-        const int vx = static_cast<int>(std::lround(vp.x * static_cast<float>(width)));
-        const int vy = static_cast<int>(std::lround(vp.y * static_cast<float>(height)));
-        const int vw = static_cast<int>(std::lround(vp.width * static_cast<float>(width)));
-        const int vh = static_cast<int>(std::lround(vp.height * static_cast<float>(height)));
-        if (vw <= 0 || vh <= 0) return;
-        stats->cameras++;
-        glViewport(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-        glClear(GL_DEPTH_BUFFER_BIT);
-
+        View v;
+        v.x = static_cast<int>(std::lround(vp.x * static_cast<float>(width)));
+        v.y = static_cast<int>(std::lround(vp.y * static_cast<float>(height)));
+        v.w = static_cast<int>(std::lround(vp.width * static_cast<float>(width)));
+        v.h = static_cast<int>(std::lround(vp.height * static_cast<float>(height)));
+        if (v.w <= 0 || v.h <= 0) return;
         const auto& t = cam.game_object().transform();
-        const float aspect =
-            cam.aspect > 0 ? cam.aspect : static_cast<float>(vw) / static_cast<float>(vh);
-        const engine::Mat4 proj =
-            engine::Mat4::perspective(cam.field_of_view, aspect, cam.near_clip, cam.far_clip);
-        const engine::Vec3 eye = t.position();
-        const engine::Quat rot = t.rotation();
-        const engine::Mat4 view_proj = proj * engine::Mat4::view(eye, rot);
+        v.aspect = cam.aspect > 0 ? cam.aspect : static_cast<float>(v.w) / static_cast<float>(v.h);
+        v.fov = cam.field_of_view;
+        v.eye = t.position();
+        v.rotation = t.rotation();
+        v.view_proj =
+            engine::Mat4::perspective(cam.field_of_view, v.aspect, cam.near_clip, cam.far_clip) *
+            engine::Mat4::view(v.eye, v.rotation);
+        const ViewVolume volume(v.view_proj, v.eye, cam.field_of_view, static_cast<float>(v.h));
 
-        // Sky: the background of the view, a gradient on the view direction.
+        visible.clear();
+        for (std::size_t i = 0; i < draws.size(); ++i) {
+            const Draw& d = draws[i];
+            if (!volume.may_see(d.centre, d.radius)) continue;
+            const int detail = detail_levels(d.shape) > 1
+                                   ? detail_for(volume.pixel_radius(d.centre, d.radius))
+                                   : 0;
+            // Opaque surfaces near to far, so the depth test spares the shading of what they
+            // hide; see-through ones far to near, so each tints what is behind it.
+            const float depth =
+                d.blended ? -(d.centre - v.eye).length() : volume.nearest(d.centre, d.radius);
+            visible.push_back(
+                {d.blended, slot_of(d.shape, detail), d.texture, depth, static_cast<int>(i)});
+        }
+        // Opaque first, then blended; within each, by mesh and texture so each pair is one
+        // instanced draw. Scene order settles equal depths, so frames repeat exactly.
+        std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+            if (a.blended != b.blended) return !a.blended;
+            if (a.slot != b.slot) return a.slot < b.slot;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return a.draw < b.draw;
+        });
+        v.first_batch = batches.size();
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            const Visible& e = visible[i];
+            if (i == 0 || e.slot != visible[i - 1].slot || e.texture != visible[i - 1].texture ||
+                e.blended != visible[i - 1].blended)
+                batches.push_back({e.slot, e.texture, e.blended, batch.size(), 0});
+            batch.push_back(draws[static_cast<std::size_t>(e.draw)].instance);
+            batches.back().count++;
+        }
+        v.batch_count = batches.size() - v.first_batch;
+        views.push_back(v);
+    }
+
+    // Every instance of the frame goes up in one buffer; each batch draws its own range.
+    void upload_instances() {
+        if (batch.empty()) return;
+        glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
+        const std::size_t bytes = batch.size() * sizeof(Instance);
+        if (bytes > instance_capacity) {
+            instance_capacity = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr,
+                         GL_DYNAMIC_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.data());
+    }
+
+    void draw_view(const View& v) {
+        stats->cameras++;
+        glViewport(v.x, v.y, v.w, v.h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.w, v.h);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        const std::size_t end = v.first_batch + v.batch_count;
+        std::size_t first_blended = v.first_batch;
+        while (first_blended < end && !batches[first_blended].blended) ++first_blended;
+        if (v.batch_count > 0) {
+            use_mesh_program(v);
+            for (std::size_t b = v.first_batch; b < first_blended; ++b) draw_batch(batches[b]);
+        }
+        // The sky last among the opaque things, at the far plane: it shades only the pixels
+        // that nothing covers.
         if (sky) {
-            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
             glUseProgram(sky_program);
-            const float ty = std::tan(cam.field_of_view * engine::kDegToRad * 0.5f);
-            const engine::Vec3 f = rot * engine::Vec3::forward();
-            const engine::Vec3 r = rot * engine::Vec3::right() * (ty * aspect);
-            const engine::Vec3 u = rot * engine::Vec3::up() * ty;
+            const float ty = std::tan(v.fov * engine::kDegToRad * 0.5f);
+            const engine::Vec3 f = v.rotation * engine::Vec3::forward();
+            const engine::Vec3 r = v.rotation * engine::Vec3::right() * (ty * v.aspect);
+            const engine::Vec3 u = v.rotation * engine::Vec3::up() * ty;
             glUniform3f(u_sky_forward, f.x, f.y, f.z);
             glUniform3f(u_sky_right, r.x, r.y, r.z);
             glUniform3f(u_sky_up, u.x, u.y, u.z);
@@ -571,15 +676,23 @@ struct Renderer::Impl : Painter {
             stats->draw_calls++;
             stats->triangles += 1;
         }
-        if (draws.empty()) {
-            glDisable(GL_SCISSOR_TEST);
-            return;
+        if (first_blended < end) {
+            if (sky) use_mesh_program(v);
+            glEnable(GL_BLEND);
+            // The frame stays opaque: see-through surfaces tint it, they do not punch holes.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            for (std::size_t b = first_blended; b < end; ++b) draw_batch(batches[b]);
         }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+    void use_mesh_program(const View& v) {
         glUseProgram(mesh_program);
-        glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, view_proj.m);
+        glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, v.view_proj.m);
         engine::Vec3 dir{0.3f, -1.0f, 0.5f};
         engine::Color sun_color{0.8f, 0.8f, 0.75f, 1};
         float sun_intensity = 1.0f;
@@ -596,7 +709,7 @@ struct Renderer::Impl : Painter {
         engine::Color amb = ambient ? ambient->color : engine::Color{0.35f, 0.35f, 0.4f, 1};
         const float ai = ambient ? ambient->intensity : 1.0f;
         glUniform3f(u_ambient, amb.r * ai, amb.g * ai, amb.b * ai);
-        glUniform3f(u_camera, eye.x, eye.y, eye.z);
+        glUniform3f(u_camera, v.eye.x, v.eye.y, v.eye.z);
         if (fog) {
             glUniform3f(u_fog_color, fog->color.r, fog->color.g, fog->color.b);
             glUniform3f(u_fog, fog->start, fog->end, 1.0f);
@@ -605,55 +718,24 @@ struct Renderer::Impl : Painter {
         }
         glUniform1i(u_mesh_texture, 0);
         glActiveTexture(GL_TEXTURE0);
+    }
 
-        // Every instance of the frame goes up in one buffer; each batch draws its own range.
-        batch.clear();
-        for (const Draw& d : draws) batch.push_back(d.instance);
+    void draw_batch(const Batch& b) {
+        const Mesh& m = meshes[static_cast<std::size_t>(b.slot)];
+        glBindVertexArray(m.vao);
+        // The instance attributes start at this batch's first instance.
         glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
-        const std::size_t bytes = batch.size() * sizeof(Instance);
-        if (bytes > instance_capacity) {
-            instance_capacity = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity), nullptr,
-                         GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.data());
-
-        bool blending = false;
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        for (std::size_t i = 0; i < draws.size();) {
-            std::size_t j = i + 1;
-            while (j < draws.size() && draws[j].mesh == draws[i].mesh &&
-                   draws[j].texture == draws[i].texture && draws[j].blended == draws[i].blended)
-                ++j;
-            if (draws[i].blended && !blending) {
-                blending = true;
-                glEnable(GL_BLEND);
-                // The frame stays opaque: see-through surfaces tint it, they do not punch holes.
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-                glDepthMask(GL_FALSE);
-            }
-            const Mesh& m = meshes[static_cast<std::size_t>(draws[i].mesh)];
-            glBindVertexArray(m.vao);
-            // The instance attributes start at this batch's first instance.
-            glBindBuffer(GL_ARRAY_BUFFER, instance_buffer);
-            for (int c = 0; c < 6; ++c)
-                glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE,
-                                      sizeof(Instance),
-                                      reinterpret_cast<void*>(i * sizeof(Instance) +
-                                                              static_cast<std::size_t>(c) * 16));
-            glBindTexture(GL_TEXTURE_2D, draws[i].texture);
-            const auto count = static_cast<GLsizei>(j - i);
-            glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, count);
-            stats->draw_calls++;
-            stats->instances += count;
-            stats->triangles += static_cast<std::int64_t>(m.index_count / 3) * count;
-            i = j;
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_SCISSOR_TEST);
+        for (int c = 0; c < 6; ++c)
+            glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE,
+                                  sizeof(Instance),
+                                  reinterpret_cast<void*>(b.first * sizeof(Instance) +
+                                                          static_cast<std::size_t>(c) * 16));
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        const auto count = static_cast<GLsizei>(b.count);
+        glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, count);
+        stats->draw_calls++;
+        stats->instances += count;
+        stats->triangles += static_cast<std::int64_t>(m.index_count / 3) * count;
     }
 
     // ---- 2D
@@ -864,7 +946,12 @@ void Renderer::begin_frame(int width, int height) {
 void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
     impl_->gather(world);
-    for (const engine::Camera* cam : impl_->cameras) impl_->draw_camera(*cam);
+    impl_->views.clear();
+    impl_->batches.clear();
+    impl_->batch.clear();
+    for (const engine::Camera* cam : impl_->cameras) impl_->plan_view(*cam);
+    impl_->upload_instances();
+    for (const auto& view : impl_->views) impl_->draw_view(view);
     impl_->draw_ui(layout, state);
 }
 
@@ -874,10 +961,12 @@ Painter& Renderer::painter() {
 
 void Renderer::end_frame() {
     impl_->flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, impl_->width, impl_->height, 0, 0, impl_->width, impl_->height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (impl_->config.show_in_window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, impl_->width, impl_->height, 0, 0, impl_->width, impl_->height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     impl_->drawn = true;
 }

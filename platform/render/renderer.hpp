@@ -5,8 +5,8 @@
 // is the window's job), so the same code draws into a phone's surface.
 //
 // One frame:  begin_frame(w, h); draw_world(world, layout, ui_state); painter()...; end_frame();
-// The frame is drawn into an off-screen buffer first, then copied to the window, so
-// read_pixels() can return the last frame at any time.
+// The frame is drawn into an off-screen buffer first, then copied to the window (unless no
+// window shows it), so read_pixels() can return the last frame at any time.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,9 @@ namespace render {
 struct RendererConfig {
     std::string content_dir;  // textures named in scene data are read from here
     std::string font_file;    // a TrueType font
+    // False when nothing shows the window's framebuffer (offscreen runs): the frame then stays
+    // in the off-screen buffer, and the full-screen copy it would cost is saved.
+    bool show_in_window = true;
 };
 
 struct FrameStats {
