@@ -164,7 +164,9 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayFrame_Level20InFullFight)->Unit(benchmark::kMicrosecond);
 
-void BM_SceneLoad_Gameplay(benchmark::State& state) {
+// Loads the "Gameplay" scene with level 20 chosen; with the first frame, the mission manager
+// also switches level 20 on: its place is built from its template and its walkable grid baked.
+void scene_load(benchmark::State& state, bool with_first_frame) {
     adgame::SessionOptions o;
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = ADGAME_ASSETS_DIR;
@@ -177,33 +179,20 @@ void BM_SceneLoad_Gameplay(benchmark::State& state) {
             state.SkipWithError(s.world().last_error().c_str());
             return;
         }
+        if (with_first_frame) s.world().tick();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["objects"] = static_cast<double>(s.world().object_count());
 }
+
+void BM_SceneLoad_Gameplay(benchmark::State& state) {
+    scene_load(state, false);
+}
 BENCHMARK(BM_SceneLoad_Gameplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The same load and the mission's first frame, in which the mission manager switches level 20
-// on: its place is built from its template and its walkable grid baked.
 void BM_SceneLoad_GameplayAndLevel20Start(benchmark::State& state) {
-    adgame::SessionOptions o;
-    o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = ADGAME_ASSETS_DIR;
-    o.reachability = device::Reachability::NotReachable;
-    adgame::Session s(std::move(o));
-    s.device().settings().set_int("LevelIndex", 20);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!s.world().load_scene_now("Gameplay")) {
-            state.SkipWithError(s.world().last_error().c_str());
-            return;
-        }
-        s.world().tick();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    state.counters["objects"] = static_cast<double>(s.world().object_count());
+    scene_load(state, true);
 }
 BENCHMARK(BM_SceneLoad_GameplayAndLevel20Start)
     ->UseManualTime()
