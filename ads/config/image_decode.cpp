@@ -3,20 +3,9 @@
 #include <climits>
 #include <memory>
 
-// Third-party code: its warnings are not ours to fix, ours stay checked. The decoder is kept
-// private to this file so that another copy elsewhere in a program cannot clash with it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#if defined(__clang__)
-#pragma GCC diagnostic ignored "-Wunknown-warning-option"
-#endif
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wtype-limits"
+// The decoder is kept private to this file (static), so that another copy elsewhere in a program
+// cannot clash with it. Its header is a system header, whose own warnings the compiler keeps to
+// itself.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -26,7 +15,6 @@
 #define STBI_NO_HDR
 #define STBI_MAX_DIMENSIONS 4096
 #include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 static_assert(STBI_MAX_DIMENSIONS == ads::kMaxPictureSide);
 
