@@ -77,13 +77,20 @@ Child spawn_runner(std::vector<std::string> args) {
     return c;
 }
 
-void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
+// A headless session without a network whose next mission is level 20.
+std::unique_ptr<adgame::Session> level20_session() {
     adgame::SessionOptions o;
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = ADGAME_ASSETS_DIR;
     o.reachability = device::Reachability::NotReachable;
-    adgame::Session s(std::move(o));
-    s.device().settings().set_int("LevelIndex", 20);
+    auto s = std::make_unique<adgame::Session>(std::move(o));
+    s->device().settings().set_int("LevelIndex", 20);
+    return s;
+}
+
+void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
+    const auto session = level20_session();
+    adgame::Session& s = *session;
     if (!s.world().load_scene_now("Gameplay")) {
         state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
         return;
@@ -119,12 +126,8 @@ void BM_GameplayFrame_Level20AllEnemiesAlive(benchmark::State& state) {
 BENCHMARK(BM_GameplayFrame_Level20AllEnemiesAlive)->Unit(benchmark::kMicrosecond);
 
 void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
-    adgame::SessionOptions o;
-    o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = ADGAME_ASSETS_DIR;
-    o.reachability = device::Reachability::NotReachable;
-    adgame::Session s(std::move(o));
-    s.device().settings().set_int("LevelIndex", 20);
+    const auto session = level20_session();
+    adgame::Session& s = *session;
     if (!s.world().load_scene_now("Gameplay")) {
         state.SkipWithError(("the mission scene did not load: " + s.world().last_error()).c_str());
         return;
@@ -167,12 +170,8 @@ BENCHMARK(BM_GameplayFrame_Level20InFullFight)->Unit(benchmark::kMicrosecond);
 // Loads the "Gameplay" scene with level 20 chosen; with the first frame, the mission manager
 // also switches level 20 on: its place is built from its template and its walkable grid baked.
 void scene_load(benchmark::State& state, bool with_first_frame) {
-    adgame::SessionOptions o;
-    o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = ADGAME_ASSETS_DIR;
-    o.reachability = device::Reachability::NotReachable;
-    adgame::Session s(std::move(o));
-    s.device().settings().set_int("LevelIndex", 20);
+    const auto session = level20_session();
+    adgame::Session& s = *session;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         if (!s.world().load_scene_now("Gameplay")) {
