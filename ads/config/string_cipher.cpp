@@ -187,8 +187,11 @@ CipherResult StringCipher::Decrypt(std::string_view cipherText, std::string_view
     std::span<const std::uint8_t> plain = body.first(bodySize - pad);
     if (std::size_t bad = firstInvalidUtf8(plain); bad != std::string_view::npos) {
         OPENSSL_cleanse(body.data(), body.size());
-        return failure(CipherError::InvalidUtf8,
-                       "decrypted text is not valid UTF-8 (byte " + std::to_string(bad) + ")");
+        // Encrypt refuses text that is not UTF-8, so this is a wrong pass phrase whose padding
+        // happened to read as valid (about one time in 256), or a damaged document.
+        return failure(CipherError::InvalidUtf8, "decrypted text is not valid UTF-8 (byte " +
+                                                     std::to_string(bad) +
+                                                     "): wrong pass phrase or damaged document");
     }
     std::string text(reinterpret_cast<const char*>(plain.data()), plain.size());
     OPENSSL_cleanse(body.data(), body.size());

@@ -205,5 +205,24 @@ TEST(StringCipher, RefusesToEncryptTextThatIsNotUtf8) {
     }
 }
 
+TEST(StringCipher, AWrongPassPhraseIsNamedEvenWhenItsPaddingHappensToReadAsValid) {
+    // About one wrong key in 256 leaves a last byte that reads as valid padding; the text
+    // behind it is then noise that fails the UTF-8 check, and still names the likely cause.
+    StringCipher::Entropy salt{}, iv{};
+    int padding_looked_valid = 0;
+    for (int i = 0; i < 2048 && padding_looked_valid == 0; ++i) {
+        salt[0] = static_cast<std::uint8_t>(i);
+        salt[1] = static_cast<std::uint8_t>(i >> 8);
+        const auto sealed = StringCipher::Encrypt("<Config/>", "RightPhrase1", salt, iv);
+        ASSERT_TRUE(sealed.ok) << sealed.error;
+        const auto opened = StringCipher::Decrypt(sealed.text, "WrongPhrase2");
+        ASSERT_FALSE(opened.ok);
+        EXPECT_NE(opened.error.find("wrong pass phrase"), std::string::npos) << opened.error;
+        if (opened.code == CipherError::InvalidUtf8) ++padding_looked_valid;
+    }
+    EXPECT_EQ(padding_looked_valid, 1)
+        << "no wrong key among 2048 salts left valid-looking padding";
+}
+
 }  // namespace
 }  // namespace ads
