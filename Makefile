@@ -1,7 +1,7 @@
 # The two entry points a fresh Debian machine needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build build-asan bench check-format fuzz format clean
+.PHONY: run test test-arm64 setup build build-asan bench check-format fuzz format clean
 
 setup:
 	bash scripts/setup.sh
@@ -27,6 +27,11 @@ test: check-format
 	ctest --preset default -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	JOBS=$(JOBS) bash scripts/fuzz.sh
+
+# The phones' processor: cross-built for aarch64 and run under qemu-user (installs the cross
+# compiler, the emulator and the :arm64 packages).
+test-arm64: setup
+	JOBS=$(JOBS) bash scripts/test-arm64.sh
 
 bench: build
 	bash scripts/bench.sh build/default

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -31,6 +34,24 @@ bool starts_with_scheme(std::string_view url) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalnum(u) || c == '+' || c == '-' || c == '.';
     });
+}
+
+// Whether posix_spawnp would find `program`: a name with a slash is taken as it stands, a bare
+// name is looked up on PATH. Checked before spawning because where fork stands in for vfork
+// (under an emulator, for one) a failed exec is only the child's exit status, never an error
+// the caller sees, and the player's tap would vanish without a word in the log.
+bool can_execute(const std::string& program) {
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const auto end = dirs.find(':');
+        std::string dir(dirs.substr(0, end));
+        if (dir.empty()) dir = ".";
+        if (::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (end == std::string_view::npos) return false;
+        dirs.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace
@@ -77,6 +98,10 @@ void SystemOpener::open_url(std::string url) {
         return;
     }
     std::string program = program_;
+    if (!can_execute(program)) {
+        log("opener: could not start " + program_ + ": " + std::strerror(ENOENT));
+        return;
+    }
     char* argv[] = {program.data(), url.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
