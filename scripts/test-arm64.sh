@@ -3,8 +3,9 @@
 # qemu-user. Installs what it needs: the cross compiler, the emulator and the :arm64
 # development packages beside the native ones (multiarch).
 #   bash scripts/test-arm64.sh          JOBS=n sets the parallelism
-# The reference-frame tests are left out: under emulation the software rasteriser draws them
-# too slowly for the suite's time limits.
+# The reference-frame tests are left out unless FRAMES=1: under emulation each takes about
+# four minutes and sixteen CPU-minutes (the software rasteriser's threads, emulated); they pass
+# there byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -53,4 +54,6 @@ fi
 
 cmake --preset arm64
 cmake --build --preset arm64 -j "$jobs"
-ctest --preset arm64 -j "$jobs" --timeout 900 -E '^Frames\.'
+exclude=(-E '^Frames\.')
+[ "${FRAMES:-}" = 1 ] && exclude=()
+ctest --preset arm64 -j "$jobs" --timeout 1200 "${exclude[@]}"
