@@ -12,6 +12,7 @@ changing a level and commit the JSON it writes:
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -1190,7 +1191,7 @@ def write_native_panel_template():
     o = native_panel()
     o["active"] = False
     one = lambda v: json.dumps(v, separators=(", ", ": "))
-    with open(os.path.join(ROOT, "content", "prefabs", "NativePanel.json"), "w") as f:
+    with open(os.path.join(PREFABS, "NativePanel.json"), "w") as f:
         f.write('{\n  "name": %s,\n  "active": false,\n  "components": [\n' % one(o["name"]))
         f.write(",\n".join("    " + one(c) for c in o["components"]))
         f.write('\n  ],\n  "children": [\n')
@@ -1199,6 +1200,16 @@ def write_native_panel_template():
 
 
 def main():
+    # `--out DIR` writes DIR/scenes and DIR/prefabs instead of the tree's own folders: the
+    # content tests compare that output with the committed files.
+    global SCENES, PREFABS
+    args = sys.argv[1:]
+    if args[:1] == ["--out"] and len(args) == 2:
+        SCENES, PREFABS = os.path.join(args[1], "scenes"), os.path.join(args[1], "prefabs")
+        os.makedirs(SCENES, exist_ok=True)
+        os.makedirs(PREFABS, exist_ok=True)
+    elif args:
+        sys.exit("usage: make-scenes.py [--out DIR]")
     write_native_panel_template()
     write("main_menu.json", title_scene())
     write("level_menu.json", level_menu_scene())
