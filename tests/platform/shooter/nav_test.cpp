@@ -45,6 +45,18 @@ TEST_F(NavRange, PathsGoAroundObstaclesAndStepOverLowOnes) {
     EXPECT_FALSE(grid->find_path({0, 0, -5}, {500, 0, 0}, path)) << "off the grid";
 }
 
+// A walker whose capsule touches a wall stands in a blocked cell; the way on starts on its own
+// side of the wall, even where the first open cell in scan order lies beyond it.
+TEST_F(NavRange, AWalkerPressedAgainstAWallStartsOnItsOwnSide) {
+    box("ThinWall", {0, 1.5f, 20.3f}, {20, 3, 0.2f});  // off the cell lines: z 20.2 .. 20.4
+    std::vector<Vec3> path;
+    const Vec3 touching{0.3f, 0, 20.8f};  // a 0.4 m capsule against its north face
+    ASSERT_FALSE(grid->walkable(touching));
+    ASSERT_TRUE(grid->find_path(touching, {0.3f, 0, 26}, path));
+    for (const Vec3& p : path) EXPECT_GT(p.z, 20.4f) << "waypoint " << p.x << ", " << p.z;
+    EXPECT_LE(path.size(), 2u) << "straight on, not around the wall";
+}
+
 TEST_F(NavRange, AnEnemyWalksAroundTheWallToWhereItHeardTheShot) {
     Rig r = rig({0, 0, 5});
     r.gun()->shell_pool = -1;
