@@ -807,6 +807,30 @@ def lighting(theme):
                                           "intensity": intensity}]}]}
 
 
+# Level 12's boarding step (centre and size, in the ride's frame): outside the 4 x 6 cabin
+# floor by more than a capsule's radius, on the side facing the level.
+RIDE_STEP = ([3.3, 0.5, 0], [1.2, 1.6, 3])
+
+# Higher than anyone gets: a jump off the highest ride or roof stays inside.
+SKY_WALL_HEIGHT = 60
+
+
+def sky_wall(ox, cz, width, depth):
+    """Invisible walls over the fence, up to SKY_WALL_HEIGHT. They stop characters only: shots
+    and sight lines pass through ("Ignore Raycast"), so nothing shows a hit in the empty air."""
+    h = SKY_WALL_HEIGHT
+    south, north, west, east = cz - depth / 2, cz + depth / 2, ox - width / 2, ox + width / 2
+
+    def wall(name, center, size):
+        return {"name": name, "layer": "Ignore Raycast", "position": [round(v, 3) for v in center],
+                "components": [{"type": "BoxCollider", "size": [round(v, 3) for v in size]}]}
+    return {"name": "SkyWall", "children": [
+        wall("SkyWallS", (ox, h / 2, south - 0.5), (width + 2, h, 1)),
+        wall("SkyWallN", (ox, h / 2, north + 0.5), (width + 2, h, 1)),
+        wall("SkyWallW", (west - 0.5, h / 2, cz), (1, h, depth + 2)),
+        wall("SkyWallE", (east + 0.5, h / 2, cz), (1, h, depth + 2))]}
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -834,6 +858,7 @@ def level(k):
         solid("FenceN", (ox, 2, north + 0.5), (width + 2, 4, 1), fence),
         solid("FenceW", (west - 0.5, 2, cz), (1, 4, depth + 2), fence),
         solid("FenceE", (east + 0.5, 2, cz), (1, 4, depth + 2), fence)]})
+    children.append(sky_wall(ox, cz, width, depth))
 
     # Lots for buildings and big props, kept apart so streets stay open; the first 18 m in
     # front of the start stay clear.
@@ -1006,9 +1031,13 @@ def level(k):
                                text="Hover", position=(0, 300)))
         children.append(button("RideDrop", [(f"{lid}ride", "MovingElevator1", "chngtothrdpostion", None)],
                                text="Drop", position=(260, 300)))
-        # The ride's cabin floor is solid: the player stands on it and is carried along.
+        # The ride's cabin floor is solid: the player stands on it and is carried along. Its
+        # zone is the step at the open side, beside the floor and not over it: every entry
+        # sends the ride off again, so a zone that held the cabin would fire each time the
+        # rig comes back on in it and pull the ride back to the extraction point.
         ride = helicopter(f"{lid}ride", "RideHelicopter", (rx, 0, rz),
-                          [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0], "size": [4, 2, 6]},
+                          [{"type": "BoxCollider", "is_trigger": True, "center": RIDE_STEP[0],
+                            "size": RIDE_STEP[1]},
                            {"type": "MovingElevator1", "UpperPoint": f"{lid}ride_dest",
                             "nextpoint": f"{lid}ride_next", "triggerpoint": f"{lid}ride_dest",
                             "thrdpoint": f"{lid}ride_end", "fpscontrol": "player",
