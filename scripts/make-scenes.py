@@ -963,7 +963,8 @@ def level(k):
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [30, 2, 4]},
                                         {"type": "ActionCamera", "ActionCam": f"{lid}actioncam"}]})
-    # A helicopter actor on level 5 and on level 15: it flies to its landing pad; binding its
+    # A helicopter actor on level 5 and on level 15: it flies to its landing pad from over the
+    # west fence (inside the walls over it, which hold rigid bodies too); binding its
     # release to the cockpit button is scene data.
     if k in (5, 15):
         pad = (east - 10, 0, south + 14)
@@ -986,7 +987,7 @@ def level(k):
                                                  emission=(0.6, 0.05, 0.05))]}]})
         children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [pad[0], 8, pad[2]],
                          "components": [mesh("sphere", (1, 0.4, 0.05), (1, 0.5, 0.1))]})
-        children.append(helicopter(f"{lid}heli", "Helicopter", (west - 20, 10, south + 10),
+        children.append(helicopter(f"{lid}heli", "Helicopter", (west + 4, 10, south + 10),
                                    [{"type": "Rigidbody", "use_gravity": False, "mass": 500},
                                     {"type": "CivilController", "speed": 6, "Distance": 3,
                                      "MoveToW": f"{lid}heli_dest", "miness": f"{lid}mines",
