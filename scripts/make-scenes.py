@@ -1071,6 +1071,35 @@ def level(k):
     return content, start
 
 
+MINIMAP_WALL_PIECES = 80
+
+
+def minimap_hud():
+    """The minimap in the top left corner, heading up: the walls and houses around the player,
+    the player's and the seen enemies' marks over them, and a pointer on the rim toward the
+    nearest enemy known with how many are left. The mission shows and hides it whole."""
+    size = (200, 200)
+    walls = [{"name": "WallMark", "active": False,
+              "components": [rect((0, 0), (4, 4)), {"type": "Image", "color": [0.85, 0.85, 0.8, 0.9]}]}
+             for _ in range(MINIMAP_WALL_PIECES)]
+    marks = ([{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
+                                                    {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
+             + [{"name": "EnemyMark", "active": False,
+                 "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
+                for _ in range(30)])
+    arrow = [{"name": "Pointer", "components": [rect((0, 110), (8, 22)), {"type": "Image", "color": [1, 0.85, 0.1, 1]}]},
+             {"name": "EnemiesLeft", "components": [rect((0, -118), (220, 30)),
+                                                    {"type": "Text", "text": "", "font_size": 20}]}]
+    return {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), size, anchor=(0, 1)),
+                                                               {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
+            "children": [{"id": "minimapwalls", "name": "MinimapWalls", "components": [rect((0, 0), size)],
+                          "children": walls},
+                         {"id": "minimapmarks", "name": "MinimapMarks", "components": [rect((0, 0), size)],
+                          "children": marks},
+                         {"id": "minimaparrow", "name": "ObjectiveArrow", "active": False,
+                          "components": [rect((0, 0), size)], "children": arrow}]}
+
+
 def gameplay_scene():
     gm = "gm"
     weapons = []
@@ -1140,14 +1169,9 @@ def gameplay_scene():
                                                             {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
         {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
                                               "damage_indicator": "damagedir", "low_health": "lowhealth",
-                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40}]},
-        {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), (200, 200), anchor=(0, 1)),
-                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
-         "children": [{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
-                                                            {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
-         + [{"name": "EnemyMark", "active": False,
-             "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
-            for _ in range(30)]},
+                                              "kill_count": "kills", "minimap": "minimapmarks", "minimap_range": 40,
+                                              "minimap_walls": "minimapwalls", "objective_arrow": "minimaparrow"}]},
+        minimap_hud(),
         {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
