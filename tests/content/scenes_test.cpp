@@ -17,7 +17,9 @@
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -372,4 +374,55 @@ TEST(ShippedScenes, LevelTwelvesRideDeliversThePlayerToTheDropPoint) {
     EXPECT_LT(player->transform().position().y, 1) << "down on the ground";
     EXPECT_TRUE(player->active_self());
     EXPECT_LE(fastest, 0.3f + 1e-3f) << "metres in one frame: movement sequences piled up";
+}
+
+namespace {
+
+// The footprint of the active level's house of that name, from its roof.
+bool house_footprint(engine::World& w, const std::string& house, physics::Aabb& out) {
+    auto* roof = w.find(house + "Roof");
+    if (!roof) return false;
+    out = roof->get_component<physics::BoxCollider>()->bounds();
+    return true;
+}
+
+bool inside(const physics::Aabb& b, engine::Vec3 p) {
+    return p.x > b.min.x && p.x < b.max.x && p.z > b.min.z && p.z < b.max.z;
+}
+
+}  // namespace
+
+// The last enemy waits inside a house: behind a shut door (level 9), behind a gate whose lever
+// stands beside it (levels 16 and 20). The autoplay player finds it, opens the door or pulls
+// the lever, and wins; it neither pushes at the shut gate nor waits outside for ever.
+TEST(ShippedScenes, TheAutoplayGetsIntoAShutHouseForTheLastEnemy) {
+    for (int level : {9, 16, 20}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto s = offline_session(7);
+        for (int gun = 1; gun <= 4; ++gun)
+            s->device().settings().set_int("gun" + std::to_string(gun), 1);
+        s->device().settings().set_int("LevelIndex", level);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        ASSERT_TRUE(s->advance_frames(3).ok);
+        shooter::EnemyAI* last = nullptr;
+        for (int h = 0; h < 8 && !last; ++h) {
+            physics::Aabb house;
+            if (!house_footprint(s->world(), "House" + std::to_string(h), house)) continue;
+            for (auto* e : s->world().find_objects_of_type<shooter::EnemyAI>())
+                if (inside(house, e->transform().position())) last = e;
+        }
+        ASSERT_NE(last, nullptr) << "an enemy inside a house";
+        for (auto* e : s->world().find_objects_of_type<shooter::EnemyAI>())
+            if (e != last) e->apply_damage(1e6f, nullptr);
+        auto* lever = s->world().find_object_of_type<shooter::Lever>();
+        s->autopilot().set_enabled(true);
+        ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 240,
+                                     "the mission to end")
+                        .ok);
+        EXPECT_TRUE(s->autopilot().results()[0].won);
+        if (level != 9) {
+            ASSERT_NE(lever, nullptr);
+            EXPECT_TRUE(lever->pulled());
+        }
+    }
 }
