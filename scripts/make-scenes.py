@@ -490,7 +490,8 @@ OBJECTIVES = [
     "Oil refinery: board the helicopter ride and clear the refinery.",
     "Snow base: clear the frozen base in the blizzard.",
     "Market square: take down every gunman; the square is full of civilians.",
-    "Embassy: protect the helicopter; detonate its charge once it lands, or clear the grounds.",
+    "Embassy: fight through the grounds to the helipad at the north wall. The extraction lands once no more "
+    "than three guards are left standing.",
     "Prison block: clear the yard and the cell blocks.",
     "Dam: fight across the dam wall and take down every guard.",
     "Jungle camp: clear the camp in the jungle at dusk.",
@@ -831,6 +832,31 @@ def sky_wall(ox, cz, width, depth):
         wall("SkyWallE", (east + 0.5, h / 2, cz), (1, h, depth + 2))]}
 
 
+EXTRACTION_PAD = 10  # metres square, on level 15's north edge
+
+
+def reserved_lots(k, ox, north):
+    """Ground a level keeps clear of houses, props and enemies for its own rule."""
+    if k == 15:
+        h = EXTRACTION_PAD / 2
+        return [(ox - h, north - 2 - EXTRACTION_PAD, ox + h, north)]
+    return []
+
+
+def extraction_point(lid, ox, north):
+    """Level 15's rule: fight across the grounds to the helipad at the north wall; standing on it
+    wins once at most three guards of the level's group are left."""
+    pad_z = north - 2 - EXTRACTION_PAD / 2
+    return [solid("Helipad", (ox, 0.03, pad_z), (EXTRACTION_PAD, 0.06, EXTRACTION_PAD), (0.3, 0.32, 0.3)),
+            visual("PadMark", "box", (0.95, 0.85, 0.2), (ox, 0.07, pad_z), (EXTRACTION_PAD * 0.6, 0.02, 0.6)),
+            visual("PadMark", "box", (0.95, 0.85, 0.2), (ox, 0.07, pad_z), (0.6, 0.02, EXTRACTION_PAD * 0.6)),
+            {"name": "ExtractionPoint", "position": [ox, 0, round(pad_z, 2)],
+             "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1.5, 0],
+                             "size": [EXTRACTION_PAD, 3, EXTRACTION_PAD]},
+                            {"type": "ExtractionZone", "group": f"{lid}group", "msgpanel": "msgpanel",
+                             "most_left": 3}]}]
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -862,7 +888,7 @@ def level(k):
 
     # Lots for buildings and big props, kept apart so streets stay open; the first 18 m in
     # front of the start stay clear.
-    taken = [(ox - 8, south, ox + 8, south + 18)]
+    taken = [(ox - 8, south, ox + 8, south + 18)] + reserved_lots(k, ox, north)
 
     def free(x0, z0, x1, z1, margin=3.0):
         if x0 < west + 2 or x1 > east - 2 or z0 < south + 2 or z1 > north - 2:
@@ -963,10 +989,12 @@ def level(k):
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [30, 2, 4]},
                                         {"type": "ActionCamera", "ActionCam": f"{lid}actioncam"}]})
-    # A helicopter actor on level 5 and on level 15: it flies to its landing pad from over the
+    # A helicopter actor on level 5: it flies to its landing pad from over the
     # west fence (inside the walls over it, which hold rigid bodies too); binding its
     # release to the cockpit button is scene data.
-    if k in (5, 15):
+    if k == 15:
+        children.extend(extraction_point(lid, ox, north))
+    if k == 5:
         pad = (east - 10, 0, south + 14)
         children.append(solid("LandingPad", (pad[0], 0.05, pad[2]), (8, 0.1, 8), (0.3, 0.3, 0.3)))
         children.append({"id": f"{lid}heli_dest", "name": "LandingPoint", "position": [pad[0], 8, pad[2]]})

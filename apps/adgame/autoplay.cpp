@@ -497,6 +497,11 @@ void Autopilot::aim_and_move(shooter::FPSPlayer& player) {
         return;
     }
 
+    // The mission's objective, when it shows one (the extraction point once it is open).
+    if (Vec3 objective; world_.service<shooter::KitWorld>().objective(objective) &&
+                        walk_toward(player, objective, true))
+        return;
+
     // Someone seen before: go where they were last seen, unless no way leads there.
     // One seen through a window of a shut-in place stays remembered (it is shot at when in
     // view) but is not walked to again for a while.

@@ -298,17 +298,23 @@ void CombatHud::update_arrow(FPSPlayer& p, float half) {
         const float d = flat(e->transform().position() - at).sqr_length();
         if (!nearest || d < best) nearest = e, best = d;
     }
-    const bool show = nearest != nullptr;
+    // The mission's own objective, when it has one, before any enemy.
+    Vec3 goal;
+    const bool objective = world().service<KitWorld>().objective(goal);
+    if (!objective && nearest) goal = nearest->transform().position();
+    const bool show = objective || nearest != nullptr;
     if (objective_arrow->active_self() != show) objective_arrow->set_active(show);
     if (!show) return;
     const auto& parts = objective_arrow->children();
     if (parts.size() > 1)
         if (auto* t = parts[1]->get_component<ui::Text>()) {
-            left_text_ = std::to_string(left) + (left == 1 ? " enemy left" : " enemies left");
+            left_text_ = objective
+                             ? std::string("Extraction")
+                             : std::to_string(left) + (left == 1 ? " enemy left" : " enemies left");
             if (t->text != left_text_) t->text = left_text_;
         }
     if (parts.empty()) return;
-    const Vec3 to = flat(nearest->transform().position() - at);
+    const Vec3 to = flat(goal - at);
     const Vec3 fwd = flat(p.transform().forward());
     const float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
     GameObject* pointer = parts[0];

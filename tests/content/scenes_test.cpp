@@ -20,7 +20,9 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/shooter/door.hpp"
+#include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace {
@@ -190,7 +192,7 @@ TEST(ShippedScenes, NoTwoLevelsShareALayout) {
 // The helicopter's charge: out of reach until the actor has landed and dropped its mines; then
 // it releases the actor, and 3 s later the level is won.
 TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
-    for (int level : {5, 15}) {
+    for (int level : {5}) {
         SCOPED_TRACE("level " + std::to_string(level));
         auto s = offline_session();
         s->device().settings().set_int("LevelIndex", level);
@@ -425,4 +427,48 @@ TEST(ShippedScenes, TheAutoplayGetsIntoAShutHouseForTheLastEnemy) {
             EXPECT_TRUE(lever->pulled());
         }
     }
+}
+
+// Level 15's own rule: the helipad at the north wall wins only once at most three guards are
+// left; stepping on it before says how many more must go, and the HUD's pointer and the
+// autoplay player make for it once it is open.
+TEST(ShippedScenes, LevelFifteenIsWonAtTheExtractionPointOnceTheGuardsAreDown) {
+    auto s = offline_session();
+    s->device().settings().set_int("LevelIndex", 15);
+    s->device().settings().set_int("MaxPlayed", 15);
+    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+    read_objective(*s);
+    EXPECT_EQ(s->world().find("Helicopter"), nullptr) << "not the helicopter mission of level 5";
+    auto* point = s->world().find("ExtractionPoint");
+    ASSERT_NE(point, nullptr);
+    auto* player = game::GameManager::Instance->Player;
+    const auto start = player->transform().position();
+    player->transform().set_position(point->transform().position() + engine::Vec3{0, 0.1f, 0});
+    ASSERT_TRUE(s->advance_seconds(0.5).ok);
+    EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);
+    auto* msg = s->world().find("MessagePanel");
+    ASSERT_NE(msg, nullptr);
+    EXPECT_TRUE(msg->active_self());
+    EXPECT_NE(msg->get_component<ui::Text>()->text.find("more guards to take down"),
+              std::string::npos)
+        << msg->get_component<ui::Text>()->text;
+    engine::Vec3 objective;
+    EXPECT_FALSE(s->world().service<shooter::KitWorld>().objective(objective)) << "not open yet";
+
+    // Back at the start, all but three guards down: the point is the objective now, and the
+    // autoplay player walks there and wins.
+    player->transform().set_position(start);
+    auto enemies = s->world().find_objects_of_type<shooter::EnemyAI>();
+    ASSERT_GT(enemies.size(), 10u);
+    for (std::size_t i = 3; i < enemies.size(); ++i) enemies[i]->apply_damage(1e6f, nullptr);
+    for (std::size_t i = 0; i < 3; ++i) enemies[i]->sight_range = 0;  // out of the fight
+    ASSERT_TRUE(s->advance_frames(2).ok);
+    ASSERT_TRUE(s->world().service<shooter::KitWorld>().objective(objective));
+    EXPECT_LT((objective - point->transform().position()).length(), 0.01f);
+    s->autopilot().set_enabled(true);
+    ASSERT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); }, 120,
+                                 "the mission to end")
+                    .ok);
+    EXPECT_TRUE(s->autopilot().results()[0].won);
+    EXPECT_EQ(s->device().settings().get_int("MaxPlayed"), 16);
 }
