@@ -158,6 +158,39 @@ TEST_P(EveryLevel, CanBeWonWithTheBestWeapon) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedScenes, EveryLevel, ::testing::Values(1, 5, 9, 13, 17));
 
+// Every level comes to an end, won or lost, within the time the autoplay is given for a
+// mission, on seeds drawn at random once (so on runs nobody tuned the levels for), with the
+// pistol alone and with everything the shop sells. A level that can hang (a dead end, an enemy
+// that never fights, a goal nobody can reach) fails here. The sanitised build plays the first
+// seed only: it runs many times slower.
+constexpr std::uint64_t kUntunedSeeds[] = {1734648467, 1940528383, 1003361853};
+constexpr double kMissionTimeLimit = 300;  // clock seconds, the autoplay step's default
+
+TEST_P(EveryLevel, EndsWithinItsTimeOnUntunedSeeds) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::size_t seeds = 1;
+#else
+    const std::size_t seeds = std::size(kUntunedSeeds);
+#endif
+    for (int level = GetParam(); level < GetParam() + 4; ++level)
+        for (std::size_t i = 0; i < seeds; ++i)
+            for (bool armed : {false, true}) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", seed " +
+                             std::to_string(kUntunedSeeds[i]) +
+                             (armed ? ", all weapons" : ", pistol"));
+                auto s = offline_session(kUntunedSeeds[i]);
+                if (armed)
+                    for (int gun = 1; gun <= 4; ++gun)
+                        s->device().settings().set_int("gun" + std::to_string(gun), 1);
+                s->device().settings().set_int("LevelIndex", level);
+                ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+                s->autopilot().set_enabled(true);
+                EXPECT_TRUE(s->advance_until([&] { return !s->autopilot().results().empty(); },
+                                             kMissionTimeLimit, "the mission to end")
+                                .ok);
+            }
+}
+
 // No two levels are the same place: the solid things of each level, taken relative to its
 // start marker, differ from every other level's.
 TEST(ShippedScenes, NoTwoLevelsShareALayout) {
