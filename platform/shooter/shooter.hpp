@@ -160,7 +160,8 @@ class FPSPlayer final : public Damageable {
     void on_disable() override;
 
   private:
-    void move_and_look(float dt);
+    void walk(float dt);
+    void look();
     void crouch(bool down);
     void use_weapons();
     void throw_grenade();
