@@ -1074,6 +1074,10 @@ def level(k):
                             "speed": 0.3}], offset=(0, 1.5, 0))
         ride["children"].append({"name": "CabinFloor", "position": [0, 0.0, 0],
                                  "components": [{"type": "BoxCollider", "size": [4, 0.2, 6]}]})
+        # The step shows where to board: painted, not solid (standing on it is not riding).
+        step_at, step_size = RIDE_STEP
+        ride["children"].append(visual("BoardingStep", "box", (0.95, 0.75, 0.15), (step_at[0], 0.03, step_at[2]),
+                                       (step_size[0], 0.04, step_size[2])))
         children.append(ride)
     # Edge climbing and a removable barricade on level 10.
     if k == 10:
