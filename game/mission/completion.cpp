@@ -71,6 +71,12 @@ void ExtractionZone::on_disable() {
 
 void ExtractionZone::update() {
     if (iscomp) return;
+    if (!warned_ && (!group || !game_object().get_component<physics::BoxCollider>())) {
+        warned_ = true;
+        device::log("ExtractionZone \"" + game_object().name() + "\": " +
+                    (group ? "no box collider: the point can never be reached"
+                           : "no group: the point is open from the start"));
+    }
     auto& kit = world().service<shooter::KitWorld>();
     const int left = group ? static_cast<int>(group->child_count()) : 0;
     const bool open = left <= most_left;

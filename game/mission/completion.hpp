@@ -53,6 +53,7 @@ class ExtractionZone : public engine::Component {
 
   private:
     bool was_inside_ = false;
+    bool warned_ = false;
     double message_until_ = 0;
     std::string message_;
 };
