@@ -12,6 +12,7 @@ changing a level and commit the JSON it writes:
 import json
 import math
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -489,7 +490,8 @@ OBJECTIVES = [
     "Oil refinery: board the helicopter ride and clear the refinery.",
     "Snow base: clear the frozen base in the blizzard.",
     "Market square: take down every gunman; the square is full of civilians.",
-    "Embassy: protect the helicopter; detonate its charge once it lands, or clear the grounds.",
+    "Embassy: fight through the grounds to the helipad at the north wall. The extraction lands once no more "
+    "than three guards are left standing.",
     "Prison block: clear the yard and the cell blocks.",
     "Dam: fight across the dam wall and take down every guard.",
     "Jungle camp: clear the camp in the jungle at dusk.",
@@ -806,6 +808,55 @@ def lighting(theme):
                                           "intensity": intensity}]}]}
 
 
+# Level 12's boarding step (centre and size, in the ride's frame): outside the 4 x 6 cabin
+# floor by more than a capsule's radius, on the side facing the level.
+RIDE_STEP = ([3.3, 0.5, 0], [1.2, 1.6, 3])
+
+# Higher than anyone gets: a jump off the highest ride or roof stays inside.
+SKY_WALL_HEIGHT = 60
+
+
+def sky_wall(ox, cz, width, depth):
+    """Invisible walls over the fence, up to SKY_WALL_HEIGHT. They stop characters only: shots
+    and sight lines pass through ("Ignore Raycast"), so nothing shows a hit in the empty air."""
+    h = SKY_WALL_HEIGHT
+    south, north, west, east = cz - depth / 2, cz + depth / 2, ox - width / 2, ox + width / 2
+
+    def wall(name, center, size):
+        return {"name": name, "layer": "Ignore Raycast", "position": [round(v, 3) for v in center],
+                "components": [{"type": "BoxCollider", "size": [round(v, 3) for v in size]}]}
+    return {"name": "SkyWall", "children": [
+        wall("SkyWallS", (ox, h / 2, south - 0.5), (width + 2, h, 1)),
+        wall("SkyWallN", (ox, h / 2, north + 0.5), (width + 2, h, 1)),
+        wall("SkyWallW", (west - 0.5, h / 2, cz), (1, h, depth + 2)),
+        wall("SkyWallE", (east + 0.5, h / 2, cz), (1, h, depth + 2))]}
+
+
+EXTRACTION_PAD = 10  # metres square, on level 15's north edge
+
+
+def reserved_lots(k, ox, north):
+    """Ground a level keeps clear of houses, props and enemies for its own rule."""
+    if k == 15:
+        h = EXTRACTION_PAD / 2
+        return [(ox - h, north - 2 - EXTRACTION_PAD, ox + h, north)]
+    return []
+
+
+def extraction_point(lid, ox, north):
+    """Level 15's rule: fight across the grounds to the helipad at the north wall; standing on it
+    wins once at most three guards of the level's group are left."""
+    pad_z = north - 2 - EXTRACTION_PAD / 2
+    return [solid("Helipad", (ox, 0.03, pad_z), (EXTRACTION_PAD, 0.06, EXTRACTION_PAD), (0.3, 0.32, 0.3)),
+            visual("PadMark", "box", (0.95, 0.85, 0.2), (ox, 0.07, pad_z), (EXTRACTION_PAD * 0.6, 0.02, 0.6)),
+            visual("PadMark", "box", (0.95, 0.85, 0.2), (ox, 0.07, pad_z), (0.6, 0.02, EXTRACTION_PAD * 0.6)),
+            {"name": "ExtractionPoint", "position": [ox, 0, round(pad_z, 2)],
+             "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1.5, 0],
+                             "size": [EXTRACTION_PAD, 3, EXTRACTION_PAD]},
+                            {"type": "ExtractionZone", "group": f"{lid}group", "msgpanel": "msgpanel",
+                             "most_left": 3}]}]
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -833,10 +884,11 @@ def level(k):
         solid("FenceN", (ox, 2, north + 0.5), (width + 2, 4, 1), fence),
         solid("FenceW", (west - 0.5, 2, cz), (1, 4, depth + 2), fence),
         solid("FenceE", (east + 0.5, 2, cz), (1, 4, depth + 2), fence)]})
+    children.append(sky_wall(ox, cz, width, depth))
 
     # Lots for buildings and big props, kept apart so streets stay open; the first 18 m in
     # front of the start stay clear.
-    taken = [(ox - 8, south, ox + 8, south + 18)]
+    taken = [(ox - 8, south, ox + 8, south + 18)] + reserved_lots(k, ox, north)
 
     def free(x0, z0, x1, z1, margin=3.0):
         if x0 < west + 2 or x1 > east - 2 or z0 < south + 2 or z1 > north - 2:
@@ -937,9 +989,12 @@ def level(k):
                          "components": [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0],
                                          "size": [30, 2, 4]},
                                         {"type": "ActionCamera", "ActionCam": f"{lid}actioncam"}]})
-    # A helicopter actor on level 5 and on level 15: it flies to its landing pad; binding its
+    # A helicopter actor on level 5: it flies to its landing pad from over the
+    # west fence (inside the walls over it, which hold rigid bodies too); binding its
     # release to the cockpit button is scene data.
-    if k in (5, 15):
+    if k == 15:
+        children.extend(extraction_point(lid, ox, north))
+    if k == 5:
         pad = (east - 10, 0, south + 14)
         children.append(solid("LandingPad", (pad[0], 0.05, pad[2]), (8, 0.1, 8), (0.3, 0.3, 0.3)))
         children.append({"id": f"{lid}heli_dest", "name": "LandingPoint", "position": [pad[0], 8, pad[2]]})
@@ -960,7 +1015,7 @@ def level(k):
                                                  emission=(0.6, 0.05, 0.05))]}]})
         children.append({"id": f"{lid}fire", "name": "HeliFire", "active": False, "position": [pad[0], 8, pad[2]],
                          "components": [mesh("sphere", (1, 0.4, 0.05), (1, 0.5, 0.1))]})
-        children.append(helicopter(f"{lid}heli", "Helicopter", (west - 20, 10, south + 10),
+        children.append(helicopter(f"{lid}heli", "Helicopter", (west + 4, 10, south + 10),
                                    [{"type": "Rigidbody", "use_gravity": False, "mass": 500},
                                     {"type": "CivilController", "speed": 6, "Distance": 3,
                                      "MoveToW": f"{lid}heli_dest", "miness": f"{lid}mines",
@@ -1005,9 +1060,13 @@ def level(k):
                                text="Hover", position=(0, 300)))
         children.append(button("RideDrop", [(f"{lid}ride", "MovingElevator1", "chngtothrdpostion", None)],
                                text="Drop", position=(260, 300)))
-        # The ride's cabin floor is solid: the player stands on it and is carried along.
+        # The ride's cabin floor is solid: the player stands on it and is carried along. Its
+        # zone is the step at the open side, beside the floor and not over it: every entry
+        # sends the ride off again, so a zone that held the cabin would fire each time the
+        # rig comes back on in it and pull the ride back to the extraction point.
         ride = helicopter(f"{lid}ride", "RideHelicopter", (rx, 0, rz),
-                          [{"type": "BoxCollider", "is_trigger": True, "center": [0, 1, 0], "size": [4, 2, 6]},
+                          [{"type": "BoxCollider", "is_trigger": True, "center": RIDE_STEP[0],
+                            "size": RIDE_STEP[1]},
                            {"type": "MovingElevator1", "UpperPoint": f"{lid}ride_dest",
                             "nextpoint": f"{lid}ride_next", "triggerpoint": f"{lid}ride_dest",
                             "thrdpoint": f"{lid}ride_end", "fpscontrol": "player",
@@ -1015,6 +1074,10 @@ def level(k):
                             "speed": 0.3}], offset=(0, 1.5, 0))
         ride["children"].append({"name": "CabinFloor", "position": [0, 0.0, 0],
                                  "components": [{"type": "BoxCollider", "size": [4, 0.2, 6]}]})
+        # The step shows where to board: painted, not solid (standing on it is not riding).
+        step_at, step_size = RIDE_STEP
+        ride["children"].append(visual("BoardingStep", "box", (0.95, 0.75, 0.15), (step_at[0], 0.03, step_at[2]),
+                                       (step_size[0], 0.04, step_size[2])))
         children.append(ride)
     # Edge climbing and a removable barricade on level 10.
     if k == 10:
@@ -1038,6 +1101,35 @@ def level(k):
                "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
     return content, start
+
+
+MINIMAP_WALL_PIECES = 80
+
+
+def minimap_hud():
+    """The minimap in the top left corner, heading up: the walls and houses around the player,
+    the player's and the seen enemies' marks over them, and a pointer on the rim toward the
+    nearest enemy known with how many are left. The mission shows and hides it whole."""
+    size = (200, 200)
+    walls = [{"name": "WallMark", "active": False,
+              "components": [rect((0, 0), (4, 4)), {"type": "Image", "color": [0.85, 0.85, 0.8, 0.9]}]}
+             for _ in range(MINIMAP_WALL_PIECES)]
+    marks = ([{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
+                                                    {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
+             + [{"name": "EnemyMark", "active": False,
+                 "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
+                for _ in range(30)])
+    arrow = [{"name": "Pointer", "components": [rect((0, 110), (8, 22)), {"type": "Image", "color": [1, 0.85, 0.1, 1]}]},
+             {"name": "EnemiesLeft", "components": [rect((0, -118), (220, 30)),
+                                                    {"type": "Text", "text": "", "font_size": 20}]}]
+    return {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), size, anchor=(0, 1)),
+                                                               {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
+            "children": [{"id": "minimapwalls", "name": "MinimapWalls", "components": [rect((0, 0), size)],
+                          "children": walls},
+                         {"id": "minimapmarks", "name": "MinimapMarks", "components": [rect((0, 0), size)],
+                          "children": marks},
+                         {"id": "minimaparrow", "name": "ObjectiveArrow", "active": False,
+                          "components": [rect((0, 0), size)], "children": arrow}]}
 
 
 def gameplay_scene():
@@ -1109,14 +1201,9 @@ def gameplay_scene():
                                                             {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
         {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
                                               "damage_indicator": "damagedir", "low_health": "lowhealth",
-                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40}]},
-        {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), (200, 200), anchor=(0, 1)),
-                                                            {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
-         "children": [{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
-                                                            {"type": "Image", "color": [0.2, 0.6, 1, 1]}]}]
-         + [{"name": "EnemyMark", "active": False,
-             "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
-            for _ in range(30)]},
+                                              "kill_count": "kills", "minimap": "minimapmarks", "minimap_range": 40,
+                                              "minimap_walls": "minimapwalls", "objective_arrow": "minimaparrow"}]},
+        minimap_hud(),
         {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
@@ -1190,7 +1277,7 @@ def write_native_panel_template():
     o = native_panel()
     o["active"] = False
     one = lambda v: json.dumps(v, separators=(", ", ": "))
-    with open(os.path.join(ROOT, "content", "prefabs", "NativePanel.json"), "w") as f:
+    with open(os.path.join(PREFABS, "NativePanel.json"), "w") as f:
         f.write('{\n  "name": %s,\n  "active": false,\n  "components": [\n' % one(o["name"]))
         f.write(",\n".join("    " + one(c) for c in o["components"]))
         f.write('\n  ],\n  "children": [\n')
@@ -1199,6 +1286,16 @@ def write_native_panel_template():
 
 
 def main():
+    # `--out DIR` writes DIR/scenes and DIR/prefabs instead of the tree's own folders: the
+    # content tests compare that output with the committed files.
+    global SCENES, PREFABS
+    args = sys.argv[1:]
+    if args[:1] == ["--out"] and len(args) == 2:
+        SCENES, PREFABS = os.path.join(args[1], "scenes"), os.path.join(args[1], "prefabs")
+        os.makedirs(SCENES, exist_ok=True)
+        os.makedirs(PREFABS, exist_ok=True)
+    elif args:
+        sys.exit("usage: make-scenes.py [--out DIR]")
     write_native_panel_template()
     write("main_menu.json", title_scene())
     write("level_menu.json", level_menu_scene())

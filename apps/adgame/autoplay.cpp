@@ -24,18 +24,19 @@ namespace {
 using engine::Vec3;
 
 using engine::kPi;
-constexpr float kAimHeight = 1.2f;      // chest height above an enemy's feet
-constexpr double kReadPause = 0.5;      // real seconds an objective stays unchanged before OK
-constexpr double kReaction = 0.25;      // seconds from an enemy coming into view to acting on it
-constexpr double kMemory = 30;          // seconds a sighting is worth following up
-constexpr float kViewDistance = 150;    // metres: farther than this nothing is made out
-constexpr float kCloseEnough = 14;      // metres: no need to walk closer to a visible enemy
-constexpr float kArrived = 2.0f;        // metres from a remembered place that count as there
-constexpr float kWaypointReach = 0.8f;  // metres from a waypoint that count as there
-constexpr double kErrorRedraw = 0.35;   // seconds between new directions of the aim's wander
-constexpr double kSteadyTime = 0.7;     // seconds for the wander to fall to about a third
-constexpr float kExploreSpacing = 12;   // metres between the places it explores
-constexpr float kLowHealth = 35;        // backs off below this much health
+constexpr float kAimHeight = 1.2f;        // chest height above an enemy's feet
+constexpr double kReadPause = 0.5;        // real seconds an objective stays unchanged before OK
+constexpr double kReaction = 0.25;        // seconds from an enemy coming into view to acting on it
+constexpr double kMemory = 30;            // seconds a sighting is worth following up
+constexpr float kViewDistance = 150;      // metres: farther than this nothing is made out
+constexpr float kCloseEnough = 14;        // metres: no need to walk closer to a visible enemy
+constexpr float kArrived = 2.0f;          // metres from a remembered place that count as there
+constexpr float kWaypointReach = 0.8f;    // metres from a waypoint that count as there
+constexpr double kErrorRedraw = 0.35;     // seconds between new directions of the aim's wander
+constexpr double kSteadyTime = 0.7;       // seconds for the wander to fall to about a third
+constexpr float kExploreSpacing = 12;     // metres between the places it explores
+constexpr float kLowHealth = 35;          // backs off below this much health
+constexpr double kRetryUnreachable = 20;  // seconds before a goal no way led to is tried again
 
 using engine::degrees;
 
@@ -135,6 +136,8 @@ void Autopilot::begin_mission(shooter::FPSPlayer* player) {
     target_.reset();
     path_.clear();
     explore_.clear();
+    unreachable_.clear();
+    blocked_at_ = -1e9;
     last_damage_seen_ = player ? player->last_damage_time() : -1e9;
     device::log("autoplay: playing level " + std::to_string(game::GameManager::LevelIndex));
     weapon_chosen_ = false;
@@ -302,6 +305,30 @@ shooter::Lever* Autopilot::lever_in_sight(shooter::FPSPlayer& player) {
     return nullptr;
 }
 
+double Autopilot::unreachable_until(shooter::EnemyAI* e) {
+    const double now = world_.time().time;
+    unreachable_.erase(
+        std::remove_if(unreachable_.begin(), unreachable_.end(),
+                       [&](const Unreachable& u) { return !u.enemy.get() || u.until <= now; }),
+        unreachable_.end());
+    for (const Unreachable& u : unreachable_)
+        if (u.enemy.get() == e) return u.until;
+    return -1e9;
+}
+
+// The nearest lever still holding its gate shut, wherever it is: once a goal has proved to lie
+// behind a gate, finding its lever is the way on.
+shooter::Lever* Autopilot::shut_gate_lever(Vec3 from) {
+    shooter::Lever* best = nullptr;
+    for (auto* lever : world_.find_objects_of_type<shooter::Lever>()) {
+        if (!lever->gate || !lever->gate->blocks_way() || lever->pulled()) continue;
+        if (!best || flat(lever->transform().position() - from).sqr_length() <
+                         flat(best->transform().position() - from).sqr_length())
+            best = lever;
+    }
+    return best;
+}
+
 bool Autopilot::next_explore_goal(Vec3 from, Vec3& goal) {
     auto* nav = world_.service<shooter::KitWorld>().nav();
     if (!nav) return false;
@@ -317,7 +344,8 @@ bool Autopilot::next_explore_goal(Vec3 from, Vec3& goal) {
     auto nearest = std::min_element(explore_.begin(), explore_.end(), [&](Vec3 a, Vec3 b) {
         return flat(a - from).sqr_length() < flat(b - from).sqr_length();
     });
-    if (flat(*nearest - from).length() < 4) {
+    // Seen from close by, not through the wall of a house beside it.
+    if (flat(*nearest - from).length() < 4 && nav->clear_line(from, *nearest)) {
         explore_.erase(nearest);
         return next_explore_goal(from, goal);
     }
@@ -325,7 +353,7 @@ bool Autopilot::next_explore_goal(Vec3 from, Vec3& goal) {
     return true;
 }
 
-void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it) {
+bool Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it) {
     const double now = world_.time().time;
     const Vec3 at = player.transform().position();
     Vec3 waypoint = goal;
@@ -336,6 +364,12 @@ void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it)
             path_at_ = now;
             path_next_ = 0;
             if (!nav->find_path(at, goal, path_)) path_.clear();
+        }
+        // No way there (behind a shut gate, or inside something): pushing straight at it would
+        // press against the wall for ever. The caller picks another goal.
+        if (path_.empty()) {
+            set_move(0, 0);
+            return false;
         }
         while (path_next_ + 1 < path_.size() &&
                flat(path_[path_next_] - at).length() < kWaypointReach)
@@ -355,7 +389,7 @@ void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it)
     const float len = dir.length();
     if (len < 1e-3f) {
         set_move(0, 0);
-        return;
+        return true;
     }
     const Vec3 d = dir / len;
     // A shut door on the way: face it and press "Use", as a player would.
@@ -365,7 +399,7 @@ void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it)
         const float dist = to.length();
         if (dist > 2.2f || engine::dot(to, d) < 0.3f * dist) continue;
         use_on(player, door->centre());
-        return;
+        return true;
     }
     const bool stuck = now - stuck_since_ > 0.8;
     if (face_it) {
@@ -377,6 +411,7 @@ void Autopilot::walk_toward(shooter::FPSPlayer& player, Vec3 goal, bool face_it)
         const Vec3 r = engine::cross(Vec3::up(), f);
         set_move(engine::dot(d, r) + (stuck ? strafe_dir_ : 0), engine::dot(d, f));
     }
+    return true;
 }
 
 void Autopilot::aim_and_move(shooter::FPSPlayer& player) {
@@ -462,34 +497,67 @@ void Autopilot::aim_and_move(shooter::FPSPlayer& player) {
         return;
     }
 
-    // Someone seen before: go where they were last seen.
+    // The mission's objective, when it shows one (the extraction point once it is open).
+    if (Vec3 objective; world_.service<shooter::KitWorld>().objective(objective) &&
+                        walk_toward(player, objective, true))
+        return;
+
+    // Someone seen before: go where they were last seen, unless no way leads there.
+    // One seen through a window of a shut-in place stays remembered (it is shot at when in
+    // view) but is not walked to again for a while.
     const Sighting* recent = nullptr;
     for (const auto& s : sightings_)
-        if (!recent || s.seen > recent->seen) recent = &s;
+        if ((!recent || s.seen > recent->seen) && now >= unreachable_until(s.enemy.get()))
+            recent = &s;
     if (recent) {
         if (flat(recent->where - at).length() < kArrived) {
             sightings_.erase(sightings_.begin() + (recent - sightings_.data()));
             return;
         }
-        walk_toward(player, recent->where, true);
-        return;
+        if (walk_toward(player, recent->where, true)) return;
+        unreachable_.push_back({recent->enemy, now + kRetryUnreachable});
+        blocked_at_ = now;
     }
 
-    // Nobody known: pull a lever in sight that keeps a gate shut, else explore the level.
-    if (shooter::Lever* lever = lever_in_sight(player)) {
+    // An enemy marked on the minimap (seen before, or shown after a quiet spell): a player
+    // heads for the mark, opening doors on the way.
+    shooter::EnemyAI* marked = nullptr;
+    for (shooter::EnemyAI* e : world_.service<shooter::KitWorld>().enemies()) {
+        if (e->dead() || !e->spotted() || now < unreachable_until(e)) continue;
+        if (!marked || flat(e->transform().position() - at).sqr_length() <
+                           flat(marked->transform().position() - at).sqr_length())
+            marked = e;
+    }
+    if (marked) {
+        if (walk_toward(player, marked->transform().position(), true)) return;
+        unreachable_.push_back({marked, now + kRetryUnreachable});
+        blocked_at_ = now;
+    }
+
+    // Nobody known: pull a lever that keeps a gate shut (one in sight, or any once a goal
+    // proved to lie behind a gate), else explore the level.
+    shooter::Lever* lever = lever_in_sight(player);
+    if (!lever && now - blocked_at_ < kRetryUnreachable) lever = shut_gate_lever(at);
+    if (lever) {
         const Vec3 handle = lever->transform().position();
         Vec3 stand = handle;
         if (auto* nav = world_.service<shooter::KitWorld>().nav())
             nav->nearest_open(handle, stand, 3);
-        if (flat(handle - at).length() < 2.0f)
+        if (flat(handle - at).length() < 2.0f) {
             use_on(player, handle);
-        else
-            walk_toward(player, stand, true);
-        return;
+            return;
+        }
+        if (walk_toward(player, stand, true)) return;
     }
     Vec3 goal;
     if (next_explore_goal(at, goal)) {
-        walk_toward(player, goal, true);
+        // A place no way leads to is struck off; the others are still to see.
+        if (!walk_toward(player, goal, true)) {
+            blocked_at_ = now;
+            explore_.erase(std::remove_if(explore_.begin(), explore_.end(),
+                                          [&](Vec3 p) { return flat(p - goal).length() < 0.5f; }),
+                           explore_.end());
+        }
     } else {
         set_move(0, 0);
         in.set_axis("Mouse X", 0.5f);  // look around

@@ -10,6 +10,8 @@
 // itself, so a bystander in the line of fire is never shot. It reads the objective and
 // presses OK, and presses a button that shows up on screen for the mission (the detonator).
 // A shut door on its way it opens with "Use"; a lever in sight that keeps a gate shut it pulls.
+// It heads for the enemies the minimap marks once it knows of no other. A goal no way leads to
+// (one behind a shut gate) it gives up and looks for the gate's lever instead of pushing at it.
 //
 // It also keeps the record of every mission that ended while it watched (level, won or lost,
 // seconds, health lost, shots fired), which the run's summary and the level runs report.
@@ -81,13 +83,17 @@ class Autopilot {
     void look(shooter::FPSPlayer& player);
     void refresh_sightings(shooter::FPSPlayer& player);
     void aim_and_move(shooter::FPSPlayer& player);
-    void walk_toward(shooter::FPSPlayer& player, engine::Vec3 goal, bool face_it);
+    // False when the walkable grid knows no way to the goal (it then stands still).
+    bool walk_toward(shooter::FPSPlayer& player, engine::Vec3 goal, bool face_it);
     void set_move(float x, float y);
     void turn_toward(shooter::FPSPlayer& player, engine::Vec3 point);
     bool next_explore_goal(engine::Vec3 from, engine::Vec3& goal);
     // Turns to the point and presses "Use" once the view is on it.
     void use_on(shooter::FPSPlayer& player, engine::Vec3 point);
     shooter::Lever* lever_in_sight(shooter::FPSPlayer& player);
+    shooter::Lever* shut_gate_lever(engine::Vec3 from);
+    // Until when an enemy no way led to is not headed for again.
+    double unreachable_until(shooter::EnemyAI* e);
 
     engine::World& world_;
     int hook_ = 0;
@@ -120,6 +126,12 @@ class Autopilot {
     double strafe_flip_ = 0;
     float strafe_dir_ = 1;
     double used_at_ = -1e9;  // scaled time "Use" was last pressed
+    struct Unreachable {
+        engine::Weak<shooter::EnemyAI> enemy;
+        double until = 0;
+    };
+    std::vector<Unreachable> unreachable_;
+    double blocked_at_ = -1e9;  // last time a goal proved to have no way to it
 
     std::vector<MissionResult> results_;
 };

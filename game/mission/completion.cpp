@@ -6,6 +6,9 @@
 #include "game/mission/game_manager.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/shooter/kit_world.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
 
 namespace game {
 
@@ -51,6 +54,62 @@ void LevelComplete::update() {
     if (!first || first->name() != kPlaceholder) return;
     isfaild = true;
     if (auto* gm = manager_for(*this)) gm->start_coroutine("levelcomp");
+}
+
+// ---- extraction point ------------------------------------------------------------------------
+
+void ExtractionZone::describe(engine::Describer<ExtractionZone>& d) {
+    d.field("group", &ExtractionZone::group)
+        .field("msgpanel", &ExtractionZone::msgpanel)
+        .field("most_left", &ExtractionZone::most_left)
+        .field("iscomp", &ExtractionZone::iscomp);
+}
+
+void ExtractionZone::on_disable() {
+    if (auto* kit = world().find_service<shooter::KitWorld>()) kit->clear_objective();
+}
+
+void ExtractionZone::update() {
+    if (iscomp) return;
+    if (!warned_ && (!group || !game_object().get_component<physics::BoxCollider>())) {
+        warned_ = true;
+        device::log("ExtractionZone \"" + game_object().name() + "\": " +
+                    (group ? "no box collider: the point can never be reached"
+                           : "no group: the point is open from the start"));
+    }
+    auto& kit = world().service<shooter::KitWorld>();
+    const int left = group ? static_cast<int>(group->child_count()) : 0;
+    const bool open = left <= most_left;
+    if (open)
+        kit.set_objective(transform().position());
+    else
+        kit.clear_objective();
+    const auto* zone = game_object().get_component<physics::BoxCollider>();
+    const shooter::FPSPlayer* player = kit.player();
+    bool inside = false;
+    if (zone && player) {
+        const physics::Aabb b = zone->bounds();
+        const engine::Vec3 p = player->transform().position();
+        inside = p.x >= b.min.x && p.x <= b.max.x && p.z >= b.min.z && p.z <= b.max.z &&
+                 p.y >= b.min.y - 0.5f && p.y <= b.max.y;
+    }
+    const double now = world().time().time;
+    if (inside && !open && !was_inside_ && msgpanel) {
+        message_ = "Extraction waits: " + std::to_string(left - most_left) +
+                   (left - most_left == 1 ? " more guard" : " more guards") + " to take down";
+        if (auto* t = msgpanel->get_component<ui::Text>()) t->text = message_;
+        msgpanel->set_active(true);
+        message_until_ = now + 3;
+    }
+    if (message_until_ > 0 && now >= message_until_) {
+        message_until_ = 0;
+        if (msgpanel) msgpanel->set_active(false);
+    }
+    was_inside_ = inside;
+    if (!inside || !open) return;
+    iscomp = true;
+    kit.clear_objective();
+    if (auto* gm = manager_for(*this)) gm->levelcomplete();
 }
 
 // ---- scripted actor --------------------------------------------------------------------------

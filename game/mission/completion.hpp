@@ -2,6 +2,8 @@
 // The small components of a level's content that decide when the mission is won and report it
 // to the mission manager, plus two helpers that level content binds to its own events.
 
+#include <string>
+
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/per_world.hpp"
@@ -32,6 +34,28 @@ class LevelComplete : public engine::Component {
 
     static void describe(engine::Describer<LevelComplete>& d);
     void update() override;
+};
+
+// The extraction point of a level whose rule is to fight through to it: the level is won once
+// the player stands inside this object's box collider while `group` holds at most `most_left`
+// enemies. From then on the point is the mission's objective (the HUD points at it); before,
+// walking in shows `msgpanel` saying how many guards are still too many.
+class ExtractionZone : public engine::Component {
+  public:
+    engine::GameObject* group = nullptr;
+    engine::GameObject* msgpanel = nullptr;
+    int most_left = 3;
+    bool iscomp = false;
+
+    static void describe(engine::Describer<ExtractionZone>& d);
+    void update() override;
+    void on_disable() override;
+
+  private:
+    bool was_inside_ = false;
+    bool warned_ = false;
+    double message_until_ = 0;
+    std::string message_;
 };
 
 // The scripted actor: travels to MoveToW, and once released by rgdoff() falls with its fire

@@ -15,6 +15,7 @@ void register_mission_types() {
     r.add<EnemyCounterScripts>("EnemyCounterScripts");
     r.add<LevelComplete>("LevelComplete");
     r.add<CivilController>("CivilController");
+    r.add<ExtractionZone>("ExtractionZone");
     r.add<removebodyy>("removebodyy");
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");

@@ -48,6 +48,15 @@ constexpr float kWaypointReach = 0.4f;  // metres from a waypoint that count as 
 constexpr float kFallTime = 0.6f;       // seconds a dying enemy takes to hit the ground
 constexpr float kMissOffset = 1.2f;     // metres beside the player a missed shot aims at
 constexpr float kSearchGiveUp = 8;      // seconds it searches the last known place
+constexpr float kNoticeRange = 5;       // metres: a player this close with a clear line is noticed
+                                        // whichever way it faces (heard, if not seen)
+constexpr float kPointBlank = 4;        // metres: too close to walk off to cover; it fights
+// Once fighting, it moves up again only when the player is this much past its attack range:
+// a player standing right at the range would otherwise flip it between moving and shooting.
+constexpr float kRangeSlack = 1.15f;
+constexpr float kCoverInRange = 0.9f;  // share of the attack range a cover may lie from the player
+constexpr int kMaxRestlessSwitches = 4;  // fight-state changes without a shot before it stands
+constexpr float kStandAndFightTime = 8;  // seconds it then shoots from where it is, without cover
 
 float chest(const FPSPlayer& p) {
     return p.crouched() ? 0.8f : 1.2f;
@@ -172,9 +181,10 @@ void EnemyAI::crouch(bool down) {
     motor_.reshaped();
 }
 
-void EnemyAI::walk_to(Vec3 goal, float dt) {
+bool EnemyAI::walk_to(Vec3 goal, float dt) {
     const Vec3 feet = transform().position();
     Vec3 aim = goal;
+    bool way = true;
     if (NavGrid* nav = kit_->nav()) {
         const double now = world().time().time;
         const bool moved_goal = flat(goal - path_goal_).sqr_length() > 1.0f;
@@ -184,6 +194,7 @@ void EnemyAI::walk_to(Vec3 goal, float dt) {
             path_next_ = 0;
             if (!nav->find_path(feet, goal, path_)) path_.clear();
         }
+        if (path_.empty()) way = false;
         while (path_next_ < path_.size() &&
                flat(path_[path_next_] - feet).length() < kWaypointReach &&
                path_next_ + 1 < path_.size())
@@ -196,6 +207,7 @@ void EnemyAI::walk_to(Vec3 goal, float dt) {
     open_doors_ahead(feet, ahead);
     face(ahead);
     motor_.move(game_object(), len > 1e-6f ? ahead * (step / len) : Vec3{}, dt);
+    return way;
 }
 
 void EnemyAI::open_doors_ahead(Vec3 feet, Vec3 ahead) {
@@ -220,7 +232,12 @@ bool EnemyAI::pick_cover(Vec3 target) {
     if (!nav || !(cover_radius > 0)) return false;
     auto& physics = world().service<physics::PhysicsWorld>();
     // Low cover: hidden when crouched, a clear shot when standing up.
+    const float in_range = std::max(0.0f, attack_range) * kCoverInRange;
     auto covered = [&](Vec3 c) {
+        // Cover out of its attack range is no place to fight from: it would walk there, find
+        // the player too far, walk up again and never shoot.
+        if ((target - (c + Vec3(0, eye_height, 0))).sqr_length() > in_range * in_range)
+            return false;
         const Vec3 low = c + Vec3(0, 0.7f, 0), high = c + Vec3(0, eye_height, 0);
         const Vec3 to_low = target - low, to_high = target - high;
         auto h_low = physics.raycast(low, to_low, to_low.length(), kSightMask);
@@ -292,8 +309,9 @@ void EnemyAI::update() {
         const bool was = sees_player_;
         // Once it has noticed the player it keeps turning toward them, so the cone only
         // decides the first sighting.
-        sees_player_ = in_range && (engaged_ || in_view(stand_eye, target)) &&
-                       line_of_sight(*player, stand_eye, target);
+        sees_player_ = in_range &&
+                       (engaged_ || reach <= kNoticeRange || in_view(stand_eye, target)) &&
+                       (reach < 1.2f || line_of_sight(*player, stand_eye, target));
         if (sees_player_) {
             last_known_ = player->transform().position();
             if (!was && !engaged_) react_at_ = now + std::max(0.0f, reaction_time);
@@ -323,7 +341,7 @@ void EnemyAI::update() {
         has_cover_ = false;
         const Vec3 to = flat(last_known_ - feet);
         if (to.length() > 1.5f && now - std::max(heard_at_, react_at_) < kSearchGiveUp + 20) {
-            state_ = State::Search;
+            set_state(State::Search, now);
             walk_to(last_known_, dt);
         } else {
             state_ = State::Idle;
@@ -333,8 +351,9 @@ void EnemyAI::update() {
         return;
     }
 
-    if (reach > attack_range) {
-        state_ = State::Approach;
+    const bool fighting = state_ == State::Shoot || state_ == State::Cover;
+    if (reach > attack_range * (fighting ? kRangeSlack : 1.0f)) {
+        set_state(State::Approach, now);
         crouch(false);
         has_cover_ = false;
         walk_to(player->transform().position(), dt);
@@ -342,13 +361,21 @@ void EnemyAI::update() {
         return;
     }
 
-    if (!has_cover_ && state_ != State::Shoot && state_ != State::Cover) pick_cover(target);
+    const bool point_blank = reach <= kPointBlank;
+    if (point_blank) has_cover_ = false;
+    if (!has_cover_ && !point_blank && !fighting && now >= stand_until_ && pick_cover(target))
+        cover_by_ = now + flat(cover_ - feet).length() / std::max(0.5f, move_speed) * 2 + 1.5;
     if (has_cover_ && flat(cover_ - feet).length() > kWaypointReach) {
-        state_ = State::Cover;
+        set_state(State::Cover, now);
         crouch(false);
-        walk_to(cover_, dt);
-        face(flat(target - feet));
-        return;
+        // A cover it cannot get to (no way there, or too slow on the way) is given up: it
+        // shoots from where it stands instead.
+        if (walk_to(cover_, dt) && now <= cover_by_ && now >= stand_until_) {
+            face(flat(target - feet));
+            return;
+        }
+        has_cover_ = false;
+        stand_until_ = now + kStandAndFightTime;
     }
     face(flat(target - feet));
     motor_.move(game_object(), {}, dt);
@@ -356,13 +383,29 @@ void EnemyAI::update() {
         // Up and shooting, then down behind the cover, in turns.
         if (now >= peek_at_) peek_at_ = now + std::max(0.2f, peek_time) * 2;
         crouch(peek_at_ - now > std::max(0.2f, peek_time));
+    } else {
+        crouch(false);
     }
     if (state_ != State::Shoot)
         next_shot_ = std::max(next_shot_, now + std::max(0.0f, fire_interval));
-    state_ = State::Shoot;
+    set_state(State::Shoot, now);
     if (crouched_ || now + kTimeSlack < next_shot_ || now + kTimeSlack < react_at_) return;
     next_shot_ = now + std::max(0.0f, fire_interval);
+    restless_ = 0;
     shoot(*player, stand_eye, target, reach);
+}
+
+void EnemyAI::set_state(State s, double now) {
+    if (s == state_) return;
+    // Changing between moving up, taking cover and shooting without ever firing is a loop:
+    // after a few such changes it stands and fights where it is for a while.
+    if (s != State::Idle && s != State::Dead && state_ != State::Idle &&
+        ++restless_ >= kMaxRestlessSwitches) {
+        restless_ = 0;
+        stand_until_ = now + kStandAndFightTime;
+        has_cover_ = false;
+    }
+    state_ = s;
 }
 
 // ---- Civilian --------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
+#include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -22,6 +24,7 @@ using engine::kPi;
 constexpr double kHitMarkerTime = 0.15;  // seconds the hit marker shows
 constexpr double kDamageTime = 1.0;      // seconds the damage direction shows
 constexpr double kSpotInterval = 0.25;   // seconds between checks of what the player sees
+constexpr float kWallHeight = 1.5f;      // what stands higher than this is drawn as a wall
 
 // What shields from a blast: everything solid but characters and shells.
 constexpr physics::LayerMask kBlastCover = physics::kDefaultRaycastLayers &
@@ -115,6 +118,9 @@ void CombatHud::describe(engine::Describer<CombatHud>& d) {
         .field("kill_count", &CombatHud::kill_count)
         .field("minimap", &CombatHud::minimap)
         .field("minimap_range", &CombatHud::minimap_range)
+        .field("minimap_walls", &CombatHud::minimap_walls)
+        .field("objective_arrow", &CombatHud::objective_arrow)
+        .field("reveal_after", &CombatHud::reveal_after)
         .field("low_health_below", &CombatHud::low_health_below)
         .field("indicator_radius", &CombatHud::indicator_radius);
 }
@@ -182,6 +188,26 @@ void CombatHud::spot_enemies(FPSPlayer& p) {
         auto h = physics.raycast(eye, to, len + 1, mask);
         if (h && h->object && h->object->get_component_in_parent<EnemyAI>() == e) e->mark_spotted();
     }
+    // A quiet spell (nobody new in view, no hit taken) ends with the nearest enemy left marked:
+    // the player learns where to go instead of walking the streets for minutes.
+    const double now = world().time().time;
+    int spotted = 0;
+    for (EnemyAI* e : world().service<KitWorld>().enemies())
+        if (e->spotted() && !e->dead()) ++spotted;
+    if (spotted > spotted_count_ || now - p.last_damage_time() < kSpotInterval * 2)
+        quiet_since_ = now;
+    spotted_count_ = spotted;
+    if (reveal_after > 0 && spotted == 0 && now - quiet_since_ >= reveal_after) {
+        EnemyAI* nearest = nullptr;
+        float best = 0;
+        for (EnemyAI* e : world().service<KitWorld>().enemies()) {
+            if (e->dead()) continue;
+            const float d = flat(e->transform().position() - p.transform().position()).sqr_length();
+            if (!nearest || d < best) nearest = e, best = d;
+        }
+        if (nearest) nearest->mark_spotted();
+        quiet_since_ = now;
+    }
 }
 
 void CombatHud::update_minimap(FPSPlayer& p) {
@@ -207,6 +233,94 @@ void CombatHud::update_minimap(FPSPlayer& p) {
     }
     for (; next < marks.size(); ++next)
         if (marks[next]->active_self()) marks[next]->set_active(false);
+    if (minimap_walls) update_walls(p, scale);
+    if (objective_arrow) update_arrow(p, half);
+}
+
+void CombatHud::gather_walls() {
+    walls_.clear();
+    const float ground =
+        walls_of_ ? static_cast<const NavGrid*>(walls_of_)->transform().position().y : 0.0f;
+    for (physics::Collider* c : world().service<physics::PhysicsWorld>().colliders()) {
+        if (!c || c->is_trigger || !c->is_active_and_enabled()) continue;
+        const int layer = c->game_object().layer();
+        if (layer != physics::layer::kDefault && layer != physics::layer::kWater) continue;
+        // What moves is not drawn where it stood when the level began: doors, bodies.
+        if (c->attached_rigidbody() || c->game_object().get_component_in_parent<Door>()) continue;
+        const physics::Aabb b = c->bounds();
+        if (b.max.y < ground + kWallHeight || b.min.y > ground + 8) continue;
+        walls_.push_back({b.min.x, b.min.z, b.max.x, b.max.z});
+    }
+}
+
+void CombatHud::update_walls(FPSPlayer& p, float scale) {
+    const void* level = world().service<KitWorld>().nav();
+    if (level != walls_of_) {
+        walls_of_ = level;
+        gather_walls();
+    }
+    const auto& pieces = minimap_walls->children();
+    const Vec3 at = p.transform().position();
+    const Vec3 fwd = flat(p.transform().forward()).normalized();
+    const Vec3 right = engine::cross(Vec3::up(), fwd);
+    const float heading = std::atan2(fwd.x, fwd.z);
+    // Cut to the square that fits inside the minimap's circle at any heading.
+    const float reach = std::max(1.0f, minimap_range) * 0.7f;
+    std::size_t next = 0;
+    for (const Footprint& w : walls_) {
+        if (next >= pieces.size()) break;
+        const float x0 = std::max(w.x0, at.x - reach), x1 = std::min(w.x1, at.x + reach);
+        const float z0 = std::max(w.z0, at.z - reach), z1 = std::min(w.z1, at.z + reach);
+        if (x0 >= x1 || z0 >= z1) continue;
+        const Vec3 d{(x0 + x1) * 0.5f - at.x, 0, (z0 + z1) * 0.5f - at.z};
+        GameObject* piece = pieces[next++];
+        if (auto* rl = piece->get_component<ui::RectLayout>()) {
+            rl->position = {engine::dot(d, right) * scale, engine::dot(d, fwd) * scale};
+            rl->size = {std::max(1.5f, (x1 - x0) * scale), std::max(1.5f, (z1 - z0) * scale)};
+        }
+        // Heading up: the world's north turns against the player's heading.
+        piece->transform().set_local_rotation(engine::Quat::euler(0, 0, heading * 180 / kPi));
+        if (!piece->active_self()) piece->set_active(true);
+    }
+    for (; next < pieces.size(); ++next)
+        if (pieces[next]->active_self()) pieces[next]->set_active(false);
+}
+
+void CombatHud::update_arrow(FPSPlayer& p, float half) {
+    const Vec3 at = p.transform().position();
+    EnemyAI* nearest = nullptr;
+    float best = 0;
+    int left = 0;
+    for (EnemyAI* e : world().service<KitWorld>().enemies()) {
+        if (e->dead()) continue;
+        ++left;
+        if (!e->spotted()) continue;
+        const float d = flat(e->transform().position() - at).sqr_length();
+        if (!nearest || d < best) nearest = e, best = d;
+    }
+    // The mission's own objective, when it has one, before any enemy.
+    Vec3 goal;
+    const bool objective = world().service<KitWorld>().objective(goal);
+    if (!objective && nearest) goal = nearest->transform().position();
+    const bool show = objective || nearest != nullptr;
+    if (objective_arrow->active_self() != show) objective_arrow->set_active(show);
+    if (!show) return;
+    const auto& parts = objective_arrow->children();
+    if (parts.size() > 1)
+        if (auto* t = parts[1]->get_component<ui::Text>()) {
+            left_text_ = objective
+                             ? std::string("Extraction")
+                             : std::to_string(left) + (left == 1 ? " enemy left" : " enemies left");
+            if (t->text != left_text_) t->text = left_text_;
+        }
+    if (parts.empty()) return;
+    const Vec3 to = flat(goal - at);
+    const Vec3 fwd = flat(p.transform().forward());
+    const float angle = std::atan2(to.x, to.z) - std::atan2(fwd.x, fwd.z);
+    GameObject* pointer = parts[0];
+    if (auto* r = pointer->get_component<ui::RectLayout>())
+        r->position = {std::sin(angle) * (half + 10), std::cos(angle) * (half + 10)};
+    pointer->transform().set_local_rotation(engine::Quat::euler(0, 0, -angle * 180 / kPi));
 }
 
 }  // namespace shooter

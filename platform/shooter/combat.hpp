@@ -1,6 +1,7 @@
 #pragma once
 // Thrown grenades and the combat HUD (crosshair, hit marker, damage direction, low-health
-// overlay, kill count, minimap of the player and the enemies the player has seen).
+// overlay, kill count, minimap of the walls and houses around the player and of the enemies
+// the player has seen, and an arrow on the minimap's rim toward the nearest of those).
 
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ class CombatHud final : public engine::Component {
     GameObject* kill_count = nullptr;        // its Text shows the kills
     GameObject* minimap = nullptr;  // its children: the player's marker, then enemy markers
     float minimap_range = 40;       // metres from the centre to the minimap's edge
+    // Its children are the pieces of wall drawn on the minimap, laid over the same rectangle.
+    GameObject* minimap_walls = nullptr;
+    // Shown while the player knows of an enemy: its first child is placed on the minimap's rim
+    // and turned toward the nearest one; its second child's Text says how many are left.
+    GameObject* objective_arrow = nullptr;
+    // Seconds without seeing a new enemy or being hit after which the nearest enemy left is
+    // marked on the minimap, so the last one hiding is found (0: never).
+    float reveal_after = 20;
     float low_health_below = 35;
     float indicator_radius = 140;  // pixels from the centre
 
@@ -59,8 +68,20 @@ class CombatHud final : public engine::Component {
     void update() override;
 
   private:
+    struct Footprint {
+        float x0, z0, x1, z1;
+    };
     void update_minimap(FPSPlayer& p);
     void spot_enemies(FPSPlayer& p);
+    void gather_walls();
+    void update_walls(FPSPlayer& p, float scale);
+    void update_arrow(FPSPlayer& p, float half);
+
+    const void* walls_of_ = nullptr;  // the level (its walkable grid) the footprints are of
+    std::vector<Footprint> walls_;
+    double quiet_since_ = 0;  // last time an enemy was newly seen or the player was hit
+    int spotted_count_ = 0;
+    std::string left_text_;
 
     int shown_kills_ = -1;
     double next_spot_ = 0;

@@ -79,6 +79,18 @@ class KitWorld {
     void mark_hit(double time) { last_hit_ = time; }
     double last_hit() const { return last_hit_; }
 
+    // Where the mission wants the player to go now (an extraction point), when somewhere: the
+    // HUD's pointer shows it and the autoplay player heads there. Set by the level's content.
+    void set_objective(engine::Vec3 at) {
+        objective_ = at;
+        has_objective_ = true;
+    }
+    void clear_objective() { has_objective_ = false; }
+    bool objective(engine::Vec3& at) const {
+        if (has_objective_) at = objective_;
+        return has_objective_;
+    }
+
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.
     double next_stagger() {
@@ -101,6 +113,8 @@ class KitWorld {
     std::vector<Door*> doors_;
     int kills_ = 0;
     double last_hit_ = -1e9;
+    engine::Vec3 objective_;
+    bool has_objective_ = false;
     Gunfire gunfire_, player_gunfire_;
     device::Random fallback_{0x5eedu};
 };

@@ -157,6 +157,38 @@ bool NavGrid::nearest_open(Vec3 p, Vec3& out, int max_rings) {
     return false;
 }
 
+bool NavGrid::nearest_reachable_cell(Vec3 p, int& x, int& z) const {
+    // By distance from the point, not from its cell's centre, and never across what stands
+    // between: the first open cell in scan order can lie behind the wall the walker touches,
+    // and a path from there sends it into the wall again at every search.
+    constexpr int kRings = 3;
+    const int cx = x, cz = z;
+    const auto& physics = world().service<physics::PhysicsWorld>();
+    const physics::LayerMask solid = physics::kDefaultRaycastLayers &
+                                     ~physics::LayerMask::of(physics::layer::kPlayer) &
+                                     ~physics::LayerMask::of(physics::layer::kEnemy) &
+                                     ~physics::LayerMask::of(physics::layer::kCivil) &
+                                     ~physics::LayerMask::of(physics::layer::kShell);
+    std::pair<float, int> candidates[(2 * kRings + 1) * (2 * kRings + 1)];
+    int n = 0;
+    for (int dz = -kRings; dz <= kRings; ++dz)
+        for (int dx = -kRings; dx <= kRings; ++dx)
+            if (open(cx + dx, cz + dz))
+                candidates[n++] = {flat(centre(cx + dx, cz + dz) - p).sqr_length(),
+                                   index(cx + dx, cz + dz)};
+    std::sort(candidates, candidates + n);
+    const Vec3 knee{0, std::min(climb + 0.1f, 0.5f), 0};
+    for (int i = 0; i < n; ++i) {
+        const int c = candidates[i].second;
+        const Vec3 from{p.x, origin_.y, p.z};
+        const Vec3 to = centre(c % nx_, c / nx_) - from;
+        if (physics.raycast(from + knee, to, to.length(), solid)) continue;
+        x = c % nx_, z = c / nx_;
+        return true;
+    }
+    return false;
+}
+
 bool NavGrid::clear_line(Vec3 a, Vec3 b) {
     ensure_baked();
     const Vec3 d{b.x - a.x, 0, b.z - a.z};
@@ -181,15 +213,9 @@ bool NavGrid::find_path(Vec3 from, Vec3 to, std::vector<Vec3>& out) {
     int sx = 0, sz = 0, gx = 0, gz = 0;
     if (!cell_of(from, sx, sz) || !cell_of(to, gx, gz)) return false;
     if (!open(gx, gz)) return false;
-    // Standing in a blocked cell (pressed against a wall): start from the nearest open one.
-    if (!open(sx, sz)) {
-        bool found = false;
-        for (int r = 1; r <= 2 && !found; ++r)
-            for (int dz = -r; dz <= r && !found; ++dz)
-                for (int dx = -r; dx <= r && !found; ++dx)
-                    if (open(sx + dx, sz + dz)) sx += dx, sz += dz, found = true;
-        if (!found) return false;
-    }
+    // Standing in a blocked cell (pressed against a wall): start from the open cell nearest
+    // the walker itself, on its own side of the wall.
+    if (!open(sx, sz) && !nearest_reachable_cell(from, sx, sz)) return false;
     if (++search_ == 0) {
         std::fill(seen_.begin(), seen_.end(), 0u);
         search_ = 1;

@@ -69,6 +69,9 @@ class NavGrid final : public engine::Component {
                !blocked_[static_cast<std::size_t>(index(x, z))];
     }
     bool near_wall(int x, int z) const;
+    // The open cell nearest `p` that a straight step from `p` reaches; (x, z) holds p's own
+    // cell on entry and the found one on return.
+    bool nearest_reachable_cell(Vec3 p, int& x, int& z) const;
     void ensure_baked() {
         if (dirty_) bake();
     }

@@ -83,8 +83,12 @@ void FPSPlayer::late_update() {
     // Halted (pause, level end) or dead: nothing the player does counts, and presses made
     // meanwhile must not fire once play resumes.
     if (!restarting_ && !dead() && world().time_scale() > 0) {
-        move_and_look(dt);
+        // The shot goes where the view was when this frame's assisted fire looked along it, so
+        // the view turns after it: turned first, a shot meant for an enemy could hit a
+        // bystander the turn swept onto.
+        walk(dt);
         use_weapons();
+        look();
         if (regen_rate > 0 && health < max_health && world().time().time - last_hit_ >= regen_delay)
             health = std::min(max_health, health + regen_rate * dt);
     }
@@ -98,7 +102,7 @@ void FPSPlayer::late_update() {
     input.select_weapon = -1;
 }
 
-void FPSPlayer::move_and_look(float dt) {
+void FPSPlayer::walk(float dt) {
     engine::Transform& t = transform();
 
     // Walk in the rig's own horizontal plane, whatever way the camera is pitched.
@@ -122,7 +126,10 @@ void FPSPlayer::move_and_look(float dt) {
     Vec3 done = t.position() - before;
     done.y = 0;
     footsteps(std::min(done.length(), walk.length()));
+}
 
+void FPSPlayer::look() {
+    engine::Transform& t = transform();
     if (input.look_x != 0)
         t.set_rotation(engine::Quat::angle_axis(input.look_x * look_speed, Vec3::up()) *
                        t.rotation());

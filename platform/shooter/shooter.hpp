@@ -160,7 +160,8 @@ class FPSPlayer final : public Damageable {
     void on_disable() override;
 
   private:
-    void move_and_look(float dt);
+    void walk(float dt);
+    void look();
     void crouch(bool down);
     void use_weapons();
     void throw_grenade();
@@ -302,7 +303,9 @@ class EnemyAI final : public Damageable {
     bool line_of_sight(const FPSPlayer& player, Vec3 eye, Vec3 target) const;
     bool in_view(Vec3 eye, Vec3 target) const;
     void face(Vec3 flat_direction);
-    void walk_to(Vec3 goal, float dt);
+    // False when the walkable grid knows no way there (it then heads straight for it).
+    bool walk_to(Vec3 goal, float dt);
+    void set_state(State s, double now);
     void open_doors_ahead(Vec3 feet, Vec3 ahead);
     void shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach);
     void crouch(bool down);
@@ -318,6 +321,9 @@ class EnemyAI final : public Damageable {
     double heard_at_ = -1e9;  // time of the last gunshot it took notice of
     double peek_at_ = 0;
     double died_at_ = 0;
+    double cover_by_ = 0;     // it should be behind its cover by then, or it gives the cover up
+    double stand_until_ = 0;  // no cover sought before then: it shoots from where it stands
+    int restless_ = 0;        // fight-state changes since its last shot
     bool sees_player_ = false;
     bool spotted_ = false;
     bool engaged_ = false;  // has noticed the player (seen or heard) since it last lost them

@@ -9,6 +9,9 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/shooter/kit_world.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
 
 using game::CivilController;
 using game::EnemyCounterScripts;
@@ -257,3 +260,47 @@ TEST_F(Completion, AnythingEnteringTheZoneEnablesTheEdgeClimbTrigger) {
 }
 
 }  // namespace
+
+// ---- extraction point -----------------------------------------------------------------------
+
+// Standing on the point wins only once the group is down to `most_left`; before, the message
+// panel says how many more must go, and the point is no objective yet. A point without a group
+// says so.
+TEST_F(Completion, ExtractionPointWinsOnceFewEnoughAreLeft) {
+    auto* player = object("player");
+    player->add_component<shooter::FPSPlayer>();  // the kit's player, whose feet are checked
+    auto* g = group({"A", "B", "C"});
+    auto* msg = world.create_object("Message");
+    msg->add_component<ui::Text>();
+    msg->set_active(false);
+    auto* point = world.create_object("Point");
+    point->transform().set_position({50, 0, 50});
+    point->add_component<physics::BoxCollider>()->size = {4, 3, 4};
+    point->get_component<physics::BoxCollider>()->is_trigger = true;
+    auto* zone = point->add_component<game::ExtractionZone>();
+    zone->group = g;
+    zone->msgpanel = msg;
+    zone->most_left = 1;
+    world.run_frames(2);
+    engine::Vec3 objective;
+    EXPECT_FALSE(world.service<shooter::KitWorld>().objective(objective));
+
+    player->transform().set_position({50, 0, 50});
+    world.run_frames(2);
+    EXPECT_FALSE(completed()) << "three left, one allowed";
+    EXPECT_TRUE(msg->active_self());
+    EXPECT_EQ(msg->get_component<ui::Text>()->text, "Extraction waits: 2 more guards to take down");
+
+    world.destroy(g->child(0));
+    world.destroy(g->child(1));
+    world.run_frames(2);
+    EXPECT_TRUE(completed());
+    EXPECT_TRUE(zone->iscomp);
+    EXPECT_FALSE(world.service<shooter::KitWorld>().objective(objective)) << "done with";
+
+    auto* lone = world.create_object("LonePoint");
+    lone->add_component<physics::BoxCollider>();
+    lone->add_component<game::ExtractionZone>();
+    world.run_frames(1);
+    EXPECT_TRUE(log->contains("ExtractionZone \"LonePoint\": no group"));
+}

@@ -2,8 +2,12 @@
 
 #include "platform/shooter/combat.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/shooter/nav_grid.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -145,6 +149,81 @@ TEST_F(KitRange, TheHudMarksHitsCountsKillsAndMapsSeenEnemies) {
     frames(2);
     EXPECT_EQ(kills->get_component<ui::Text>()->text, "Kills: 1");
     EXPECT_FALSE(blip1->active_self()) << "the dead leave the map";
+}
+
+// The minimap, heading up: a wall ahead is drawn ahead and the pieces turn with the player; a
+// wall far beyond the range is not drawn, and a long one is cut to the map. The pointer on the
+// rim turns toward the nearest enemy the player knows of, and after a quiet spell the nearest
+// one left is marked, so the last one hiding can be found.
+TEST_F(KitRange, MinimapDrawsTheWallsAroundAndPointsTowardTheNearestEnemyLeft) {
+    Rig r = rig();
+    box("WallAhead", {0, 1.5f, 8}, {6, 3, 0.4f});
+    box("LongWall", {-10, 1.5f, 0}, {0.4f, 3, 400});
+    box("FarWall", {0, 1.5f, 300}, {6, 3, 0.4f});
+    box("Kerb", {5, 0.1f, 0}, {2, 0.2f, 2});  // too low to be a wall
+    object("Level", {})->add_component<shooter::NavGrid>()->size = {60, 0, 60};
+    EnemyAI* hidden = enemy({-30, 0, -40});  // behind the player, never seen
+    hidden->sight_range = 0;
+    GameObject* canvas = object("Canvas", {});
+    GameObject* map = object("Minimap", {}, 0, canvas);
+    map->add_component<ui::RectLayout>()->size = {200, 200};
+    object("PlayerMark", {}, 0, map);
+    GameObject* walls = object("Walls", {}, 0, canvas);
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 6; ++i) {
+        pieces.push_back(object("WallMark", {}, 0, walls));
+        pieces.back()->add_component<ui::RectLayout>();
+        pieces.back()->set_active(false);
+    }
+    GameObject* arrow = object("Arrow", {}, 0, canvas);
+    GameObject* pointer = object("Pointer", {}, 0, arrow);
+    pointer->add_component<ui::RectLayout>();
+    object("Left", {}, 0, arrow)->add_component<ui::Text>();
+    auto* hud = canvas->add_component<shooter::CombatHud>();
+    hud->player = r.player;
+    hud->minimap = map;
+    hud->minimap_range = 20;
+    hud->minimap_walls = walls;
+    hud->objective_arrow = arrow;
+    hud->reveal_after = 10;
+    frames(3);
+
+    auto drawn = [&] {
+        std::vector<ui::RectLayout*> out;
+        for (GameObject* p : pieces)
+            if (p->active_self()) out.push_back(p->get_component<ui::RectLayout>());
+        return out;
+    };
+    auto ahead = drawn();
+    ASSERT_EQ(ahead.size(), 2u) << "the wall ahead and the long one, cut; not the far wall or kerb";
+    std::sort(ahead.begin(), ahead.end(),
+              [](auto* a, auto* b) { return a->position.x > b->position.x; });
+    EXPECT_NEAR(ahead[0]->position.x, 0, 0.5f);
+    EXPECT_NEAR(ahead[0]->position.y, 40, 0.5f) << "8 m ahead at 5 px a metre";
+    EXPECT_NEAR(ahead[0]->size.x, 30, 0.5f);
+    EXPECT_NEAR(ahead[1]->position.x, -50, 0.5f) << "10 m to the left";
+    EXPECT_LE(ahead[1]->size.y, 2 * 0.7f * 20 * 5 + 0.5f) << "cut to the map";
+
+    // Turned to face the wall on the left (+x is right when facing +z).
+    r.root->transform().set_rotation(engine::Quat::look_rotation({-1, 0, 0}));
+    frames(2);
+    auto turned = drawn();
+    ASSERT_EQ(turned.size(), 2u);
+    std::sort(turned.begin(), turned.end(),
+              [](auto* a, auto* b) { return a->position.y > b->position.y; });
+    EXPECT_NEAR(turned[0]->position.y, 50, 0.5f) << "the long wall is now ahead";
+    EXPECT_NEAR(turned[1]->position.x, 40, 0.5f) << "and the other on the right";
+    EXPECT_FALSE(arrow->active_self()) << "no enemy known yet";
+
+    world.run_for(10.5);
+    EXPECT_TRUE(hidden->spotted()) << "marked after the quiet spell";
+    ASSERT_TRUE(arrow->active_self());
+    EXPECT_EQ(arrow->children()[1]->get_component<ui::Text>()->text, "1 enemy left");
+    // Facing -x, the enemy at (-30, -40) is ahead and to the left.
+    const auto at = pointer->get_component<ui::RectLayout>()->position;
+    EXPECT_GT(at.y, 0);
+    EXPECT_LT(at.x, 0);
+    EXPECT_NEAR(std::atan2(-at.x, at.y), std::atan2(40.0f, 30.0f), 0.02f);
 }
 
 }  // namespace

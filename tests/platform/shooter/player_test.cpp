@@ -228,3 +228,23 @@ TEST(FPSPlayerFootsteps, OneStepAStrideOnTheGroundOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot and a turn in the same frame: the shot goes along the view as it was at the frame's
+// start (where the assisted fire looked), and the view turns after it. Turned first, a shot
+// meant for what was under the crosshair would hit whatever the turn swept onto.
+TEST_F(KitRange, TheShotOfAFrameGoesWhereTheViewWasBeforeItsTurn) {
+    Rig r = rig();
+    auto* ahead = box("Ahead", {0, 1.6f, 10}, {1, 1, 1})->add_component<Target>();
+    auto* right = box("Right", {10, 1.6f, 0}, {1, 1, 1})->add_component<Target>();
+    frames(2);
+    r.press();
+    r.player->input.look_x = 90.0f / r.player->look_speed;  // a quarter turn to the right
+    frames(1);
+    EXPECT_EQ(ahead->hits, 1);
+    EXPECT_EQ(right->hits, 0);
+    expect_near(r.root->transform().forward(), {1, 0, 0}, 1e-3f, "turned after the shot");
+}
+
+}  // namespace
