@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -14,6 +15,11 @@ constexpr std::string_view kHouseAdToken = "myinster";
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
+}
+
+bool has_white_space(std::string_view token) {
+    return std::any_of(token.begin(), token.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool is_banner_operation(std::string_view op) {
@@ -109,7 +115,8 @@ AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigVi
                 step.answer = "not ready (pictures not cached)";
             }
         } else if (network.empty()) {
-            step.answer = "skipped: token not known";
+            step.answer = has_white_space(token) ? "skipped: token not known (it holds white space)"
+                                                 : "skipped: token not known";
         } else if (r.rewarded && !rewarded_capable(token)) {
             step.answer = "skipped: no rewarded video";
         } else {
@@ -182,7 +189,86 @@ bool banner_load(const Entry& e) {
     return false;
 }
 
+std::string quoted(std::string_view v) {
+    return "\"" + std::string(v) + "\"";
+}
+
+std::string list_of(const std::vector<std::string>& items, std::size_t most = 5) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size() && i < most; ++i) out += (i ? ", " : "") + items[i];
+    if (items.size() > most) out += " and " + std::to_string(items.size() - most) + " more";
+    return out;
+}
+
+// What the documents did to the run, before what the networks did with it: a document that
+// did not apply leaves the run on older values, and nothing else on the page would say so.
+void configuration_health(RunReport& out, const std::vector<Entry>& journal) {
+    const ConfigView& c = out.config;
+    for (const ConfigView::Document& d : c.documents)
+        if (d.status == "not applied")
+            out.anomalies.push_back(
+                {"document not applied", "the " + d.name + " document was not applied: " + d.note});
+    if (!c.catalogue_failures.empty())
+        out.anomalies.push_back(
+            {"catalogue download failed",
+             std::to_string(c.catalogue_failures.size()) + " cross-promotion picture download" +
+                 (c.catalogue_failures.size() == 1 ? "" : "s") +
+                 " failed, and each stopped its list's downloads for the run: " +
+                 list_of(c.catalogue_failures, 3)});
+    std::vector<std::string> placeholders;
+    for (const auto& [property, value] : c.properties)
+        if (value.find("@PUBLISHER_URL@") != std::string::npos) placeholders.push_back(property);
+    if (!placeholders.empty())
+        out.anomalies.push_back(
+            {"unreplaced placeholder",
+             list_of(placeholders) +
+                 " still hold @PUBLISHER_URL@: the document was sealed by hand from the source "
+                 "without putting the publisher's address in; nothing is fetched from them"});
+    for (const ConfigView::RawSwitch& sw : c.odd_switches)
+        out.anomalies.push_back(
+            {"switch value",
+             sw.attribute + "=" + quoted(sw.value) + " in the " + sw.document +
+                 " document reads as " + (sw.read_as ? "true" : "false") +
+                 " (a switch is true exactly when its value contains a \"t\"); write " +
+                 (sw.read_as ? "\"true\"" : "\"false\"") + " if that is meant"});
+    if (!c.ignored_lists.empty())
+        out.anomalies.push_back({"lists ignored", "the game document sets " +
+                                                      list_of(c.ignored_lists) +
+                                                      " but its CheckAdmb is not true, so they "
+                                                      "never applied"});
+    std::map<std::string, int> empty_ids;
+    std::map<std::string, std::uint64_t> first_empty;
+    int suppressed = 0;
+    std::uint64_t first_suppressed = 0;
+    for (const Entry& e : journal) {
+        if (e.network == "slot" && e.operation == "failed" && arg(e, 3) == "empty ad unit id") {
+            const std::string key = arg(e, 0) + " " + arg(e, 1);
+            if (empty_ids[key]++ == 0) first_empty[key] = e.frame;
+        }
+        bool said = contains(e.operation, "suppressed");
+        for (const std::string& a : e.args) said |= contains(a, "suppressed");
+        if (said && suppressed++ == 0) first_suppressed = e.frame;
+    }
+    for (const auto& [key, count] : empty_ids)
+        out.anomalies.push_back(
+            {"empty ad-unit identifier",
+             key + ": " + std::to_string(count) + " load" + (count == 1 ? "" : "s") +
+                 " failed at once because its ad-unit identifier is empty (first at frame " +
+                 std::to_string(first_empty[key]) + ")"});
+    if (suppressed > 0)
+        out.anomalies.push_back(
+            {"suppressed", std::to_string(suppressed) + " full-screen request" +
+                               (suppressed == 1 ? " was" : "s were") +
+                               " suppressed: another full-screen ad was open (first at frame " +
+                               std::to_string(first_suppressed) + ")"});
+    if (out.requests.empty())
+        out.anomalies.push_back(
+            {"no ad request",
+             "the run made no ad request, so nothing here shows that the ads work"});
+}
+
 void find_anomalies(RunReport& out, const std::vector<Entry>& journal) {
+    configuration_health(out, journal);
     for (const NetworkStats& n : out.networks)
         if (n.requests > 0 && n.fills == 0)
             out.anomalies.push_back(

@@ -34,9 +34,26 @@ table{border-collapse:collapse;margin:8px 0}td,th{border:1px solid #ccc;padding:
 th{background:#eee}td.n{text-align:right;font-variant-numeric:tabular-nums}
 .ok{color:#070}.bad{color:#a00}.muted{color:#777}
 code{background:#eee;padding:0 3px}
-.anomaly{background:#fff3e0}.none{color:#070}
+.anomaly{background:#fff3e0}.none{color:#070}.ws{color:#c00;font-weight:bold}
 svg text{font:11px system-ui,sans-serif}
 )";
+
+// A token exactly as written: white space the controller would not trim is drawn, so
+// " fb" does not read as "fb".
+std::string token_html(std::string_view token) {
+    std::string out;
+    for (char c : token) {
+        if (c == ' ')
+            out += "<span class=\"ws\" title=\"space\">&#9251;</span>";
+        else if (c == '\t')
+            out += "<span class=\"ws\" title=\"tab\">&#8677;</span>";
+        else if (c == '\n' || c == '\r')
+            out += "<span class=\"ws\" title=\"line break\">&#8629;</span>";
+        else
+            out += escape_html(std::string_view(&c, 1));
+    }
+    return out.empty() ? "<span class=\"ws\" title=\"empty token\">&#8709;</span>" : out;
+}
 
 void cell(std::string& out, const std::string& text) {
     out += "<td>" + escape_html(text) + "</td>";
@@ -60,7 +77,9 @@ void config_section(std::string& out, const ConfigView& c) {
         cell(out, d.note);
         out += "</tr>";
     }
-    out += "</table>\n<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th></tr>";
+    out +=
+        "</table>\n<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th>"
+        "<th>From</th></tr>";
     static const char* kUse[4] = {"0: level selection, pause step 1",
                                   "1: level success and failure, pause step 2",
                                   "2: exit, pause step 3", "3: rewarded video"};
@@ -68,11 +87,12 @@ void config_section(std::string& out, const ConfigView& c) {
         std::string tokens;
         for (const auto& t : c.orders[i]) {
             const bool known = t == "myinster" || !network_of_token(t).empty();
-            tokens += "<code class=\"" + std::string(known ? "" : "muted") + "\">" +
-                      escape_html(t) + "</code> ";
+            tokens += "<code class=\"" + std::string(known ? "" : "muted") + "\">" + token_html(t) +
+                      "</code> ";
         }
         out += "<tr><td>" + std::string(kUse[i]) + "</td><td data-order=\"" + std::to_string(i) +
-               "\">" + tokens + "</td></tr>";
+               "\">" + tokens + "</td><td data-order-source=\"" + std::to_string(i) + "\">" +
+               escape_html(c.order_sources[i]) + "</td></tr>";
     }
     out += "</table>\n<details><summary>Every property (" + std::to_string(c.properties.size()) +
            ")</summary><table id=\"properties\">"
@@ -84,7 +104,12 @@ void config_section(std::string& out, const ConfigView& c) {
         out += "</tr>";
     }
     out += "</table></details>\n<p>Catalogue: " + std::to_string(c.icons.size()) + " icons, " +
-           std::to_string(c.fullscreen.size()) + " full-screen pictures.</p>\n";
+           std::to_string(c.fullscreen.size()) + " full-screen pictures listed";
+    if (!c.catalogue_failures.empty())
+        out += "; <span class=\"bad\">" + std::to_string(c.catalogue_failures.size()) +
+               " download" + (c.catalogue_failures.size() == 1 ? "" : "s") +
+               " failed</span> (see Worth a look)";
+    out += ".</p>\n";
 }
 
 void timeline_chart(std::string& out, const RunReport& r) {
@@ -148,7 +173,7 @@ void waterfall_section(std::string& out, const RunReport& r) {
                 continue;
             }
             const bool good = s.answer.rfind("ready", 0) == 0;
-            out += "<li><code>" + escape_html(s.token) + "</code> <span class=\"" +
+            out += "<li><code>" + token_html(s.token) + "</code> <span class=\"" +
                    (good ? "ok" : "muted") + "\">" + escape_html(s.answer) + "</span>";
             if (!s.outcome.empty()) out += " &rarr; " + escape_html(s.outcome);
             out += "</li>";
@@ -236,15 +261,21 @@ void anomaly_section(std::string& out, const RunReport& r) {
     out += "<h2 id=\"anomalies\">Worth a look</h2>\n";
     if (r.anomalies.empty()) {
         out +=
-            "<p class=\"none\">Nothing: every network filled, every placement was on, no "
-            "order list ran out, no reward was paid twice, no banner was asked over "
+            "<p class=\"none\">Nothing: every document applied, every switch reads as written, "
+            "every catalogue picture downloaded, every network filled, every placement was on, "
+            "no order list ran out, no reward was paid twice, no banner was asked over "
             "another.</p>\n";
-        return;
+    } else {
+        out += "<ul id=\"anomaly-list\">";
+        for (const Anomaly& a : r.anomalies)
+            out += "<li class=\"anomaly\" data-kind=\"" + escape_html(a.kind) + "\"><b>" +
+                   escape_html(a.kind) + "</b>: " + escape_html(a.text) + "</li>";
+        out += "</ul>\n";
     }
-    out += "<ul id=\"anomaly-list\">";
-    for (const Anomaly& a : r.anomalies)
-        out += "<li class=\"anomaly\" data-kind=\"" + escape_html(a.kind) + "\"><b>" +
-               escape_html(a.kind) + "</b>: " + escape_html(a.text) + "</li>";
+    out += "<p>Order lists came from:</p><ul id=\"order-sources\">";
+    for (std::size_t i = 0; i < r.config.order_sources.size(); ++i)
+        out += "<li>list " + std::to_string(i) + ": " + escape_html(r.config.order_sources[i]) +
+               "</li>";
     out += "</ul>\n";
 }
 

@@ -27,6 +27,18 @@ struct ConfigView {
         std::string note;    // why, in a few words
     };
     std::vector<Document> documents;
+
+    // Configuration health, read from the documents as written.
+    struct RawSwitch {
+        std::string document;  // "packaged", "account", "game"
+        std::string attribute;
+        std::string value;  // exactly as written
+        bool read_as = false;
+    };
+    std::vector<RawSwitch> odd_switches;          // values other than true or false
+    std::array<std::string, 4> order_sources;     // which document each list came from
+    std::vector<std::string> ignored_lists;       // game-document lists CheckAdmb kept out
+    std::vector<std::string> catalogue_failures;  // "address: why"
 };
 
 // A run event outside the journal; the collector notes them frame by frame.

@@ -116,6 +116,44 @@ TEST(RunReportAnalysis, CleanRunHasNoAnomalies) {
     EXPECT_TRUE(analyse(journal, orders({}, {"admob"}), {}, 800).anomalies.empty());
 }
 
+// What the journal alone says about the configuration: loads refused for an empty ad-unit
+// identifier, full-screen requests another open ad suppressed, a run with no request at all.
+TEST(RunReportAnalysis, JournalSignsOfABadConfigurationAreWorthALook) {
+    const std::vector<Entry> journal = {
+        {"slot", "failed", {"fb", "interstitial", "", "empty ad unit id"}, 7},
+        {"slot", "failed", {"fb", "interstitial", "", "empty ad unit id"}, 9},
+        {"slot", "failed", {"admob", "interstitial", "i", "no fill"}, 9},
+        {"admob", "showInterstitial", {"suppressed: another full-screen ad is open"}, 12},
+    };
+    const RunReport r = analyse(journal, orders({"admob"}), {}, 100);
+    std::string look;
+    for (const auto& a : r.anomalies) look += a.kind + ": " + a.text + "\n";
+    for (const char* part :
+         {"empty ad-unit identifier: fb interstitial: 2 loads failed at once because its "
+          "ad-unit identifier is empty (first at frame 7)",
+          "suppressed: 1 full-screen request was suppressed: another full-screen ad was open",
+          "no ad request: the run made no ad request"})
+        EXPECT_NE(look.find(part), std::string::npos) << part << " in\n" << look;
+    EXPECT_EQ(look.find("empty ad-unit identifier: admob"), std::string::npos) << look;
+
+    const std::string page = adgame::report::render_html(r);
+    EXPECT_EQ(page.find("Nothing:"), std::string::npos) << "a run with no request is no clean run";
+}
+
+// A token is shown as written: the space that makes " fb" unknown is drawn, not trimmed.
+TEST(RunReportHtml, TokensShowTheirWhiteSpace) {
+    const std::vector<Entry> journal = {{"placement", "on_levelselection", {"order 0"}, 1}};
+    const RunReport r = analyse(journal, orders({"admob", " fb", ""}), {}, 10);
+    ASSERT_EQ(r.requests[0].steps.size(), 3u);
+    EXPECT_EQ(r.requests[0].steps[1].answer, "skipped: token not known (it holds white space)");
+    const std::string page = adgame::report::render_html(r);
+    EXPECT_NE(page.find("<code class=\"muted\"><span class=\"ws\" title=\"space\">&#9251;</span>"
+                        "fb</code>"),
+              std::string::npos);
+    EXPECT_NE(page.find("title=\"empty token\""), std::string::npos);
+    EXPECT_EQ(page.find("<code> fb</code>"), std::string::npos);
+}
+
 // Identifiers come from documents anyone can write: none reaches the page as markup.
 TEST(RunReportHtml, EscapesEveryTextFromDocumentsAndJournal) {
     ConfigView c = orders({"<script>x</script>"});
