@@ -105,7 +105,9 @@ bool ReaderXMLController::load_document_text(const std::string& text) {
         chain_error = "rejected: " + plain.error;
         return false;
     }
+    sealed_ = text;
     Parsing_Xml(plain.text);
+    sealed_.clear();
     return !parse_failed_;
 }
 
@@ -119,7 +121,7 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
         chain_error = "rejected: " + error;
         return;
     }
-    parsed_documents.emplace_back(type_xml, doc);
+    parsed_documents.push_back({type_xml, doc, sealed_});
     xmlObj = std::move(doc);
     getAdValues();
 }

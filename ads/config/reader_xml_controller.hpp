@@ -53,7 +53,12 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     // What the run report tells the operator about the chain; nothing in the ad layer reads
     // these. Every document that parsed, in chain order, and the logged reason the chain
     // stopped (empty while it has not).
-    std::vector<std::pair<XMLType, std::shared_ptr<const pugi::xml_document>>> parsed_documents;
+    struct ParsedDocument {
+        XMLType mode = XMLType::local;
+        std::shared_ptr<const pugi::xml_document> document;
+        std::string sealed;  // the text as fetched, before decryption
+    };
+    std::vector<ParsedDocument> parsed_documents;
     std::string chain_error;
     // Each catalogue download that failed, as "address: why".
     std::vector<std::string> catalogue_failures;
@@ -104,6 +109,7 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
   private:
     void start_flurry();
     bool parse_failed_ = false;
+    std::string sealed_;  // the document being parsed, as fetched
 };
 
 // Registers the configuration layer's component types.

@@ -8,13 +8,17 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/adgame/front_end.hpp"
 #include "apps/adgame/player.hpp"
+#include "apps/adgame/report/run_compare.hpp"
+#include "apps/adgame/report/run_data.hpp"
 #include "apps/adgame/report/run_recorder.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
@@ -34,7 +38,8 @@ struct Flags {
     std::uint64_t seed = 1;
     std::string data_dir;
     std::string log_file;
-    std::string report_file;
+    std::vector<std::string> report_files;
+    std::vector<std::string> compare;
     bool dump_settings = false;
     double max_seconds = 600;
     bool autoplay = false;
@@ -91,8 +96,16 @@ void declare(CLI::App& app, Flags& f) {
         "--data-dir", f.data_dir,
         "Persistent data folder, kept after the run (default: a fresh temporary folder, removed)");
     app.add_option("--log", f.log_file, "Also append the log to this file");
-    app.add_option("--report", f.report_file,
-                   "Write the run report, one self-contained HTML page, to this file at exit");
+    app.add_option("--report", f.report_files,
+                   "Write the run report to this file at exit: FILE.json as data (with the "
+                   "run's metadata and journal), any other name as one self-contained HTML page; "
+                   "may be given more than once. With --compare, the comparison page")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--compare", f.compare,
+                   "Compare two runs' data files (A.json B.json) into the --report page instead "
+                   "of running the game")
+        ->expected(2);
     app.add_flag("--autoplay", f.autoplay,
                  "Let the autoplay player play every mission the run reaches");
     app.add_flag("--dump-settings", f.dump_settings,
@@ -143,7 +156,10 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
 
     adgame::Session session(std::move(options));
     std::optional<adgame::report::RunRecorder> recorder;
-    if (!f.report_file.empty()) recorder.emplace(session.world());
+    if (!f.report_files.empty()) {
+        recorder.emplace(session.world());
+        recorder->set_metadata({f.seed, f.ad_profile, f.scenario, f.platform, f.reachability});
+    }
     std::unique_ptr<adgame::FrontEnd> front;
     if (drawn) {
         adgame::FrontEndOptions fo;
@@ -176,10 +192,10 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
                     " frames without a scenario");
     }
-    if (recorder) {
+    for (const std::string& file : f.report_files) {
         std::string error;
-        if (recorder->write(f.report_file, error))
-            device::log("adgame: run report written to " + f.report_file);
+        if (recorder->write(file, error))
+            device::log("adgame: run report written to " + file);
         else
             device::log("adgame: run report not written: " + error);
     }
@@ -188,6 +204,40 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
                                                              adgame::Json::error_handler_t::replace)
                   << std::endl;
     return status;
+}
+
+bool read_run(const std::string& file, adgame::report::RunReport& report) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "adgame: --compare: cannot open " << file << "\n";
+        return false;
+    }
+    const adgame::Json data = adgame::Json::parse(in, nullptr, false);
+    std::string error;
+    if (data.is_discarded()) {
+        error = "not JSON";
+    } else if (adgame::report::from_json(data, report, error)) {
+        return true;
+    }
+    std::cerr << "adgame: --compare: " << file << ": " << error << "\n";
+    return false;
+}
+
+int compare(const Flags& f) {
+    if (f.report_files.size() != 1) {
+        std::cerr << "adgame: --compare needs one --report FILE.html to write\n";
+        return kUsage;
+    }
+    adgame::report::RunReport a, b;
+    if (!read_run(f.compare[0], a) || !read_run(f.compare[1], b)) return kUsage;
+    std::ofstream out(f.report_files[0], std::ios::binary | std::ios::trunc);
+    out << adgame::report::render_compare_html(a, b, f.compare[0], f.compare[1]);
+    out.close();
+    if (!out) {
+        std::cerr << "adgame: cannot write " << f.report_files[0] << "\n";
+        return kFailed;
+    }
+    return kPassed;
 }
 
 }  // namespace
@@ -220,6 +270,7 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
+    if (!flags.compare.empty()) return compare(flags);
     Sinks sinks;
     sinks.add(std::make_shared<device::ConsoleSink>());
     if (!flags.log_file.empty()) {

@@ -77,8 +77,16 @@ void config_section(std::string& out, const ConfigView& c) {
         cell(out, d.note);
         out += "</tr>";
     }
+    out += "</table>\n";
+    if (!c.digests.empty()) {
+        out += "<p class=\"muted\">SHA-256 of each applied document as fetched: ";
+        for (const auto& [name, digest] : c.digests)
+            out += escape_html(name) + " <code data-digest=\"" + escape_html(name) + "\">" +
+                   escape_html(digest) + "</code> ";
+        out += "</p>\n";
+    }
     out +=
-        "</table>\n<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th>"
+        "<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th>"
         "<th>From</th></tr>";
     static const char* kUse[4] = {"0: level selection, pause step 1",
                                   "1: level success and failure, pause step 2",
@@ -316,6 +324,15 @@ std::string render_html(const RunReport& r) {
     out += "</style></head><body>\n<h1>Run report</h1>\n<p>" + seconds(r.frames) + " (" +
            std::to_string(r.frames) + " frames), " + std::to_string(r.journal_entries) +
            " journal entries, " + std::to_string(r.requests.size()) + " ad requests.</p>\n";
+    const RunMetadata& m = r.metadata;
+    out += "<p id=\"run\">Seed <span data-meta=\"seed\">" + std::to_string(m.seed) +
+           "</span>, ad profile <code data-meta=\"profile\">" +
+           escape_html(m.profile.empty() ? "default" : m.profile) +
+           "</code>, scenario <code data-meta=\"scenario\">" +
+           escape_html(m.scenario.empty() ? "none" : m.scenario) +
+           "</code>, platform <code data-meta=\"platform\">" + escape_html(m.platform) +
+           "</code>, reachability <code data-meta=\"reachability\">" + escape_html(m.reachability) +
+           "</code>.</p>\n";
     config_section(out, r.config);
     timeline_section(out, r);
     waterfall_section(out, r);

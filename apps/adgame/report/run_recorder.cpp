@@ -1,11 +1,14 @@
 #include "apps/adgame/report/run_recorder.hpp"
 
+#include <openssl/sha.h>
+
 #include <fstream>
 
 #include "ads/config/config_values.hpp"
 #include "ads/config/order_lists.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/config/run_state.hpp"
+#include "apps/adgame/report/run_data.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
@@ -71,6 +74,18 @@ std::vector<ConfigView::Document> documents(const ads::ReaderXMLController& rc, 
     return {};
 }
 
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+    }
+    return out;
+}
+
 bool plainly_true_or_false(std::string_view v) {
     return v == "true" || v == "True" || v == "TRUE" || v == "false" || v == "False" ||
            v == "FALSE";
@@ -84,7 +99,9 @@ void health(const ads::ReaderXMLController& rc, ConfigView& v) {
     std::vector<std::string> switch_names = {"CheckAdmb", "CheckAdIcon"};
     for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
         switch_names.push_back(s.attribute);
-    for (const auto& [mode, doc] : rc.parsed_documents) {
+    for (const auto& parsed : rc.parsed_documents) {
+        const ads::XMLType mode = parsed.mode;
+        const auto& doc = parsed.document;
         const std::string name = document_name(mode);
         for (pugi::xml_node n = doc->document_element().child("ADDIDs"); n;
              n = n.next_sibling("ADDIDs")) {
@@ -109,6 +126,8 @@ void health(const ads::ReaderXMLController& rc, ConfigView& v) {
         }
     }
     v.catalogue_failures = rc.catalogue_failures;
+    for (const auto& parsed : rc.parsed_documents)
+        v.digests.emplace_back(document_name(parsed.mode), sha256_hex(parsed.sealed));
 }
 
 }  // namespace
@@ -173,12 +192,17 @@ void RunRecorder::observe() {
 }
 
 RunReport RunRecorder::build() const {
-    return analyse(world_.service<sdk::Journal>().entries(), live_config(world_), events_,
-                   world_.time().frame_count);
+    RunReport r = analyse(world_.service<sdk::Journal>().entries(), live_config(world_), events_,
+                          world_.time().frame_count);
+    r.metadata = metadata_;
+    return r;
 }
 
 bool RunRecorder::write(const std::filesystem::path& file, std::string& error) const {
-    const std::string page = render_html(build());
+    const std::string page =
+        file.extension() == ".json"
+            ? to_json(build(), world_.service<sdk::Journal>().entries()).dump(1) + "\n"
+            : render_html(build());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << page;
     out.close();

@@ -39,6 +39,17 @@ struct ConfigView {
     std::array<std::string, 4> order_sources;     // which document each list came from
     std::vector<std::string> ignored_lists;       // game-document lists CheckAdmb kept out
     std::vector<std::string> catalogue_failures;  // "address: why"
+    // SHA-256 of each applied document as fetched (sealed), to tell which version was served.
+    std::vector<std::pair<std::string, std::string>> digests;  // document name, hex digest
+};
+
+// How the run was started: what makes two runs comparable.
+struct RunMetadata {
+    std::uint64_t seed = 0;
+    std::string profile;   // ad profile name or file; "" is the default one
+    std::string scenario;  // scenario file; "" for an unscripted run
+    std::string platform;
+    std::string reachability;
 };
 
 // A run event outside the journal; the collector notes them frame by frame.
@@ -95,6 +106,7 @@ struct Anomaly {
 };
 
 struct RunReport {
+    RunMetadata metadata;
     ConfigView config;
     std::vector<TimelineEvent> timeline;
     std::vector<AdRequest> requests;

@@ -180,3 +180,51 @@ TEST_F(AdgameBinary, SettingsDumpSurvivesInvalidText) {
 }
 
 }  // namespace
+
+namespace {
+
+// One run writes its report as data and as a page; two data files compare into a page, and a
+// file that is no run report is refused with its name before anything is written.
+TEST_F(AdgameBinary, ReportAsDataAndComparedRuns) {
+    const std::string data = (dir_ / "run.json").string();
+    const std::string page = (dir_ / "run.html").string();
+    const Outcome o =
+        run({"--scenario", kDemo, "--seed", "42", "--report", data, "--report", page});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(read_file(data), nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["format"], "adgame-run-report");
+    EXPECT_EQ(j["metadata"]["seed"], 42);
+    EXPECT_EQ(j["metadata"]["scenario"], kDemo);
+    EXPECT_TRUE(j["journal"].is_array());
+    EXPECT_NE(read_file(page).find("<h1>Run report</h1>"), std::string::npos);
+
+    const std::string diff = (dir_ / "diff.html").string();
+    const Outcome same = run({"--compare", data, data, "--report", diff});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(read_file(diff).find("The two runs agree in every row."), std::string::npos);
+
+    const auto junk = write("junk.json", R"({"format": "other"})");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"MissingFile",
+         {"--compare", data, (dir_ / "none.json").string(), "--report", diff},
+         "cannot open"},
+        {"NotARunReport", {"--compare", data, junk.string(), "--report", diff}, "not a run report"},
+        {"NoPageToWrite", {"--compare", data, data}, "needs one --report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(diff);
+        const Outcome bad = run(c.args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find(c.err), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(diff));
+    }
+}
+
+}  // namespace

@@ -105,7 +105,8 @@ class ConfigHealth : public ::testing::Test {
                     c->iteratefullinters >= static_cast<int>(c->FullInst_list.size()));
         });
         HealthRun run{recorder.build(), {}};
-        for (const auto& a : run.report.anomalies) run.worth_a_look += a.kind + ": " + a.text + "\n";
+        for (const auto& a : run.report.anomalies)
+            run.worth_a_look += a.kind + ": " + a.text + "\n";
         return run;
     }
 
@@ -133,11 +134,11 @@ TEST_F(ConfigHealth, EachMistakeIsNamedUnderWorthALook) {
          {"the game document was not applied: rejected: malformed XML: ", "(line 3)"}},
         {"PlaceholderLeftIn",
          [](ConfigHealth& t) {
-             return seal(replaced(t.published("game"), t.server_.url("/images"),
-                                  "@PUBLISHER_URL@/images"));
+             return seal(
+                 replaced(t.published("game"), t.server_.url("/images"), "@PUBLISHER_URL@/images"));
          },
-         {"unreplaced placeholder: Fullscreen_AdA, ", "catalogue download failed: ",
-          "@PUBLISHER_URL@/images/"}},
+         {"unreplaced placeholder: Fullscreen_AdA, ",
+          "catalogue download failed: ", "@PUBLISHER_URL@/images/"}},
         {"SwitchWrittenYes",
          [](ConfigHealth& t) {
              return seal(replaced(t.published("game"), "CheckFull_Pause=\"false\"",
@@ -167,8 +168,7 @@ TEST_F(ConfigHealth, CleanChainNamesTheSourceOfEachList) {
     for (const char* kind : {"document not applied", "unreplaced placeholder", "switch value",
                              "lists ignored", "catalogue download failed"})
         EXPECT_EQ(run.worth_a_look.find(kind), std::string::npos) << run.worth_a_look;
-    EXPECT_EQ(run.report.config.order_sources[0],
-              "the game document (Inster_StartAdOrder)");
+    EXPECT_EQ(run.report.config.order_sources[0], "the game document (Inster_StartAdOrder)");
     EXPECT_EQ(run.report.config.order_sources[3], "the game document (Video_AdOrder)");
 
     const HealthRun off = play(seal(replaced(published("game"), "CheckAdmb=\"true\"", "")));
