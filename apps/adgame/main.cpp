@@ -178,7 +178,9 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         }
     }
     int status = kPassed;
-    if (!session.start()) {
+    const bool started = session.start();
+    if (recorder) recorder->set_ecpm(session.ad_ecpm());
+    if (!started) {
         device::log("adgame: start-up failed: " + session.error());
         status = kFailed;
     } else if (scenario) {

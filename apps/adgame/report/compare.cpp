@@ -47,8 +47,7 @@ std::vector<std::string> union_of(const std::vector<T>& a, const std::vector<T>&
     std::vector<std::string> out;
     for (const auto* side : {&a, &b})
         for (const T& item : *side)
-            if (std::find(out.begin(), out.end(), key(item)) == out.end())
-                out.push_back(key(item));
+            if (std::find(out.begin(), out.end(), key(item)) == out.end()) out.push_back(key(item));
     return out;
 }
 
@@ -85,8 +84,7 @@ std::vector<CompareRow> compare_runs(const RunReport& a, const RunReport& b) {
                  i < gb.size() ? gb[i] : "-");
 
     const auto doc_name = [](const ConfigView::Document& d) { return d.name; };
-    for (const std::string& name :
-         union_of(a.config.documents, b.config.documents, doc_name)) {
+    for (const std::string& name : union_of(a.config.documents, b.config.documents, doc_name)) {
         const auto* da = find_by(a.config.documents, name, doc_name);
         const auto* db = find_by(b.config.documents, name, doc_name);
         rows.add("configuration", name, "status", da ? da->status : "-", db ? db->status : "-");
@@ -159,20 +157,23 @@ std::string render_compare_html(const RunReport& a, const RunReport& b, const st
         "tr.changed td.b{font-weight:bold}.muted{color:#777}td{max-width:48ch;"
         "overflow-wrap:anywhere}"
         "</style></head><body>\n<h1>Run comparison</h1>\n<p>A: <code>" +
-        escape_html(name_a) + "</code><br>B: <code>" + escape_html(name_b) + "</code></p>\n<p id=\"summary\">";
+        escape_html(name_a) + "</code><br>B: <code>" + escape_html(name_b) +
+        "</code></p>\n<p id=\"summary\">";
     if (changed == 0) {
         out += "The two runs agree in every row.";
     } else {
         std::string sections;
-        for (const std::string& s : changed_sections) sections += (sections.empty() ? "" : ", ") + s;
+        for (const std::string& s : changed_sections)
+            sections += (sections.empty() ? "" : ", ") + s;
         out += std::to_string(changed) + " of " + std::to_string(rows.size()) +
                " rows changed, in: " + escape_html(sections) + ".";
     }
     if (a.metadata.seed != b.metadata.seed)
         out += " <b>The seeds differ</b>: every row may change by chance alone.";
     else if (changed_sections.count("game"))
-        out += " <b>Game rows changed</b> with the same seed: the two runs did not play the same "
-               "game, so the ad rows mix the configuration's effect with the game's.";
+        out +=
+            " <b>Game rows changed</b> with the same seed: the two runs did not play the same "
+            "game, so the ad rows mix the configuration's effect with the game's.";
     out += "</p>\n";
     const auto table = [&](const char* id, bool only_changed) {
         out += std::string("<table id=\"") + id +
@@ -182,8 +183,8 @@ std::string render_compare_html(const RunReport& a, const RunReport& b, const st
             out += std::string("<tr") + (r.changed() ? " class=\"changed\"" : "") +
                    " data-section=\"" + escape_html(r.section) + "\"><td>" +
                    escape_html(r.section) + "</td><td>" + escape_html(r.subject) + "</td><td>" +
-                   escape_html(r.field) + "</td><td>" + escape_html(r.a) +
-                   "</td><td class=\"b\">" + escape_html(r.b) + "</td></tr>";
+                   escape_html(r.field) + "</td><td>" + escape_html(r.a) + "</td><td class=\"b\">" +
+                   escape_html(r.b) + "</td></tr>";
         }
         out += "</table>\n";
     };

@@ -189,7 +189,8 @@ void waterfall_section(std::string& out, const RunReport& r) {
         out += "</ol>";
         if (!not_asked.empty()) out += "<span class=\"muted\">not asked: " + not_asked + "</span>";
         out += "</td><td class=\"" + std::string(q.exhausted ? "bad" : "ok") + "\">" +
-               escape_html(q.result) + "</td></tr>";
+               escape_html(q.result) +
+               (q.ended.empty() ? std::string() : "; video " + escape_html(q.ended)) + "</td></tr>";
     }
     out += "</table>\n";
 }
@@ -232,37 +233,72 @@ void network_chart(std::string& out, const std::vector<NetworkStats>& networks) 
 void network_section(std::string& out, const RunReport& r) {
     out +=
         "<h2 id=\"networks\">Networks</h2>\n<table id=\"network-table\"><tr><th>Network</th>"
-        "<th>Requests</th><th>Fills</th><th>Fill rate</th><th>Impressions</th><th>Clicks</th>"
-        "<th>Rewards</th></tr>";
+        "<th>Requests</th><th>Fills</th><th>Fill rate</th><th>Latency median</th>"
+        "<th>Latency worst</th><th>Never answered</th><th>Impressions</th><th>Show rate</th>"
+        "<th>Clicks</th><th>Rewards</th>";
+    if (r.estimated) out += "<th>Estimated earnings</th>";
+    out += "</tr>";
     for (const NetworkStats& n : r.networks) {
         out += "<tr>";
         cell(out, n.network);
         num_cell(out, n.network, "requests", std::to_string(n.requests));
         num_cell(out, n.network, "fills", std::to_string(n.fills));
         num_cell(out, n.network, "fill-rate", percent(n.fill_rate()));
+        const bool timed = n.latency_samples > 0;
+        num_cell(out, n.network, "latency-median", timed ? num(n.latency_median, 2) + " s" : "-");
+        num_cell(out, n.network, "latency-worst", timed ? num(n.latency_worst, 2) + " s" : "-");
+        num_cell(out, n.network, "unanswered", std::to_string(n.unanswered));
         num_cell(out, n.network, "impressions", std::to_string(n.impressions));
+        num_cell(out, n.network, "show-rate", percent(n.show_rate()));
         num_cell(out, n.network, "clicks", std::to_string(n.clicks));
         num_cell(out, n.network, "rewards", std::to_string(n.rewards));
+        if (r.estimated) num_cell(out, n.network, "earnings", num(n.earnings, 4));
         out += "</tr>";
     }
     out +=
         "</table>\n<p class=\"muted\">Requests are loads the network answered (fills and "
-        "failures). Impressions count full-screen ads opened and banners or native panels "
-        "made visible. The simulated networks report no clicks.</p>\n";
+        "failures). Latency runs from the load call to its answer; never answered counts load "
+        "calls still waiting when the run ended. Impressions count full-screen ads opened and "
+        "banners or native panels made visible; show rate is impressions per fill. The "
+        "simulated networks report no clicks.</p>\n";
     network_chart(out, r.networks);
     out +=
         "<h3>Placements</h3><table id=\"placement-table\"><tr><th>Placement</th>"
-        "<th>Requests</th><th>Switched off</th><th>Impressions</th></tr>";
+        "<th>Requests</th><th>Switched off</th><th>Impressions</th><th>Ready when asked</th>"
+        "<th>Videos finished</th><th>Videos skipped</th>";
+    if (r.estimated) out += "<th>Estimated earnings</th>";
+    out += "</tr>";
     for (const PlacementStats& p : r.placements) {
         out += "<tr>";
         cell(out, p.placement);
         num_cell(out, p.placement, "placement-requests", std::to_string(p.requests));
         num_cell(out, p.placement, "placement-off", std::to_string(p.switched_off));
         num_cell(out, p.placement, "placement-impressions", std::to_string(p.impressions));
+        num_cell(out, p.placement, "placement-ready", std::to_string(p.ready));
+        num_cell(out, p.placement, "placement-finished", std::to_string(p.finished));
+        num_cell(out, p.placement, "placement-skipped", std::to_string(p.skipped));
+        if (r.estimated) num_cell(out, p.placement, "placement-earnings", num(p.earnings, 4));
         out += "</tr>";
     }
-    out += "</table>\n<p>Rewards paid: <span id=\"rewards-paid\">" +
-           std::to_string(r.rewards_paid) + "</span></p>\n";
+    out +=
+        "</table>\n<p class=\"muted\">Ready when asked: requests whose first network asked "
+        "(after any the walk skips) had an ad to show at once. Videos finished and skipped: "
+        "how the rewarded videos that showed ended.</p>\n<p>Rewards paid: <span "
+        "id=\"rewards-paid\">" +
+        std::to_string(r.rewards_paid) + "</span></p>\n";
+    if (r.estimated)
+        out +=
+            "<p id=\"earnings\"><b>Estimated earnings</b> (an estimate from the ad "
+            "profile's eCPM per network and ad kind, not money any network reported): "
+            "<span data-field=\"earnings\">" +
+            num(r.earnings, 4) +
+            "</span>, of which banners and natives, which no placement "
+            "asks for: " +
+            num(r.earnings_unplaced, 4) + ".</p>\n";
+    else
+        out +=
+            "<p id=\"earnings\" class=\"muted\">The ad profile gives no eCPM table, so "
+            "there is no earnings estimate.</p>\n";
 }
 
 void anomaly_section(std::string& out, const RunReport& r) {

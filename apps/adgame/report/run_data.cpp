@@ -14,30 +14,45 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(RunMetadata, seed, profile, scen
                                                 reachability)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TimelineEvent, frame, kind, text)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(WaterfallStep, token, answer, outcome)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdRequest, frame, placement, order, rewarded,
-                                                steps, result, exhausted)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NetworkStats, network, requests, fills,
-                                                impressions, clicks, rewards)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlacementStats, placement, requests,
-                                                switched_off, impressions)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdRequest, frame, placement, order, rewarded, steps,
+                                                result, exhausted, ended, earnings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NetworkStats, network, requests, fills, impressions,
+                                                clicks, rewards, latency_median, latency_worst,
+                                                latency_samples, unanswered, impressions_by_kind,
+                                                earnings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlacementStats, placement, requests, switched_off,
+                                                impressions, ready, finished, skipped, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Anomaly, kind, text)
 
 nlohmann::json to_json(const RunReport& r, const std::vector<sdk::JournalEntry>& journal) {
     nlohmann::json out = {
-        {"format", kRunDataFormat}, {"version", kRunDataVersion},
-        {"metadata", r.metadata},   {"config", r.config},
-        {"timeline", r.timeline},   {"requests", r.requests},
-        {"networks", r.networks},   {"placements", r.placements},
-        {"anomalies", r.anomalies}, {"rewards_paid", r.rewards_paid},
-        {"frames", r.frames},       {"journal_entries", r.journal_entries},
+        {"format", kRunDataFormat},
+        {"version", kRunDataVersion},
+        {"metadata", r.metadata},
+        {"config", r.config},
+        {"timeline", r.timeline},
+        {"requests", r.requests},
+        {"networks", r.networks},
+        {"placements", r.placements},
+        {"anomalies", r.anomalies},
+        {"rewards_paid", r.rewards_paid},
+        {"estimated", r.estimated},
+        {"earnings", r.earnings},
+        {"earnings_unplaced", r.earnings_unplaced},
+        {"frames", r.frames},
+        {"journal_entries", r.journal_entries},
     };
     // Derived figures the page prints, so a reader of the data need not redo them.
-    for (std::size_t i = 0; i < r.networks.size(); ++i)
+    for (std::size_t i = 0; i < r.networks.size(); ++i) {
         out["networks"][i]["fill_rate"] = r.networks[i].fill_rate();
+        out["networks"][i]["show_rate"] = r.networks[i].show_rate();
+    }
     nlohmann::json& j = out["journal"] = nlohmann::json::array();
     for (const sdk::JournalEntry& e : journal)
-        j.push_back(
-            {{"frame", e.frame}, {"network", e.network}, {"operation", e.operation}, {"args", e.args}});
+        j.push_back({{"frame", e.frame},
+                     {"network", e.network},
+                     {"operation", e.operation},
+                     {"args", e.args}});
     return out;
 }
 
@@ -61,6 +76,9 @@ bool from_json(const nlohmann::json& data, RunReport& r, std::string& error) {
         r.placements = data.value("placements", std::vector<PlacementStats>{});
         r.anomalies = data.value("anomalies", std::vector<Anomaly>{});
         r.rewards_paid = data.value("rewards_paid", 0);
+        r.estimated = data.value("estimated", false);
+        r.earnings = data.value("earnings", 0.0);
+        r.earnings_unplaced = data.value("earnings_unplaced", 0.0);
         r.frames = data.value("frames", std::uint64_t{0});
         r.journal_entries = data.value("journal_entries", std::size_t{0});
     } catch (const nlohmann::json::exception& e) {

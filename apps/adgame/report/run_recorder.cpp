@@ -195,6 +195,7 @@ RunReport RunRecorder::build() const {
     RunReport r = analyse(world_.service<sdk::Journal>().entries(), live_config(world_), events_,
                           world_.time().frame_count);
     r.metadata = metadata_;
+    estimate_earnings(r, ecpm_);
     return r;
 }
 

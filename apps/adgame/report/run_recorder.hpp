@@ -25,6 +25,7 @@ class RunRecorder {
 
     const std::vector<RunEvent>& events() const { return events_; }
     void set_metadata(RunMetadata metadata) { metadata_ = std::move(metadata); }
+    void set_ecpm(EcpmTable ecpm) { ecpm_ = std::move(ecpm); }
 
     // The report of the run so far; false with error set when the file cannot be written.
     // A file named *.json gets the report as data (run_data.hpp), any other the HTML page.
@@ -36,6 +37,7 @@ class RunRecorder {
 
     engine::World& world_;
     RunMetadata metadata_;
+    EcpmTable ecpm_;
     int hook_ = 0;
     std::vector<RunEvent> events_;
     std::string scene_;

@@ -1,6 +1,8 @@
 // The report as data and two runs side by side: the data carries what the page shows, and a
 // comparison flags exactly the rows that moved.
 
+#include "apps/adgame/report/run_data.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "apps/adgame/report/run_compare.hpp"
-#include "apps/adgame/report/run_data.hpp"
 #include "apps/adgame/report/run_report.hpp"
 
 namespace {
@@ -36,8 +37,8 @@ RunReport report_of(std::vector<std::string> list0) {
     c.orders[0] = std::move(list0);
     c.orders[3] = {"admob"};
     c.documents = {{"packaged", "applied", "Data.xml"}, {"game", "not applied", "HTTP 404"}};
-    const std::vector<adgame::report::RunEvent> events = {
-        {0, "scene", "scene Main Menu"}, {200, "mission", "mission 1 starts"}};
+    const std::vector<adgame::report::RunEvent> events = {{0, "scene", "scene Main Menu"},
+                                                          {200, "mission", "mission 1 starts"}};
     RunReport r = adgame::report::analyse(kJournal, std::move(c), events, 400);
     r.metadata = {7, "instant", "main.json", "android", "lan"};
     return r;
@@ -55,7 +56,8 @@ TEST(RunReportData, JsonCarriesThePagesFiguresAndReadsBack) {
     std::map<std::string, std::string> from_json;
     for (const auto& n : data["networks"]) {
         const std::string name = n["network"];
-        for (const char* f : {"requests", "fills", "impressions", "clicks", "rewards"})
+        for (const char* f :
+             {"requests", "fills", "impressions", "clicks", "rewards", "unanswered"})
             from_json[name + "/" + f] = std::to_string(n[f].get<int>());
     }
     for (const auto& p : data["placements"]) {
@@ -63,6 +65,8 @@ TEST(RunReportData, JsonCarriesThePagesFiguresAndReadsBack) {
         from_json[name + "/placement-requests"] = std::to_string(p["requests"].get<int>());
         from_json[name + "/placement-off"] = std::to_string(p["switched_off"].get<int>());
         from_json[name + "/placement-impressions"] = std::to_string(p["impressions"].get<int>());
+        for (const char* f : {"ready", "finished", "skipped"})
+            from_json[name + "/placement-" + f] = std::to_string(p[f].get<int>());
     }
     const std::string page = adgame::report::render_html(r);
     static const std::regex kCell(R"re(data-network="([^"]+)" data-field="([a-z-]+)">([0-9]+)<)re");
@@ -73,7 +77,8 @@ TEST(RunReportData, JsonCarriesThePagesFiguresAndReadsBack) {
         ASSERT_TRUE(from_json.count(key)) << key;
         EXPECT_EQ(from_json[key], (*it)[3].str()) << key;
     }
-    EXPECT_EQ(cells, static_cast<int>(from_json.size())) << "every figure of the data is on the page";
+    EXPECT_EQ(cells, static_cast<int>(from_json.size()))
+        << "every figure of the data is on the page";
     for (const auto& a : data["anomalies"])
         EXPECT_NE(page.find(a["kind"].get<std::string>()), std::string::npos) << a;
 
@@ -126,8 +131,7 @@ TEST(RunCompare, OnlyTheRowsThatMovedAreFlagged) {
 
     const std::string page = adgame::report::render_compare_html(a, b, "a.json", "b.json");
     EXPECT_NE(page.find("4 of "), std::string::npos);
-    EXPECT_NE(page.find("rows changed, in: configuration, network, placement."),
-              std::string::npos);
+    EXPECT_NE(page.find("rows changed, in: configuration, network, placement."), std::string::npos);
     EXPECT_EQ(page.find("Game rows changed"), std::string::npos);
 
     for (const auto& row : adgame::report::compare_runs(a, a)) EXPECT_FALSE(row.changed());
