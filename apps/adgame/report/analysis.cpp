@@ -205,6 +205,7 @@ void latencies(RunReport& out, const std::vector<Entry>& journal) {
         const std::size_t mid = s.size() / 2;
         n.latency_median = s.size() % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
         n.latency_worst = s.back();
+        n.latencies = s;
     }
 }
 
@@ -321,6 +322,7 @@ void configuration_health(RunReport& out, const std::vector<Entry>& journal) {
              key + ": " + std::to_string(count) + " load" + (count == 1 ? "" : "s") +
                  " failed at once because its ad-unit identifier is empty (first at frame " +
                  std::to_string(first_empty[key]) + ")"});
+    out.suppressed = suppressed;
     if (suppressed > 0)
         out.anomalies.push_back(
             {"suppressed", std::to_string(suppressed) + " full-screen request" +

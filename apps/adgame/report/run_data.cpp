@@ -18,29 +18,22 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdRequest, frame, placement, ord
                                                 result, exhausted, ended, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NetworkStats, network, requests, fills, impressions,
                                                 clicks, rewards, latency_median, latency_worst,
-                                                latency_samples, unanswered, impressions_by_kind,
-                                                earnings)
+                                                latency_samples, latencies, unanswered,
+                                                impressions_by_kind, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlacementStats, placement, requests, switched_off,
                                                 impressions, ready, finished, skipped, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Anomaly, kind, text)
 
 nlohmann::json to_json(const RunReport& r, const std::vector<sdk::JournalEntry>& journal) {
     nlohmann::json out = {
-        {"format", kRunDataFormat},
-        {"version", kRunDataVersion},
-        {"metadata", r.metadata},
-        {"config", r.config},
-        {"timeline", r.timeline},
-        {"requests", r.requests},
-        {"networks", r.networks},
-        {"placements", r.placements},
-        {"anomalies", r.anomalies},
-        {"rewards_paid", r.rewards_paid},
-        {"estimated", r.estimated},
-        {"earnings", r.earnings},
-        {"earnings_unplaced", r.earnings_unplaced},
-        {"frames", r.frames},
-        {"journal_entries", r.journal_entries},
+        {"format", kRunDataFormat},   {"version", kRunDataVersion},
+        {"metadata", r.metadata},     {"config", r.config},
+        {"timeline", r.timeline},     {"requests", r.requests},
+        {"networks", r.networks},     {"placements", r.placements},
+        {"anomalies", r.anomalies},   {"rewards_paid", r.rewards_paid},
+        {"suppressed", r.suppressed}, {"estimated", r.estimated},
+        {"earnings", r.earnings},     {"earnings_unplaced", r.earnings_unplaced},
+        {"frames", r.frames},         {"journal_entries", r.journal_entries},
     };
     // Derived figures the page prints, so a reader of the data need not redo them.
     for (std::size_t i = 0; i < r.networks.size(); ++i) {
@@ -76,6 +69,7 @@ bool from_json(const nlohmann::json& data, RunReport& r, std::string& error) {
         r.placements = data.value("placements", std::vector<PlacementStats>{});
         r.anomalies = data.value("anomalies", std::vector<Anomaly>{});
         r.rewards_paid = data.value("rewards_paid", 0);
+        r.suppressed = data.value("suppressed", 0);
         r.estimated = data.value("estimated", false);
         r.earnings = data.value("earnings", 0.0);
         r.earnings_unplaced = data.value("earnings_unplaced", 0.0);

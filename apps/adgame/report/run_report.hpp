@@ -96,8 +96,9 @@ struct NetworkStats {
     int rewards = 0;  // rewarded ads watched to the end
     // Load latency, from the load call to its answer, in seconds.
     double latency_median = 0, latency_worst = 0;
-    int latency_samples = 0;  // answers matched to their call; none: no latency known
-    int unanswered = 0;       // load calls that had no answer when the run ended
+    int latency_samples = 0;        // answers matched to their call; none: no latency known
+    std::vector<double> latencies;  // each matched answer's, sorted: fleet percentiles need them
+    int unanswered = 0;             // load calls that had no answer when the run ended
     std::map<std::string, int> impressions_by_kind;  // "interstitial", "rewarded", ...
     double earnings = 0;                             // estimated, from the profile's eCPM
     double fill_rate() const { return requests ? static_cast<double>(fills) / requests : 0.0; }
@@ -132,6 +133,7 @@ struct RunReport {
     std::vector<PlacementStats> placements;
     std::vector<Anomaly> anomalies;
     int rewards_paid = 0;
+    int suppressed = 0;            // full-screen requests another open ad suppressed
     bool estimated = false;        // the profile gave an eCPM table
     double earnings = 0;           // every network's estimate together
     double earnings_unplaced = 0;  // banners and natives, which no placement asks for

@@ -228,3 +228,39 @@ TEST_F(AdgameBinary, ReportAsDataAndComparedRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sessions in processes of their own: one line per seed, and the page summed from those lines
+// is the page --aggregate makes from the same lines.
+TEST_F(AdgameBinary, FleetWritesALinePerSessionAndOnePage) {
+    const std::string page = (dir_ / "fleet.html").string();
+    const Outcome o = run(
+        {"--scenario", kDemo, "--seed", "10", "--sessions", "5", "--jobs", "3", "--report", page});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("5/5 sessions"), std::string::npos) << o.err;
+    std::vector<std::uint64_t> seeds;
+    std::ifstream lines(dir_ / "fleet.jsonl");
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        EXPECT_TRUE(j["passed"].get<bool>());
+        seeds.push_back(j["metadata"]["seed"]);
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(seeds, (std::vector<std::uint64_t>{10, 11, 12, 13, 14}));
+    const std::string fleet_page = read_file(page);
+    EXPECT_NE(fleet_page.find("<span data-field=\"sessions\">5</span> sessions, seeds 10 to 14"),
+              std::string::npos);
+
+    const std::string again = (dir_ / "again.html").string();
+    const Outcome merged = run({"--aggregate", (dir_ / "fleet.jsonl").string(), "--report", again});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(read_file(again), fleet_page);
+
+    EXPECT_EQ(run({"--scenario", kDemo, "--sessions", "2"}).status, 2) << "no page to write";
+    EXPECT_EQ(run({"--sessions", "2", "--report", (dir_ / "x.json").string()}).status, 2);
+    EXPECT_EQ(run({"--aggregate", (dir_ / "none.jsonl").string(), "--report", again}).status, 2);
+}
+
+}  // namespace
