@@ -126,9 +126,9 @@ std::string render_fleet_html(const FleetReport& f) {
     for (const auto& s : f.scenarios) scenarios += (scenarios.empty() ? "" : ", ") + s;
     out += "<p id=\"fleet\"><span data-field=\"sessions\">" + std::to_string(f.sessions) +
            "</span> sessions, seeds " + std::to_string(f.first_seed) + " to " +
-           std::to_string(f.last_seed) + ", ad profile " + escape_html(profiles) +
-           ", scenario " + escape_html(scenarios) + "; " +
-           num(static_cast<double>(f.frames) / 60.0, 1) + " s of play in all.";
+           std::to_string(f.last_seed) + ", ad profile " + escape_html(profiles) + ", scenario " +
+           escape_html(scenarios) + "; " + num(static_cast<double>(f.frames) / 60.0, 1) +
+           " s of play in all.";
     if (f.failed > 0)
         out += " <span class=\"bad\">" + std::to_string(f.failed) +
                " sessions did not pass their scenario.</span>";
@@ -137,11 +137,12 @@ std::string render_fleet_html(const FleetReport& f) {
            std::to_string(f.suppressed) + "</span>; rewards paid: <span data-field=\"rewards\">" +
            std::to_string(f.rewards_paid) + "</span>.</p>\n";
     if (f.estimated)
-        out += "<p><b>Estimated earnings</b> (an estimate from the ad profile's eCPM, not money "
-               "any network reported): <span data-field=\"earnings\">" +
-               num(f.earnings, 4) + "</span> in all, " +
-               num(f.sessions ? f.earnings / f.sessions : 0, 4) +
-               " per session; banners and natives " + num(f.earnings_unplaced, 4) + ".</p>\n";
+        out +=
+            "<p><b>Estimated earnings</b> (an estimate from the ad profile's eCPM, not money "
+            "any network reported): <span data-field=\"earnings\">" +
+            num(f.earnings, 4) + "</span> in all, " +
+            num(f.sessions ? f.earnings / f.sessions : 0, 4) +
+            " per session; banners and natives " + num(f.earnings_unplaced, 4) + ".</p>\n";
     out +=
         "<h2>Networks</h2><table id=\"fleet-networks\"><tr><th>Network</th><th>Requests</th>"
         "<th>Fills</th><th>Fill rate</th><th>Impressions</th><th>Show rate</th>"
@@ -152,8 +153,8 @@ std::string render_fleet_html(const FleetReport& f) {
     for (const FleetNetwork& n : f.networks) {
         out += "<tr><td>" + escape_html(n.network) + "</td>";
         const auto cell = [&](const char* field, const std::string& v) {
-            out += "<td class=\"n\" data-network=\"" + escape_html(n.network) +
-                   "\" data-field=\"" + field + "\">" + v + "</td>";
+            out += "<td class=\"n\" data-network=\"" + escape_html(n.network) + "\" data-field=\"" +
+                   field + "\">" + v + "</td>";
         };
         cell("requests", std::to_string(n.requests));
         cell("fills", std::to_string(n.fills));

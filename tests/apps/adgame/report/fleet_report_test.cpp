@@ -1,6 +1,8 @@
 // Sessions summed: the fleet's totals are the sums of its sessions, latency percentiles run over
 // every session's answers, and lines merge by concatenation.
 
+#include "apps/adgame/report/fleet_report.hpp"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/adgame/report/fleet_report.hpp"
 #include "apps/adgame/report/run_data.hpp"
 
 namespace {
@@ -23,13 +24,18 @@ std::string session_line(std::uint64_t seed, std::vector<std::uint64_t> latencie
     std::uint64_t t = 0;
     for (std::uint64_t l : latencies) {
         journal.push_back({"admob", "loadInterstitial", {"i"}, t});
-        journal.push_back({"slot", l % 2 ? "failed" : "filled", {"admob", "interstitial", "i", "no fill"}, t + l});
+        journal.push_back({"slot",
+                           l % 2 ? "failed" : "filled",
+                           {"admob", "interstitial", "i", "no fill"},
+                           t + l});
         t += l + 1;
     }
     journal.push_back({"placement", "on_levelselection", {"order 0"}, t});
     journal.push_back({"admob", "showInterstitial", {"i"}, t});
     journal.push_back({"slot", "opened", {"admob", "interstitial", "i"}, t + 1});
-    if (suppressed) journal.push_back({"fb", "showInterstitial", {"suppressed: another full-screen ad is open"}, t + 2});
+    if (suppressed)
+        journal.push_back(
+            {"fb", "showInterstitial", {"suppressed: another full-screen ad is open"}, t + 2});
     adgame::report::ConfigView c;
     c.orders[0] = {"admob"};
     RunReport r = adgame::report::analyse(journal, c, {}, t + 100);
