@@ -36,10 +36,11 @@ void OperatorView::update(engine::World& world) {
         const sdk::JournalEntry& e = entries[seen_];
         if (e.network == "placement") {
             if (e.operation == "increasetext") continue;
-            last_ = {e.frame, e.operation, arg(e, 0).rfind("order ", 0) == 0
-                                               ? "list " + arg(e, 0).substr(6)
-                                               : "switched off",
-                     {}};
+            last_ = {
+                e.frame,
+                e.operation,
+                arg(e, 0).rfind("order ", 0) == 0 ? "list " + arg(e, 0).substr(6) : "switched off",
+                {}};
             continue;
         }
         if (e.network == "slot") {
@@ -105,7 +106,8 @@ std::vector<std::string> OperatorView::lines(engine::World& world) const {
         out.push_back("Last request " + last_.placement + " (" + last_.order + ") at " +
                       secs(last_.frame) + ":");
         if (last_.calls.empty()) out.push_back("  no network called");
-        for (const auto& [network, calls] : last_.calls) out.push_back("  " + network + ": " + calls);
+        for (const auto& [network, calls] : last_.calls)
+            out.push_back("  " + network + ": " + calls);
     }
     return out;
 }

@@ -1,12 +1,13 @@
 // The operator's live view reads the journal as it grows: each network's state now, and the
 // last request's calls grouped by network.
 
+#include "apps/adgame/operator_view.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "apps/adgame/operator_view.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/sdk/journal.hpp"
 
