@@ -9,21 +9,19 @@ namespace adgame::report {
 
 namespace {
 
-constexpr double kFramesPerSecond = 60.0;
-
-std::string seconds(std::uint64_t frame) {
+std::string at_seconds(std::uint64_t frame) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(frame) / kFramesPerSecond);
+    std::snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(frame) / 60.0);
     return buf;
 }
 
-std::string percent(double rate) {
+std::string as_percent(double rate) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.1f%%", rate * 100.0);
     return buf;
 }
 
-std::string joined(const std::vector<std::string>& tokens) {
+std::string tokens_joined(const std::vector<std::string>& tokens) {
     std::string out;
     for (const std::string& t : tokens) out += (out.empty() ? "" : ",") + t;
     return out;
@@ -63,7 +61,7 @@ std::vector<std::string> game_events(const RunReport& r) {
     std::vector<std::string> out;
     for (const TimelineEvent& e : r.timeline)
         if (e.kind == "scene" || e.kind == "mission")
-            out.push_back(e.text + " at " + seconds(e.frame));
+            out.push_back(e.text + " at " + at_seconds(e.frame));
     return out;
 }
 
@@ -77,7 +75,7 @@ std::vector<CompareRow> compare_runs(const RunReport& a, const RunReport& b) {
     rows.add("run", "", "platform", a.metadata.platform, b.metadata.platform);
     rows.add("run", "", "reachability", a.metadata.reachability, b.metadata.reachability);
 
-    rows.add("game", "", "length", seconds(a.frames), seconds(b.frames));
+    rows.add("game", "", "length", at_seconds(a.frames), at_seconds(b.frames));
     const std::vector<std::string> ga = game_events(a), gb = game_events(b);
     for (std::size_t i = 0; i < std::max(ga.size(), gb.size()); ++i)
         rows.add("game", "", "event " + std::to_string(i + 1), i < ga.size() ? ga[i] : "-",
@@ -97,7 +95,7 @@ std::vector<CompareRow> compare_runs(const RunReport& a, const RunReport& b) {
     }
     for (std::size_t i = 0; i < 4; ++i)
         rows.add("configuration", "order list " + std::to_string(i), "tokens",
-                 joined(a.config.orders[i]), joined(b.config.orders[i]));
+                 tokens_joined(a.config.orders[i]), tokens_joined(b.config.orders[i]));
 
     rows.add("network", "", "ad requests", std::to_string(a.requests.size()),
              std::to_string(b.requests.size()));
@@ -112,7 +110,7 @@ std::vector<CompareRow> compare_runs(const RunReport& a, const RunReport& b) {
         };
         field("requests", [](const NetworkStats& n) { return std::to_string(n.requests); });
         field("fills", [](const NetworkStats& n) { return std::to_string(n.fills); });
-        field("fill rate", [](const NetworkStats& n) { return percent(n.fill_rate()); });
+        field("fill rate", [](const NetworkStats& n) { return as_percent(n.fill_rate()); });
         field("impressions", [](const NetworkStats& n) { return std::to_string(n.impressions); });
         field("clicks", [](const NetworkStats& n) { return std::to_string(n.clicks); });
         field("rewards", [](const NetworkStats& n) { return std::to_string(n.rewards); });

@@ -12,7 +12,7 @@ namespace adgame::report {
 namespace {
 
 template <class T>
-T& entry(std::vector<T>& all, std::string T::*key, const std::string& name) {
+T& fleet_entry(std::vector<T>& all, std::string T::*key, const std::string& name) {
     for (T& x : all)
         if (x.*key == name) return x;
     T x;
@@ -25,18 +25,18 @@ void remember(std::vector<std::string>& seen, const std::string& value) {
     if (std::find(seen.begin(), seen.end(), value) == seen.end()) seen.push_back(value);
 }
 
-std::string num(double v, int decimals) {
+std::string with_decimals(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
 }
 
 std::string ratio(int part, int whole) {
-    return whole ? num(100.0 * part / whole, 1) + "%" : "-";
+    return whole ? with_decimals(100.0 * part / whole, 1) + "%" : "-";
 }
 
 std::string seconds_or_dash(const std::vector<double>& sorted, double q) {
-    return sorted.empty() ? "-" : num(percentile(sorted, q), 2) + " s";
+    return sorted.empty() ? "-" : with_decimals(percentile(sorted, q), 2) + " s";
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void add_session(FleetReport& f, const RunReport& r, bool passed) {
     f.earnings_unplaced += r.earnings_unplaced;
     f.frames += r.frames;
     for (const NetworkStats& n : r.networks) {
-        FleetNetwork& t = entry(f.networks, &FleetNetwork::network, n.network);
+        FleetNetwork& t = fleet_entry(f.networks, &FleetNetwork::network, n.network);
         t.requests += n.requests;
         t.fills += n.fills;
         t.impressions += n.impressions;
@@ -76,7 +76,7 @@ void add_session(FleetReport& f, const RunReport& r, bool passed) {
         t.latencies = std::move(merged);
     }
     for (const PlacementStats& p : r.placements) {
-        FleetPlacement& t = entry(f.placements, &FleetPlacement::placement, p.placement);
+        FleetPlacement& t = fleet_entry(f.placements, &FleetPlacement::placement, p.placement);
         t.requests += p.requests;
         t.switched_off += p.switched_off;
         t.impressions += p.impressions;
@@ -127,7 +127,7 @@ std::string render_fleet_html(const FleetReport& f) {
     out += "<p id=\"fleet\"><span data-field=\"sessions\">" + std::to_string(f.sessions) +
            "</span> sessions, seeds " + std::to_string(f.first_seed) + " to " +
            std::to_string(f.last_seed) + ", ad profile " + escape_html(profiles) + ", scenario " +
-           escape_html(scenarios) + "; " + num(static_cast<double>(f.frames) / 60.0, 1) +
+           escape_html(scenarios) + "; " + with_decimals(static_cast<double>(f.frames) / 60.0, 1) +
            " s of play in all.";
     if (f.failed > 0)
         out += " <span class=\"bad\">" + std::to_string(f.failed) +
@@ -140,9 +140,10 @@ std::string render_fleet_html(const FleetReport& f) {
         out +=
             "<p><b>Estimated earnings</b> (an estimate from the ad profile's eCPM, not money "
             "any network reported): <span data-field=\"earnings\">" +
-            num(f.earnings, 4) + "</span> in all, " +
-            num(f.sessions ? f.earnings / f.sessions : 0, 4) +
-            " per session; banners and natives " + num(f.earnings_unplaced, 4) + ".</p>\n";
+            with_decimals(f.earnings, 4) + "</span> in all, " +
+            with_decimals(f.sessions ? f.earnings / f.sessions : 0, 4) +
+            " per session; banners and natives " + with_decimals(f.earnings_unplaced, 4) +
+            ".</p>\n";
     out +=
         "<h2>Networks</h2><table id=\"fleet-networks\"><tr><th>Network</th><th>Requests</th>"
         "<th>Fills</th><th>Fill rate</th><th>Impressions</th><th>Show rate</th>"
@@ -165,9 +166,10 @@ std::string render_fleet_html(const FleetReport& f) {
         cell("latency-p50", seconds_or_dash(n.latencies, 0.5));
         cell("latency-p90", seconds_or_dash(n.latencies, 0.9));
         cell("latency-p99", seconds_or_dash(n.latencies, 0.99));
-        cell("latency-worst", n.latencies.empty() ? "-" : num(n.latencies.back(), 2) + " s");
+        cell("latency-worst",
+             n.latencies.empty() ? "-" : with_decimals(n.latencies.back(), 2) + " s");
         cell("rewards", std::to_string(n.rewards));
-        if (f.estimated) cell("earnings", num(n.earnings, 4));
+        if (f.estimated) cell("earnings", with_decimals(n.earnings, 4));
         out += "</tr>";
     }
     out +=
@@ -188,7 +190,7 @@ std::string render_fleet_html(const FleetReport& f) {
         cell("placement-ready", std::to_string(p.ready));
         cell("placement-finished", std::to_string(p.finished));
         cell("placement-skipped", std::to_string(p.skipped));
-        if (f.estimated) cell("placement-earnings", num(p.earnings, 4));
+        if (f.estimated) cell("placement-earnings", with_decimals(p.earnings, 4));
         out += "</tr>";
     }
     out += "</table>\n<h2>Worth a look</h2>\n";
