@@ -180,8 +180,12 @@ bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::stri
     pugi::xml_parse_result r =
         doc.load_buffer(xmldata.data(), xmldata.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) {
+        const std::size_t end = std::min(
+            static_cast<std::size_t>(std::max<std::ptrdiff_t>(r.offset, 0)), xmldata.size());
+        const auto line = 1 + std::count(xmldata.begin(),
+                                         xmldata.begin() + static_cast<std::ptrdiff_t>(end), '\n');
         error = std::string("malformed XML: ") + r.description() + " at offset " +
-                std::to_string(r.offset);
+                std::to_string(r.offset) + " (line " + std::to_string(line) + ")";
         return false;
     }
     if (!doc.document_element()) {

@@ -73,6 +73,7 @@ void ReaderXMLController::get_localXmlPath(const std::string& xml_path) {
     auto text = world().device().files().read_text(xml_path);
     if (!text) {
         device::log("configuration document not found: " + xml_path);
+        chain_error = "not found: " + xml_path;
         return;
     }
     load_document_text(*text);
@@ -82,6 +83,7 @@ engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
     xmlpath = xml_path;
     if (xmlpath.empty()) {
         device::log("xml path is null");
+        chain_error = "no address";
         co_return;
     }
     auto request = world().device().fetch().get(xmlpath);
@@ -89,6 +91,7 @@ engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
     if (!request->ok()) {
         device::log("filenotfound");
         device::log("configuration fetch failed: " + xmlpath + ": " + request->error());
+        chain_error = "fetch failed: " + xmlpath + ": " + request->error();
         co_return;
     }
     load_document_text(request->text());
@@ -99,9 +102,12 @@ bool ReaderXMLController::load_document_text(const std::string& text) {
     if (!plain) {
         device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
                     "): " + plain.error);
+        chain_error = "rejected: " + plain.error;
         return false;
     }
+    sealed_ = text;
     Parsing_Xml(plain.text);
+    sealed_.clear();
     return !parse_failed_;
 }
 
@@ -112,8 +118,10 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
     if (parse_failed_) {
         device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
                     "): " + error);
+        chain_error = "rejected: " + error;
         return;
     }
+    parsed_documents.push_back({type_xml, doc, sealed_});
     xmlObj = std::move(doc);
     getAdValues();
 }
@@ -238,6 +246,7 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
         co_await engine::wait_done(request);
         if (!request->ok()) {
             device::log("Icon not find.");
+            c.catalogue_failures.push_back(link + ": " + request->error());
             co_return;
         }
         // An answer that is no picture (an error page served with 200) would be kept for good:
@@ -246,6 +255,7 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
         if (!decode_image(request->bytes(), link, &why)) {
             device::log("Icon not find.");
             device::log("promotion picture not decoded: " + link + ": " + why);
+            c.catalogue_failures.push_back(link + ": not a picture (" + why + ")");
             co_return;
         }
         // The write and its disk syncs happen off the frame loop; the filler goes on when the
@@ -254,6 +264,7 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
         co_await engine::wait_done(write);
         if (!write->ok()) {
             device::log("Icon not find.");
+            c.catalogue_failures.push_back(link + ": cannot write the cache file");
             co_return;
         }
     }

@@ -10,6 +10,8 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ads/config/config_values.hpp"
 #include "ads/config/order_lists.hpp"
@@ -47,6 +49,19 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     bool is_Available_adscallerobj = false;
     bool firstIDcheck = false, secondIDcheck = false;
     bool Ads_Purchase = false;
+
+    // What the run report tells the operator about the chain; nothing in the ad layer reads
+    // these. Every document that parsed, in chain order, and the logged reason the chain
+    // stopped (empty while it has not).
+    struct ParsedDocument {
+        XMLType mode = XMLType::local;
+        std::shared_ptr<const pugi::xml_document> document;
+        std::string sealed;  // the text as fetched, before decryption
+    };
+    std::vector<ParsedDocument> parsed_documents;
+    std::string chain_error;
+    // Each catalogue download that failed, as "address: why".
+    std::vector<std::string> catalogue_failures;
 
     static void describe(engine::Describer<ReaderXMLController>& d);
 
@@ -94,6 +109,7 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
   private:
     void start_flurry();
     bool parse_failed_ = false;
+    std::string sealed_;  // the document being parsed, as fetched
 };
 
 // Registers the configuration layer's component types.

@@ -2,6 +2,8 @@
 // only touched once the work has succeeded, so a failed run never clobbers it.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ads/config/string_cipher.hpp"
 #include "apps/adconfig/commands.hpp"
@@ -12,6 +14,8 @@ namespace {
 struct CipherArgs {
     Files files;
     PassPhraseSource pass;
+    bool strict = false;
+    std::string role;
 };
 
 using Transform = ads::CipherResult (*)(std::string_view text, std::string_view passPhrase);
@@ -24,11 +28,25 @@ ads::CipherResult decrypt(std::string_view text, std::string_view pass) {
     return ads::StringCipher::Decrypt(text, pass);
 }
 
+// What lint would say of the document about to be sealed, on stderr: sealing hides the text,
+// so this is the last moment a person reads it. False when --strict refuses to seal.
+bool lintBeforeSealing(const CipherArgs& args, const std::string& text) {
+    const std::vector<Finding> findings = lintText(text, *roleNamed(args.role));
+    const std::string name = displayName(args.files.in, true);
+    for (const Finding& f : findings) report("encrypt", formatFinding(name, f));
+    if (findings.empty() || !args.strict) return true;
+    report("encrypt", std::to_string(findings.size()) + " finding" +
+                          (findings.size() == 1 ? "" : "s") +
+                          "; --strict seals only a document lint finds clean");
+    return false;
+}
+
 int run(const char* command, const CipherArgs& args, Transform transform) {
     std::optional<std::string> pass = resolvePassPhrase(command, args.pass);
     if (!pass) return kUsage;
     Input input = readInput(command, args.files.in);
     if (!input.ok) return kFailure;
+    if (transform == encrypt && !lintBeforeSealing(args, input.text)) return kFailure;
     const ads::CipherResult result = transform(input.text, *pass);
     if (!result.ok) {
         report(command, displayName(args.files.in, true) + ": " + result.error);
@@ -42,6 +60,17 @@ Runner setup(CLI::App& sub, const char* command, const char* inHelp, const char*
     auto args = std::make_shared<CipherArgs>();
     addFiles(sub, args->files, inHelp, outHelp);
     addPassPhraseOption(sub, args->pass);
+    if (transform == encrypt) {
+        sub.footer(
+            "Before sealing, prints on stderr what `adconfig lint` finds in the document; the "
+            "document is sealed anyway unless --strict is given.");
+        sub.add_flag("--strict", args->strict,
+                     "Refuse to seal (exit 1, output untouched) when lint has findings");
+        sub.add_option("--role", args->role,
+                       "Where the document sits in the loading chain (packaged, account, game), "
+                       "for lint's role rules")
+            ->check(CLI::IsMember({"packaged", "account", "game"}));
+    }
     return [args, command, transform] { return run(command, *args, transform); };
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace adconfig {
 
@@ -70,6 +72,26 @@ void report(const char* command, const std::string& what);
 
 // How a path shows up in messages.
 std::string displayName(const std::string& path, bool isInput);
+
+// ---- lint, shared with encrypt ----
+
+struct Finding {
+    std::size_t line = 0;  // 0: the document as a whole
+    std::string where;     // the attribute or element concerned; may be empty
+    std::string what;
+};
+
+// Where a document sits in the loading chain; `any` checks only what holds everywhere.
+enum class Role { any, packaged, account, game };
+
+// "packaged", "account", "game"; "" is any; nullopt for anything else.
+std::optional<Role> roleNamed(std::string_view name);
+
+// Findings in one decrypted document, by line.
+std::vector<Finding> lintText(const std::string& text, Role role);
+
+// "DOCUMENT[:LINE]: ATTRIBUTE: what is wrong", as lint prints it.
+std::string formatFinding(const std::string& document, const Finding& f);
 
 // Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`
 // ("cannot open: ...", "is a directory, not a file"). Unlike readInput it reports nothing,

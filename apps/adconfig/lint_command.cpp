@@ -28,8 +28,18 @@ constexpr const char* kLint = "lint";
 struct LintArgs {
     std::vector<std::string> documents;
     bool plain = false;
+    std::string role;
+    bool chain = false;
     PassPhraseSource pass;
 };
+
+// The networks a rewarded walk always skips: they have no rewarded video, and the house ad
+// shows pictures only.
+bool neverRewarded(std::string_view token) {
+    return token == "fb" || token == "startapp" || token == "myinster";
+}
+
+constexpr std::string_view kPlaceholder = "@PUBLISHER_URL@";
 
 // The tokens the mediation controller dispatches on, compared exactly; anything else makes it
 // skip that step of the order.
@@ -51,10 +61,17 @@ const std::map<std::string, std::vector<const char*>>& networkIdentifiers() {
     return m;
 }
 
-// Spellings of a switch that mean true on purpose; others pass the truth test only because
-// they happen to contain a "t".
+// Spellings of a switch that say what the controller will read. Anything else is read by
+// whether it contains a "t", which "yes", "on", "1" and "enabled" do not.
 bool deliberatelyTrue(std::string_view v) {
-    return v == "true" || v == "True" || v == "TRUE" || v == "T" || v == "t";
+    return v == "true" || v == "True" || v == "TRUE";
+}
+bool deliberatelyFalse(std::string_view v) {
+    return v == "false" || v == "False" || v == "FALSE";
+}
+// In the game document only a false value with an "n" switches the catalogue off.
+bool deliberatelyOff(std::string_view v) {
+    return v == "no" || v == "No" || v == "NO";
 }
 
 bool isRecognisedNetwork(std::string_view token) {
@@ -113,12 +130,6 @@ std::vector<std::string> knownAttributes() {
     for (const ads::OrderAttribute& o : ads::order_attributes()) out.push_back(o.attribute);
     return out;
 }
-
-struct Finding {
-    std::size_t line = 0;  // 0: the document as a whole
-    std::string where;     // the attribute or element concerned; may be empty
-    std::string what;
-};
 
 // Finds lines in the text the parser saw. pugixml converts escapes and line ends inside each
 // value's own span, so node offsets stay offsets into this text. Line starts are indexed once:
@@ -184,8 +195,9 @@ class StartTag {
 
 class ElementLint {
   public:
-    ElementLint(const pugi::xml_node& element, const Lines& lines, std::vector<Finding>& out)
-        : n_(element), lines_(lines), out_(out) {}
+    ElementLint(const pugi::xml_node& element, const Lines& lines, Role role,
+                std::vector<Finding>& out)
+        : n_(element), lines_(lines), role_(role), out_(out) {}
 
     void run() {
         attributeNames();
@@ -193,6 +205,8 @@ class ElementLint {
         orders();
         identifiers();
         catalogue();
+        placeholders();
+        roleRules();
     }
 
   private:
@@ -234,11 +248,74 @@ class ElementLint {
             const pugi::xml_attribute a = n_.attribute(name.c_str());
             if (!a) continue;
             const std::string_view v = a.value();
-            if (ads::truth_test(v) && !deliberatelyTrue(v)) {
+            if (deliberatelyTrue(v) || deliberatelyFalse(v)) continue;
+            if (name == "CheckAdIcon" && deliberatelyOff(v)) continue;
+            if (ads::truth_test(v)) {
                 add(name, shown(v) +
                               " counts as true only because it contains a \"t\"; write "
                               "\"true\", or \"false\" if that was meant");
+            } else {
+                add(name, shown(v) +
+                              " counts as false: a switch is true only when its value contains "
+                              "a \"t\"; write \"false\", or \"true\" if that was meant");
             }
+        }
+    }
+
+    // Only the build replaces the publisher placeholder; a document sealed by hand keeps it,
+    // and every address built from it fails to download.
+    void placeholders() {
+        for (const pugi::xml_attribute& a : n_.attributes()) {
+            if (std::string_view(a.value()).find(kPlaceholder) == std::string_view::npos) continue;
+            add(a.name(), shown(a.value()) +
+                              " still holds the build's placeholder @PUBLISHER_URL@; nothing "
+                              "can be fetched from it: put the publisher's address there");
+        }
+    }
+
+    // What this document sets that its place in the loading chain never applies.
+    void roleRules() {
+        if (role_ == Role::account) {
+            std::vector<std::string> ignored;
+            for (const char* name : {"CheckAdmb"})
+                if (n_.attribute(name)) ignored.push_back(name);
+            for (const ads::SwitchAttribute& sw : ads::native_and_full_switches())
+                if (n_.attribute(sw.attribute)) ignored.push_back(sw.attribute);
+            for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes()})
+                for (const ads::TextAttribute& t : *table)
+                    if (n_.attribute(t.attribute)) ignored.push_back(t.attribute);
+            for (const std::string& name : ignored)
+                add(name,
+                    "an account document never applies switches, identifiers or addresses; "
+                    "set it in the packaged or the game document");
+            const pugi::xml_attribute icon = n_.attribute("CheckAdIcon");
+            if (icon && !ads::truth_test(icon.value()))
+                add("CheckAdIcon", shown(icon.value()) +
+                                       " does nothing in an account document: only a true value "
+                                       "is applied there (it switches the catalogue on)");
+        } else if (role_ == Role::packaged) {
+            for (const char* name : {"CheckAdmb", "CheckAdIcon"}) {
+                const pugi::xml_attribute a = n_.attribute(name);
+                if (a && ads::truth_test(a.value()))
+                    add(name, shown(a.value()) +
+                                  " is read as false in the packaged document whatever it says");
+            }
+        } else if (role_ == Role::game) {
+            const bool admob = ads::truth_test(n_.attribute("CheckAdmb").value());
+            if (!admob) {
+                for (const ads::OrderAttribute& o : ads::order_attributes())
+                    if (n_.attribute(o.attribute))
+                        add(o.attribute,
+                            "ignored: this game document's CheckAdmb is " +
+                                std::string(n_.attribute("CheckAdmb") ? "not true" : "absent") +
+                                ", so its order lists never apply (the account document's "
+                                "stand)");
+            }
+            const pugi::xml_attribute icon = n_.attribute("CheckAdIcon");
+            if (icon && deliberatelyFalse(icon.value()))
+                add("CheckAdIcon", shown(icon.value()) +
+                                       " changes nothing in a game document: only a false value "
+                                       "containing an \"n\" (\"no\") switches the catalogue off");
         }
     }
 
@@ -273,6 +350,10 @@ class ElementLint {
                                          " is not a network the mediation controller knows "
                                          "(admob, fb, unityad, adcolony, applovin, startapp, "
                                          "myinster, irns, cb)");
+                } else if (o.list == 3 && neverRewarded(t)) {
+                    add(o.attribute, "token " + shown(t) + at +
+                                         " can never serve here: it has no rewarded video, and "
+                                         "the rewarded walk skips it");
                 } else {
                     listsOf_[t].push_back(o.attribute);
                 }
@@ -339,12 +420,15 @@ class ElementLint {
 
     const pugi::xml_node& n_;
     const Lines& lines_;
+    Role role_;
     std::vector<Finding>& out_;
     std::map<std::string, std::vector<std::string>> listsOf_;  // network -> order attributes
     std::unique_ptr<StartTag> tag_;                            // read when first needed
 };
 
-std::vector<Finding> lintText(const std::string& text) {
+}  // namespace
+
+std::vector<Finding> lintText(const std::string& text, Role role) {
     std::vector<Finding> out;
     pugi::xml_document doc;
     std::string error;
@@ -364,7 +448,7 @@ std::vector<Finding> lintText(const std::string& text) {
             continue;
         }
         anyElement = true;
-        ElementLint(child, lines, out).run();
+        ElementLint(child, lines, role, out).run();
     }
     if (!anyElement) {
         out.push_back({lines.at(root.offset_debug()), root.name(),
@@ -375,32 +459,55 @@ std::vector<Finding> lintText(const std::string& text) {
     return out;
 }
 
-std::vector<Finding> lintDocument(const std::string& path, bool plain, const std::string& pass) {
+std::string formatFinding(const std::string& document, const Finding& f) {
+    std::string out = document;
+    if (f.line > 0) out += ':' + std::to_string(f.line);
+    out += ": ";
+    if (!f.where.empty()) out += f.where + ": ";
+    return out + f.what;
+}
+
+std::optional<Role> roleNamed(std::string_view name) {
+    if (name.empty()) return Role::any;
+    if (name == "packaged") return Role::packaged;
+    if (name == "account") return Role::account;
+    if (name == "game") return Role::game;
+    return std::nullopt;
+}
+
+namespace {
+
+std::vector<Finding> lintDocument(const std::string& path, bool plain, const std::string& pass,
+                                  Role role) {
     std::string text;
     std::string error;
     if (!readWholeFile(path, text, error)) return {{0, "", error}};
-    if (plain) return lintText(text);
+    if (plain) return lintText(text, role);
     const ads::CipherResult opened = ads::StringCipher::Decrypt(text, pass);
     if (!opened) return {{0, "", "does not decrypt: " + opened.error}};
-    return lintText(opened.text);
+    return lintText(opened.text, role);
 }
 
 int run(const LintArgs& args) {
+    if (args.chain && args.documents.size() > 3) {
+        report(kLint, "--chain takes at most three documents: packaged, account, game");
+        return kUsage;
+    }
     std::string pass;
     if (!args.plain) {
         const std::optional<std::string> resolved = resolvePassPhrase(kLint, args.pass);
         if (!resolved) return kUsage;
         pass = *resolved;
     }
+    const Role role = *roleNamed(args.role);
+    static constexpr Role kChain[] = {Role::packaged, Role::account, Role::game};
     std::size_t findings = 0;
-    for (const std::string& path : args.documents) {
+    for (std::size_t i = 0; i < args.documents.size(); ++i) {
+        const std::string& path = args.documents[i];
         const std::string name = displayName(path, true);
-        for (const Finding& f : lintDocument(path, args.plain, pass)) {
-            std::cout << name;
-            if (f.line > 0) std::cout << ':' << f.line;
-            std::cout << ": ";
-            if (!f.where.empty()) std::cout << f.where << ": ";
-            std::cout << f.what << '\n';
+        for (const Finding& f :
+             lintDocument(path, args.plain, pass, args.chain ? kChain[i] : role)) {
+            std::cout << formatFinding(name, f) << '\n';
             ++findings;
         }
     }
@@ -423,8 +530,13 @@ Runner setupLint(CLI::App& sub) {
         "in an order whose "
         "identifiers are all empty (in documents that carry identifiers), catalogue entries "
         "without a package name, attributes and elements the reading pass ignores or reads only "
-        "once, switch values that are true only by accident, and documents that do not decrypt "
-        "or parse.\n"
+        "once, switch values other than true or false (true or false only by accident), tokens "
+        "that can never serve in the rewarded list (fb, startapp, myinster), the unreplaced "
+        "@PUBLISHER_URL@ placeholder, and documents that do not decrypt or parse.\n"
+        "With --role (or --chain, for documents given as inspect takes them), also what the "
+        "document sets that its place in the loading chain never applies: switches, identifiers "
+        "and addresses in an account document, a true CheckAdmb or CheckAdIcon in the packaged "
+        "one, order lists in a game document whose CheckAdmb is not true.\n"
         "Exit status: 0 when clean, 1 with findings, 2 for usage errors.");
     sub.add_option("DOCUMENT", args->documents,
                    "Sealed documents (plain XML with --plain); - for standard input")
@@ -432,6 +544,13 @@ Runner setupLint(CLI::App& sub) {
         ->required();
     sub.add_flag("--plain", args->plain,
                  "The documents are plain XML sources, not sealed; no pass phrase is needed");
+    sub.add_option("--role", args->role,
+                   "Where the documents sit in the loading chain: packaged, account or game")
+        ->check(CLI::IsMember({"packaged", "account", "game"}));
+    sub.add_flag("--chain", args->chain,
+                 "The documents are PACKAGED [ACCOUNT [GAME]], in that order, as inspect takes "
+                 "them")
+        ->excludes("--role");
     addPassPhraseOption(sub, args->pass);
     return [args] { return run(*args); };
 }

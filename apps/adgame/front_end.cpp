@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/adgame/ad_overlay.hpp"
+#include "apps/adgame/operator_view.hpp"
 #include "platform/device/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
@@ -31,43 +32,7 @@ std::string default_creatives_dir() {
     return ADGAME_CREATIVES_DIR;
 }
 
-namespace {
-
-// The mediation view: frame time, and the SDK journal as it happens, newest at the bottom.
-void draw_debug(render::Painter& p, engine::World& world, int w, int h, float scale,
-                double frame_ms) {
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float line = 18 * scale;
-    const int rows = 16;
-    const ui::ScreenRect panel{0, fh - line * (rows + 2), fw * 0.6f, line * (rows + 2)};
-    p.rect(panel, {0, 0, 0, 0.72f});
-    char text[256];
-    std::snprintf(text, sizeof text, "%.2f ms  %.0f fps   frame %llu", frame_ms,
-                  frame_ms > 0 ? 1000.0 / frame_ms : 0.0,
-                  static_cast<unsigned long long>(world.time().frame_count));
-    p.text({panel.x + 8 * scale, panel.y + 2 * scale, panel.width, line}, text, 14 * scale,
-           {0.6f, 1, 0.6f, 1}, ui::TextAlign::Left);
-    auto* journal = world.find_service<sdk::Journal>();
-    if (!journal) return;
-    const auto& entries = journal->entries();
-    const std::size_t first = entries.size() > rows ? entries.size() - rows : 0;
-    float y = panel.y + line * 1.5f;
-    for (std::size_t i = first; i < entries.size(); ++i, y += line) {
-        const auto& e = entries[i];
-        std::string l = std::to_string(e.frame) + "  " + e.network + "." + e.operation;
-        for (const auto& a : e.args) l += " " + a;
-        if (l.size() > 110) l.resize(110);
-        // Answers and shows stand out from the requests.
-        const bool answer = e.operation.find("oad") == std::string::npos ||
-                            e.operation.find("ed") != std::string::npos;
-        p.text({panel.x + 8 * scale, y, panel.width, line}, l, 13 * scale,
-               answer ? engine::Color{1, 0.9f, 0.5f, 1} : engine::Color{0.85f, 0.85f, 0.85f, 1},
-               ui::TextAlign::Left);
-    }
-    (void)h;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 struct FrontEnd::Impl {
     Session& session;
@@ -88,6 +53,7 @@ struct FrontEnd::Impl {
     float time_scale_before_pause = 1.0f;
     bool audio_paused_before = false;
     bool debug = false;
+    OperatorView operator_view;
 
     // The mouse or finger holding a UI button down, and that button's object. Objects are only
     // trusted while the latest layout holds them: a scene change between frames frees them.
@@ -269,6 +235,7 @@ void FrontEnd::before_frame() {
     if (r.focus_lost) m.set_focus(false);
     if (r.focus_gained) m.set_focus(true);
     if (r.toggle_debug) m.debug = !m.debug;
+    if (r.toggle_placement) m.operator_view.toggle_placement();
     if (r.escape) {
         // The game pauses through its own button; Esc presses it when the screen has one.
         auto* pause = m.session.world().find("Pause");
@@ -298,7 +265,7 @@ void FrontEnd::after_frame() {
     m.frame_ms = std::chrono::duration<double, std::milli>(now - m.last_frame).count();
     m.last_frame = now;
     if (m.debug)
-        draw_debug(m.renderer->painter(), m.session.world(), w, h, m.layout.scale(), m.frame_ms);
+        m.operator_view.draw(m.renderer->painter(), m.session.world(), w, h, m.layout.scale());
     m.renderer->end_frame();
     // Mouse look only in a mission being played with nothing over it.
     const bool look = !m.options.touch && m.focused && m.scene == "Gameplay" &&

@@ -5,16 +5,28 @@
 // time cap), 1 when a step failed or the first scene did not load, 2 when the command line or
 // the scenario file was rejected before anything ran.
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/adgame/front_end.hpp"
 #include "apps/adgame/player.hpp"
+#include "apps/adgame/report/fleet_report.hpp"
+#include "apps/adgame/report/run_compare.hpp"
+#include "apps/adgame/report/run_data.hpp"
 #include "apps/adgame/report/run_recorder.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
@@ -34,7 +46,12 @@ struct Flags {
     std::uint64_t seed = 1;
     std::string data_dir;
     std::string log_file;
-    std::string report_file;
+    std::vector<std::string> report_files;
+    std::vector<std::string> compare;
+    int sessions = 0;
+    int jobs = 1;
+    std::string lines_file;
+    std::vector<std::string> aggregate;
     bool dump_settings = false;
     double max_seconds = 600;
     bool autoplay = false;
@@ -91,8 +108,30 @@ void declare(CLI::App& app, Flags& f) {
         "--data-dir", f.data_dir,
         "Persistent data folder, kept after the run (default: a fresh temporary folder, removed)");
     app.add_option("--log", f.log_file, "Also append the log to this file");
-    app.add_option("--report", f.report_file,
-                   "Write the run report, one self-contained HTML page, to this file at exit");
+    app.add_option("--report", f.report_files,
+                   "Write the run report to this file at exit: FILE.json as data (with the "
+                   "run's metadata and journal), any other name as one self-contained HTML page; "
+                   "may be given more than once. With --compare, the comparison page")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--compare", f.compare,
+                   "Compare two runs' data files (A.json B.json) into the --report page instead "
+                   "of running the game")
+        ->expected(2);
+    app.add_option("--sessions", f.sessions,
+                   "Play this many sessions headless, seeds --seed, --seed+1, ..., each in its own "
+                   "process, and write one aggregate --report page")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--jobs", f.jobs, "Sessions played at the same time (with --sessions)")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--lines", f.lines_file,
+                   "With --sessions: the file of per-session reports, one JSON line each "
+                   "(default: the --report file with the extension .jsonl)");
+    app.add_option("--aggregate", f.aggregate,
+                   "Sum JSON-lines files of sessions (concatenated in order) into the --report "
+                   "page instead of running the game")
+        ->expected(1, 1000000);
     app.add_flag("--autoplay", f.autoplay,
                  "Let the autoplay player play every mission the run reaches");
     app.add_flag("--dump-settings", f.dump_settings,
@@ -126,7 +165,8 @@ class Sinks {
     std::vector<std::shared_ptr<device::LogSink>> sinks_;
 };
 
-int run(const Flags& f, const adgame::Scenario* scenario) {
+// One run. With `line`, the run's report as one JSON line (no journal) lands there too.
+int run(const Flags& f, const adgame::Scenario* scenario, std::string* line = nullptr) {
     adgame::SessionOptions options;
     options.content_dir = f.content;
     options.assets_dir = f.assets.empty() ? std::string(ADGAME_ASSETS_DIR) : f.assets;
@@ -143,7 +183,10 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
 
     adgame::Session session(std::move(options));
     std::optional<adgame::report::RunRecorder> recorder;
-    if (!f.report_file.empty()) recorder.emplace(session.world());
+    if (!f.report_files.empty() || line) {
+        recorder.emplace(session.world());
+        recorder->set_metadata({f.seed, f.ad_profile, f.scenario, f.platform, f.reachability});
+    }
     std::unique_ptr<adgame::FrontEnd> front;
     if (drawn) {
         adgame::FrontEndOptions fo;
@@ -162,7 +205,9 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         }
     }
     int status = kPassed;
-    if (!session.start()) {
+    const bool started = session.start();
+    if (recorder) recorder->set_ecpm(session.ad_ecpm());
+    if (!started) {
         device::log("adgame: start-up failed: " + session.error());
         status = kFailed;
     } else if (scenario) {
@@ -176,10 +221,15 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
                     " frames without a scenario");
     }
-    if (recorder) {
+    if (line) {
+        adgame::Json data = adgame::report::to_json(recorder->build(), {});
+        data["passed"] = status == kPassed;
+        *line = data.dump(-1, ' ', false, adgame::Json::error_handler_t::replace);
+    }
+    for (const std::string& file : f.report_files) {
         std::string error;
-        if (recorder->write(f.report_file, error))
-            device::log("adgame: run report written to " + f.report_file);
+        if (recorder->write(file, error))
+            device::log("adgame: run report written to " + file);
         else
             device::log("adgame: run report not written: " + error);
     }
@@ -188,6 +238,166 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
                                                              adgame::Json::error_handler_t::replace)
                   << std::endl;
     return status;
+}
+
+bool read_run(const std::string& file, adgame::report::RunReport& report) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "adgame: --compare: cannot open " << file << "\n";
+        return false;
+    }
+    const adgame::Json data = adgame::Json::parse(in, nullptr, false);
+    std::string error;
+    if (data.is_discarded()) {
+        error = "not JSON";
+    } else if (adgame::report::from_json(data, report, error)) {
+        return true;
+    }
+    std::cerr << "adgame: --compare: " << file << ": " << error << "\n";
+    return false;
+}
+
+int compare(const Flags& f) {
+    if (f.report_files.size() != 1) {
+        std::cerr << "adgame: --compare needs one --report FILE.html to write\n";
+        return kUsage;
+    }
+    adgame::report::RunReport a, b;
+    if (!read_run(f.compare[0], a) || !read_run(f.compare[1], b)) return kUsage;
+    std::ofstream out(f.report_files[0], std::ios::binary | std::ios::trunc);
+    out << adgame::report::render_compare_html(a, b, f.compare[0], f.compare[1]);
+    out.close();
+    if (!out) {
+        std::cerr << "adgame: cannot write " << f.report_files[0] << "\n";
+        return kFailed;
+    }
+    return kPassed;
+}
+
+bool write_fleet_page(const Flags& f, const std::vector<std::string>& lines_files) {
+    adgame::report::FleetReport fleet;
+    for (const std::string& file : lines_files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string error;
+        if (!in) {
+            std::cerr << "adgame: cannot open " << file << "\n";
+            return false;
+        }
+        if (!adgame::report::read_fleet_lines(in, fleet, error)) {
+            std::cerr << "adgame: " << file << ": " << error << "\n";
+            return false;
+        }
+    }
+    std::ofstream out(f.report_files[0], std::ios::binary | std::ios::trunc);
+    out << adgame::report::render_fleet_html(fleet);
+    out.close();
+    if (!out) {
+        std::cerr << "adgame: cannot write " << f.report_files[0] << "\n";
+        return false;
+    }
+    std::cerr << "adgame: " << fleet.sessions << " sessions summed into " << f.report_files[0]
+              << "\n";
+    return true;
+}
+
+int aggregate(const Flags& f) {
+    if (f.report_files.size() != 1) {
+        std::cerr << "adgame: --aggregate needs one --report FILE.html to write\n";
+        return kUsage;
+    }
+    return write_fleet_page(f, f.aggregate) ? kPassed : kUsage;
+}
+
+// A bar on a terminal, a line per tenth otherwise (a log file or CI).
+void progress(int done, int total, double elapsed) {
+    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        const int width = 30, filled = total ? done * width / total : width;
+        std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+                  << std::string(static_cast<std::size_t>(width - filled), '.') << "] " << done
+                  << "/" << total << " sessions, " << static_cast<int>(elapsed) << " s"
+                  << (done == total ? "\n" : "") << std::flush;
+    } else if (done == total || (total >= 10 && done % (total / 10) == 0)) {
+        std::cerr << "adgame: " << done << "/" << total << " sessions, "
+                  << static_cast<int>(elapsed) << " s\n";
+    }
+}
+
+// Each session in a child process of its own: a session that crashes or hangs costs its own
+// line only, and the sessions share nothing (random streams, log, globals). Lines are written
+// in the order sessions finish; each names its seed.
+int fleet(const Flags& f, const adgame::Scenario* scenario) {
+    if (f.report_files.size() != 1 || f.report_files[0].ends_with(".json")) {
+        std::cerr << "adgame: --sessions needs one --report FILE.html for the aggregate page\n";
+        return kUsage;
+    }
+    const std::string lines_file =
+        f.lines_file.empty()
+            ? std::filesystem::path(f.report_files[0]).replace_extension(".jsonl").string()
+            : f.lines_file;
+    std::ofstream lines(lines_file, std::ios::binary | std::ios::trunc);
+    if (!lines) {
+        std::cerr << "adgame: cannot write " << lines_file << "\n";
+        return kUsage;
+    }
+    std::error_code ec;
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path(ec) / ("adgame-fleet-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch, ec);
+    const auto start = std::chrono::steady_clock::now();
+    std::map<pid_t, int> running;  // pid -> session index
+    int next = 0, done = 0, lost = 0;
+    progress(0, f.sessions, 0);
+    while (done < f.sessions) {
+        while (next < f.sessions && static_cast<int>(running.size()) < f.jobs) {
+            const int index = next++;
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const int null = ::open("/dev/null", O_WRONLY);
+                if (null >= 0) {
+                    ::dup2(null, STDOUT_FILENO);
+                    ::dup2(null, STDERR_FILENO);
+                }
+                Flags one = f;
+                one.seed = f.seed + static_cast<std::uint64_t>(index);
+                one.report_files.clear();
+                one.dump_settings = false;
+                std::string line;
+                const int status = run(one, scenario, &line);
+                std::ofstream(scratch / (std::to_string(index) + ".json"), std::ios::binary)
+                    << line << "\n";
+                std::_Exit(status);
+            }
+            if (pid < 0) {
+                std::cerr << "\nadgame: cannot start a session process\n";
+                return kFailed;
+            }
+            running[pid] = index;
+        }
+        int wstatus = 0;
+        const pid_t pid = ::waitpid(-1, &wstatus, 0);
+        if (pid < 0) break;
+        const auto it = running.find(pid);
+        if (it == running.end()) continue;
+        const std::filesystem::path file = scratch / (std::to_string(it->second) + ".json");
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        if (std::getline(in, line) && !line.empty())
+            lines << line << "\n";
+        else
+            ++lost;
+        std::filesystem::remove(file, ec);
+        running.erase(it);
+        ++done;
+        progress(done, f.sessions,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::filesystem::remove_all(scratch, ec);
+    lines.close();
+    if (lost > 0) std::cerr << "adgame: " << lost << " sessions ended without a report (crashed)\n";
+    std::cerr << "adgame: per-session reports in " << lines_file << "\n";
+    if (!write_fleet_page(f, {lines_file})) return kFailed;
+    return lost > 0 ? kFailed : kPassed;
 }
 
 }  // namespace
@@ -220,6 +430,8 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
+    if (!flags.compare.empty()) return compare(flags);
+    if (!flags.aggregate.empty()) return aggregate(flags);
     Sinks sinks;
     sinks.add(std::make_shared<device::ConsoleSink>());
     if (!flags.log_file.empty()) {
@@ -239,6 +451,14 @@ int main(int argc, char** argv) {
             device::log("adgame: scenario rejected: " + error);
             return kUsage;
         }
+    }
+    if (flags.sessions > 0) {
+        if (flags.window || flags.offscreen) {
+            std::cerr << "adgame: --sessions plays headless; leave out --window and --offscreen\n";
+            return kUsage;
+        }
+        // The sessions log nothing to the terminal: the progress bar is the output.
+        return fleet(flags, flags.scenario.empty() ? nullptr : &scenario);
     }
     return run(flags, flags.scenario.empty() ? nullptr : &scenario);
 }

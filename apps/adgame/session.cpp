@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -110,6 +113,60 @@ Session::~Session() {
     }
 }
 
+namespace {
+
+constexpr const char* kAdKinds[] = {"interstitial", "rewarded", "banner", "native"};
+
+// The profile's earnings table; the networks' own reading never sees it.
+bool read_ecpm(const Json& j, Session::EcpmTable& out, std::string& error) {
+    if (!j.is_object()) {
+        error = "\"ecpm\" expects {\"NETWORK\": {\"interstitial\": N, ...}, ...}";
+        return false;
+    }
+    for (const auto& [network, kinds] : j.items()) {
+        if (!kinds.is_object()) {
+            error = "\"ecpm\": \"" + network + "\" expects an object of ad kinds";
+            return false;
+        }
+        for (const auto& [kind, value] : kinds.items()) {
+            if (std::find(std::begin(kAdKinds), std::end(kAdKinds), kind) == std::end(kAdKinds)) {
+                error = "\"ecpm\": \"" + network + "\": unknown ad kind \"" + kind +
+                        "\" (interstitial, rewarded, banner, native)";
+                return false;
+            }
+            if (!value.is_number() || value.get<double>() < 0) {
+                error = "\"ecpm\": \"" + network + "\": \"" + kind +
+                        "\" expects a number of at least 0";
+                return false;
+            }
+            out[network][kind] = value.get<double>();
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// The profile as the networks read it, less the "ecpm" table only the report reads.
+bool Session::load_profile(const std::string& path, std::string& error) {
+    auto& networks = world_->service<sdk::AdNetworks>();
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Json j = Json::parse(text, nullptr, false);
+    if (!in || j.is_discarded() || !j.is_object() || !j.contains("ecpm"))
+        return networks.load_profiles(path, error);
+    if (!read_ecpm(j["ecpm"], ecpm_, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    j.erase("ecpm");
+    if (!networks.load_profiles_json(j.dump(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 bool Session::start() {
     if (!error_.empty()) return false;
     {
@@ -122,7 +179,7 @@ bool Session::start() {
         // Without a profiles folder the networks keep their built-in behaviour; a profile asked
         // for by name must exist.
         bool optional = ad_profile_.empty() && !std::filesystem::exists(path);
-        if (!optional && !world_->service<sdk::AdNetworks>().load_profiles(path, err)) {
+        if (!optional && !load_profile(path, err)) {
             error_ = "ad profile: " + err;
             return false;
         }

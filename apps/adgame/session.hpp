@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,10 @@ class Session {
     // The latest n lines logged during the session, oldest first.
     std::vector<std::string> recent_log(std::size_t n = 8) const;
     const std::filesystem::path& data_dir() const { return data_dir_; }
+    // The ad profile's "ecpm" table: network -> ad kind (interstitial, rewarded, banner,
+    // native) -> estimated earnings per 1000 impressions. Empty when the profile has none.
+    using EcpmTable = std::map<std::string, std::map<std::string, double>>;
+    const EcpmTable& ad_ecpm() const { return ecpm_; }
 
     // Clock seconds since the session began, and the cap on them.
     double elapsed_seconds() const;
@@ -99,6 +104,7 @@ class Session {
                               const std::string& what);
 
   private:
+    bool load_profile(const std::string& path, std::string& error);
     StepOutcome cap_failure() const;
     void frame();
 
@@ -111,6 +117,7 @@ class Session {
     Presenter* presenter_ = nullptr;
     double max_seconds_;
     std::string ad_profile_;
+    EcpmTable ecpm_;
     std::string error_;
 };
 

@@ -138,6 +138,10 @@ void EventPump::pump(int width, int height, std::vector<PointerEvent>& pointers,
                     if (down) result.toggle_debug = true;
                     break;
                 }
+                if (e.key.keysym.sym == SDLK_F2) {
+                    if (down) result.toggle_placement = true;
+                    break;
+                }
                 if (e.key.keysym.sym == SDLK_ESCAPE && down) result.escape = true;
                 if (const char* name = key_button(e.key.keysym.sym)) src.button(name, down);
                 break;

@@ -31,8 +31,9 @@ struct PumpResult {
     bool quit = false;
     bool focus_lost = false;
     bool focus_gained = false;
-    bool toggle_debug = false;  // F1
-    bool escape = false;        // Esc went down: the game's pause button, where there is one
+    bool toggle_debug = false;      // F1
+    bool toggle_placement = false;  // F2: moves the F1 view
+    bool escape = false;            // Esc went down: the game's pause button, where there is one
 };
 
 class EventPump {

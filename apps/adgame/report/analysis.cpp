@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -14,6 +15,11 @@ constexpr std::string_view kHouseAdToken = "myinster";
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
+}
+
+bool has_white_space(std::string_view token) {
+    return std::any_of(token.begin(), token.end(),
+                       [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool is_banner_operation(std::string_view op) {
@@ -109,7 +115,8 @@ AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigVi
                 step.answer = "not ready (pictures not cached)";
             }
         } else if (network.empty()) {
-            step.answer = "skipped: token not known";
+            step.answer = has_white_space(token) ? "skipped: token not known (it holds white space)"
+                                                 : "skipped: token not known";
         } else if (r.rewarded && !rewarded_capable(token)) {
             step.answer = "skipped: no rewarded video";
         } else {
@@ -160,17 +167,84 @@ AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigVi
     return r;
 }
 
+// Each answer closes the latest load call naming its ad unit, else the network's oldest
+// waiting call. Calls still waiting at the end were never answered.
+void latencies(RunReport& out, const std::vector<Entry>& journal) {
+    struct Pending {
+        std::uint64_t frame;
+        std::vector<std::string> args;
+    };
+    std::map<std::string, std::vector<Pending>> waiting;
+    std::map<std::string, std::vector<double>> seconds;
+    for (const Entry& e : journal) {
+        if (e.network == "slot" && (e.operation == "filled" || e.operation == "failed")) {
+            auto& queue = waiting[arg(e, 0)];
+            if (queue.empty()) continue;
+            // A call for the same unit made later supersedes an earlier one still waiting
+            // (its object was destroyed): the answer belongs to the latest.
+            const std::string& unit = arg(e, 2);
+            auto latest = std::find_if(queue.rbegin(), queue.rend(), [&](const Pending& p) {
+                return !unit.empty() &&
+                       std::find(p.args.begin(), p.args.end(), unit) != p.args.end();
+            });
+            auto match = latest == queue.rend() ? queue.begin() : std::prev(latest.base());
+            seconds[arg(e, 0)].push_back(static_cast<double>(e.frame - match->frame) / 60.0);
+            queue.erase(match);
+        } else if (e.network != "slot" && e.network != "placement" &&
+                   (e.operation.rfind("load", 0) == 0 || e.operation.rfind("request", 0) == 0 ||
+                    e.operation.rfind("cache", 0) == 0 || e.operation.rfind("preload", 0) == 0)) {
+            waiting[e.network].push_back({e.frame, e.args});
+        }
+    }
+    for (NetworkStats& n : out.networks) {
+        std::vector<double>& s = seconds[n.network];
+        n.unanswered = static_cast<int>(waiting[n.network].size());
+        n.latency_samples = static_cast<int>(s.size());
+        if (s.empty()) continue;
+        std::sort(s.begin(), s.end());
+        const std::size_t mid = s.size() / 2;
+        n.latency_median = s.size() % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
+        n.latency_worst = s.back();
+        n.latencies = s;
+    }
+}
+
+// How each shown rewarded video ended: the next close of the showing network's rewarded ad.
+void rewarded_endings(RunReport& out, const std::vector<Entry>& journal) {
+    for (AdRequest& r : out.requests) {
+        if (!r.rewarded || r.result.rfind("shown by ", 0) != 0) continue;
+        const std::string network(network_of_token(r.result.substr(9)));
+        r.ended = "not closed";
+        for (const Entry& e : journal) {
+            if (e.frame < r.frame || e.network != "slot" || e.operation != "closed" ||
+                arg(e, 0) != network || arg(e, 1) != "rewarded")
+                continue;
+            r.ended = arg(e, 3);
+            break;
+        }
+        PlacementStats& p =
+            *std::find_if(out.placements.begin(), out.placements.end(),
+                          [&](const PlacementStats& x) { return x.placement == r.placement; });
+        if (r.ended == "finished") ++p.finished;
+        if (r.ended == "skipped") ++p.skipped;
+    }
+}
+
 NetworkStats& stats_of(std::vector<NetworkStats>& all, const std::string& network) {
     for (auto& s : all)
         if (s.network == network) return s;
-    all.push_back(NetworkStats{network});
+    NetworkStats s;
+    s.network = network;
+    all.push_back(std::move(s));
     return all.back();
 }
 
 PlacementStats& placement_of(std::vector<PlacementStats>& all, const std::string& name) {
     for (auto& p : all)
         if (p.placement == name) return p;
-    all.push_back(PlacementStats{name});
+    PlacementStats p;
+    p.placement = name;
+    all.push_back(std::move(p));
     return all.back();
 }
 
@@ -182,7 +256,87 @@ bool banner_load(const Entry& e) {
     return false;
 }
 
+std::string quoted(std::string_view v) {
+    return "\"" + std::string(v) + "\"";
+}
+
+std::string list_of(const std::vector<std::string>& items, std::size_t most = 5) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size() && i < most; ++i) out += (i ? ", " : "") + items[i];
+    if (items.size() > most) out += " and " + std::to_string(items.size() - most) + " more";
+    return out;
+}
+
+// What the documents did to the run, before what the networks did with it: a document that
+// did not apply leaves the run on older values, and nothing else on the page would say so.
+void configuration_health(RunReport& out, const std::vector<Entry>& journal) {
+    const ConfigView& c = out.config;
+    for (const ConfigView::Document& d : c.documents)
+        if (d.status == "not applied")
+            out.anomalies.push_back(
+                {"document not applied", "the " + d.name + " document was not applied: " + d.note});
+    if (!c.catalogue_failures.empty())
+        out.anomalies.push_back(
+            {"catalogue download failed",
+             std::to_string(c.catalogue_failures.size()) + " cross-promotion picture download" +
+                 (c.catalogue_failures.size() == 1 ? "" : "s") +
+                 " failed, and each stopped its list's downloads for the run: " +
+                 list_of(c.catalogue_failures, 3)});
+    std::vector<std::string> placeholders;
+    for (const auto& [property, value] : c.properties)
+        if (value.find("@PUBLISHER_URL@") != std::string::npos) placeholders.push_back(property);
+    if (!placeholders.empty())
+        out.anomalies.push_back(
+            {"unreplaced placeholder",
+             list_of(placeholders) +
+                 " still hold @PUBLISHER_URL@: the document was sealed by hand from the source "
+                 "without putting the publisher's address in; nothing is fetched from them"});
+    for (const ConfigView::RawSwitch& sw : c.odd_switches)
+        out.anomalies.push_back(
+            {"switch value",
+             sw.attribute + "=" + quoted(sw.value) + " in the " + sw.document +
+                 " document reads as " + (sw.read_as ? "true" : "false") +
+                 " (a switch is true exactly when its value contains a \"t\"); write " +
+                 (sw.read_as ? "\"true\"" : "\"false\"") + " if that is meant"});
+    if (!c.ignored_lists.empty())
+        out.anomalies.push_back({"lists ignored", "the game document sets " +
+                                                      list_of(c.ignored_lists) +
+                                                      " but its CheckAdmb is not true, so they "
+                                                      "never applied"});
+    std::map<std::string, int> empty_ids;
+    std::map<std::string, std::uint64_t> first_empty;
+    int suppressed = 0;
+    std::uint64_t first_suppressed = 0;
+    for (const Entry& e : journal) {
+        if (e.network == "slot" && e.operation == "failed" && arg(e, 3) == "empty ad unit id") {
+            const std::string key = arg(e, 0) + " " + arg(e, 1);
+            if (empty_ids[key]++ == 0) first_empty[key] = e.frame;
+        }
+        bool said = contains(e.operation, "suppressed");
+        for (const std::string& a : e.args) said |= contains(a, "suppressed");
+        if (said && suppressed++ == 0) first_suppressed = e.frame;
+    }
+    for (const auto& [key, count] : empty_ids)
+        out.anomalies.push_back(
+            {"empty ad-unit identifier",
+             key + ": " + std::to_string(count) + " load" + (count == 1 ? "" : "s") +
+                 " failed at once because its ad-unit identifier is empty (first at frame " +
+                 std::to_string(first_empty[key]) + ")"});
+    out.suppressed = suppressed;
+    if (suppressed > 0)
+        out.anomalies.push_back(
+            {"suppressed", std::to_string(suppressed) + " full-screen request" +
+                               (suppressed == 1 ? " was" : "s were") +
+                               " suppressed: another full-screen ad was open (first at frame " +
+                               std::to_string(first_suppressed) + ")"});
+    if (out.requests.empty())
+        out.anomalies.push_back(
+            {"no ad request",
+             "the run made no ad request, so nothing here shows that the ads work"});
+}
+
 void find_anomalies(RunReport& out, const std::vector<Entry>& journal) {
+    configuration_health(out, journal);
     for (const NetworkStats& n : out.networks)
         if (n.requests > 0 && n.fills == 0)
             out.anomalies.push_back(
@@ -259,6 +413,10 @@ RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView conf
             ++p.requests;
             if (r.order < 0) ++p.switched_off;
             if (r.result.find("shown by") != std::string::npos) ++p.impressions;
+            const auto first = std::find_if(r.steps.begin(), r.steps.end(), [](const auto& s) {
+                return s.answer.rfind("skipped", 0) != 0;
+            });
+            if (first != r.steps.end() && first->answer == "ready: shown") ++p.ready;
             out.timeline.push_back(
                 {e.frame, "placement",
                  r.placement + (r.order < 0 ? " (switched off)"
@@ -275,7 +433,9 @@ RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView conf
                 ++s.requests;
                 if (e.operation == "filled") ++s.fills;
             } else if (e.operation == "opened" || e.operation == "visible") {
-                ++stats_of(out.networks, network).impressions;
+                NetworkStats& s = stats_of(out.networks, network);
+                ++s.impressions;
+                ++s.impressions_by_kind[kind];
                 if (e.operation == "opened")
                     out.timeline.push_back({e.frame, "shown", network + " " + kind + " opened"});
             } else if (e.operation == "closed" && kind == "rewarded" && arg(e, 3) == "finished") {
@@ -290,8 +450,41 @@ RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView conf
         [](const TimelineEvent& a, const TimelineEvent& b) { return a.frame < b.frame; });
     std::sort(out.networks.begin(), out.networks.end(),
               [](const NetworkStats& a, const NetworkStats& b) { return a.network < b.network; });
+    latencies(out, journal);
+    rewarded_endings(out, journal);
     find_anomalies(out, journal);
     return out;
+}
+
+void estimate_earnings(RunReport& r, const EcpmTable& ecpm) {
+    r.estimated = !ecpm.empty();
+    r.earnings = r.earnings_unplaced = 0;
+    const auto rate = [&](const std::string& network, const std::string& kind) {
+        const auto n = ecpm.find(network);
+        if (n == ecpm.end()) return 0.0;
+        const auto k = n->second.find(kind);
+        return k == n->second.end() ? 0.0 : k->second / 1000.0;
+    };
+    for (NetworkStats& n : r.networks) {
+        n.earnings = 0;
+        for (const auto& [kind, count] : n.impressions_by_kind) {
+            n.earnings += count * rate(n.network, kind);
+            if (kind == "banner" || kind == "native")
+                r.earnings_unplaced += count * rate(n.network, kind);
+        }
+        r.earnings += n.earnings;
+    }
+    for (PlacementStats& p : r.placements) p.earnings = 0;
+    for (AdRequest& q : r.requests) {
+        std::string network;
+        if (q.result.rfind("shown by ", 0) == 0)
+            network = std::string(network_of_token(q.result.substr(9)));
+        else if (q.result == "fallback: shown by StartApp")
+            network = "startapp";
+        q.earnings = network.empty() ? 0 : rate(network, q.rewarded ? "rewarded" : "interstitial");
+        for (PlacementStats& p : r.placements)
+            if (p.placement == q.placement) p.earnings += q.earnings;
+    }
 }
 
 }  // namespace adgame::report

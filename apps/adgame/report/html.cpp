@@ -34,9 +34,26 @@ table{border-collapse:collapse;margin:8px 0}td,th{border:1px solid #ccc;padding:
 th{background:#eee}td.n{text-align:right;font-variant-numeric:tabular-nums}
 .ok{color:#070}.bad{color:#a00}.muted{color:#777}
 code{background:#eee;padding:0 3px}
-.anomaly{background:#fff3e0}.none{color:#070}
+.anomaly{background:#fff3e0}.none{color:#070}.ws{color:#c00;font-weight:bold}
 svg text{font:11px system-ui,sans-serif}
 )";
+
+// A token exactly as written: white space the controller would not trim is drawn, so
+// " fb" does not read as "fb".
+std::string token_html(std::string_view token) {
+    std::string out;
+    for (char c : token) {
+        if (c == ' ')
+            out += "<span class=\"ws\" title=\"space\">&#9251;</span>";
+        else if (c == '\t')
+            out += "<span class=\"ws\" title=\"tab\">&#8677;</span>";
+        else if (c == '\n' || c == '\r')
+            out += "<span class=\"ws\" title=\"line break\">&#8629;</span>";
+        else
+            out += escape_html(std::string_view(&c, 1));
+    }
+    return out.empty() ? "<span class=\"ws\" title=\"empty token\">&#8709;</span>" : out;
+}
 
 void cell(std::string& out, const std::string& text) {
     out += "<td>" + escape_html(text) + "</td>";
@@ -60,7 +77,17 @@ void config_section(std::string& out, const ConfigView& c) {
         cell(out, d.note);
         out += "</tr>";
     }
-    out += "</table>\n<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th></tr>";
+    out += "</table>\n";
+    if (!c.digests.empty()) {
+        out += "<p class=\"muted\">SHA-256 of each applied document as fetched: ";
+        for (const auto& [name, digest] : c.digests)
+            out += escape_html(name) + " <code data-digest=\"" + escape_html(name) + "\">" +
+                   escape_html(digest) + "</code> ";
+        out += "</p>\n";
+    }
+    out +=
+        "<table id=\"orders\"><tr><th>Order list</th><th>Tokens, in order</th>"
+        "<th>From</th></tr>";
     static const char* kUse[4] = {"0: level selection, pause step 1",
                                   "1: level success and failure, pause step 2",
                                   "2: exit, pause step 3", "3: rewarded video"};
@@ -68,11 +95,12 @@ void config_section(std::string& out, const ConfigView& c) {
         std::string tokens;
         for (const auto& t : c.orders[i]) {
             const bool known = t == "myinster" || !network_of_token(t).empty();
-            tokens += "<code class=\"" + std::string(known ? "" : "muted") + "\">" +
-                      escape_html(t) + "</code> ";
+            tokens += "<code class=\"" + std::string(known ? "" : "muted") + "\">" + token_html(t) +
+                      "</code> ";
         }
         out += "<tr><td>" + std::string(kUse[i]) + "</td><td data-order=\"" + std::to_string(i) +
-               "\">" + tokens + "</td></tr>";
+               "\">" + tokens + "</td><td data-order-source=\"" + std::to_string(i) + "\">" +
+               escape_html(c.order_sources[i]) + "</td></tr>";
     }
     out += "</table>\n<details><summary>Every property (" + std::to_string(c.properties.size()) +
            ")</summary><table id=\"properties\">"
@@ -84,7 +112,12 @@ void config_section(std::string& out, const ConfigView& c) {
         out += "</tr>";
     }
     out += "</table></details>\n<p>Catalogue: " + std::to_string(c.icons.size()) + " icons, " +
-           std::to_string(c.fullscreen.size()) + " full-screen pictures.</p>\n";
+           std::to_string(c.fullscreen.size()) + " full-screen pictures listed";
+    if (!c.catalogue_failures.empty())
+        out += "; <span class=\"bad\">" + std::to_string(c.catalogue_failures.size()) +
+               " download" + (c.catalogue_failures.size() == 1 ? "" : "s") +
+               " failed</span> (see Worth a look)";
+    out += ".</p>\n";
 }
 
 void timeline_chart(std::string& out, const RunReport& r) {
@@ -148,7 +181,7 @@ void waterfall_section(std::string& out, const RunReport& r) {
                 continue;
             }
             const bool good = s.answer.rfind("ready", 0) == 0;
-            out += "<li><code>" + escape_html(s.token) + "</code> <span class=\"" +
+            out += "<li><code>" + token_html(s.token) + "</code> <span class=\"" +
                    (good ? "ok" : "muted") + "\">" + escape_html(s.answer) + "</span>";
             if (!s.outcome.empty()) out += " &rarr; " + escape_html(s.outcome);
             out += "</li>";
@@ -156,7 +189,8 @@ void waterfall_section(std::string& out, const RunReport& r) {
         out += "</ol>";
         if (!not_asked.empty()) out += "<span class=\"muted\">not asked: " + not_asked + "</span>";
         out += "</td><td class=\"" + std::string(q.exhausted ? "bad" : "ok") + "\">" +
-               escape_html(q.result) + "</td></tr>";
+               escape_html(q.result) +
+               (q.ended.empty() ? std::string() : "; video " + escape_html(q.ended)) + "</td></tr>";
     }
     out += "</table>\n";
 }
@@ -199,52 +233,93 @@ void network_chart(std::string& out, const std::vector<NetworkStats>& networks) 
 void network_section(std::string& out, const RunReport& r) {
     out +=
         "<h2 id=\"networks\">Networks</h2>\n<table id=\"network-table\"><tr><th>Network</th>"
-        "<th>Requests</th><th>Fills</th><th>Fill rate</th><th>Impressions</th><th>Clicks</th>"
-        "<th>Rewards</th></tr>";
+        "<th>Requests</th><th>Fills</th><th>Fill rate</th><th>Latency median</th>"
+        "<th>Latency worst</th><th>Never answered</th><th>Impressions</th><th>Show rate</th>"
+        "<th>Clicks</th><th>Rewards</th>";
+    if (r.estimated) out += "<th>Estimated earnings</th>";
+    out += "</tr>";
     for (const NetworkStats& n : r.networks) {
         out += "<tr>";
         cell(out, n.network);
         num_cell(out, n.network, "requests", std::to_string(n.requests));
         num_cell(out, n.network, "fills", std::to_string(n.fills));
         num_cell(out, n.network, "fill-rate", percent(n.fill_rate()));
+        const bool timed = n.latency_samples > 0;
+        num_cell(out, n.network, "latency-median", timed ? num(n.latency_median, 2) + " s" : "-");
+        num_cell(out, n.network, "latency-worst", timed ? num(n.latency_worst, 2) + " s" : "-");
+        num_cell(out, n.network, "unanswered", std::to_string(n.unanswered));
         num_cell(out, n.network, "impressions", std::to_string(n.impressions));
+        num_cell(out, n.network, "show-rate", percent(n.show_rate()));
         num_cell(out, n.network, "clicks", std::to_string(n.clicks));
         num_cell(out, n.network, "rewards", std::to_string(n.rewards));
+        if (r.estimated) num_cell(out, n.network, "earnings", num(n.earnings, 4));
         out += "</tr>";
     }
     out +=
         "</table>\n<p class=\"muted\">Requests are loads the network answered (fills and "
-        "failures). Impressions count full-screen ads opened and banners or native panels "
-        "made visible. The simulated networks report no clicks.</p>\n";
+        "failures). Latency runs from the load call to its answer; never answered counts load "
+        "calls still waiting when the run ended. Impressions count full-screen ads opened and "
+        "banners or native panels made visible; show rate is impressions per fill. The "
+        "simulated networks report no clicks.</p>\n";
     network_chart(out, r.networks);
     out +=
         "<h3>Placements</h3><table id=\"placement-table\"><tr><th>Placement</th>"
-        "<th>Requests</th><th>Switched off</th><th>Impressions</th></tr>";
+        "<th>Requests</th><th>Switched off</th><th>Impressions</th><th>Ready when asked</th>"
+        "<th>Videos finished</th><th>Videos skipped</th>";
+    if (r.estimated) out += "<th>Estimated earnings</th>";
+    out += "</tr>";
     for (const PlacementStats& p : r.placements) {
         out += "<tr>";
         cell(out, p.placement);
         num_cell(out, p.placement, "placement-requests", std::to_string(p.requests));
         num_cell(out, p.placement, "placement-off", std::to_string(p.switched_off));
         num_cell(out, p.placement, "placement-impressions", std::to_string(p.impressions));
+        num_cell(out, p.placement, "placement-ready", std::to_string(p.ready));
+        num_cell(out, p.placement, "placement-finished", std::to_string(p.finished));
+        num_cell(out, p.placement, "placement-skipped", std::to_string(p.skipped));
+        if (r.estimated) num_cell(out, p.placement, "placement-earnings", num(p.earnings, 4));
         out += "</tr>";
     }
-    out += "</table>\n<p>Rewards paid: <span id=\"rewards-paid\">" +
-           std::to_string(r.rewards_paid) + "</span></p>\n";
+    out +=
+        "</table>\n<p class=\"muted\">Ready when asked: requests whose first network asked "
+        "(after any the walk skips) had an ad to show at once. Videos finished and skipped: "
+        "how the rewarded videos that showed ended.</p>\n<p>Rewards paid: <span "
+        "id=\"rewards-paid\">" +
+        std::to_string(r.rewards_paid) + "</span></p>\n";
+    if (r.estimated)
+        out +=
+            "<p id=\"earnings\"><b>Estimated earnings</b> (an estimate from the ad "
+            "profile's eCPM per network and ad kind, not money any network reported): "
+            "<span data-field=\"earnings\">" +
+            num(r.earnings, 4) +
+            "</span>, of which banners and natives, which no placement "
+            "asks for: " +
+            num(r.earnings_unplaced, 4) + ".</p>\n";
+    else
+        out +=
+            "<p id=\"earnings\" class=\"muted\">The ad profile gives no eCPM table, so "
+            "there is no earnings estimate.</p>\n";
 }
 
 void anomaly_section(std::string& out, const RunReport& r) {
     out += "<h2 id=\"anomalies\">Worth a look</h2>\n";
     if (r.anomalies.empty()) {
         out +=
-            "<p class=\"none\">Nothing: every network filled, every placement was on, no "
-            "order list ran out, no reward was paid twice, no banner was asked over "
+            "<p class=\"none\">Nothing: every document applied, every switch reads as written, "
+            "every catalogue picture downloaded, every network filled, every placement was on, "
+            "no order list ran out, no reward was paid twice, no banner was asked over "
             "another.</p>\n";
-        return;
+    } else {
+        out += "<ul id=\"anomaly-list\">";
+        for (const Anomaly& a : r.anomalies)
+            out += "<li class=\"anomaly\" data-kind=\"" + escape_html(a.kind) + "\"><b>" +
+                   escape_html(a.kind) + "</b>: " + escape_html(a.text) + "</li>";
+        out += "</ul>\n";
     }
-    out += "<ul id=\"anomaly-list\">";
-    for (const Anomaly& a : r.anomalies)
-        out += "<li class=\"anomaly\" data-kind=\"" + escape_html(a.kind) + "\"><b>" +
-               escape_html(a.kind) + "</b>: " + escape_html(a.text) + "</li>";
+    out += "<p>Order lists came from:</p><ul id=\"order-sources\">";
+    for (std::size_t i = 0; i < r.config.order_sources.size(); ++i)
+        out += "<li>list " + std::to_string(i) + ": " + escape_html(r.config.order_sources[i]) +
+               "</li>";
     out += "</ul>\n";
 }
 
@@ -285,6 +360,15 @@ std::string render_html(const RunReport& r) {
     out += "</style></head><body>\n<h1>Run report</h1>\n<p>" + seconds(r.frames) + " (" +
            std::to_string(r.frames) + " frames), " + std::to_string(r.journal_entries) +
            " journal entries, " + std::to_string(r.requests.size()) + " ad requests.</p>\n";
+    const RunMetadata& m = r.metadata;
+    out += "<p id=\"run\">Seed <span data-meta=\"seed\">" + std::to_string(m.seed) +
+           "</span>, ad profile <code data-meta=\"profile\">" +
+           escape_html(m.profile.empty() ? "default" : m.profile) +
+           "</code>, scenario <code data-meta=\"scenario\">" +
+           escape_html(m.scenario.empty() ? "none" : m.scenario) +
+           "</code>, platform <code data-meta=\"platform\">" + escape_html(m.platform) +
+           "</code>, reachability <code data-meta=\"reachability\">" + escape_html(m.reachability) +
+           "</code>.</p>\n";
     config_section(out, r.config);
     timeline_section(out, r);
     waterfall_section(out, r);

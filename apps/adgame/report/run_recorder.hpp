@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/adgame/report/run_report.hpp"
@@ -23,8 +24,11 @@ class RunRecorder {
     RunRecorder& operator=(const RunRecorder&) = delete;
 
     const std::vector<RunEvent>& events() const { return events_; }
+    void set_metadata(RunMetadata metadata) { metadata_ = std::move(metadata); }
+    void set_ecpm(EcpmTable ecpm) { ecpm_ = std::move(ecpm); }
 
     // The report of the run so far; false with error set when the file cannot be written.
+    // A file named *.json gets the report as data (run_data.hpp), any other the HTML page.
     RunReport build() const;
     bool write(const std::filesystem::path& file, std::string& error) const;
 
@@ -32,6 +36,8 @@ class RunRecorder {
     void observe();
 
     engine::World& world_;
+    RunMetadata metadata_;
+    EcpmTable ecpm_;
     int hook_ = 0;
     std::vector<RunEvent> events_;
     std::string scene_;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,11 @@ TEST_F(AdconfigCli, RoundTripThroughFiles) {
     const Outcome sealed = run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass);
     ASSERT_EQ(sealed.status, 0) << sealed.err;
     EXPECT_EQ(sealed.out, "");
-    EXPECT_EQ(sealed.err, "");
+    // The vector is no tidy document: encrypt says what lint finds in it, and seals it anyway.
+    std::istringstream findings(sealed.err);
+    for (std::string line; std::getline(findings, line);)
+        EXPECT_EQ(line.rfind("adconfig encrypt: " + path("plain.xml").string() + ":", 0), 0u)
+            << line;
     const std::string document = read_file(path("sealed.b64"));
     EXPECT_EQ(ads::StringCipher::Decrypt(document, kCliPass).text, plain_);
 

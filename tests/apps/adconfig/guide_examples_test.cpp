@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ads/config/config_values.hpp"
 #include "ads/config/string_cipher.hpp"
 #include "tests/apps/adconfig/run_adconfig.hpp"
 #include "tests/support/scratch.hpp"
@@ -117,6 +120,54 @@ TEST_F(GuideExamples, SmallAccountDocumentLintsCleanAndInspectsAsShown) {
     EXPECT_EQ(inspect_orders(
                   {seal("Data.xml", source_document("packaged")), seal("account.txt", account)}),
               guide_orders("example-account-orders"));
+}
+
+// The publishing loop runs as written: served on a free port, sealed with lint's strict check,
+// played, and the report says every document of the loop applied.
+TEST_F(GuideExamples, PublishingLoopRunsAsWritten) {
+    ASSERT_TRUE(blocks_.count("publishing-loop")) << "the guide lost its publishing loop";
+    const fs::path build = dir_.path() / "build";
+    fs::create_directories(build);
+    fs::create_directory_symlink(ADGAME_BINARY_DIR, build / "default");
+    fs::create_directory_symlink(ADGAME_CONTENT_DIR, dir_.path() / "content");
+    write("loop.sh", blocks_["publishing-loop"]);
+    // The trap stops the server even when a step of the loop fails.
+    const std::string command =
+        "cd '" + dir_.path().string() +
+        "' && sh -c 'trap \"kill $SERVER 2>/dev/null || true\" EXIT; set -e; "
+        ". ./loop.sh' > loop.out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << adconfigtest::read_file(dir_.path() / "loop.out");
+    const Json run =
+        Json::parse(adconfigtest::read_file(dir_.path() / "my/run.json"), nullptr, false);
+    ASSERT_FALSE(run.is_discarded());
+    ASSERT_EQ(run["config"]["documents"].size(), 3u);
+    for (const Json& d : run["config"]["documents"]) EXPECT_EQ(d["status"], "applied") << d;
+    EXPECT_GT(run["requests"].size(), 0u);
+}
+
+// The guide's attribute -> property table is the reading pass's own, row for row.
+TEST(GuideTable, AttributeNamesMapToThePropertiesTheToolsShow) {
+    const std::string text =
+        adconfigtest::read_file(fs::path(ADGAME_SOURCE_DIR) / "docs/configuration.md");
+    const std::size_t at = text.find("<!-- check: attribute-properties -->");
+    ASSERT_NE(at, std::string::npos) << "the guide lost its attribute table";
+    std::vector<std::pair<std::string, std::string>> guide;
+    static const std::regex kRow(R"(^\| `([A-Za-z_0-9]+)` \| `([A-Za-z_0-9]+)` \|$)");
+    std::istringstream lines(text.substr(at));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && (line.empty() || line[0] == '|')) {
+        std::smatch m;
+        if (std::regex_match(line, m, kRow)) guide.emplace_back(m[1], m[2]);
+    }
+    std::vector<std::pair<std::string, std::string>> code = {{"CheckAdmb", "checkAdmob"},
+                                                             {"CheckAdIcon", "checkAdIcon"}};
+    for (const ads::SwitchAttribute& a : ads::native_and_full_switches())
+        code.emplace_back(a.attribute, a.property);
+    for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
+                              &ads::fullscreen_attributes(), &ads::icon_attributes()})
+        for (const ads::TextAttribute& a : *table) code.emplace_back(a.attribute, a.property);
+    EXPECT_EQ(guide, code);
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
          "empty token at position 1"},
         {"EmptyOrder", doc(withOrders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder",
          "empty token at position 0"},
-        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb,myinster")),
+        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb")),
          "CBApp_ID", "empty, but cb is in Video_AdOrder"},
         {"AllIdentifiersOfANetworkEmpty",
          doc(R"(AdmbInter_ID="" Unity_ID="u" )" + withOrders("", "")),
@@ -289,6 +289,27 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
         {"TrueByAccident", doc(R"(CheckFull_Exit="it")"), "CheckFull_Exit",
          "\"it\" counts as true only because"},
         {"NotIsTrue", doc(R"(CheckAdIcon="not")"), "CheckAdIcon", "\"not\" counts as true"},
+        {"YesIsFalse", doc(R"(CheckFull_Pause="yes")"), "CheckFull_Pause",
+         "\"yes\" counts as false"},
+        {"CapitalYesIsFalse", doc(R"(CheckNative="Yes")"), "CheckNative",
+         "\"Yes\" counts as false"},
+        {"OnIsFalse", doc(R"(CheckNative_Exit="on")"), "CheckNative_Exit",
+         "\"on\" counts as false"},
+        {"OneIsFalse", doc(R"(CheckFull_SFail="1")"), "CheckFull_SFail", "\"1\" counts as false"},
+        {"EnabledIsFalse", doc(R"(CheckFull_Exit="enabled")"), "CheckFull_Exit",
+         "\"enabled\" counts as false"},
+        {"OffIsFalseButNotWritten", doc(R"(CheckNative_Pause="off")"), "CheckNative_Pause",
+         "\"off\" counts as false"},
+        {"PaddedTrue", doc(R"(CheckNative=" true")"), "CheckNative",
+         "\" true\" counts as true only"},
+        {"FbInRewardedList", doc(R"(AdmbInter_ID="a" )" + withOrders("Video_AdOrder", "admob,fb")),
+         "Video_AdOrder", "\"fb\" at position 1 can never serve here"},
+        {"StartAppInRewardedList", doc(withOrders("Video_AdOrder", "startapp,admob")),
+         "Video_AdOrder", "\"startapp\" at position 0 can never serve here"},
+        {"HouseAdInRewardedList", doc(withOrders("Video_AdOrder", "admob,myinster")),
+         "Video_AdOrder", "\"myinster\" at position 1 can never serve here"},
+        {"UnreplacedPlaceholder", doc(R"(PakgeA="@PUBLISHER_URL@/icons/com.promo.one.png")"),
+         "PakgeA", "still holds the build's placeholder @PUBLISHER_URL@"},
         {"OrdersInPart",
          doc(R"(Inster_StartAdOrder="fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="fb")"),
          "Video_AdOrder",
@@ -329,7 +350,7 @@ TEST_F(InspectLint, LintFindingsNameTheLineOfTheAttribute) {
 
 TEST_F(InspectLint, LintOpensSealedDocuments) {
     const std::string clean =
-        sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,fb,unityad,myinster")));
+        sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,unityad")));
     const std::string flawed = sealed("flawed.txt", doc(R"(Video_AdOrder="unity")"));
     const std::string foreign = sealed("foreign.txt", doc(""), kOtherPass);
 
@@ -347,9 +368,124 @@ TEST_F(InspectLint, LintOpensSealedDocuments) {
     EXPECT_EQ(run({"lint", "--plain", clean}, nullptr).status, 1) << "sealed text is not XML";
 }
 
+// The role rules: what a document sets that its place in the chain never applies. The same
+// attributes are clean without a role, where lint cannot know the document's place.
+TEST_F(InspectLint, LintRoleRulesNameWhatTheChainNeverApplies) {
+    struct Case {
+        const char* name;
+        const char* role;
+        std::string attributes;
+        Strings parts;  // one finding each, in this order
+    };
+    const std::string orders = withOrders("", "");
+    const Case cases[] = {
+        {"AccountSetsSwitchesAndIdentifiers",
+         "account",
+         R"(CheckFull_Pause="true" AdmbInter_ID="a" GO_UR="http://pub.example/g.txt" )" + orders,
+         {"CheckFull_Pause: an account document never applies",
+          "AdmbInter_ID: an account document never applies",
+          "GO_UR: an account document never applies"}},
+        {"AccountSwitchesIconsOffInVain",
+         "account",
+         R"(CheckAdIcon="no" )" + orders,
+         {"CheckAdIcon: \"no\" does nothing in an account document"}},
+        {"PackagedTurnsAdMobOn",
+         "packaged",
+         R"(CheckAdmb="true" CheckAdIcon="true" AdmbInter_ID="a" )" + orders,
+         {"CheckAdmb: \"true\" is read as false in the packaged document",
+          "CheckAdIcon: \"true\" is read as false in the packaged document"}},
+        {"GameListsWithAdMobOff",
+         "game",
+         R"(CheckAdmb="false" AdmbInter_ID="a" )" + orders,
+         {"Inster_StartAdOrder: ignored: this game document's CheckAdmb is not true",
+          "Inster_GPAdOrder: ignored", "Inster_ExitAdOrder: ignored", "Video_AdOrder: ignored"}},
+        {"GameListsWithAdMobYes",
+         "game",
+         R"(CheckAdmb="yes" AdmbInter_ID="a" )" + orders,
+         {"CheckAdmb: \"yes\" counts as false",
+          "Inster_StartAdOrder: ignored: this game document's CheckAdmb is not true",
+          "Inster_GPAdOrder: ignored", "Inster_ExitAdOrder: ignored", "Video_AdOrder: ignored"}},
+        {"GameListsWithoutCheckAdmb",
+         "game",
+         R"(AdmbInter_ID="a" )" + orders,
+         {"Inster_StartAdOrder: ignored: this game document's CheckAdmb is absent",
+          "Inster_GPAdOrder: ignored", "Inster_ExitAdOrder: ignored", "Video_AdOrder: ignored"}},
+        {"GameIconsFalseChangesNothing",
+         "game",
+         R"(CheckAdIcon="false")",
+         {"CheckAdIcon: \"false\" changes nothing in a game document"}},
+        {"GameListsApplyWithAdMobOn", "game", R"(CheckAdmb="true" AdmbInter_ID="a" )" + orders, {}},
+        {"GameIconsNoIsClean", "game", R"(CheckAdIcon="no")", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = plain(std::string(c.name) + ".xml", doc(c.attributes));
+        const Outcome r = run({"lint", "--plain", "--role", c.role, file}, nullptr);
+        EXPECT_EQ(r.status, c.parts.empty() ? 0 : 1) << r.err;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(c.parts.size()))
+            << r.out;
+        std::size_t from = 0;
+        for (const std::string& part : c.parts) {
+            const std::size_t at = r.out.find(part, from);
+            EXPECT_NE(at, std::string::npos) << part << " in\n" << r.out;
+            if (at != std::string::npos) from = at;
+        }
+        if (std::string_view(c.name) != "GameListsWithAdMobYes") {
+            EXPECT_EQ(run({"lint", "--plain", file}, nullptr).out, "")
+                << "without a role, no role rule applies";
+        }
+    }
+    const std::string game = plain("game.xml", doc(R"(CheckAdmb="false" )" + orders));
+    const std::string account = plain("account.xml", doc(orders));
+    const Outcome chain = run({"lint", "--plain", "--chain", account, account, game}, nullptr);
+    EXPECT_EQ(chain.status, 1);
+    EXPECT_NE(chain.out.find(game + ":3: Inster_StartAdOrder: ignored"), std::string::npos)
+        << "--chain takes the third document as the game one:\n"
+        << chain.out;
+    EXPECT_EQ(std::count(chain.out.begin(), chain.out.end(), '\n'), 4) << chain.out;
+}
+
+// encrypt is the last moment a person reads the plain text: it says what lint finds, and
+// with --strict refuses to seal, leaving the output as it was.
+TEST_F(InspectLint, EncryptPrintsLintFindingsAndStrictRefuses) {
+    const std::string flawed =
+        plain("flawed.xml", doc(R"(CheckFull_Pause="yes" PakgeA="@PUBLISHER_URL@/i/com.a.png")"));
+    const std::string clean = plain("clean.xml", doc(R"(CheckFull_Pause="true")"));
+    const std::string out = (dir_ / "sealed.txt").string();
+
+    const Outcome lax = run({"encrypt", flawed, out});
+    EXPECT_EQ(lax.status, 0) << lax.err;
+    EXPECT_NE(lax.err.find(flawed + ":3: CheckFull_Pause: \"yes\" counts as false"),
+              std::string::npos)
+        << lax.err;
+    EXPECT_NE(lax.err.find(flawed + ":3: PakgeA: "), std::string::npos) << lax.err;
+    EXPECT_EQ(lax.out, "");
+    const ads::CipherResult opened = ads::StringCipher::Decrypt(read_file(out), kLintPass);
+    ASSERT_TRUE(opened.ok) << opened.error;
+    EXPECT_NE(opened.text.find("CheckFull_Pause=\"yes\""), std::string::npos);
+
+    std::ofstream(out, std::ios::binary) << "previous";
+    const Outcome strict = run({"encrypt", "--strict", flawed, out});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.err.find("2 findings; --strict seals only"), std::string::npos) << strict.err;
+    EXPECT_EQ(read_file(out), "previous");
+
+    const Outcome role = run({"encrypt", "--strict", "--role", "account", clean, out});
+    EXPECT_EQ(role.status, 1) << "an account document never applies switches";
+    EXPECT_NE(role.err.find("CheckFull_Pause: an account document never applies"),
+              std::string::npos)
+        << role.err;
+
+    const Outcome ok = run({"encrypt", "--strict", clean, out});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.err, "");
+    EXPECT_TRUE(ads::StringCipher::Decrypt(read_file(out), kLintPass).ok);
+}
+
 TEST_F(InspectLint, ShippedSourcesLintClean) {
     const std::regex placeholder("@PUBLISHER_URL@");
-    Strings args{"lint", "--plain"};
+    Strings args{"lint", "--plain", "--chain"};
     for (const char* name : {"packaged.xml", "account.xml", "game.xml"}) {
         const std::string source = read_file(fs::path(ADGAME_CONTENT_DIR) / "config" / name);
         ASSERT_FALSE(source.empty()) << name;

@@ -180,3 +180,87 @@ TEST_F(AdgameBinary, SettingsDumpSurvivesInvalidText) {
 }
 
 }  // namespace
+
+namespace {
+
+// One run writes its report as data and as a page; two data files compare into a page, and a
+// file that is no run report is refused with its name before anything is written.
+TEST_F(AdgameBinary, ReportAsDataAndComparedRuns) {
+    const std::string data = (dir_ / "run.json").string();
+    const std::string page = (dir_ / "run.html").string();
+    const Outcome o =
+        run({"--scenario", kDemo, "--seed", "42", "--report", data, "--report", page});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto j = nlohmann::json::parse(read_file(data), nullptr, false);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["format"], "adgame-run-report");
+    EXPECT_EQ(j["metadata"]["seed"], 42);
+    EXPECT_EQ(j["metadata"]["scenario"], kDemo);
+    EXPECT_TRUE(j["journal"].is_array());
+    EXPECT_NE(read_file(page).find("<h1>Run report</h1>"), std::string::npos);
+
+    const std::string diff = (dir_ / "diff.html").string();
+    const Outcome same = run({"--compare", data, data, "--report", diff});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_NE(read_file(diff).find("The two runs agree in every row."), std::string::npos);
+
+    const auto junk = write("junk.json", R"({"format": "other"})");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"MissingFile",
+         {"--compare", data, (dir_ / "none.json").string(), "--report", diff},
+         "cannot open"},
+        {"NotARunReport", {"--compare", data, junk.string(), "--report", diff}, "not a run report"},
+        {"NoPageToWrite", {"--compare", data, data}, "needs one --report"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(diff);
+        const Outcome bad = run(c.args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find(c.err), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(diff));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sessions in processes of their own: one line per seed, and the page summed from those lines
+// is the page --aggregate makes from the same lines.
+TEST_F(AdgameBinary, FleetWritesALinePerSessionAndOnePage) {
+    const std::string page = (dir_ / "fleet.html").string();
+    const Outcome o = run(
+        {"--scenario", kDemo, "--seed", "10", "--sessions", "5", "--jobs", "3", "--report", page});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("5/5 sessions"), std::string::npos) << o.err;
+    std::vector<std::uint64_t> seeds;
+    std::ifstream lines(dir_ / "fleet.jsonl");
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        EXPECT_TRUE(j["passed"].get<bool>());
+        seeds.push_back(j["metadata"]["seed"]);
+    }
+    std::sort(seeds.begin(), seeds.end());
+    EXPECT_EQ(seeds, (std::vector<std::uint64_t>{10, 11, 12, 13, 14}));
+    const std::string fleet_page = read_file(page);
+    EXPECT_NE(fleet_page.find("<span data-field=\"sessions\">5</span> sessions, seeds 10 to 14"),
+              std::string::npos);
+
+    const std::string again = (dir_ / "again.html").string();
+    const Outcome merged = run({"--aggregate", (dir_ / "fleet.jsonl").string(), "--report", again});
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(read_file(again), fleet_page);
+
+    EXPECT_EQ(run({"--scenario", kDemo, "--sessions", "2"}).status, 2) << "no page to write";
+    EXPECT_EQ(run({"--sessions", "2", "--report", (dir_ / "x.json").string()}).status, 2);
+    EXPECT_EQ(run({"--aggregate", (dir_ / "none.jsonl").string(), "--report", again}).status, 2);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "tests/apps/adgame/test_types.hpp"
+#include "tests/support/scratch.hpp"
 
 namespace {
 
@@ -296,6 +297,54 @@ TEST(ScenarioParse, AdStepsRejectBadValues) {
                                             registry, s, error))
             << bad;
         EXPECT_NE(error.find("steps[0]"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The profile's eCPM table is the report's alone: the networks read the rest as before, and a
+// table they could misread is refused at start with its place named.
+TEST(ScenarioPlay, ProfileEcpmTableIsReadForTheReport) {
+    runnertest::register_test_types();
+    testsupport::TempDir dir;
+    const std::string base =
+        R"("default": {"fill_rate": 1, "latency_seconds": 0}, "networks": {"admob": {"fill_rate": 0.5}})";
+    struct Case {
+        const char* name;
+        std::string ecpm;
+        const char* error;  // "" when the session starts
+    };
+    const Case cases[] = {
+        {"Table", R"(, "ecpm": {"admob": {"interstitial": 6, "rewarded": 12.5}})", ""},
+        {"NoTable", "", ""},
+        {"UnknownKind", R"(, "ecpm": {"admob": {"video": 6}})", "unknown ad kind \"video\""},
+        {"Negative", R"(, "ecpm": {"fb": {"banner": -1}})", "\"banner\" expects a number"},
+        {"NotAnObject", R"(, "ecpm": [1])", "\"ecpm\" expects"},
+        {"NetworksStillChecked", R"(, "ecpm": {}, "extra": 1)", "unknown key \"extra\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / (std::string(c.name) + ".json");
+        std::ofstream(path) << "{" << base << c.ecpm << "}";
+        adgame::SessionOptions options;
+        options.content_dir = RUNNER_TEST_DATA;
+        options.ad_profile = path.string();
+        adgame::Session session(std::move(options));
+        const bool started = session.start();
+        if (*c.error) {
+            EXPECT_FALSE(started);
+            EXPECT_NE(session.error().find(c.error), std::string::npos) << session.error();
+            continue;
+        }
+        ASSERT_TRUE(started) << session.error();
+        if (std::string_view(c.name) == "Table") {
+            EXPECT_EQ(session.ad_ecpm().at("admob").at("rewarded"), 12.5);
+            EXPECT_EQ(session.world().service<sdk::AdNetworks>().profile("admob").fill_rate, 0.5);
+        } else {
+            EXPECT_TRUE(session.ad_ecpm().empty());
+        }
     }
 }
 

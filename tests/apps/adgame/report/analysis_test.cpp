@@ -116,6 +116,102 @@ TEST(RunReportAnalysis, CleanRunHasNoAnomalies) {
     EXPECT_TRUE(analyse(journal, orders({}, {"admob"}), {}, 800).anomalies.empty());
 }
 
+// What the journal alone says about the configuration: loads refused for an empty ad-unit
+// identifier, full-screen requests another open ad suppressed, a run with no request at all.
+TEST(RunReportAnalysis, JournalSignsOfABadConfigurationAreWorthALook) {
+    const std::vector<Entry> journal = {
+        {"slot", "failed", {"fb", "interstitial", "", "empty ad unit id"}, 7},
+        {"slot", "failed", {"fb", "interstitial", "", "empty ad unit id"}, 9},
+        {"slot", "failed", {"admob", "interstitial", "i", "no fill"}, 9},
+        {"admob", "showInterstitial", {"suppressed: another full-screen ad is open"}, 12},
+    };
+    const RunReport r = analyse(journal, orders({"admob"}), {}, 100);
+    std::string look;
+    for (const auto& a : r.anomalies) look += a.kind + ": " + a.text + "\n";
+    for (const char* part :
+         {"empty ad-unit identifier: fb interstitial: 2 loads failed at once because its "
+          "ad-unit identifier is empty (first at frame 7)",
+          "suppressed: 1 full-screen request was suppressed: another full-screen ad was open",
+          "no ad request: the run made no ad request"})
+        EXPECT_NE(look.find(part), std::string::npos) << part << " in\n" << look;
+    EXPECT_EQ(look.find("empty ad-unit identifier: admob"), std::string::npos) << look;
+
+    const std::string page = adgame::report::render_html(r);
+    EXPECT_EQ(page.find("Nothing:"), std::string::npos) << "a run with no request is no clean run";
+}
+
+// Latency pairs each answer with its call: the latest call for the same unit (an earlier one
+// whose object went away is left never answered), else the network's oldest waiting call.
+TEST(RunReportAnalysis, LatencyShowRateReadinessAndVideoEndings) {
+    const std::vector<Entry> journal = {
+        {"fb", "loadInterstitial", {"f1"}, 0},
+        {"fb", "loadInterstitial", {"f1"}, 60},  // supersedes the call of frame 0
+        {"irns", "loadInterstitial", {}, 0},
+        {"irns", "loadInterstitial", {}, 30},
+        {"slot", "filled", {"fb", "interstitial", "f1"}, 90},
+        {"slot", "failed", {"irns", "interstitial", "", "no fill"}, 60},
+        {"slot", "filled", {"irns", "interstitial", ""}, 150},
+        {"placement", "showvideo", {"order 3"}, 200},
+        {"unityads", "isReady", {"rewardedVideo"}, 200},
+        {"admob", "showRewardBasedVideo", {"v"}, 200},
+        {"slot", "opened", {"admob", "rewarded", "v"}, 201},
+        {"slot", "closed", {"admob", "rewarded", "v", "skipped"}, 400},
+        {"slot", "filled", {"admob", "rewarded", "v"}, 100},
+        {"placement", "showvideo", {"order 3"}, 500},
+        {"admob", "showRewardBasedVideo", {"v"}, 500},
+        {"slot", "opened", {"admob", "rewarded", "v"}, 501},
+        {"slot", "closed", {"admob", "rewarded", "v", "finished"}, 800},
+        {"placement", "showvideo", {"order 3"}, 900},
+        {"admob", "showRewardBasedVideo", {"v"}, 900},
+    };
+    RunReport r = analyse(journal, orders({}, {"fb", "unityad", "admob"}), {}, 1000);
+    const auto net = [&](const std::string& name) {
+        for (const auto& n : r.networks)
+            if (n.network == name) return n;
+        ADD_FAILURE() << name;
+        return adgame::report::NetworkStats{};
+    };
+    EXPECT_DOUBLE_EQ(net("fb").latency_median, 0.5);
+    EXPECT_EQ(net("fb").unanswered, 1);
+    EXPECT_DOUBLE_EQ(net("irns").latency_median, 1.5);  // 1.0 and 2.0
+    EXPECT_DOUBLE_EQ(net("irns").latency_worst, 2.0);
+    EXPECT_EQ(net("irns").unanswered, 0);
+    EXPECT_EQ(net("admob").latency_samples, 0) << "no load call, no latency";
+    EXPECT_DOUBLE_EQ(net("admob").show_rate(), 2.0) << "two shows of one fill";
+
+    ASSERT_EQ(r.requests.size(), 3u);
+    EXPECT_EQ(r.requests[0].ended, "skipped");
+    EXPECT_EQ(r.requests[1].ended, "finished");
+    EXPECT_EQ(r.requests[2].ended, "not closed");
+    ASSERT_EQ(r.placements.size(), 1u);
+    EXPECT_EQ(r.placements[0].finished, 1);
+    EXPECT_EQ(r.placements[0].skipped, 1);
+    EXPECT_EQ(r.placements[0].ready, 0) << "unityad, the first network asked, was not ready";
+
+    adgame::report::estimate_earnings(r, {{"admob", {{"rewarded", 12.0}, {"banner", 0.5}}}});
+    EXPECT_TRUE(r.estimated);
+    EXPECT_DOUBLE_EQ(net("admob").earnings, 2 * 0.012);
+    EXPECT_DOUBLE_EQ(r.placements[0].earnings, 3 * 0.012) << "three requests shown by admob";
+    EXPECT_DOUBLE_EQ(r.earnings, 2 * 0.012);
+    const std::string page = adgame::report::render_html(r);
+    EXPECT_NE(page.find("an estimate from the ad profile's eCPM"), std::string::npos);
+    EXPECT_NE(page.find("; video skipped"), std::string::npos);
+}
+
+// A token is shown as written: the space that makes " fb" unknown is drawn, not trimmed.
+TEST(RunReportHtml, TokensShowTheirWhiteSpace) {
+    const std::vector<Entry> journal = {{"placement", "on_levelselection", {"order 0"}, 1}};
+    const RunReport r = analyse(journal, orders({"admob", " fb", ""}), {}, 10);
+    ASSERT_EQ(r.requests[0].steps.size(), 3u);
+    EXPECT_EQ(r.requests[0].steps[1].answer, "skipped: token not known (it holds white space)");
+    const std::string page = adgame::report::render_html(r);
+    EXPECT_NE(page.find("<code class=\"muted\"><span class=\"ws\" title=\"space\">&#9251;</span>"
+                        "fb</code>"),
+              std::string::npos);
+    EXPECT_NE(page.find("title=\"empty token\""), std::string::npos);
+    EXPECT_EQ(page.find("<code> fb</code>"), std::string::npos);
+}
+
 // Identifiers come from documents anyone can write: none reaches the page as markup.
 TEST(RunReportHtml, EscapesEveryTextFromDocumentsAndJournal) {
     ConfigView c = orders({"<script>x</script>"});

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "apps/adgame/player.hpp"
+#include "apps/adgame/report/fleet_report.hpp"
+#include "apps/adgame/report/run_compare.hpp"
 #include "apps/adgame/report/run_recorder.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
@@ -201,6 +204,34 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
     EXPECT_NE(dom.find("<span id=\"rewards-paid\">" + std::to_string(paid) + "</span>"),
               std::string::npos);
     EXPECT_EQ(count(dom, "<tr class=\"request\">"), static_cast<std::size_t>(requests));
+
+    // The comparison and the fleet pages of the same run render cleanly too.
+    const adgame::report::RunReport a = recorder.build();
+    adgame::report::RunReport b = a;
+    std::reverse(b.config.orders[0].begin(), b.config.orders[0].end());
+    adgame::report::FleetReport fleet;
+    adgame::report::add_session(fleet, a, true);
+    adgame::report::add_session(fleet, b, true);
+    const std::pair<const char*, std::string> pages[] = {
+        {"compare.html", adgame::report::render_compare_html(a, b, "a.json", "b.json")},
+        {"fleet.html", adgame::report::render_fleet_html(fleet)},
+    };
+    for (const auto& [name, text] : pages) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name, std::ios::binary) << text;
+        const Outcome other = chromium(exe, dir / (std::string("profile-") + name), dir.path(),
+                                       {"--dump-dom", "file://" + (dir / name).string()});
+        ASSERT_EQ(other.status, 0) << other.err;
+        EXPECT_EQ(other.err.find("Uncaught"), std::string::npos) << other.err;
+        EXPECT_EQ(other.err.find("CONSOLE"), std::string::npos) << other.err;
+        EXPECT_NE(other.out.find("</table>"), std::string::npos) << other.out;
+    }
+    const auto fleet_cells = dom_cells(read_file(dir / "fleet.html"));
+    for (const auto& [network, fields] : expected) {
+        const int value = fields.count("impressions") ? fields.at("impressions") : 0;
+        EXPECT_EQ(fleet_cells.at(network).at("impressions"), std::to_string(2 * value))
+            << "two sessions of the same run: " << network;
+    }
 }
 
 }  // namespace
