@@ -27,7 +27,7 @@ struct PictureCache::Worker {
     std::deque<std::shared_ptr<Job>> jobs;
     std::size_t next = 0;  // index in `jobs` of the first job not yet decoded
     bool stopping = false;
-    std::uint64_t polls = 0;  // owner's thread only
+    std::uint64_t polls = 0;                // owner's thread only
     std::thread thread{[this] { run(); }};  // last: starts once the rest exists
 
     ~Worker() {

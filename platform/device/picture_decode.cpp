@@ -62,12 +62,23 @@ struct PngHeader {
 std::uint64_t scan_bytes(const PngHeader& h) {
     int channels = 0;
     switch (h.colour_type) {
-        case 0: channels = 1; break;
-        case 2: channels = 3; break;
-        case 3: channels = 1; break;
-        case 4: channels = 2; break;
-        case 6: channels = 4; break;
-        default: return 0;
+        case 0:
+            channels = 1;
+            break;
+        case 2:
+            channels = 3;
+            break;
+        case 3:
+            channels = 1;
+            break;
+        case 4:
+            channels = 2;
+            break;
+        case 6:
+            channels = 4;
+            break;
+        default:
+            return 0;
     }
     const std::uint64_t bits_per_pixel = static_cast<std::uint64_t>(channels) * h.bit_depth;
     auto pass = [&](std::uint64_t w, std::uint64_t rows) -> std::uint64_t {
@@ -79,9 +90,8 @@ std::uint64_t scan_bytes(const PngHeader& h) {
     static constexpr int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
     std::uint64_t total = 0;
     for (int i = 0; i < 7; ++i) {
-        const std::uint64_t w = h.width > static_cast<std::uint32_t>(x0[i])
-                                    ? (h.width - x0[i] + dx[i] - 1) / dx[i]
-                                    : 0;
+        const std::uint64_t w =
+            h.width > static_cast<std::uint32_t>(x0[i]) ? (h.width - x0[i] + dx[i] - 1) / dx[i] : 0;
         const std::uint64_t rows = h.height > static_cast<std::uint32_t>(y0[i])
                                        ? (h.height - y0[i] + dy[i] - 1) / dy[i]
                                        : 0;
@@ -165,7 +175,8 @@ Result<PictureSize> picture_size(std::span<const std::uint8_t> bytes) {
         return error(reason ? reason : "not a picture");
     }
     if (width <= 0 || height <= 0) return error("empty picture");
-    if (auto side = check_side(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+    if (auto side =
+            check_side(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
         !side)
         return error(side.error());
     return PictureSize{width, height};
@@ -192,7 +203,8 @@ Result<Picture> decode_picture(std::span<const std::uint8_t> bytes, std::string 
     Picture picture;
     picture.width = width;
     picture.height = height;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t count =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     picture.rgba.assign(pixels.get(), pixels.get() + count);
     picture.source = std::move(source);
     return picture;
@@ -209,7 +221,8 @@ Result<Picture> read_picture(const std::string& path) {
                      std::to_string(kMaxPictureFileBytes) + " bytes");
     in.seekg(0);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return error("cannot read " + path);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
+        return error("cannot read " + path);
     auto picture = decode_picture(bytes, path);
     if (!picture) return error(path + ": " + picture.error());
     return picture;
