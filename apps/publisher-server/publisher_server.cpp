@@ -264,6 +264,15 @@ void short_answer(httplib::Response& res, int status) {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// Whether a whole request head waits unread on the connection: it was accepted while every
+// worker was busy, and its client has done its part.
+bool request_waiting(int fd) {
+    char peek[8192];
+    const ssize_t n = ::recv(fd, peek, sizeof peek, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 && std::string_view(peek, static_cast<std::size_t>(n)).find("\r\n\r\n") !=
+                        std::string_view::npos;
+}
+
 // Whether fd is a connection accepted by the server listening on ip:port, and if so the port
 // its client sends from and the socket's inode (fd numbers are reused, inodes are not).
 bool accepted_connection(int fd, const std::string& ip, int port, int& client_port, ino_t& inode) {
@@ -298,15 +307,17 @@ struct PublisherServer::Impl {
     // Hangs up connections that have not delivered a whole request within the deadline.
     // httplib reads with a timeout per read only, and gives the server neither its sockets nor
     // a hook per connection, so connections are found among the process's descriptors, as
-    // hang_up() does. A connection still waiting for a worker counts as well: its client is
-    // as late.
+    // hang_up() does. A connection still waiting for a worker counts as well, unless its whole
+    // request head is already there.
     void watch() {
-        std::map<ino_t, SteadyClock::time_point> first_seen;
+        // Per connection: when it was first seen, and when a whole request head was last seen
+        // waiting on it (a worker may take it between two looks).
+        std::map<ino_t, SteadyClock::time_point> first_seen, head_seen;
         std::unique_lock<std::mutex> lock(wake_mutex);
         while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
             lock.unlock();
             const auto now = SteadyClock::now();
-            std::map<ino_t, SteadyClock::time_point> seen;
+            std::map<ino_t, SteadyClock::time_point> seen, heads;
             std::error_code ec;
             for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
                  it.increment(ec)) {
@@ -319,6 +330,10 @@ struct PublisherServer::Impl {
                 auto known = first_seen.find(inode);
                 auto since = known == first_seen.end() ? now : known->second;
                 seen.emplace(inode, since);
+                auto head = head_seen.find(inode);
+                auto head_at = head == head_seen.end() ? SteadyClock::time_point{} : head->second;
+                if (request_waiting(fd)) head_at = now;
+                if (head_at != SteadyClock::time_point{}) heads.emplace(inode, head_at);
                 {
                     std::lock_guard<std::mutex> connections(connection_mutex);
                     if (answering.count(client_port)) continue;
@@ -327,12 +342,14 @@ struct PublisherServer::Impl {
                         since = answered->second;
                 }
                 if (now - since <= options.request_deadline) continue;
-                ::shutdown(fd, SHUT_RDWR);  // httplib's read ends and it closes the socket
+                if (head_at >= since) continue;  // the client was on time; the server is late
+                ::shutdown(fd, SHUT_RDWR);       // httplib's read ends and it closes the socket
                 log("connection from port " + std::to_string(client_port) +
                     " hung up: no whole request within " +
                     std::to_string(options.request_deadline.count()) + " ms");
             }
             first_seen.swap(seen);
+            head_seen.swap(heads);
             {
                 // Ports of connections that are gone are of no more use.
                 std::lock_guard<std::mutex> connections(connection_mutex);
