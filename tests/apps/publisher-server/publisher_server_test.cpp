@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -270,6 +271,24 @@ TEST_F(PublisherServerTest, TheHitCounterKeepsOnlyTheRecentPaths) {
     const std::string longest = "/" + std::string(600, 'x');
     EXPECT_EQ(get(longest)->status, 404);
     EXPECT_EQ(server_.hits(longest), 0u) << "a long invented path is answered, not kept";
+}
+
+// At capacity, a new path forgets exactly the least recently requested one: not the newest,
+// not two, and a path requested again counts as recent.
+TEST_F(PublisherServerTest, AtCapacityANewPathForgetsExactlyTheOldest) {
+    ServerOptions options;
+    options.counted_paths = 4;
+    start(std::move(options));
+    for (const char* p : {"/p1", "/p2", "/p3", "/p4"}) ASSERT_EQ(get(p)->status, 404);
+    ASSERT_EQ(get("/p5")->status, 404);
+    const std::map<std::string, std::size_t> after_p5{
+        {"/p1", 0}, {"/p2", 1}, {"/p3", 1}, {"/p4", 1}, {"/p5", 1}};
+    for (const auto& [path, n] : after_p5) EXPECT_EQ(server_.hits(path), n) << path;
+    ASSERT_EQ(get("/p2")->status, 404);  // now the most recent; /p3 is the oldest
+    ASSERT_EQ(get("/p6")->status, 404);
+    const std::map<std::string, std::size_t> after_p6{
+        {"/p2", 2}, {"/p3", 0}, {"/p4", 1}, {"/p5", 1}, {"/p6", 1}};
+    for (const auto& [path, n] : after_p6) EXPECT_EQ(server_.hits(path), n) << path;
 }
 
 // Clients that connect and then send nothing, or a byte now and then, each hold a connection
