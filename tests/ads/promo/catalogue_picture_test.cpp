@@ -26,13 +26,12 @@ class CataloguePicture : public ::testing::Test {
     ads::PictureLoad load(const std::string& app = "alpha") {
         auto result = std::make_shared<ads::PictureLoad>();
         auto done = std::make_shared<bool>(false);
-        w.world().scheduler().start(
-            [](device::Device& d, std::string file, std::string from,
-               std::shared_ptr<ads::PictureLoad> out,
-               std::shared_ptr<bool> finished) -> engine::Routine {
-                co_await ads::load_catalogue_picture(d, file, from, *out);
-                *finished = true;
-            }(w.device(), cache_file_of(app), w.url("icons", app), result, done));
+        w.world().scheduler().start([](device::Device& d, std::string file, std::string from,
+                                       std::shared_ptr<ads::PictureLoad> out,
+                                       std::shared_ptr<bool> finished) -> engine::Routine {
+            co_await ads::load_catalogue_picture(d, file, from, *out);
+            *finished = true;
+        }(w.device(), cache_file_of(app), w.url("icons", app), result, done));
         EXPECT_TRUE(w.frames_until([&] { return *done; }));
         w.device().files().wait_for_writes();
         w.frames(1);
