@@ -122,10 +122,21 @@ Result<PngHeader> png_header(std::span<const std::uint8_t> bytes) {
 // goes on, which a bomb turns into gigabytes.
 Result<void> check_png_inflation(std::span<const std::uint8_t> bytes, const PngHeader& header) {
     const std::uint64_t allowed = scan_bytes(header);
+    // Deflate cannot expand beyond 258 bytes for every two bits (1032 to 1): data too short to
+    // reach the limit even so needs no inflating here, which is nearly every real picture.
+    constexpr std::uint64_t kMostInflation = 1033;
+    std::uint64_t compressed = 0;
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = big_endian(bytes.data() + at);
+        if (length > bytes.size() - at - 12) break;  // the walk below names the damage
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) compressed += length;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    if (compressed * kMostInflation <= allowed) return {};
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return error("cannot start inflating the PNG data");
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, &inflateEnd);
-    std::array<std::uint8_t, 1 << 15> scratch{};
+    std::vector<std::uint8_t> scratch(std::size_t{1} << 18);
     std::uint64_t inflated = 0;
     bool ended = false;
     std::size_t at = 8;
