@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
+// Connections the kernel holds until the server accepts them.
+constexpr int kListenBacklog = 1024;
 // A worker without a connection for this long ends, so a burst of clients leaves no threads.
 constexpr auto kIdleWorkerEnd = std::chrono::seconds(10);
 // Paths longer than this are answered but not counted: a counter must not store what any
@@ -544,9 +546,11 @@ base::Result<int> PublisherServer::start(const fs::path& root, ServerOptions opt
     server.new_task_queue = [workers] { return new GrowingPool(workers); };
     // httplib's default adds SO_REUSEPORT, with which a second server on a taken port would
     // silently share it instead of failing.
-    server.set_socket_options([](int sock) {
+    int listening = -1;
+    server.set_socket_options([&listening](int sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
     });
     server.set_keep_alive_timeout(2);
     server.set_read_timeout(5);
@@ -564,6 +568,10 @@ base::Result<int> PublisherServer::start(const fs::path& root, ServerOptions opt
     }
     if (impl->port <= 0)
         return base::error(std::string("cannot listen on ") + kHost + ":" + std::to_string(wanted));
+    // httplib listens with a backlog of 5: a burst of clients beyond it has its connections
+    // dropped and retried by the kernel a second and more later. Listening again on the same
+    // socket only widens the queue.
+    if (listening >= 0) ::listen(listening, kListenBacklog);
     impl->thread = std::thread([impl] {
         impl->server->listen_after_bind();
         impl->listen_ended = true;
