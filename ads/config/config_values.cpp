@@ -174,6 +174,56 @@ void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
     add(fullscreen_attributes(), v.FullInst_list);
 }
 
+namespace {
+
+// Whether `text` (escapes left unresolved) holds a character reference to code point 0, such
+// as "&#0;" or "&#x00;"; the reference itself when it does.
+std::optional<std::string> nul_reference_in(std::string_view text) {
+    for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+         at = text.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        const std::size_t digits = i;
+        while (i < text.size() && text[i] == '0') ++i;
+        if (i > digits && i < text.size() && text[i] == ';')
+            return std::string(text.substr(at, i + 1 - at));
+    }
+    return std::nullopt;
+}
+
+// A NUL cannot be held in the parsed values (they end at the first one), so a reference to it
+// would silently cut an attribute: "admob,&#0;,fb" would read as "admob,". The document is read
+// again without resolving references, and only values are searched: the same text inside a
+// comment or a CDATA section is no reference.
+std::optional<std::string> nul_reference(std::string_view xmldata) {
+    pugi::xml_document raw;
+    if (!raw.load_buffer(xmldata.data(), xmldata.size(), pugi::parse_default & ~pugi::parse_escapes,
+                         pugi::encoding_utf8))
+        return std::nullopt;
+    std::optional<std::string> found;
+    struct Walker : pugi::xml_tree_walker {
+        std::optional<std::string>* found;
+        bool for_each(pugi::xml_node& n) override {
+            for (pugi::xml_attribute a : n.attributes())
+                if ((*found = nul_reference_in(a.value()))) {
+                    **found += std::string(" in attribute ") + a.name() + " of <" + n.name() + ">";
+                    return false;
+                }
+            if (n.type() == pugi::node_pcdata && (*found = nul_reference_in(n.value()))) {
+                **found += std::string(" in the text of <") + n.parent().name() + ">";
+                return false;
+            }
+            return true;
+        }
+    } walker;
+    walker.found = &found;
+    raw.traverse(walker);
+    return found;
+}
+
+}  // namespace
+
 bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error) {
     // parse_default leaves document type declarations unparsed and never resolves entities
     // beyond the five predefined ones, so a document cannot pull anything in from outside.
@@ -191,6 +241,13 @@ bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::stri
     if (!doc.document_element()) {
         error = "malformed XML: no root element";
         return false;
+    }
+    if (xmldata.find("&#") != std::string_view::npos) {
+        if (auto where = nul_reference(xmldata)) {
+            error = "malformed XML: a character reference to NUL (" + *where +
+                    ") would cut the value short";
+            return false;
+        }
     }
     return true;
 }

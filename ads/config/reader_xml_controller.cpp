@@ -1,6 +1,5 @@
 #include "ads/config/reader_xml_controller.hpp"
 
-#include "ads/config/image_decode.hpp"
 #include "ads/config/string_cipher.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
@@ -251,11 +250,19 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
         }
         // An answer that is no picture (an error page served with 200) would be kept for good:
         // cache files are never refreshed. It counts as a failed fetch.
-        std::string why;
-        if (!decode_image(request->bytes(), link, &why)) {
+        auto decode = c.world().device().pictures().decode(file, request->bytes());
+        co_await engine::wait_done(decode);
+        if (!decode->ok()) {
             device::log("Icon not find.");
-            device::log("promotion picture not decoded: " + link + ": " + why);
-            c.catalogue_failures.push_back(link + ": not a picture (" + why + ")");
+            device::log("promotion picture not decoded: " + link + ": " + decode->error());
+            c.catalogue_failures.push_back(link + ": not a picture (" + decode->error() + ")");
+            co_return;
+        }
+        // The player's progress needs the last free bytes more than a promotion picture does.
+        if (!files.room_for_cache(request->bytes().size())) {
+            device::log("Icon not find.");
+            device::log("promotion picture not cached: " + file + ": the disk is nearly full");
+            c.catalogue_failures.push_back(link + ": not cached (the disk is nearly full)");
             co_return;
         }
         // The write and its disk syncs happen off the frame loop; the filler goes on when the

@@ -1,6 +1,5 @@
 #include "ads/promo/catalogue_picture.hpp"
 
-#include "ads/config/image_decode.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 
@@ -8,23 +7,30 @@ namespace ads {
 
 namespace {
 
-void decode_into(PictureLoad& result, std::span<const std::uint8_t> bytes,
-                 const std::string& source) {
-    std::string why;
-    auto texture = decode_image(bytes, source, &why);
-    if (!texture) {
+engine::Routine decode_into(device::Device& device, PictureLoad& result, const std::string& key,
+                            std::vector<std::uint8_t> bytes, const std::string& source) {
+    auto decode = device.pictures().decode(key, std::move(bytes));
+    co_await engine::wait_done(decode);
+    if (!decode->ok()) {
         result.outcome = PictureLoad::Outcome::NotDecoded;
-        result.detail = source + ": " + why;
-        return;
+        result.detail = source + ": " + decode->error();
+        co_return;
     }
     result.outcome = PictureLoad::Outcome::Shown;
-    result.texture = std::make_shared<const ui::Texture>(std::move(*texture));
+    result.texture = decode->picture();
 }
+
 }  // namespace
 
 engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file,
                                        std::string url, PictureLoad& result) {
     result = PictureLoad{};
+    // Pictures are kept decoded under their cache file's name, whichever way they came.
+    if (auto kept = device.pictures().find(cache_file)) {
+        result.outcome = PictureLoad::Outcome::Shown;
+        result.texture = std::move(kept);
+        co_return;
+    }
     auto& files = device.files();
     if (files.exists(cache_file)) {
         auto bytes = files.read_bytes(cache_file);
@@ -33,7 +39,16 @@ engine::Routine load_catalogue_picture(device::Device& device, std::string cache
             result.detail = cache_file + ": cannot be read";
             co_return;
         }
-        decode_into(result, *bytes, cache_file);
+        // A file on disk completes within the step that started the load; the decoder's limits
+        // keep that short. Only a download, which waits anyway, is decoded off the frame loop.
+        auto picture = device.pictures().decode_now(cache_file, *bytes);
+        if (picture) {
+            result.outcome = PictureLoad::Outcome::Shown;
+            result.texture = std::move(*picture);
+        } else {
+            result.outcome = PictureLoad::Outcome::NotDecoded;
+            result.detail = cache_file + ": " + picture.error();
+        }
         // Cache files are never refreshed, so one that does not decode (a server's error page
         // cached by an older version, a damaged disk) would break this picture for good.
         if (result.outcome == PictureLoad::Outcome::NotDecoded && files.remove(cache_file))
@@ -47,8 +62,11 @@ engine::Routine load_catalogue_picture(device::Device& device, std::string cache
         result.detail = url + ": " + request->error();
         co_return;
     }
-    decode_into(result, request->bytes(), url);
+    co_await decode_into(device, result, cache_file, request->bytes(), url);
     if (result.outcome != PictureLoad::Outcome::Shown) co_return;
+    // The player's progress needs the last free bytes more than a promotion picture does; the
+    // picture is shown either way and fetched again next time.
+    if (!files.room_for_cache(request->bytes().size())) co_return;
     // Written away from the frame loop; the picture is shown either way, and a write that
     // fails is logged when the file system hands its result over.
     files.write_bytes_async(cache_file, request->bytes());

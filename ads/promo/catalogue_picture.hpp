@@ -29,8 +29,10 @@ struct PictureLoad {
 // Reads `cache_file` when it exists, else downloads `url`. Downloaded bytes are written to the
 // cache exactly as they came, but only when they decode, and a cached file that does not decode
 // is removed: either would otherwise be used for good, since cache files are never refreshed.
-// The cache write happens off the frame loop and is not waited for. A cached file completes at
-// once; only a download waits.
+// The pixels are kept in the device's picture cache, so a picture shown again is not decoded
+// again. A cached file completes at once; a download waits, and is decoded off the frame loop. The
+// cache write happens off the frame loop and is not waited for, and is left out when the disk is
+// nearly full.
 engine::Routine load_catalogue_picture(device::Device& device, std::string cache_file,
                                        std::string url, PictureLoad& result);
 

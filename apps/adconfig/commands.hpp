@@ -4,6 +4,7 @@
 // them in one table, so a new command is a setup function here plus one row there.
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,9 +94,17 @@ std::vector<Finding> lintText(const std::string& text, Role role);
 // "DOCUMENT[:LINE]: ATTRIBUTE: what is wrong", as lint prints it.
 std::string formatFinding(const std::string& document, const Finding& f);
 
+// What a document or a pass-phrase file may hold: far more than any real one, and little
+// enough that reading it costs nothing.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kMaxPassPhraseFileBytes = 4096;
+
 // Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`
-// ("cannot open: ...", "is a directory, not a file"). Unlike readInput it reports nothing,
-// since inspect and lint fold the reason into their own output.
-bool readWholeFile(const std::string& path, std::string& text, std::string& error);
+// ("cannot open: ...", "is a directory, not a file", "is not a regular file ...", "is larger
+// than ..."). A named path must be a regular file: a FIFO or a device could hang or never end.
+// Unlike readInput it reports nothing, since inspect and lint fold the reason into their own
+// output.
+bool readWholeFile(const std::string& path, std::string& text, std::string& error,
+                   std::size_t limit = kMaxDocumentBytes);
 
 }  // namespace adconfig

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +35,8 @@ void addPassPhraseOption(CLI::App& sub, PassPhraseSource& source) {
 std::optional<std::string> resolvePassPhrase(const char* command, const PassPhraseSource& source) {
     if (!source.file.empty()) {
         std::string phrase, error;
-        if (isStdio(source.file) || !readWholeFile(source.file, phrase, error)) {
+        if (isStdio(source.file) ||
+            !readWholeFile(source.file, phrase, error, kMaxPassPhraseFileBytes)) {
             report(command, "pass phrase file " + source.file + ": " +
                                 (error.empty() ? "must be a file" : error));
             return std::nullopt;
@@ -70,33 +72,41 @@ Input readInput(const char* command, const std::string& path) {
     return input;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& error) {
+bool readWholeFile(const std::string& path, std::string& text, std::string& error,
+                   std::size_t limit) {
     // Plain reads, not streams: a stream's buffer throws on a read error (a directory reads as
-    // EISDIR), and that exception would end the program.
+    // EISDIR), and that exception would end the program. Opened without blocking, so that a
+    // FIFO with no writer is refused below instead of hanging here.
     const bool stdio = isStdio(path);
-    const int fd = stdio ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        stdio ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    auto fail = [&](std::string why) {
         if (!stdio) ::close(fd);
-        error = "is a directory, not a file";
+        error = std::move(why);
         return false;
-    }
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return fail("is a directory, not a file");
+    // A named FIFO, device or socket may never end (/dev/zero) or never start (a FIFO nobody
+    // writes to); standard input may be a pipe, and is bounded by the limit alone.
+    if (!stdio && !S_ISREG(st.st_mode))
+        return fail("is not a regular file (a FIFO, a device or a socket); give a file");
+    if (!stdio && static_cast<std::uintmax_t>(st.st_size) > limit)
+        return fail("is larger than the " + std::to_string(limit) + " bytes allowed");
     std::string bytes;
     char buffer[1 << 16];
     while (true) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot read: ") + std::strerror(errno);
-            if (!stdio) ::close(fd);
-            return false;
-        }
+        if (n < 0) return fail(std::string("cannot read: ") + std::strerror(errno));
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > limit)
+            return fail("is larger than the " + std::to_string(limit) + " bytes allowed");
     }
     if (!stdio) ::close(fd);
     text = std::move(bytes);

@@ -284,6 +284,10 @@ bool FrontEnd::screenshot(const std::string& name, std::string& error) {
         error = "no frame rendered yet";
         return false;
     }
+    if (impl_->options.screenshot_dir.empty()) {
+        error = "no screenshot folder given (--screenshot-dir)";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(impl_->options.screenshot_dir, ec);
     const std::string path = impl_->options.screenshot_dir + "/" + name + ".png";

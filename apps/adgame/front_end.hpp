@@ -17,7 +17,9 @@ struct FrontEndOptions {
     bool offscreen = false;
     bool touch = false;          // the mouse acts as a finger on the on-screen controls
     bool debug_overlay = false;  // the mediation view from the start (F1 toggles it)
-    std::string screenshot_dir = ".";
+    // Where screenshots go; none is written without one, so that no run leaves pictures in
+    // whatever folder it was started from.
+    std::string screenshot_dir;
     std::string content_dir;
     std::string font_file;   // empty: the build's
     std::string sounds_dir;  // empty: the build's

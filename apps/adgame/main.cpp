@@ -60,7 +60,7 @@ struct Flags {
     std::string size = "1280x720";
     int width = 1280;
     int height = 720;
-    std::string screenshot_dir = ".";
+    std::string screenshot_dir;
     bool touch = false;
     bool debug_overlay = false;
 };
@@ -143,8 +143,8 @@ void declare(CLI::App& app, Flags& f) {
     app.add_flag("--offscreen", f.offscreen, "Draw every frame with no display at all");
     app.add_option("--size", f.size, "Window or offscreen frame size, WxH")->capture_default_str();
     app.add_option("--screenshot-dir", f.screenshot_dir,
-                   "Folder the scenario's screenshot steps write into")
-        ->capture_default_str();
+                   "Folder the scenario's screenshot steps write into (needed by a drawn run "
+                   "that takes screenshots)");
     app.add_flag("--touch", f.touch, "In a window, the mouse acts as a finger");
     app.add_flag("--debug-overlay", f.debug_overlay,
                  "In a window, show the mediation view from the start (F1 toggles it)");

@@ -139,7 +139,20 @@ bool read_text(const Json& value, std::string& out, std::string& error, std::str
         error = std::string(what) + " expects a non-empty text";
         return false;
     }
-    out = value.get<std::string>();
+    // These texts become file names, settings keys and object names: a NUL would cut a path
+    // short in the system calls (a screenshot named "settings.db\0" overwrote the settings), and
+    // the other control characters have no business in a name either.
+    const auto& text = value.get_ref<const std::string&>();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            error = std::string(what) + " holds a control character (0x" + kHex[byte >> 4] +
+                    kHex[byte & 15] + ")";
+            return false;
+        }
+    }
+    out = text;
     return true;
 }
 

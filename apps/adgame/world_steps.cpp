@@ -126,7 +126,10 @@ void register_world_steps(StepRegistry& r) {
         if (by == "layer") {
             const Json& l = value["layer"];
             if (l.is_number_integer()) {
-                layer = l.get<int>();
+                // Read at full width: 4294967296 taken as an int would be layer 0.
+                const bool negative = !l.is_number_unsigned() && l.get<std::int64_t>() < 0;
+                if (!negative && l.get<std::uint64_t>() < physics::layer::kCount)
+                    layer = static_cast<int>(l.get<std::uint64_t>());
             } else if (l.is_string()) {
                 layer = physics::layer_index(l.get<std::string>());
             }

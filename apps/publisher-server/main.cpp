@@ -22,20 +22,21 @@ namespace fs = std::filesystem;
 constexpr int kDefaultPort = 18765;
 
 // Readers polling for the file must never see it half written, hence the rename.
-void write_port_file(const fs::path& file, int port) {
+base::Result<void> write_port_file(const fs::path& file, int port) {
     const fs::path temp = file.string() + ".tmp-" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << port << '\n';
         out.flush();
-        if (!out) throw std::runtime_error(temp.string() + ": cannot be written");
+        if (!out) return base::error(temp.string() + ": cannot be written");
     }
     std::error_code ec;
     fs::rename(temp, file, ec);
     if (ec) {
         fs::remove(temp, ec);
-        throw std::runtime_error(file.string() + ": cannot be written");
+        return base::error(file.string() + ": cannot be written");
     }
+    return {};
 }
 
 }  // namespace
@@ -77,21 +78,28 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
 
     publisher::PublisherServer server;
-    try {
-        publisher::ServerOptions options;
-        options.port = port;
-        options.delay = std::chrono::milliseconds(delay_ms);
-        if (status != 0) options.status = status;
-        options.drop = drop;
-        if (!rules_file.empty()) options.rules = publisher::load_rules(rules_file);
-        const int bound = server.start(root, std::move(options));
-        if (!port_file.empty()) write_port_file(port_file, bound);
-        std::cerr << "publisher-server: serving " << fs::canonical(root).string() << " on "
-                  << server.url() << std::endl;
-    } catch (const std::exception& e) {
-        std::cerr << "publisher-server: " << e.what() << std::endl;
+    auto failed = [](const std::string& why) {
+        std::cerr << "publisher-server: " << why << std::endl;
         return 1;
+    };
+    publisher::ServerOptions options;
+    options.port = port;
+    options.delay = std::chrono::milliseconds(delay_ms);
+    if (status != 0) options.status = status;
+    options.drop = drop;
+    if (!rules_file.empty()) {
+        auto rules = publisher::load_rules(rules_file);
+        if (!rules) return failed(rules.error());
+        options.rules = std::move(*rules);
     }
+    const auto bound = server.start(root, std::move(options));
+    if (!bound) return failed(bound.error());
+    if (!port_file.empty()) {
+        if (auto written = write_port_file(port_file, *bound); !written)
+            return failed(written.error());
+    }
+    std::cerr << "publisher-server: serving " << fs::canonical(root).string() << " on "
+              << server.url() << std::endl;
 
     int received = 0;
     sigwait(&stop_signals, &received);

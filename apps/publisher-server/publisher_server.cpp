@@ -6,11 +6,13 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -31,8 +33,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-// One worker per open connection up to this many; beyond it connections wait their turn.
-constexpr std::size_t kMaxWorkers = 512;
+// Connections the kernel holds until the server accepts them.
+constexpr int kListenBacklog = 1024;
 // A worker without a connection for this long ends, so a burst of clients leaves no threads.
 constexpr auto kIdleWorkerEnd = std::chrono::seconds(10);
 // Paths longer than this are answered but not counted: a counter must not store what any
@@ -161,22 +163,21 @@ std::string content_type(const fs::path& file) {
     return "application/octet-stream";
 }
 
-void check_status(int status, const std::string& what) {
-    if (status < 200 || status > 599) {
-        throw std::runtime_error(what + ": status " + std::to_string(status) +
-                                 " is outside 200..599");
-    }
+base::Result<void> check_status(int status, const std::string& what) {
+    if (status < 200 || status > 599)
+        return base::error(what + ": status " + std::to_string(status) + " is outside 200..599");
+    return {};
 }
 
-void check_rule(const PathRule& rule) {
+base::Result<void> check_rule(const PathRule& rule) {
     const std::string what = "rule for \"" + rule.path + "\"";
-    if (rule.path.empty() || rule.path.front() != '/') {
-        throw std::runtime_error(what + ": path must start with '/'");
-    }
-    if (rule.status) check_status(*rule.status, what);
-    if (rule.delay && rule.delay->count() < 0) throw std::runtime_error(what + ": negative delay");
-    if (rule.drop && rule.status)
-        throw std::runtime_error(what + ": drop and status exclude each other");
+    if (rule.path.empty() || rule.path.front() != '/')
+        return base::error(what + ": path must start with '/'");
+    if (rule.status)
+        if (auto status = check_status(*rule.status, what); !status) return status;
+    if (rule.delay && rule.delay->count() < 0) return base::error(what + ": negative delay");
+    if (rule.drop && rule.status) return base::error(what + ": drop and status exclude each other");
+    return {};
 }
 
 bool inside(const fs::path& root, const fs::path& candidate) {
@@ -206,12 +207,9 @@ bool endpoint(int fd, bool peer, std::string& ip, int& port) {
 bool hang_up(const httplib::Request& req) {
     std::error_code ec;
     for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
-        int fd = -1;
-        try {
-            fd = std::stoi(it->path().filename().string());
-        } catch (const std::exception&) {
-            continue;
-        }
+        const std::string name = it->path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        const int fd = std::atoi(name.c_str());
         std::string ip;
         int port = 0;
         if (!endpoint(fd, false, ip, port) || port != req.local_port || ip != req.local_addr) {
@@ -266,11 +264,121 @@ void short_answer(httplib::Response& res, int status) {
     res.set_content(std::to_string(status) + (text.empty() ? "" : " " + text) + "\n", "text/plain");
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Whether a whole request head waits unread on the connection: it was accepted while every
+// worker was busy, and its client has done its part.
+bool request_waiting(int fd) {
+    char peek[8192];
+    const ssize_t n = ::recv(fd, peek, sizeof peek, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 && std::string_view(peek, static_cast<std::size_t>(n)).find("\r\n\r\n") !=
+                        std::string_view::npos;
+}
+
+// Whether fd is a connection accepted by the server listening on ip:port, and if so the port
+// its client sends from and the socket's inode (fd numbers are reused, inodes are not).
+bool accepted_connection(int fd, const std::string& ip, int port, int& client_port, ino_t& inode) {
+    std::string local_ip;
+    int local_port = 0;
+    if (!endpoint(fd, false, local_ip, local_port) || local_port != port || local_ip != ip)
+        return false;
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || listening)
+        return false;
+    std::string peer_ip;
+    if (!endpoint(fd, true, peer_ip, client_port)) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    inode = st.st_ino;
+    return true;
+}
+
 }  // namespace
 
 struct PublisherServer::Impl {
     fs::path root;
     ServerOptions options;
+
+    // Per client port: answers being written, and when the last one ended.
+    std::mutex connection_mutex;
+    std::map<int, int> answering;
+    std::map<int, SteadyClock::time_point> answered_at;
+    std::thread watchdog;
+
+    // Hangs up connections that have not delivered a whole request within the deadline.
+    // httplib reads with a timeout per read only, and gives the server neither its sockets nor
+    // a hook per connection, so connections are found among the process's descriptors, as
+    // hang_up() does. A connection still waiting for a worker counts as well, unless its whole
+    // request head is already there.
+    void watch() {
+        // Per connection: when it was first seen, and when a whole request head was last seen
+        // waiting on it (a worker may take it between two looks).
+        std::map<ino_t, SteadyClock::time_point> first_seen, head_seen;
+        std::unique_lock<std::mutex> lock(wake_mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) {
+            lock.unlock();
+            const auto now = SteadyClock::now();
+            std::map<ino_t, SteadyClock::time_point> seen, heads;
+            std::error_code ec;
+            for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+                 it.increment(ec)) {
+                const std::string name = it->path().filename().string();
+                if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+                const int fd = std::atoi(name.c_str());
+                int client_port = 0;
+                ino_t inode = 0;
+                if (!accepted_connection(fd, kHost, port, client_port, inode)) continue;
+                auto known = first_seen.find(inode);
+                auto since = known == first_seen.end() ? now : known->second;
+                seen.emplace(inode, since);
+                auto head = head_seen.find(inode);
+                auto head_at = head == head_seen.end() ? SteadyClock::time_point{} : head->second;
+                if (request_waiting(fd)) head_at = now;
+                if (head_at != SteadyClock::time_point{}) heads.emplace(inode, head_at);
+                {
+                    std::lock_guard<std::mutex> connections(connection_mutex);
+                    if (answering.count(client_port)) continue;
+                    auto answered = answered_at.find(client_port);
+                    if (answered != answered_at.end() && answered->second > since)
+                        since = answered->second;
+                }
+                if (now - since <= options.request_deadline) continue;
+                if (head_at >= since) continue;  // the client was on time; the server is late
+                ::shutdown(fd, SHUT_RDWR);       // httplib's read ends and it closes the socket
+                log("connection from port " + std::to_string(client_port) +
+                    " hung up: no whole request within " +
+                    std::to_string(options.request_deadline.count()) + " ms");
+            }
+            first_seen.swap(seen);
+            head_seen.swap(heads);
+            {
+                // Ports of connections that are gone are of no more use.
+                std::lock_guard<std::mutex> connections(connection_mutex);
+                for (auto it = answered_at.begin(); it != answered_at.end();)
+                    it = now - it->second > 2 * options.request_deadline ? answered_at.erase(it)
+                                                                         : std::next(it);
+            }
+            lock.lock();
+        }
+    }
+
+    // Marks a client's connection as being answered for the span of a scope.
+    struct Answering {
+        Impl& impl;
+        int client_port;
+        Answering(Impl& i, int p) : impl(i), client_port(p) {
+            std::lock_guard<std::mutex> lock(impl.connection_mutex);
+            ++impl.answering[client_port];
+        }
+        ~Answering() {
+            std::lock_guard<std::mutex> lock(impl.connection_mutex);
+            if (--impl.answering[client_port] == 0) impl.answering.erase(client_port);
+            impl.answered_at[client_port] = SteadyClock::now();
+        }
+        Answering(const Answering&) = delete;
+        Answering& operator=(const Answering&) = delete;
+    };
 
     mutable std::mutex mutex;  // rules, hits
     std::vector<PathRule> rules;
@@ -304,6 +412,7 @@ struct PublisherServer::Impl {
     }
 
     void answer(const httplib::Request& req, httplib::Response& res) {
+        const Answering answering_now(*this, req.remote_port);
         std::optional<PathRule> rule;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -404,22 +513,21 @@ PublisherServer::~PublisherServer() {
     stop();
 }
 
-int PublisherServer::start(const fs::path& root, ServerOptions options) {
-    if (impl_->server) throw std::runtime_error("the publisher server already runs");
+base::Result<int> PublisherServer::start(const fs::path& root, ServerOptions options) {
+    if (impl_->server) return base::error("the publisher server already runs");
     std::error_code ec;
     const fs::path canonical = fs::canonical(root, ec);
-    if (ec || !fs::is_directory(canonical)) {
-        throw std::runtime_error(root.string() + ": not a folder");
-    }
-    if (options.port < 0 || options.port > 65535) {
-        throw std::runtime_error("port " + std::to_string(options.port) + " is outside 0..65535");
-    }
-    if (options.delay.count() < 0) throw std::runtime_error("negative delay");
-    if (options.status) check_status(*options.status, "server");
-    if (options.drop && options.status) {
-        throw std::runtime_error("drop and status exclude each other");
-    }
-    for (const PathRule& rule : options.rules) check_rule(rule);
+    if (ec || !fs::is_directory(canonical)) return base::error(root.string() + ": not a folder");
+    if (options.port < 0 || options.port > 65535)
+        return base::error("port " + std::to_string(options.port) + " is outside 0..65535");
+    if (options.delay.count() < 0) return base::error("negative delay");
+    if (options.request_deadline.count() < 0) return base::error("negative request deadline");
+    if (options.status)
+        if (auto status = check_status(*options.status, "server"); !status)
+            return base::error(status.error());
+    if (options.drop && options.status) return base::error("drop and status exclude each other");
+    for (const PathRule& rule : options.rules)
+        if (auto checked = check_rule(rule); !checked) return base::error(checked.error());
 
     struct sigaction previous {};
     if (::sigaction(SIGPIPE, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
@@ -434,12 +542,15 @@ int PublisherServer::start(const fs::path& root, ServerOptions options) {
     Impl* impl = fresh.get();
     httplib::Server& server = *impl->server;
     impl->hits = std::make_unique<HitCounter>(impl->options.counted_paths);
-    server.new_task_queue = [] { return new GrowingPool(kMaxWorkers); };
+    const std::size_t workers = std::max<std::size_t>(impl->options.max_workers, 1);
+    server.new_task_queue = [workers] { return new GrowingPool(workers); };
     // httplib's default adds SO_REUSEPORT, with which a second server on a taken port would
     // silently share it instead of failing.
-    server.set_socket_options([](int sock) {
+    int listening = -1;
+    server.set_socket_options([&listening](int sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
     });
     server.set_keep_alive_timeout(2);
     server.set_read_timeout(5);
@@ -455,14 +566,18 @@ int PublisherServer::start(const fs::path& root, ServerOptions options) {
     } else {
         impl->port = server.bind_to_port(kHost, wanted) ? wanted : -1;
     }
-    if (impl->port <= 0) {
-        throw std::runtime_error(std::string("cannot listen on ") + kHost + ":" +
-                                 std::to_string(wanted));
-    }
+    if (impl->port <= 0)
+        return base::error(std::string("cannot listen on ") + kHost + ":" + std::to_string(wanted));
+    // httplib listens with a backlog of 5: a burst of clients beyond it has its connections
+    // dropped and retried by the kernel a second and more later. Listening again on the same
+    // socket only widens the queue.
+    if (listening >= 0) ::listen(listening, kListenBacklog);
     impl->thread = std::thread([impl] {
         impl->server->listen_after_bind();
         impl->listen_ended = true;
     });
+    if (impl->options.request_deadline.count() > 0)
+        impl->watchdog = std::thread([impl] { impl->watch(); });
     impl_ = std::move(fresh);
     // Returning earlier would let a quick stop() arrive before httplib can act on it.
     while (!impl->server->is_running() && !impl->listen_ended) {
@@ -470,7 +585,7 @@ int PublisherServer::start(const fs::path& root, ServerOptions options) {
     }
     if (impl->listen_ended) {
         stop();
-        throw std::runtime_error("the publisher server ended as it started");
+        return base::error("the publisher server ended as it started");
     }
     return impl->port;
 }
@@ -493,6 +608,7 @@ void PublisherServer::stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     impl.thread.join();
+    if (impl.watchdog.joinable()) impl.watchdog.join();
     impl.server.reset();
     impl.port = 0;
 }
@@ -509,10 +625,12 @@ std::string PublisherServer::url() const {
     return std::string("http://") + kHost + ":" + std::to_string(impl_->port);
 }
 
-void PublisherServer::set_rules(std::vector<PathRule> rules) {
-    for (const PathRule& rule : rules) check_rule(rule);
+base::Result<void> PublisherServer::set_rules(std::vector<PathRule> rules) {
+    for (const PathRule& rule : rules)
+        if (auto checked = check_rule(rule); !checked) return checked;
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->rules = std::move(rules);
+    return {};
 }
 
 std::size_t PublisherServer::hits(const std::string& path) const {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
+
 namespace publisher {
 
 // What to do differently for the requests whose path matches. Fields left empty fall back to
@@ -31,16 +33,11 @@ struct PathRule {
     bool matches(const std::string& request_path) const;
 };
 
-class RulesError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // JSON: [{"path": "/game.txt", "delay_ms": 500}, {"path": "/b", "drop": true}, ...].
 // Unknown keys, a rule that changes nothing, and "status" together with "drop" are errors,
 // since each is more likely a typo than an intent.
-std::vector<PathRule> parse_rules(const std::string& json);
-std::vector<PathRule> load_rules(const std::filesystem::path& file);
+base::Result<std::vector<PathRule>> parse_rules(const std::string& json);
+base::Result<std::vector<PathRule>> load_rules(const std::filesystem::path& file);
 
 struct ServerOptions {
     // 0 takes any free port; start() returns the one it got.
@@ -52,6 +49,13 @@ struct ServerOptions {
     std::vector<PathRule> rules;
     // hits() remembers this many distinct paths, the most recently requested ones.
     std::size_t counted_paths = 4096;
+    // A connection gets this long to deliver a whole request (from its opening, or from the
+    // end of its previous answer) before it is hung up: a client sending a byte now and then
+    // would otherwise hold a worker for as long as it likes. Time spent answering (a delay
+    // rule) does not count.
+    std::chrono::milliseconds request_deadline{5000};
+    // Connections served at once, each by a thread of its own; more wait for a free one.
+    std::size_t max_workers = 2048;
     // Receives one line per request ("GET /icons/a.png 200"); empty writes them to stderr.
     std::function<void(const std::string&)> log;
 };
@@ -65,11 +69,11 @@ class PublisherServer {
     PublisherServer& operator=(const PublisherServer&) = delete;
 
     // Listens on 127.0.0.1 and serves `root` from a background thread; returns the port once
-    // connections are accepted. Throws std::runtime_error when the root is not a folder, the
-    // port is taken, the options are invalid, or the server already runs.
+    // connections are accepted, or an error when the root is not a folder, the port is taken,
+    // the options are invalid, or the server already runs.
     // Ignores SIGPIPE for the whole process if it was left at its default, since a client
     // that hangs up mid-answer must not end the process.
-    int start(const std::filesystem::path& root, ServerOptions options = {});
+    base::Result<int> start(const std::filesystem::path& root, ServerOptions options = {});
     // Wakes delayed answers, finishes those in flight and joins the threads. Safe to repeat.
     void stop();
 
@@ -78,8 +82,9 @@ class PublisherServer {
     // "http://127.0.0.1:PORT"
     std::string url() const;
 
-    // Replaces the rules while running, e.g. to let a path fail once and then recover.
-    void set_rules(std::vector<PathRule> rules);
+    // Replaces the rules while running, e.g. to let a path fail once and then recover; an
+    // invalid rule leaves the old ones in place.
+    base::Result<void> set_rules(std::vector<PathRule> rules);
     // Requests seen for this exact path (whatever they were answered with), while it is among
     // the options' counted_paths most recently requested ones.
     std::size_t hits(const std::string& path) const;

@@ -251,10 +251,8 @@ void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {
     publisher::ServerOptions so;
     so.port = port;
     so.log = [](const std::string&) {};
-    try {
-        server.start(ADGAME_PUBLISHER_DIR, so);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    if (auto started = server.start(ADGAME_PUBLISHER_DIR, so); !started) {
+        state.SkipWithError(started.error().c_str());
         return;
     }
     const std::string scenario = std::string(ADGAME_SOURCE_DIR) + "/content/scenarios/main.json";

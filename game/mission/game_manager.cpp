@@ -1,6 +1,7 @@
 #include "game/mission/game_manager.hpp"
 
 #include "ads/mediation/adscaller.hpp"
+#include "game/mission/level_content.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 #include "platform/device/settings_store.hpp"
@@ -78,6 +79,12 @@ void GameManager::place_level() {
     level_index = store->get_int("LevelIndex");
     if (auto* level = entry(Levels, level_index)) {
         level->set_active(true);
+        // Its content is built as it is switched on; a level left empty would play forever.
+        auto* content = level->get_component<LevelContent>();
+        if (content && !content->built()) {
+            level_not_loaded();
+            return;
+        }
     } else {
         device::log("GameManager: no level content for LevelIndex " + std::to_string(level_index) +
                     "; nothing switched on");
@@ -124,6 +131,26 @@ void GameManager::levelfail() {
     if (world().has_device()) world().device().audio().set_paused(true);
     device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
     if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
+}
+
+void GameManager::level_not_loaded() {
+    const int level = LevelIndex.in(world());
+    // The failed panel carries the way back to the menu; its heading says what happened
+    // instead of blaming the player.
+    show(levelfaile, true);
+    show(touchrig, false);
+    show(minimap, false);
+    show(ammo, false);
+    show(health, false);
+    world().set_time_scale(0);
+    if (world().has_device()) world().device().audio().set_paused(true);
+    ui::Text* heading = nullptr;
+    if (levelfaile)
+        if (auto* o = levelfaile->find_descendant("Heading"))
+            heading = o->get_component<ui::Text>();
+    if (heading) heading->text = kLevelNotLoadedText;
+    device::log("level " + std::to_string(level) + " could not be loaded; the mission ends here" +
+                (heading ? "" : " (the failed panel has no Heading to say so)"));
 }
 
 engine::Routine GameManager::levelcomp() {

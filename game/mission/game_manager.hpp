@@ -30,6 +30,8 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     static constexpr double kCompletionDelay = 3.0;
     // Real seconds between two typed characters of an objective.
     static constexpr double kTypingInterval = 0.1;
+    // The failed panel's heading when the chosen level's content could not be built.
+    static constexpr const char* kLevelNotLoadedText = "LEVEL COULD NOT BE LOADED";
 
     // The mission manager of the current scene; the first one created keeps it.
     inline static engine::LiveInstance<GameManager> Instance;
@@ -71,6 +73,9 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
   private:
     device::SettingsStore* settings();
     void place_level();
+    // Ends a mission whose level has no content: the failed panel, saying so, and the game
+    // halted until the player leaves.
+    void level_not_loaded();
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "platform/device/files.hpp"
 #include "platform/device/packages.hpp"
+#include "platform/device/picture_cache.hpp"
 #include "platform/device/random.hpp"
 #include "platform/device/settings_store.hpp"
 #include "platform/device/system.hpp"
@@ -42,6 +43,7 @@ class Device {
     Audio& audio() { return audio_; }
     Random& random() { return random_; }
     InstalledPackages& packages() { return packages_; }
+    PictureCache& pictures() { return pictures_; }
 
     Reachability reachability() const { return reachability_; }
     void set_reachability(Reachability r) { reachability_ = r; }
@@ -52,13 +54,16 @@ class Device {
     bool is_package_installed(std::string_view name) const { return packages_.is_installed(name); }
 
     // Once a frame, before the updates: advances the web requests and hands over finished
-    // ones, and hands over finished background file writes.
+    // ones, and hands over finished background file writes and picture decodes.
     void poll() {
         fetch_.poll();
         files_.poll();
+        pictures_.poll();
     }
-    // Transfers and background writes whose results poll() has not handed over yet.
-    std::size_t pending() const { return fetch_.pending() + files_.writes_pending(); }
+    // Transfers, background writes and decodes whose results poll() has not handed over yet.
+    std::size_t pending() const {
+        return fetch_.pending() + files_.writes_pending() + pictures_.pending();
+    }
     // Once a frame, after everything else: the frame's settings writes go to disk together.
     void end_frame() { settings_.commit(); }
 
@@ -70,6 +75,7 @@ class Device {
     Audio audio_;
     Random random_;
     InstalledPackages packages_;
+    PictureCache pictures_;
     Reachability reachability_;
     RuntimePlatform platform_;
     std::string package_id_;

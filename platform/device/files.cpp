@@ -215,6 +215,22 @@ std::optional<std::string> FileSystem::read_text(const fs::path& path) const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+bool FileSystem::room_for_cache(std::uintmax_t bytes) const {
+    std::optional<std::uintmax_t> free;
+    if (free_space_) {
+        free = free_space_(data_);
+    } else {
+        // The data folder may not exist yet; its nearest existing parent is on the same disk.
+        std::error_code ec;
+        fs::path probe = data_;
+        while (!probe.empty() && !fs::exists(probe, ec) && probe != probe.parent_path())
+            probe = probe.parent_path();
+        const auto info = fs::space(probe.empty() ? fs::path(".") : probe, ec);
+        if (!ec) free = info.available;
+    }
+    return free && *free >= bytes && *free - bytes >= kCacheReserveBytes;
+}
+
 bool FileSystem::refused(const fs::path& target, const char* what) const {
     if (!inside_assets(target)) return false;
     log(std::string("files: refused to ") + what + " " + target.string() +

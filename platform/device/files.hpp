@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -72,6 +73,18 @@ class FileSystem {
     void wait_for_writes();
     std::size_t writes_pending() const;  // queued or not yet handed over
 
+    // Free space kept for what matters more than a cache (the player's progress): a cache file
+    // that would leave less than this free on the data folder's disk is not written.
+    static constexpr std::uintmax_t kCacheReserveBytes = 8u << 20;
+    // True when `bytes` more can be cached and the reserve still be free. A disk whose free
+    // space cannot be read counts as having none to spare.
+    bool room_for_cache(std::uintmax_t bytes) const;
+    // Replaces how free space is learnt (bytes free on the disk that holds the folder given);
+    // for tests, which cannot fill a real disk.
+    using FreeSpaceQuery =
+        std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>;
+    void set_free_space_query(FreeSpaceQuery query) { free_space_ = std::move(query); }
+
     // True when path, with symbolic links and ".." resolved, lies inside the assets folder.
     bool inside_assets(const std::filesystem::path& path) const;
 
@@ -84,6 +97,7 @@ class FileSystem {
     std::filesystem::path data_;
     std::unique_ptr<Writer> writer_;                     // started with the first background write
     std::vector<std::shared_ptr<FileWrite>> in_flight_;  // in queue order
+    FreeSpaceQuery free_space_;                          // empty: the file system's own answer
 };
 
 // True when target (after weakly_canonical) is folder itself or lies below it.

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -272,6 +274,39 @@ struct SettingsStore::Impl {
         return rc == SQLITE_DONE;
     }
 
+    // Reads what the file holds without writing anything, not even the index a shared read
+    // needs: for a file that cannot be opened for writing (a read-only data folder, where the
+    // index cannot be created). A read that can use the log comes first, so that commits still
+    // in it count; without an index, the file alone is read as it stands.
+    bool load_read_only() {
+        std::string uri = "file:";
+        for (const unsigned char c : path.string()) {
+            if (std::isalnum(c) ||
+                std::string_view("/._-~").find(static_cast<char>(c)) != std::string_view::npos) {
+                uri += static_cast<char>(c);
+            } else {
+                static constexpr char kHex[] = "0123456789ABCDEF";
+                uri += {'%', kHex[c >> 4], kHex[c & 15]};
+            }
+        }
+        for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+            close();
+            if (sqlite3_open_v2((uri + mode).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                nullptr) != SQLITE_OK ||
+                sqlite3_prepare_v2(db, "SELECT key, value FROM settings ORDER BY key", -1,
+                                   &all.stmt, nullptr) != SQLITE_OK)
+                continue;
+            values.clear();
+            if (load()) {
+                close();
+                return true;
+            }
+        }
+        values.clear();
+        close();
+        return false;
+    }
+
     void open_file() {
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -282,6 +317,16 @@ struct SettingsStore::Impl {
         if (db) log("settings: could not read " + path.string() + " (" + message() + ")");
         values.clear();
         close();
+        if (std::filesystem::is_regular_file(path, ec) && load_read_only()) {
+            // Played from what the file holds; writes are kept in memory and tried on the disk
+            // the way a failing disk's are, and the first that succeeds writes the whole store.
+            log("settings: opened " + path.string() +
+                " read-only; playing from what it holds and trying to write to it again later");
+            persistent = true;
+            failing = true;
+            commits_until_retry = kCommitsBetweenRetries;
+            return;
+        }
         log("settings: keeping settings in memory only for this run");
     }
 

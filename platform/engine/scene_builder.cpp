@@ -245,6 +245,14 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
 bool World::build_inactive(const Json& objects, const std::string& file, GameObject* parent,
                            int scene, std::vector<GameObject*>& roots,
                            std::vector<GameObject*>& created, int outer_scene) {
+    // Cycles within the data are caught while building; a component whose awake instantiates
+    // the template it belongs to is not data, and would recurse until the stack overflows.
+    if (activation_nesting_ >= kMaxActivationNesting) {
+        fail(file + ": not built: templates instantiated from components' awake nest more than " +
+             std::to_string(kMaxActivationNesting) +
+             " deep (does a template instantiate itself from a component field?)");
+        return false;
+    }
     BuildState st;
     st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
     auto& ids = *st.scopes.back();
@@ -324,6 +332,11 @@ void World::discard_built(const std::vector<GameObject*>& created) {
 }
 
 void World::activate_built(const std::vector<GameObject*>& created) {
+    ++activation_nesting_;
+    struct Leave {
+        int& nesting;
+        ~Leave() { --nesting; }
+    } leave{activation_nesting_};
     for (auto* o : created) {
         bool parent_active = o->parent_ ? o->parent_->active_hierarchy_ : true;
         o->active_hierarchy_ = parent_active && o->active_self_;

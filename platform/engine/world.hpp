@@ -309,6 +309,10 @@ class World {
     static std::size_t next_service_slot();
     bool in_frame_ = false;
     bool objects_dirty_ = false;
+    // Builds started from within the activation of other built objects (an awake that
+    // instantiates), and how deep they may go.
+    static constexpr int kMaxActivationNesting = 32;
+    int activation_nesting_ = 0;
     std::string last_error_;
 };
 

@@ -4,17 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/picture_decode.hpp"
 #include "platform/render/renderer.hpp"
 
-// The decoder and encoder are kept private to this file (static), so that another copy
-// elsewhere in a program cannot clash with them. Their headers are system headers, whose own
-// warnings the compiler keeps to itself.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_MAX_DIMENSIONS 8192
-#include <stb/stb_image.h>
+// The encoder is kept private to this file (static), so that another copy elsewhere in a
+// program cannot clash with it. Its header is a system header, whose own warnings the compiler
+// keeps to itself.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -37,16 +32,14 @@ bool write_png(const std::string& path, int width, int height,
 
 bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
               std::string& error) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!data) {
-        error =
-            "cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "?");
+    auto picture = device::read_picture(path);
+    if (!picture) {
+        error = picture.error();
         return false;
     }
-    rgba.assign(data,
-                data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    stbi_image_free(data);
+    width = picture->width;
+    height = picture->height;
+    rgba = std::move(picture->rgba);
     return true;
 }
 

@@ -8,24 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/picture_decode.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace ui {
 
-struct Texture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
-    std::string source;              // where the pixels came from, for logs
-
-    bool valid() const {
-        return width > 0 && height > 0 &&
-               rgba.size() ==
-                   static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    }
-};
+// Decoded pixels, as the one picture decoder hands them over.
+using Texture = device::Picture;
 
 // A number kept within 0..1 however it is set, scene data included.
 struct Fraction {

@@ -1,7 +1,10 @@
 #pragma once
-// A phone for tests below the ad layer: a scratch folder, device services (Android, on a
-// local network, settings in memory) and a world on the virtual clock. Fixtures inherit it to
-// get `dir`, `dev` and `world`.
+// A phone for tests: a scratch folder, device services (Android, on a local network, settings
+// in memory) and a world on the virtual clock, with or without a content folder of the test's
+// own. Fixtures inherit it to get `dir`, `dev` and `world`.
+
+#include <optional>
+#include <string>
 
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
@@ -10,6 +13,15 @@
 namespace testsupport {
 
 struct Phone {
+    Phone() : Phone(std::nullopt) {}
+    // With a content folder inside `dir`, named by `content` ("" for `dir` itself), which the
+    // fixture writes before the first scene loads.
+    explicit Phone(std::optional<std::string> content)
+        : world(engine::WorldConfig{
+              content ? (content->empty() ? dir.path() : dir.path() / *content).string()
+                      : std::string(),
+              nullptr, &dev}) {}
+
     TempDir dir;
     device::Device dev{[this] {
         device::DeviceConfig c;
@@ -18,7 +30,7 @@ struct Phone {
         c.settings_path = ":memory:";
         return c;
     }()};
-    engine::World world{engine::WorldConfig{{}, nullptr, &dev}};
+    engine::World world;
 };
 
 }  // namespace testsupport

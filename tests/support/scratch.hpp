@@ -1,35 +1,14 @@
 #pragma once
 // A temporary folder that removes itself, and a log capture that detaches itself.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/device/log.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace testsupport {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "adgame-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = std::filesystem::canonical(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& p) const { return path_ / p; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 class LogCapture {
   public:

@@ -320,6 +320,22 @@ TEST_F(Cache, AnswerThatIsNoPictureIsNotCachedAndStopsTheFiller) {
     EXPECT_EQ(rc().iterateicon, 1);
 }
 
+// On a disk down to its last few megabytes the filler caches nothing and stops, as on a
+// failed fetch, so the player's progress keeps the room.
+TEST_F(Cache, OnANearlyFullDiskTheFillerCachesNothing) {
+    catalogue(3);
+    dev->files().set_free_space_query([](const std::filesystem::path&) {
+        return std::optional<std::uintmax_t>(device::FileSystem::kCacheReserveBytes);
+    });
+    start(6);
+    EXPECT_TRUE(log->contains("promotion picture not cached: " + icon_file("com.promo.a") +
+                              ": the disk is nearly full"));
+    EXPECT_FALSE(dev->files().exists(icon_file("com.promo.a")));
+    EXPECT_FALSE(rc().icon_firstload);
+    EXPECT_EQ(rc().iterateicon, 0);
+    EXPECT_EQ(server.hits("/icons/com.promo.b.png"), 0);
+}
+
 TEST_F(Cache, FailedThirdIconStopsTheFillerWithTheFirstLoadReported) {
     catalogue(4);
     server.set("/icons/com.promo.c.png", {"", 404, 0});

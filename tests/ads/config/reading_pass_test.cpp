@@ -180,4 +180,36 @@ TEST(ParseDocument, RejectsMalformedAndRootlessAndIgnoresDoctype) {
     EXPECT_EQ(v.Account_Name.find("root"), std::string::npos) << "no external entity is ever read";
 }
 
+// A value cannot hold a NUL: a reference to one would end it there and silently drop the rest
+// ("admob,&#0;,fb" read as "admob,"). The document is refused, naming the reference and where
+// it stands; the same text where it is no reference (a comment, CDATA, "&#10;") is fine.
+TEST(ParseDocument, RefusesACharacterReferenceToNul) {
+    struct Case {
+        const char* xml;
+        const char* error;  // empty: the document parses
+    };
+    const Case cases[] = {
+        {R"(<R><ADDIDs Video_AdOrder="admob,&#0;,fb"/></R>)",
+         "&#0; in attribute Video_AdOrder of <ADDIDs>"},
+        {R"(<R><ADDIDs AO_N="a&#x0;b"/></R>)", "&#x0; in attribute AO_N"},
+        {R"(<R><ADDIDs AO_N="a&#X000;b"/></R>)", "&#X000; in attribute AO_N"},
+        {R"(<R AO_N="&#00;"><ADDIDs/></R>)", "&#00; in attribute AO_N of <R>"},
+        {R"(<R><ADDIDs/>x&#0;y</R>)", "&#0; in the text of <R>"},
+        {R"(<R><ADDIDs AO_N="a&#10;b&#x20;c&#;"/></R>)", ""},
+        {R"(<R><!-- &#0; --><ADDIDs AO_N="a"/><![CDATA[&#0;]]></R>)", ""},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document d;
+        std::string err;
+        if (!*c.error) {
+            EXPECT_TRUE(parse_document(c.xml, d, err) || err.find("NUL") == std::string::npos)
+                << c.xml << ": " << err;
+            continue;
+        }
+        EXPECT_FALSE(parse_document(c.xml, d, err)) << c.xml;
+        EXPECT_NE(err.find("reference to NUL"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.xml << ": " << err;
+    }
+}
+
 }  // namespace

@@ -1,12 +1,12 @@
 #include <fstream>
 
+#include "adcolony_applovin_chartboost_world.hpp"
 #include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "platform/sdk/adcolony.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/chartboost.hpp"
-#include "trio_fixture.hpp"
 
 namespace trio_test {
 namespace {

@@ -6,9 +6,9 @@
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ironsource_startapp_vendor_world.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/ironsource.hpp"
-#include "rest_fixture.hpp"
 
 namespace rest_adapter_test {
 namespace {

@@ -51,7 +51,24 @@ class RotatorTest : public ::testing::Test {
         if (!image->is_active_and_enabled() || !image->pixels()) return "";
         return icons.which(image->pixels().get());
     }
+    // Whether the main image was given a picture since the last call. Decoded pictures are
+    // shared from the device's cache, so the same icon loaded again is the same object: the
+    // image is given a private copy to tell a new load from no load.
+    bool main_loaded() {
+        const bool loaded = main_image()->pixels() != marker_;
+        if (main_image()->pixels())
+            marker_ = std::make_shared<const ui::Texture>(*main_image()->pixels());
+        else
+            marker_ = nullptr;
+        main_image()->set_pixels(marker_);
+        return loaded;
+    }
     std::size_t running() { return w.world().scheduler().running_count(); }
+
+  private:
+    std::shared_ptr<const ui::Texture> marker_;
+
+  public:
     int hits(std::size_t app) { return w.server().hits(w.path("icons", kIconApps[app])); }
 };
 
@@ -72,14 +89,13 @@ TEST_F(RotatorTest,
     };
     std::vector<HandOver> handovers;
     double child_appeared = -1;
-    const ui::Texture* last = main_image()->pixels().get();
+    main_loaded();
     while (w.world().time().unscaled_time - t0 < 30) {
         const std::string child_before = child()->active_in_hierarchy() ? shown(child_image()) : "";
         w.frames(1);
         const double t = w.world().time().unscaled_time - t0;
         if (child_appeared < 0 && child()->active_in_hierarchy()) child_appeared = t;
-        if (main_image()->pixels().get() != last) {
-            last = main_image()->pixels().get();
+        if (main_loaded()) {
             handovers.push_back({t, shown(main_image()), child_before});
         }
     }
@@ -157,12 +173,11 @@ TEST_F(RotatorTest, OneEntryListShowsTheSameIconOnBothImagesInEveryCycle) {
     catalogue(1, true, true);
     place();
     int handovers = 0, frames_with_child = 0;
-    const ui::Texture* last = main_image()->pixels().get();
+    main_loaded();
     for (int frame = 0; frame < 40 * 60; ++frame) {
         w.frames(1);
         ASSERT_EQ(shown(main_image()), package("alpha")) << "at frame " << frame;
-        if (main_image()->pixels().get() != last) ++handovers;
-        last = main_image()->pixels().get();
+        if (main_loaded()) ++handovers;
         if (!child()->active_in_hierarchy()) continue;
         ++frames_with_child;
         ASSERT_EQ(shown(child_image()), package("alpha")) << "at frame " << frame;
@@ -187,11 +202,11 @@ TEST_F(RotatorTest, WithoutAChildOneIconIsShownAndNeverRotates) {
             rotator->set_active(false);
             rotator->set_active(true);
         }
-        const ui::Texture* icon = main_image()->pixels().get();
         const std::string on_screen = shown(main_image());
         ASSERT_FALSE(on_screen.empty()) << "enabling " << enabling;
+        main_loaded();
         w.run(30);
-        EXPECT_EQ(main_image()->pixels().get(), icon) << "enabling " << enabling;
+        EXPECT_FALSE(main_loaded()) << "enabling " << enabling;
         ASSERT_TRUE(ui::click_by_name(w.world(), "SoloRotator"));
         EXPECT_EQ(w.opened().back(), kDetails + on_screen);
     }
@@ -344,10 +359,10 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
     EXPECT_EQ(shown(child_image()), package("bravo"));
     EXPECT_TRUE(
         w.frames_until([&] { return fs::exists(w.data_file(package("bravo") + "#icon.png")); }));
-    const ui::Texture* icon = main_image()->pixels().get();
+    main_loaded();
     w.run(20);
     EXPECT_EQ(running(), 0u);
-    EXPECT_EQ(main_image()->pixels().get(), icon) << "no hand-over without a cycle";
+    EXPECT_FALSE(main_loaded()) << "no hand-over without a cycle";
 }
 
 TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWithItsFields) {

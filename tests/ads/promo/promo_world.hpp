@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "ads/config/image_decode.hpp"
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/promo/register_promo.hpp"
 #include "local_server.hpp"
 #include "platform/device/device.hpp"
+#include "platform/device/picture_decode.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/ui/ui.hpp"
 #include "scratch.hpp"
@@ -64,7 +64,7 @@ class PictureBook {
     explicit PictureBook(const std::string& folder) {
         for (auto& entry : fs::directory_iterator(kImages / folder)) {
             std::string bytes = read_file(entry.path());
-            auto t = ads::decode_image(
+            auto t = device::decode_picture(
                 std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "");
             if (t) pixels_[entry.path().stem().string()] = t->rgba;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,6 +198,66 @@ class FileSizeCap {
   private:
     rlimit saved_{};
 };
+
+// Inputs that never end or never start: a named path must be a regular file of bounded size,
+// and standard input is read to a bound. Each of these hung or read without end before.
+TEST_F(AdconfigCli, EndlessOrSilentInputsAreRefusedAndNeverHang) {
+    ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass).status, 0);
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // nobody ever writes to it
+    writeFile(path("big.xml"), "");
+    fs::resize_file(path("big.xml"), (std::uintmax_t{16} << 20) + 1);  // sparse: costs nothing
+    writeFile(path("long-pass.txt"), std::string(4097, 'p'));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* errPart;
+        const char* stdinFile = "/dev/null";
+    };
+    const std::string notRegular = "is not a regular file";
+    const Case cases[] = {
+        {"PassPhraseFromFifo",
+         {"decrypt", "--passphrase-file", "@fifo", "@sealed.b64"},
+         2,
+         notRegular.c_str()},
+        {"PassPhraseFromDevZero",
+         {"decrypt", "--passphrase-file", "/dev/zero", "@sealed.b64"},
+         2,
+         notRegular.c_str()},
+        {"PassPhraseFileTooLong",
+         {"decrypt", "--passphrase-file", "@long-pass.txt", "@sealed.b64"},
+         2,
+         "larger than the 4096 bytes"},
+        {"EncryptFifo", {"encrypt", "@fifo", "@out.xml"}, 1, notRegular.c_str()},
+        {"DecryptDevZero", {"decrypt", "/dev/zero", "@out.xml"}, 1, notRegular.c_str()},
+        {"EncryptTooLarge", {"encrypt", "@big.xml", "@out.xml"}, 1, "larger than the 16777216"},
+        {"EncryptEndlessStandardInput",
+         {"encrypt", "-", "@out.xml"},
+         1,
+         "larger than the 16777216",
+         "/dev/zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(a.starts_with("@") ? path(a.substr(1).c_str()).string() : a);
+        const Outcome r = run(args, kCliPass, c.stdinFile);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(path("out.xml")));
+    }
+    // lint and inspect fold the reason into their report.
+    for (const char* command : {"lint", "inspect"})
+        for (const std::string& input : {path("fifo").string(), std::string("/dev/zero")}) {
+            SCOPED_TRACE(std::string(command) + " " + input);
+            const Outcome r = command == std::string("lint")
+                                  ? run({command, "--plain", input}, nullptr)
+                                  : run({command, input}, kCliPass);
+            EXPECT_NE(r.status, 0);
+            EXPECT_NE((r.out + r.err).find(notRegular), std::string::npos) << r.out << r.err;
+        }
+}
 
 TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
     // A document larger than the cap: its output cannot be written whole.

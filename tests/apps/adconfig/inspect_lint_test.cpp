@@ -320,6 +320,8 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
          "element is not read"},
         {"NoElement", "<AdConfig/>", "AdConfig", "has no ADDIDs element"},
         {"NotWellFormed", "<AdConfig><ADDIDs></AdConfig>", "", "malformed XML"},
+        {"NulReference", doc(R"(Video_AdOrder="admob,&#0;,fb")"), "",
+         "character reference to NUL (&#0; in attribute Video_AdOrder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -202,6 +202,46 @@ TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
     EXPECT_NE(error.find("exactly one of"), std::string::npos) << error;
 }
 
+// Numbers and names a scenario supplies are taken whole or refused: a layer past 32 bits is not
+// wrapped to another layer, and a control character never reaches a file name or a lookup.
+TEST(Playthrough, OutOfRangeLayersAndControlCharactersInNamesAreRefused) {
+    struct Case {
+        const char* step;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"expect_count": {"layer": 4294967296, "active": 0}})", "layer number 0 to 31"},
+        {R"({"expect_count": {"layer": 4294967309, "active": 0}})", "layer number 0 to 31"},
+        {R"({"expect_count": {"layer": -4294967296, "active": 0}})", "layer number 0 to 31"},
+        {R"({"expect_count": {"layer": 32, "active": 0}})", "layer number 0 to 31"},
+        {R"({"screenshot": "settings.db\u0000"})", "control character (0x00)"},
+        {R"({"screenshot": "shot\u001b[2J"})", "control character (0x1b)"},
+        {R"({"screenshot": "a\nb"})", "control character (0x0a)"},
+        {R"({"click": "Play\u0000Button"})", "control character (0x00)"},
+        {R"({"expect_count": {"name": "Soldier\u007f", "active": 0}})", "control character (0x7f)"},
+        {R"({"set_setting_int": {"key": "MaxPlayed\u0000x", "value": 1}})",
+         "control character (0x00)"},
+    };
+    for (const Case& c : cases) {
+        adgame::Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(
+            adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + c.step + "]}"),
+                                   adgame::default_step_registry(), scenario, error))
+            << c.step;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.step << ": " << error;
+    }
+    // The highest layer and a plain name are still taken.
+    for (const char* step : {R"({"expect_count": {"layer": 31, "active": 0}})",
+                             R"({"screenshot": "title-screen.png"})"}) {
+        adgame::Scenario scenario;
+        std::string error;
+        EXPECT_TRUE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + step + "]}"),
+                                           adgame::default_step_registry(), scenario, error))
+            << step << ": " << error;
+    }
+}
+
 TEST(Playthrough, SummarySaysWhatTheRunDid) {
     auto s = start_game();
     s->device().settings().set_int("Total_Cash", 1500);

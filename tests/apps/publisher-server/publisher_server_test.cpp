@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -65,7 +66,9 @@ class PublisherServerTest : public ::testing::Test {
             std::lock_guard<std::mutex> lock(log_mutex_);
             log_.push_back(line);
         };
-        port_ = server_.start(root_, std::move(options));
+        auto started = server_.start(root_, std::move(options));
+        EXPECT_TRUE(started) << started.error();
+        port_ = started ? *started : 0;
         return port_;
     }
 
@@ -149,7 +152,7 @@ TEST_F(PublisherServerTest, RefusesEveryWayOutOfTheRoot) {
 TEST_F(PublisherServerTest, RulesChangeOnlyTheirPaths) {
     constexpr auto kDelay = 600ms;
     ServerOptions options;
-    options.rules = parse_rules(R"([
+    options.rules = *parse_rules(R"([
         {"path": "/icons/c.png", "status": 404},
         {"path": "/game.txt", "delay_ms": 600},
         {"path": "/gone.txt", "drop": true},
@@ -221,7 +224,7 @@ TEST_F(PublisherServerTest, ServerWideOptionsApplyToEveryPathUnlessARuleSaysOthe
         options.delay = c.delay;
         options.status = c.status;
         options.drop = c.drop;
-        options.rules = parse_rules(c.rules);
+        options.rules = *parse_rules(c.rules);
         start(std::move(options));
         const auto started = Clock::now();
         const auto reply = raw_get(port_, c.path);
@@ -242,10 +245,10 @@ TEST_F(PublisherServerTest, ServerWideOptionsApplyToEveryPathUnlessARuleSaysOthe
 
 TEST_F(PublisherServerTest, RulesCanChangeWhileRunningAndRequestsAreCounted) {
     start();
-    server_.set_rules(parse_rules(R"([{"path": "/icons/b.png", "status": 503}])"));
+    ASSERT_TRUE(server_.set_rules(*parse_rules(R"([{"path": "/icons/b.png", "status": 503}])")));
     EXPECT_EQ(get("/icons/b.png")->status, 503);
     EXPECT_EQ(get("/icons/a.png")->status, 200);
-    server_.set_rules({});
+    ASSERT_TRUE(server_.set_rules({}));
     EXPECT_EQ(get("/icons/b.png")->status, 200);
     EXPECT_EQ(server_.hits("/icons/b.png"), 2u);
     EXPECT_EQ(server_.hits("/icons/a.png"), 1u);
@@ -268,6 +271,24 @@ TEST_F(PublisherServerTest, TheHitCounterKeepsOnlyTheRecentPaths) {
     const std::string longest = "/" + std::string(600, 'x');
     EXPECT_EQ(get(longest)->status, 404);
     EXPECT_EQ(server_.hits(longest), 0u) << "a long invented path is answered, not kept";
+}
+
+// At capacity, a new path forgets exactly the least recently requested one: not the newest,
+// not two, and a path requested again counts as recent.
+TEST_F(PublisherServerTest, AtCapacityANewPathForgetsExactlyTheOldest) {
+    ServerOptions options;
+    options.counted_paths = 4;
+    start(std::move(options));
+    for (const char* p : {"/p1", "/p2", "/p3", "/p4"}) ASSERT_EQ(get(p)->status, 404);
+    ASSERT_EQ(get("/p5")->status, 404);
+    const std::map<std::string, std::size_t> after_p5{
+        {"/p1", 0}, {"/p2", 1}, {"/p3", 1}, {"/p4", 1}, {"/p5", 1}};
+    for (const auto& [path, n] : after_p5) EXPECT_EQ(server_.hits(path), n) << path;
+    ASSERT_EQ(get("/p2")->status, 404);  // now the most recent; /p3 is the oldest
+    ASSERT_EQ(get("/p6")->status, 404);
+    const std::map<std::string, std::size_t> after_p6{
+        {"/p2", 2}, {"/p3", 0}, {"/p4", 1}, {"/p5", 1}, {"/p6", 1}};
+    for (const auto& [path, n] : after_p6) EXPECT_EQ(server_.hits(path), n) << path;
 }
 
 // Clients that connect and then send nothing, or a byte now and then, each hold a connection
@@ -305,6 +326,64 @@ TEST_F(PublisherServerTest, IdleAndTricklingClientsDelayNoOne) {
     for (int fd : sockets) ::close(fd);
 }
 
+// More trickling clients than workers: each gets the deadline for its whole request, however
+// steadily it sends, so the workers they hold come free and normal requests are answered
+// within about one deadline, and never wait behind the tricklers for good.
+TEST_F(PublisherServerTest, TricklingClientsBeyondTheWorkersAreHungUpAtTheirDeadline) {
+    ServerOptions options;
+    options.request_deadline = 1s;
+    options.max_workers = 8;
+    start(std::move(options));
+    std::vector<int> sockets;
+    for (int i = 0; i < 24; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        sockets.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        const std::string request = "GET /hello.txt HTTP/1.1\r\nX-Slow: ";
+        for (std::size_t sent = 0; !done; ++sent) {
+            for (int fd : sockets)
+                ::send(fd, &request[std::min(sent, request.size() - 1)], 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(100ms);  // well within any per-read timeout
+        }
+    });
+    const auto started = Clock::now();
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0};
+    for (int i = 0; i < 10; ++i)
+        clients.emplace_back([&] {
+            const auto res = get("/hello.txt");
+            if (res && res->status == 200) ++answered;
+        });
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(answered, 10);
+    EXPECT_LT(since(started), 4s) << "about one deadline, not a client's whole timeout";
+    // Every trickler was hung up: its socket reads the end.
+    for (int fd : sockets) {
+        timeval wait{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char byte = 0;
+        EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+    }
+    done = true;
+    trickle.join();
+    for (int fd : sockets) ::close(fd);
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    EXPECT_NE(std::find_if(log_.begin(), log_.end(),
+                           [](const std::string& l) {
+                               return l.find("hung up: no whole request within 1000 ms") !=
+                                      std::string::npos;
+                           }),
+              log_.end());
+}
+
 TEST_F(PublisherServerTest, StopWakesAnswersThatAreStillWaiting) {
     ServerOptions options;
     options.delay = 30s;
@@ -326,7 +405,7 @@ TEST_F(PublisherServerTest, StartRefusesWhatCannotWork) {
     PublisherServer holder;
     ServerOptions quiet;
     quiet.log = [](const std::string&) {};
-    const int taken = holder.start(root_, quiet);
+    const int taken = *holder.start(root_, quiet);
     write_file(dir_ / "plain-file", "x");
 
     struct Case {
@@ -357,20 +436,24 @@ TEST_F(PublisherServerTest, StartRefusesWhatCannotWork) {
         ServerOptions options = quiet;
         c.change(options);
         PublisherServer server;
-        EXPECT_THROW(server.start(c.root, options), std::runtime_error);
+        const auto started = server.start(c.root, options);
+        ASSERT_FALSE(started);
+        EXPECT_FALSE(started.error().empty());
         EXPECT_FALSE(server.running());
     }
-    EXPECT_THROW(holder.start(root_, quiet), std::runtime_error);
+    EXPECT_FALSE(holder.start(root_, quiet));
     EXPECT_TRUE(holder.running());
 }
 
 TEST(PublisherRules, ParsesEveryField) {
-    const auto rules = parse_rules(R"([
+    const auto parsed = parse_rules(R"([
         {"path": "/game.txt", "delay_ms": 500},
         {"path": "/icons/x.png", "status": 404},
         {"path": "/b", "drop": true},
         {"path": "/full/*", "delay_ms": 10, "status": 500}
     ])");
+    ASSERT_TRUE(parsed) << parsed.error();
+    const auto& rules = *parsed;
     ASSERT_EQ(rules.size(), 4u);
     EXPECT_EQ(rules[0].path, "/game.txt");
     EXPECT_EQ(rules[0].delay, 500ms);
@@ -382,7 +465,7 @@ TEST(PublisherRules, ParsesEveryField) {
     EXPECT_TRUE(rules[3].matches("/full/a.png"));
     EXPECT_FALSE(rules[3].matches("/fullx"));
     EXPECT_FALSE(rules[0].matches("/game.txt2"));
-    EXPECT_TRUE(parse_rules("[]").empty());
+    EXPECT_TRUE(parse_rules("[]")->empty());
 }
 
 TEST(PublisherRules, RejectsWhatLooksLikeATypo) {
@@ -410,21 +493,20 @@ TEST(PublisherRules, RejectsWhatLooksLikeATypo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        try {
-            parse_rules(c.json);
-            ADD_FAILURE() << "accepted";
-        } catch (const RulesError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const auto rules = parse_rules(c.json);
+        ASSERT_FALSE(rules) << "accepted";
+        EXPECT_NE(rules.error().find(c.message), std::string::npos) << rules.error();
     }
-    EXPECT_THROW(load_rules("/nonexistent/rules.json"), RulesError);
+    const auto absent = load_rules("/nonexistent/rules.json");
+    ASSERT_FALSE(absent);
+    EXPECT_NE(absent.error().find("/nonexistent/rules.json: cannot be read"), std::string::npos);
 }
 
 // The ad layer fetches through device::WebFetch; each misbehaviour must reach it as the
 // failure it imitates.
 TEST_F(PublisherServerTest, TheGamesClientSeesEachMisbehaviourAsItsFailure) {
     ServerOptions options;
-    options.rules = parse_rules(R"([
+    options.rules = *parse_rules(R"([
         {"path": "/icons/c.png", "status": 404},
         {"path": "/gone.txt", "drop": true},
         {"path": "/game.txt", "delay_ms": 3000}

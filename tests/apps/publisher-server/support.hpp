@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the publisher server tests: a scratch folder, a raw HTTP exchange over a socket
-// (clients would tidy "/../" away before sending it), and a bounded wait.
+// Shared by the publisher server tests: the common scratch folder, a raw HTTP exchange over a
+// socket (clients would tidy "/../" away before sending it), and a bounded wait.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -18,30 +18,13 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace publisher::test {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "adgame-publisher-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = fs::canonical(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& p) const { return path_ / p; }
-
-  private:
-    fs::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 inline void write_file(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,7 +46,7 @@ class FrontEndTest : public ::testing::Test {
         fo.offscreen = true;
         fo.touch = touch;
         fo.content_dir = content;
-        fo.screenshot_dir = dir.path().string();
+        fo.screenshot_dir = screenshot_dir ? *screenshot_dir : dir.path().string();
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
         ASSERT_TRUE(front) << error;
@@ -107,6 +108,7 @@ class FrontEndTest : public ::testing::Test {
     testsupport::TempDir dir;
     testsupport::LogCapture log;
     bool touch = false;
+    std::optional<std::string> screenshot_dir;  // none: the scratch folder
     std::string profile;  // the ad networks' behaviour; empty: the everyday one
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
@@ -277,6 +279,21 @@ TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays
     EXPECT_EQ(world.find("RewardText")->get_component<ui::Text>()->text, "500");
     EXPECT_EQ(journal.count("screen", "click"), 0u)
         << "a press meant for a button hit the creative";
+}
+
+// Without a screenshot folder nothing is written, least of all into the folder the run
+// started from (a test once left a picture at the top of the source tree that way).
+TEST_F(FrontEndTest, WithoutAScreenshotFolderNoScreenshotIsWritten) {
+    screenshot_dir = "";
+    open(kShapes);
+    const auto started_in = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::string error;
+    const bool written = front->screenshot("stray", error);
+    std::filesystem::current_path(started_in);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("no screenshot folder"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "stray.png"));
 }
 
 TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {

@@ -16,6 +16,7 @@
 #include "game/menus/title_menu.hpp"
 #include "game/menus/weapon_shop.hpp"
 #include "game/mission/game_manager.hpp"
+#include "phone.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
@@ -170,9 +171,9 @@ inline Json gameplay_scene() {
     return objects;
 }
 
-class MenusWorld : public ::testing::Test {
+class MenusWorld : public ::testing::Test, protected testsupport::Phone {
   protected:
-    MenusWorld() {
+    MenusWorld() : Phone("") {
         engine::register_engine_types();
         ui::register_ui_types();
         shooter::register_shooter_types();
@@ -216,15 +217,6 @@ class MenusWorld : public ::testing::Test {
     }
     device::SettingsStore& store() { return dev.settings(); }
 
-    testsupport::TempDir dir;
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path() / "data";
-        c.settings_path = ":memory:";
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{dir.path().string(), nullptr, &dev}};
     testsupport::LogCapture log;
 };
 

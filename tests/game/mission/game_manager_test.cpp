@@ -155,6 +155,46 @@ TEST_F(MissionWorld, FailureHaltsThePausesAudioAndShowsTheFailedPanel) {
     EXPECT_EQ(settings().get_int("Total_Cash"), 0);
 }
 
+// A level whose template does not load would otherwise play empty forever: the mission ends
+// at once on the failed panel, whose heading says why, and its Menu button leads back.
+TEST_F(MissionWorld, ALevelWhoseTemplateFailsToLoadEndsTheMissionSayingSo) {
+    using missiontest::Json;
+    Json scene = missiontest::mission_scene();
+    for (auto& o : scene["objects"]) {
+        if (o.value("id", "") == "level5")
+            o["components"] = Json::array({{{"type", "LevelContent"}, {"prefab", "Broken"}}});
+        if (o.value("id", "") == "level6")
+            o["components"] = Json::array({{{"type", "LevelContent"}, {"prefab", "Fine"}}});
+        if (o.value("id", "") == "levelfaile")
+            o["children"] = Json::array(
+                {{{"name", "Heading"},
+                  {"components", Json::array({{{"type", "Text"}, {"text", "MISSION FAILED"}}})}}});
+    }
+    missiontest::write_file(dir.path() / "content/scenes/gameplay.json", scene.dump());
+    missiontest::write_file(dir.path() / "content/prefabs/Broken.json", R"({"name": "Broken", )");
+    missiontest::write_file(dir.path() / "content/prefabs/Fine.json", R"({"name": "Ground"})");
+    auto heading = [this] {
+        return object("levelfaile")->find_descendant("Heading")->get_component<ui::Text>()->text;
+    };
+
+    enter(5);
+    EXPECT_TRUE(on("levelfaile"));
+    EXPECT_EQ(heading(), game::GameManager::kLevelNotLoadedText);
+    EXPECT_FALSE(on("touchrig"));
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    EXPECT_EQ(log->count("level 5 could not be loaded; the mission ends here"), 1u);
+    EXPECT_EQ(log->count("level 5 failed"), 0u) << "not counted as the player's failure";
+    gm()->menugame("Menu");
+    world.run_frames(1);
+    EXPECT_EQ(world.active_scene_name(), "Menu");
+    EXPECT_EQ(world.time_scale(), 1.0f);
+
+    enter(6);  // a level that loads plays as ever
+    EXPECT_FALSE(on("levelfaile"));
+    EXPECT_EQ(heading(), "MISSION FAILED");
+    EXPECT_EQ(world.time_scale(), 1.0f);
+}
+
 TEST_F(MissionWorld, CompletionDelayIsThreeSecondsOfGameTimeAndStopsWhilePaused) {
     enter(1);
     gm()->newscene();

@@ -14,6 +14,7 @@
 
 #include "game/mission/game_manager.hpp"
 #include "game/mission/mission.hpp"
+#include "phone.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
@@ -109,21 +110,14 @@ inline std::string write_content(const std::filesystem::path& root) {
     return dir.string();
 }
 
-class MissionWorld : public ::testing::Test {
+class MissionWorld : public ::testing::Test, protected testsupport::Phone {
   protected:
-    testsupport::TempDir dir;
-    std::string content = write_content(dir.path());
-    device::Device dev{[this] {
-        device::DeviceConfig c;
-        c.assets_dir = dir.path();
-        c.data_dir = dir.path() / "data";
-        c.settings_path = ":memory:";
-        return c;
-    }()};
-    engine::World world{engine::WorldConfig{content, nullptr, &dev}};
     testsupport::LogCapture log;
 
-    MissionWorld() { register_all(); }
+    MissionWorld() : Phone("content") {
+        write_content(dir.path());
+        register_all();
+    }
 
     device::SettingsStore& settings() { return dev.settings(); }
     game::GameManager* gm() { return game::GameManager::Instance; }

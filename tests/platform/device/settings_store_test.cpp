@@ -309,6 +309,108 @@ TEST(SettingsStore, RefusedWritesStayInMemoryAndReachTheFileOnceItIsWritable) {
     });
 }
 
+// A data folder made read-only after a clean exit (no index left beside the file): the store
+// cannot be opened for writing, so it is read as it stands and the game plays from what it
+// holds; once the folder is writable again, the next retry writes the whole store.
+TEST(SettingsStore, AReadOnlyFolderIsPlayedFromAndWrittenOnceItIsWritableAgain) {
+    TempDir dir;
+    as_ordinary_user(dir, [&] {
+        const fs::path folder = dir / "data";
+        const fs::path file = folder / "settings.db";
+        {
+            SettingsStore s(file);
+            s.set_int("MaxPlayed", 4);
+            s.set_int("Total_Cash", 1000);
+            s.set_int("gun2", 1);
+        }
+        ASSERT_FALSE(fs::exists(file.string() + "-shm")) << "a clean exit leaves no index";
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        LogCapture log;
+        SettingsStore s(file);
+        EXPECT_TRUE(s.persistent());
+        EXPECT_EQ(s.get_int("MaxPlayed"), 4);
+        EXPECT_EQ(s.get_int("Total_Cash"), 1000);
+        EXPECT_EQ(s.get_int("gun2"), 1);
+        EXPECT_TRUE(log->contains("opened " + file.string() + " read-only"));
+        EXPECT_FALSE(log->contains("in memory only"));
+
+        s.set_int("Total_Cash", 1500);
+        for (int frame = 0; frame < SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_TRUE(s.unsaved()) << "the folder is still read-only";
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        for (int frame = 0; frame < SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_FALSE(s.unsaved());
+        const std::map<std::string, std::string> expected{
+            {"MaxPlayed", "4"}, {"Total_Cash", "1500"}, {"gun2", "1"}};
+        EXPECT_EQ(on_disk(file), expected);
+    });
+}
+
+// The retry schedule of a failing disk, pinned: a retry every kCommitsBetweenRetries commits,
+// the first of which fails too; the disk that comes back is caught up by the very next retry,
+// and a store file replaced meanwhile (restored from a backup, say) ends up holding every key.
+TEST(SettingsStore, AFailingDiskIsRetriedOnScheduleAndCaughtUpWhole) {
+    TempDir dir;
+    as_ordinary_user(dir, [&] {
+        const fs::path file = dir / "settings.db";
+        {
+            SettingsStore s(file);
+            s.set_int("MaxPlayed", 3);
+            s.set_string("StartAppID", "id");
+        }
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        SettingsStore s(file);
+        ASSERT_TRUE(s.persistent());
+        s.set_int("Total_Cash", 700);
+        s.commit();  // refused: the disk is failing from here
+        ASSERT_TRUE(s.unsaved());
+        for (int frame = 0; frame < SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_TRUE(s.unsaved()) << "the first retry fails too";
+
+        // Meanwhile another copy of the store replaces the file, and it is writable again.
+        {
+            const fs::path other = dir / "other.db";
+            SettingsStore replacement(other);
+            replacement.set_int("Unrelated", 9);
+        }
+        fs::rename(dir / "other.db", file);
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(file.string() + suffix);
+        for (int frame = 1; frame < SettingsStore::kCommitsBetweenRetries; ++frame) s.commit();
+        EXPECT_TRUE(s.unsaved()) << "no retry before its turn";
+        s.commit();
+        EXPECT_FALSE(s.unsaved()) << "caught up by the next retry";
+        const std::map<std::string, std::string> expected{
+            {"MaxPlayed", "3"}, {"StartAppID", "id"}, {"Total_Cash", "700"}};
+        EXPECT_EQ(on_disk(file), expected) << "every key of the store, and only those";
+    });
+}
+
+// Another program may write any number into the file: one beyond 32 bits reads as the
+// default, never wrapped into a plausible value.
+TEST(SettingsStore, AValueBeyond32BitsWrittenByAnotherProgramReadsAsTheDefault) {
+    TempDir dir;
+    const fs::path file = dir / "settings.db";
+    {
+        SettingsStore s(file);
+        s.set_int("MaxPlayed", 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT OR REPLACE INTO settings(key, value) VALUES"
+                           "('Total_Cash', 4294967296), ('MaxPlayed', 4294967300), "
+                           "('Low', -2147483649), ('Top', 2147483647), ('Bottom', -2147483648)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SettingsStore s(file);
+    EXPECT_EQ(s.get_int("Total_Cash", -1), -1);
+    EXPECT_EQ(s.get_int("MaxPlayed", 1), 1) << "4294967300 is not 4";
+    EXPECT_EQ(s.get_int("Low", 7), 7);
+    EXPECT_EQ(s.get_int("Top"), 2147483647);
+    EXPECT_EQ(s.get_int("Bottom"), -2147483648);
+}
+
 TEST(SettingsStore, EachDamagedStoreGetsItsOwnCopyAndAOneLineReason) {
     TempDir dir;
     const std::string good = valid_store_bytes(dir / "scratch.db");

@@ -1,6 +1,5 @@
 #pragma once
-// Shared by the device tests: a scratch folder that cleans up after itself, a log capture,
-// and a bounded wait.
+// Shared by the device tests: the common scratch folder, a log capture, and a bounded wait.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,31 +11,11 @@
 #include <thread>
 
 #include "platform/device/log.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace device::test {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "adgame-device-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        // Canonical, so paths compared against resolved ones match (e.g. /tmp as a link).
-        path_ = std::filesystem::canonical(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 class LogCapture {
   public:

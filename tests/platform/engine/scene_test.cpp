@@ -198,6 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"just_beyond_int",
                  R"([{"name": "Obj", "components": [{"type": "Probe", "number": 2147483648}]}])",
                  "Obj\": Probe.number: number out of range"},
+        BadScene{"just_below_int",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "number": -2147483649}]}])",
+                 "Obj\": Probe.number: number out of range"},
+        BadScene{"just_beyond_int_written_with_a_point",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "number": 2147483648.0}]}])",
+                 "Obj\": Probe.number: number out of range"},
+        BadScene{"just_below_int_written_with_a_point",
+                 R"([{"name": "Obj", "components": [{"type": "Probe", "number": -2147483649.0}]}])",
+                 "Obj\": Probe.number: number out of range"},
         BadScene{"beyond_float",
                  R"([{"name": "Obj", "components": [{"type": "Probe", "speed": 1e300}]}])",
                  "Obj\": Probe.speed: number out of range"},
@@ -245,6 +254,60 @@ TEST(SceneBounds, TemplatesThatMultiplyEndInAnErrorNotInExhaustedMemory) {
         EXPECT_EQ(w.object_count(), 1u);
         EXPECT_EQ(w.instantiate("T12"), nullptr) << "the bound holds for instances made in play";
         EXPECT_NE(w.instantiate("T3"), nullptr) << "a template within the bound still works";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Instantiates its template field as it wakes, the way the start-up object makes the
+// configuration controller.
+struct SpawnOnAwake : engine::Component {
+    engine::PrefabRef spawn;
+    static void describe(engine::Describer<SpawnOnAwake>& d) {
+        d.field("spawn", &SpawnOnAwake::spawn);
+    }
+    void awake() override {
+        ++made;
+        world().instantiate(spawn);
+    }
+    static inline int made = 0;
+};
+
+// A template naming itself (or its partner) in a component field recurses through awake and
+// instantiate, which no check on the data sees: the nesting is bounded, with an error naming
+// the template, instead of overflowing the stack.
+TEST(SceneTemplates, ATemplateInstantiatingItselfFromAwakeEndsInAnError) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("engine-selfref-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    std::ofstream(dir / "scenes.json")
+        << R"({"scenes": [{"name": "Title", "file": "scenes/title.json"}]})";
+    std::ofstream(dir / "scenes/title.json")
+        << R"({"objects": [{"name": "Keeper"}, {"prefab": "RefLoop"}]})";
+    std::ofstream(dir / "prefabs/RefLoop.json")
+        << R"({"name": "RefLoop", "components": [{"type": "SpawnOnAwake", "spawn": "RefLoop"}]})";
+    std::ofstream(dir / "prefabs/Ping.json")
+        << R"({"name": "Ping", "components": [{"type": "SpawnOnAwake", "spawn": "Pong"}]})";
+    std::ofstream(dir / "prefabs/Pong.json")
+        << R"({"name": "Pong", "components": [{"type": "SpawnOnAwake", "spawn": "Ping"}]})";
+    if (!engine::TypeRegistry::global().find("SpawnOnAwake"))
+        engine::TypeRegistry::global().add<SpawnOnAwake>("SpawnOnAwake");
+    {
+        World w{engine::WorldConfig{dir.string(), nullptr, nullptr}};
+        SpawnOnAwake::made = 0;
+        ASSERT_TRUE(w.load_scene_now("Title")) << w.last_error();
+        EXPECT_NE(w.last_error().find("template \"RefLoop\": not built"), std::string::npos)
+            << w.last_error();
+        EXPECT_NE(w.last_error().find("more than 32 deep"), std::string::npos);
+        EXPECT_EQ(SpawnOnAwake::made, 32);
+        EXPECT_NE(w.find("Keeper"), nullptr);
+
+        SpawnOnAwake::made = 0;
+        EXPECT_NE(w.instantiate("Ping"), nullptr) << "the outermost instance stands";
+        EXPECT_EQ(SpawnOnAwake::made, 32);
+        EXPECT_NE(w.last_error().find("template \"Ping\": not built"), std::string::npos)
+            << w.last_error();
+        w.tick();  // the world goes on
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 #include "platform/sdk/adcolony.hpp"
 
+#include "adcolony_applovin_chartboost_world.hpp"
 #include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-#include "trio_fixture.hpp"
 
 namespace trio_test {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/sdk/chartboost.hpp"
 
+#include "adcolony_applovin_chartboost_world.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-#include "trio_fixture.hpp"
 
 namespace trio_test {
 namespace {

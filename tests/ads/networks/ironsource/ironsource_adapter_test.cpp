@@ -1,9 +1,9 @@
 #include "ads/mediation/adscaller.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
+#include "ironsource_startapp_vendor_world.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/ironsource.hpp"
-#include "rest_fixture.hpp"
 
 namespace rest_adapter_test {
 namespace {

@@ -1,5 +1,5 @@
 #include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "rest_fixture.hpp"
+#include "ironsource_startapp_vendor_world.hpp"
 
 namespace rest_adapter_test {
 namespace {

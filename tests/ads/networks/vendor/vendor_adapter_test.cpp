@@ -1,6 +1,6 @@
 #include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ironsource_startapp_vendor_world.hpp"
 #include "platform/sdk/vendor_ads.hpp"
-#include "rest_fixture.hpp"
 
 namespace rest_adapter_test {
 namespace {
