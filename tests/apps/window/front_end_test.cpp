@@ -24,6 +24,7 @@
 #include "platform/ui/text.hpp"
 #include "platform/window/audio.hpp"
 #include "tests/support/scratch.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ class FrontEndTest : public ::testing::Test {
         ::setenv("SDL_DISKAUDIOFILE", (dir / "audio.raw").c_str(), 1);
         adgame::SessionOptions o;
         o.content_dir = content;
-        o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+        o.assets_dir = testsupport::shared_test_assets();
         o.data_dir = dir.path();
         o.ad_profile = profile;
         session = std::make_unique<adgame::Session>(std::move(o));
