@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,8 +42,8 @@ class FrontEndTest : public ::testing::Test {
         o.ad_profile = profile;
         session = std::make_unique<adgame::Session>(std::move(o));
         adgame::FrontEndOptions fo;
-        fo.width = 640;
-        fo.height = 360;
+        fo.width = width;
+        fo.height = height;
         fo.offscreen = true;
         fo.touch = touch;
         fo.content_dir = content;
@@ -108,6 +109,7 @@ class FrontEndTest : public ::testing::Test {
     testsupport::TempDir dir;
     testsupport::LogCapture log;
     bool touch = false;
+    int width = 640, height = 360;
     std::string profile;  // the ad networks' behaviour; empty: the everyday one
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
@@ -402,6 +404,30 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
         EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
     }
     EXPECT_EQ(log.index_of("audio: no sound device"), -1);
+}
+
+// The process's resident memory now, in bytes.
+long resident_bytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Offscreen nothing paces the frames: unless each one waits for the rasteriser, the driver
+// queues every mission frame's commands and data (megabytes each at the runner's frame size)
+// and the run grows by gigabytes over three levels.
+TEST_F(FrontEndTest, ASteadyOffscreenMissionHoldsItsMemory) {
+    width = 1280;
+    height = 720;
+    open(ADGAME_CONTENT_DIR);
+    session->device().settings().set_int("LevelIndex", 20);
+    session->device().settings().set_int("MaxPlayed", 20);
+    session->world().load_scene_now("Gameplay");
+    session->advance_frames(60);  // the level built, textures and buffers made
+    const long before = resident_bytes();
+    session->advance_frames(120);
+    const long grown = resident_bytes() - before;
+    EXPECT_LT(grown, 32L << 20) << "grew by " << (grown >> 20) << " MB in 120 frames";
 }
 
 }  // namespace
