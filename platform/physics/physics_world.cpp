@@ -34,6 +34,14 @@ constexpr float kResolvedSpeed = 1e-4f;
 constexpr float kFatMargin = 0.3f;
 constexpr float kQueryRoom = 0.15f;
 
+// The step is fixed, so motion does not depend on the frame rate: a 30 fps frame takes two
+// steps, a 144 fps one mostly none. A frame slower than kMaxSteps steps lets the game slow
+// down rather than spend ever longer catching up.
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxSteps = 4;
+// Frame times summed in floating point reach a step a hair late; this much counts as there.
+constexpr double kStepSlack = 1e-9;
+
 constexpr Vec3 kMargin3{kContactMargin, kContactMargin, kContactMargin};
 constexpr Vec3 kRoom3{kQueryRoom, kQueryRoom, kQueryRoom};
 
@@ -161,6 +169,7 @@ struct PhysicsWorld::State {
     std::array<std::uint16_t, 1024> body_filter{};
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
+    double owed = 0;            // scaled time not yet stepped
 
     // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
     // changed since the last step (they look for new candidates).
@@ -402,7 +411,7 @@ void PhysicsWorld::sync_if_stale() const {
 
 void PhysicsWorld::step() {
     State& s = *state_;
-    const float dt = static_cast<float>(world_.time().delta_time);
+    const double dt = world_.time().delta_time;
     if (dt <= 0) {
         // Paused: a force is spread over the step it was added for, so it lapses unused.
         for (auto* b : s.bodies)
@@ -410,11 +419,19 @@ void PhysicsWorld::step() {
         sync();
         return;
     }
-    integrate(dt);
-    sync();
-    find_pairs();
-    resolve();
-    remember_and_deliver();
+    s.owed += dt;
+    int steps = 0;
+    for (; steps < kMaxSteps && s.owed + kStepSlack >= kStep; ++steps) {
+        s.owed = std::max(0.0, s.owed - kStep);
+        integrate(static_cast<float>(kStep));
+        sync();
+        find_pairs();
+        resolve();
+        remember_and_deliver();
+    }
+    if (steps == kMaxSteps) s.owed = std::min(s.owed, kStep - kStepSlack);
+    // A frame between steps still brings the tree up to what game code moved; forces wait.
+    if (steps == 0) sync();
 }
 
 void PhysicsWorld::integrate(float dt) {

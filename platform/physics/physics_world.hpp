@@ -16,8 +16,10 @@
 // join wait until the next step or query, which places them all at once: a level of n
 // colliders loads in O(n), and one joining a loaded level costs O(log n), as does leaving.
 //
-// Each frame with a non-zero scaled delta time, the Physics hook:
-//   1. integrates every body (gravity, forces, drag) on the scaled delta time
+// The Physics hook steps at a fixed 60 Hz of scaled time, so a body moves the same at any
+// frame rate: each frame runs as many whole steps as the frame's scaled time adds up to (at
+// most four; the rest of a slower frame is dropped), and each step:
+//   1. integrates every body (gravity, forces, drag) over 1/60 s
 //   2. finds overlapping collider pairs
 //   3. pushes bodies out of solid colliders and cancels their velocity into the surface
 //   4. delivers one ENTER event per pair that was not touching in the previous step:
