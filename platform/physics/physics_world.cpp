@@ -103,6 +103,9 @@ struct BroadphaseProxy {
     bool box_stale = false;  // resolve() measured `shape` again after a push-out
     bool reported_broken = false;
     std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
+    // What `body` and `shape` were found from: the transform's version and the bodies' epoch,
+    // and the collider's shape generation. A collider none of them changed for is skipped.
+    std::uint32_t version = 0, body_epoch = 0, generation = 0;
 };
 
 // Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
@@ -170,6 +173,8 @@ struct PhysicsWorld::State {
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
     double owed = 0;            // scaled time not yet stepped
+    // Changes whenever a body joins or leaves: the colliders' bodies must be found again.
+    std::uint32_t body_epoch = 0;
 
     // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
     // changed since the last step (they look for new candidates).
@@ -291,6 +296,7 @@ void PhysicsWorld::add(Rigidbody* b) {
     if (b->slot_ != UINT32_MAX) return;
     b->slot_ = static_cast<std::uint32_t>(s.bodies.size());
     s.bodies.push_back(b);
+    ++s.body_epoch;
     const engine::GameObject* o = &b->game_object();
     auto [it, fresh] = s.body_on.try_emplace(o, b);
     if (fresh) {
@@ -314,6 +320,7 @@ void PhysicsWorld::remove(Rigidbody* b) {
     s.bodies[slot] = nullptr;
     b->slot_ = UINT32_MAX;
     ++s.body_holes;
+    ++s.body_epoch;
     const engine::GameObject* o = &b->game_object();
     auto it = s.body_on.find(o);
     if (it != s.body_on.end() && it->second == b) {
@@ -371,15 +378,25 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
     BroadphaseProxy& p = s.proxies[slot];
     Collider* c = p.collider;
     if (!c) return;
-    p.body = body_of(*c);
+    // Which body carries the collider changes only with the bodies or with its place in the
+    // hierarchy, which changes its transform's version.
+    const std::uint32_t version = c->transform().version();
+    if (p.box_stale || version != p.version || p.body_epoch != s.body_epoch) {
+        p.body = body_of(*c);
+        p.version = version;
+        p.body_epoch = s.body_epoch;
+    }
     // Most of a level stands still: its box needs no measuring again.
-    const Shape shape = c->world_shape();
-    if (p.box_stale || !same_shape(shape, p.shape)) {
-        p.shape = shape;
-        const Aabb b = physics::bounds(p.shape);
-        p.box = {b.min - kMargin3, b.max + kMargin3};
-        p.box_stale = false;
-        report_if_broken(p);
+    const Shape& shape = c->world_shape();
+    if (p.box_stale || c->shape_generation() != p.generation) {
+        p.generation = c->shape_generation();
+        if (p.box_stale || !same_shape(shape, p.shape)) {
+            p.shape = shape;
+            const Aabb b = physics::bounds(p.shape);
+            p.box = {b.min - kMargin3, b.max + kMargin3};
+            p.box_stale = false;
+            report_if_broken(p);
+        }
     }
     const bool moving = p.body || c->is_trigger;
     if (moving != p.moving) {
@@ -721,6 +738,25 @@ void PhysicsWorld::overlap(const Shape& shape, LayerMask mask, bool hit_triggers
     auto visit = [&](std::uint32_t slot) {
         const Collider& c = *s.proxies[slot].collider;
         if (passes(c, mask, hit_triggers) && collide(shape, c.world_shape())) found.push_back(slot);
+    };
+    s.moving.query(box, visit);
+    s.scenery.query(box, visit);
+    std::sort(found.begin(), found.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return s.proxies[x].serial < s.proxies[y].serial;
+    });
+    for (auto slot : found) out.push_back(s.proxies[slot].collider);
+}
+
+void PhysicsWorld::overlap_bounds(const Aabb& box, LayerMask mask, bool hit_triggers,
+                                  std::vector<Collider*>& out) const {
+    out.clear();
+    sync_if_stale();
+    State& s = *state_;
+    auto& found = s.found;
+    found.clear();
+    auto visit = [&](std::uint32_t slot) {
+        const Collider& c = *s.proxies[slot].collider;
+        if (passes(c, mask, hit_triggers) && c.bounds().overlaps(box)) found.push_back(slot);
     };
     s.moving.query(box, visit);
     s.scenery.query(box, visit);

@@ -90,6 +90,11 @@ class PhysicsWorld {
     // joined. Replaces the contents of `out`, so one vector can serve every call.
     void overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
                  std::vector<Collider*>& out) const;
+    // Every collider whose bounds (the world-aligned box around its shape) overlap `box`, each
+    // once, in the order they joined: more than overlap() finds, for a caller that tests the
+    // shapes exactly itself, at the cost of no exact test.
+    void overlap_bounds(const Aabb& box, LayerMask mask, bool hit_triggers,
+                        std::vector<Collider*>& out) const;
     // `shape` moved from its pose along `direction` (any length but zero) up to max_distance:
     // the first collider it touches, with the distance travelled, the contact point and the
     // collider's surface normal there. Colliders it already touches count at distance 0 when

@@ -61,8 +61,8 @@ void CharacterMotor::gather(engine::GameObject& self, Vec3 from, Vec3 to, const 
                     Vec3(c.offset.x - reach, c.offset.y - c.height / 2 - reach, c.offset.z - reach);
     const Vec3 hi = vmax(from, to) +
                     Vec3(c.offset.x + reach, c.offset.y + c.height / 2 + reach, c.offset.z + reach);
-    const physics::BoxShape box{(lo + hi) * 0.5f, (hi - lo) * 0.5f, engine::Quat{}};
-    physics_->overlap(box, kMotorLayers, false, near_);
+    // Bounds only: resolve() and the ground probe test each shape exactly anyway.
+    physics_->overlap_bounds({lo, hi}, kMotorLayers, false, near_);
     near_.erase(
         std::remove_if(near_.begin(), near_.end(),
                        [&](physics::Collider* col) { return part_of(self, &col->game_object()); }),
@@ -74,7 +74,7 @@ Vec3 CharacterMotor::resolve(engine::GameObject& /*self*/, Vec3 feet, const Caps
     for (int pass = 0; pass < kResolvePasses; ++pass) {
         bool moved = false;
         for (physics::Collider* col : near_) {
-            const physics::Shape other = col->world_shape();
+            const physics::Shape& other = col->world_shape();
             auto m = physics::collide(shape_at(c, feet, c.height), other);
             if (!m || m->depth <= 0) continue;
             const Vec3 out = m->normal * -1.0f;  // pushes the capsule clear
