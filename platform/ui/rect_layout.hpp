@@ -1,7 +1,8 @@
 #pragma once
 // Where a UI element sits inside its parent's rectangle: anchors as fractions of the parent,
-// an offset from the anchor point in pixels, a size and a pivot. Only data for now; the
-// windowed front end will turn it into screen rectangles.
+// an offset from the anchor point in reference units, a size and a pivot. The layout pass
+// (layout.hpp) turns it into the screen rectangles that drawing and presses both use; an
+// element without an enabled RectLayout fills its parent.
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/type_registry.hpp"
