@@ -344,6 +344,23 @@ TEST_F(FrontEndTest, LosingFocusPausesTheGameAndItsSoundUntilFocusReturns) {
     EXPECT_GE(log.index_of("window: focus lost, game paused"), 0);
 }
 
+// A second focus-lost before the focus returns must not take the paused state as the one to
+// come back to: one focus-gained resumes at the speed and sound from before the first.
+TEST_F(FrontEndTest, TwoFocusLossesThenOneReturnResumeTheSpeedFromBefore) {
+    open(kShapes);
+    auto& world = session->world();
+    world.set_time_scale(0.5f);
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    session->advance_frames(2);
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    session->advance_frames(2);
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    session->advance_frames(1);
+    EXPECT_EQ(world.time_scale(), 0.5f);
+    EXPECT_FALSE(session->device().audio().paused());
+}
+
 TEST_F(FrontEndTest, WithNoSoundDeviceTheGamePlaysOnSilentlyAfterOneLine) {
     open(ADGAME_CONTENT_DIR, "none-such");
     session->device().audio().play_sound("click");
