@@ -18,6 +18,7 @@
 #include "apps/adgame/ad_overlay.hpp"
 #include "apps/adgame/session.hpp"
 #include "frame_compare.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
@@ -359,6 +360,29 @@ TEST_F(FrontEndTest, TwoFocusLossesThenOneReturnResumeTheSpeedFromBefore) {
     session->advance_frames(1);
     EXPECT_EQ(world.time_scale(), 0.5f);
     EXPECT_FALSE(session->device().audio().paused());
+}
+
+// In a mission the mouse looks around: moved down (toward the player), the view pitches down.
+TEST_F(FrontEndTest, MovingTheMouseDownPitchesTheViewDown) {
+    open(ADGAME_CONTENT_DIR);
+    session->device().settings().set_int("LevelIndex", 1);
+    session->world().load_scene_now("Gameplay");
+    session->advance_frames(240);  // the objective has typed itself out
+    click_at(centre_of("Ok"));
+    session->advance_frames(30);
+    ASSERT_GT(session->world().time_scale(), 0.0f) << "the mission is not being played";
+    engine::Camera* camera = engine::Camera::main(session->world());
+    ASSERT_TRUE(camera);
+    const float before = camera->transform().forward().y;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = 0;
+    e.motion.yrel = 40;  // SDL's y grows downward
+    e.motion.x = 320;
+    e.motion.y = 200;
+    SDL_PushEvent(&e);
+    session->advance_frames(2);
+    EXPECT_LT(camera->transform().forward().y, before - 0.05f);
 }
 
 TEST_F(FrontEndTest, WithNoSoundDeviceTheGamePlaysOnSilentlyAfterOneLine) {
