@@ -19,23 +19,60 @@ done
 port=$(sed -n 's/.*ADGAME_PUBLISHER_URL:STRING=http:\/\/127.0.0.1:\([0-9]*\).*/\1/p' "$build/CMakeCache.txt")
 port=${port:-18765}
 work=$(mktemp -d)
-"$server" --root "$build/publisher" --port "$port" --port-file "$work/port" 2>"$work/server.log" &
-server_pid=$!
+server_pid=
 cleanup() {
-  kill "$server_pid" 2>/dev/null || true
-  wait "$server_pid" 2>/dev/null || true
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-  [ -s "$work/port" ] && break
-  if ! kill -0 "$server_pid" 2>/dev/null; then
+# start_server ROOT PORT: the publisher server in the background; its port lands in $work/port.
+start_server() {
+  rm -f "$work/port"
+  "$server" --root "$1" --port "$2" --port-file "$work/port" 2>"$work/server.log" &
+  server_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$work/port" ] && return 0
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+      wait "$server_pid" 2>/dev/null || true
+      server_pid=
+      return 1
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+assets=()
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+  # Something else (another run, a test) holds the build's port: serve on a free one, with the
+  # documents sealed again for it, so this run neither fails nor talks to that program.
+  mkdir -p "$work/publisher"
+  if ! start_server "$work/publisher" 0; then
     echo "run.sh: the publisher server did not start:" >&2
     cat "$work/server.log" >&2
     exit 1
   fi
-  sleep 0.05
-done
+  free=$(cat "$work/port")
+  echo "run.sh: port $port is taken; the publisher server uses port $free for this run." >&2
+  cp -r "$build/publisher/." "$work/publisher/"
+  cp -r "$build/assets" "$work/assets"
+  for doc in packaged account game; do
+    sed "s#http://127.0.0.1:$port#http://127.0.0.1:$free#g" "$build/content/$doc.xml" >"$work/$doc.xml"
+    case $doc in
+      packaged) out="$work/assets/Data.xml" ;;
+      *) out="$work/publisher/$doc.txt" ;;
+    esac
+    "$build/apps/adconfig/adconfig" encrypt --passphrase-file "$build/config-passphrase" \
+      "$work/$doc.xml" "$out" >/dev/null
+  done
+  assets=(--assets "$work/assets")
+elif ! start_server "$build/publisher" "$port"; then
+  echo "run.sh: the publisher server did not start:" >&2
+  cat "$work/server.log" >&2
+  exit 1
+fi
 cd "$root"
 status=0
 report="$build/run-report.html"
@@ -43,11 +80,12 @@ if [ -z "${ADGAME_HEADLESS:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_D
   # A person's own progress is kept between runs.
   data="${XDG_DATA_HOME:-$HOME/.local/share}/adgame"
   mkdir -p "$data"
-  "$runner" --window --data-dir "$data" --report "$report" || status=$?
+  "$runner" --window "${assets[@]}" --data-dir "$data" --report "$report" || status=$?
 else
   echo "run.sh: no display; playing the first three levels headless." >&2
   echo "run.sh: with a display, 'make run' opens the game in a window (or run: $runner --window)." >&2
-  "$runner" --scenario content/scenarios/main.json --data-dir "$work/data" --report "$report" ||
+  "$runner" --scenario content/scenarios/main.json "${assets[@]}" --data-dir "$work/data" \
+    --report "$report" ||
     status=$?
 fi
 echo "publisher server answered $(grep -c ' 200' "$work/server.log" || true) requests"

@@ -8,7 +8,6 @@
 #include "apps/adgame/screen_steps.hpp"
 #include "apps/adgame/session.hpp"
 #include "apps/adgame/world_steps.hpp"
-#include "game/demo/demo.hpp"
 #include "game/menus/menus.hpp"
 #include "game/menus/widgets.hpp"
 #include "game/mission/mission.hpp"
@@ -29,7 +28,6 @@ void register_all_types() {
     input::register_input_types();
     physics::register_physics_types();
     render::register_render_types();
-    demo::register_demo_types();
     sdk::audience::register_audience_types();
     ads::register_ads_types();
     shooter::register_shooter_types();

@@ -36,6 +36,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/sealed_documents.hpp"
 
 extern char** environ;
 
@@ -243,24 +244,35 @@ BENCHMARK(BM_ColdStart_TitleFirstFrame_InProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// The three-level playthrough of `make run`, publisher server included, once.
+// The three-level playthrough of `make run`, publisher server included, once. The server
+// takes a free port, with documents sealed for it: a game or test holding the build's own
+// port must not decide this figure.
 void BM_PeakMemory_ThreeLevelPlaythrough(benchmark::State& state) {
-    const std::string url = ADGAME_PUBLISHER_URL;
-    const int port = std::atoi(url.substr(url.rfind(':') + 1).c_str());
     publisher::PublisherServer server;
     publisher::ServerOptions so;
-    so.port = port;
+    so.port = 0;
     so.log = [](const std::string&) {};
-    if (auto started = server.start(ADGAME_PUBLISHER_DIR, so); !started) {
+    const fs::path dir = scratch_dir();
+    // Documents name the port, and the port is known once the server listens: the server
+    // reads its folder at each request, so it is filled after the start.
+    fs::create_directories(dir / "publisher");
+    auto started = server.start(dir / "publisher", so);
+    if (!started) {
         state.SkipWithError(started.error().c_str());
+        fs::remove_all(dir);
         return;
     }
+    const std::string base = "http://127.0.0.1:" + std::to_string(*started);
+    testsupport::write_publisher_folder(dir / "publisher", base);
+    testsupport::write_packaged_assets(dir / "assets", base);
     const std::string scenario = std::string(ADGAME_SOURCE_DIR) + "/content/scenarios/main.json";
     Child c;
     for (auto _ : state) {
-        c = spawn_runner({"--scenario", scenario});
+        c = spawn_runner({"--scenario", scenario, "--assets", (dir / "assets").string()});
         state.SetIterationTime(c.seconds);
     }
+    server.stop();
+    fs::remove_all(dir);
     if (c.status != 0) state.SkipWithError("the playthrough failed");
     state.counters["peak_MB"] =
         static_cast<double>(c.usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB

@@ -1,15 +1,21 @@
 // Frame cost of the GL ES renderer on this machine's software rasteriser, offscreen: the
 // level-20 mission frame against a menu frame (clear plus UI), heap allocations in a steady
-// frame, and the cold start to the first drawn title frame.
+// frame, and the cold start to the first drawn title frame. Memory as the whole process sees
+// it (the driver's share included, which operator new never sees): the peak resident size,
+// and how much a run of level-20 frames on the runner's own frame path (no wait of the
+// benchmark's) adds to the resident size (target: nothing to speak of; a frame path that
+// never waits for the rasteriser piles the driver's queue up by megabytes a frame).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 
 #include "apps/adgame/front_end.hpp"
@@ -44,6 +50,19 @@ double process_cpu_ms() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double peak_resident_mb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+double resident_mb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 struct Run {
@@ -111,6 +130,7 @@ void frame(benchmark::State& state, const char* scene) {
     state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = peak_resident_mb();
 }
 
 void BM_Level20GameplayFrame(benchmark::State& state) {
@@ -118,6 +138,16 @@ void BM_Level20GameplayFrame(benchmark::State& state) {
 }
 void BM_MenuFrameClearPlusUi(benchmark::State& state) {
     frame(state, "Main Menu");
+}
+
+// Level-20 frames the way the offscreen runner plays them: tick, draw, present, next frame.
+void BM_Level20RunnerFramesResidentGrowth(benchmark::State& state) {
+    Run run;
+    run.go("Gameplay", 20);
+    const double before = resident_mb();
+    for (auto _ : state) run.session->advance_frames(1);
+    state.counters["growth_MB"] = resident_mb() - before;
+    state.counters["peak_MB"] = peak_resident_mb();
 }
 
 // From nothing to the title frame finished: the window, the GL context, the renderer, the
@@ -143,6 +173,7 @@ void BM_ColdStartToFirstTitleFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Level20GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MenuFrameClearPlusUi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20RunnerFramesResidentGrowth)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_ColdStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

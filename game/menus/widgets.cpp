@@ -151,9 +151,7 @@ tween::TweenOptions pulse_options(std::function<void()> then) {
 void Pulse::shrink() {
     const Shape s = shape();
     // Through a weak reference: the component may be removed while its object keeps tweening.
-    auto next = [self = engine::Weak<Pulse>(this)] {
-        if (Pulse* p = self.get()) p->grow();
-    };
+    auto next = engine::while_alive(this, [](Pulse& p) { p.grow(); });
     id1 = world()
               .service<tween::Tweener>()
               .scale(&game_object(), transform().local_scale() * s.shrink, s.seconds,
@@ -164,9 +162,7 @@ void Pulse::shrink() {
 
 void Pulse::grow() {
     const Shape s = shape();
-    auto next = [self = engine::Weak<Pulse>(this)] {
-        if (Pulse* p = self.get()) p->shrink();
-    };
+    auto next = engine::while_alive(this, [](Pulse& p) { p.shrink(); });
     id2 = world()
               .service<tween::Tweener>()
               .scale(&game_object(), transform().local_scale() * s.grow, s.seconds,

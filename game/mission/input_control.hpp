@@ -9,33 +9,13 @@
 #include "platform/engine/component.hpp"
 #include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/engine/vec2.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/shooter/shooter.hpp"
 
 namespace game {
 
-struct Vec2 {
-    float x = 0, y = 0;
-    bool operator==(const Vec2&) const = default;
-};
-
-}  // namespace game
-
-template <>
-struct engine::Codec<game::Vec2> {
-    static bool load(game::Vec2& v, const Json& j, LoadContext& c) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            return c.fail("expects [x, y]");
-        game::Vec2 r;
-        if (!json_to_float(j[0], r.x) || !json_to_float(j[1], r.y))
-            return c.fail("number out of range");
-        v = r;
-        return true;
-    }
-    static Json dump(const game::Vec2& v) { return Json::array({v.x, v.y}); }
-};
-
-namespace game {
+using engine::Vec2;
 
 class InputControl : public engine::Component {
   public:

@@ -243,9 +243,7 @@ void tweens::on_enable() {
     options.ease = easetype;
     options.delay = delaytime;
     options.real_time = true;  // menus slide in while the game is halted
-    options.on_complete = [self = engine::Weak<tweens>(this)] {
-        if (tweens* s = self.get()) s->tweenComplete();
-    };
+    options.on_complete = engine::while_alive(this, [](tweens& t) { t.tweenComplete(); });
     tween_ = tweener.move_local(&game_object(), startPos, complete_animtime, options);
 }
 

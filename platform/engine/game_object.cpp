@@ -13,8 +13,11 @@ namespace engine {
 // ---- Transform ------------------------------------------------------------------------------
 
 void Transform::mark_stale() {
+    // A stale transform has changed version since its pose was last read, so nothing derived
+    // from that pose can still be current: no new version is needed.
     if (stale_) return;
     stale_ = true;
+    ++version_;
     for (GameObject* c : object_->children()) c->transform_.mark_stale();
 }
 

@@ -69,6 +69,10 @@ class Transform {
     Vec3 right() const { return rotation() * Vec3::right(); }
     Vec3 up() const { return rotation() * Vec3::up(); }
 
+    // Changes whenever this transform's world pose may have changed (its own local values, an
+    // ancestor's, or its parent), so a value derived from the pose can be kept until it does.
+    std::uint32_t version() const { return version_; }
+
     Vec3 transform_point(Vec3 local) const { return world_matrix().transform_point(local); }
     Vec3 inverse_transform_point(Vec3 world) const;
     void translate(Vec3 delta_world) { set_position(position() + delta_world); }
@@ -89,6 +93,7 @@ class Transform {
     Vec3 local_scale_ = Vec3::one();
     GameObject* object_ = nullptr;
     mutable bool stale_ = true;
+    std::uint32_t version_ = 0;
     mutable Quat world_rotation_;
     mutable Vec3 world_scale_ = Vec3::one();
     mutable Mat4 world_;

@@ -9,6 +9,7 @@
 // nothing, and a pool block recycled for a new component cannot pass for the old one.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -57,5 +58,16 @@ class Weak {
     T* ptr_ = nullptr;
     LifeRef life_;
 };
+
+// A callback for later (an SDK's answer, the end of a tween) that reaches a component only
+// while it exists: `body(component, args...)` runs when the component is still alive, and the
+// call does nothing once it is gone, even if its object lives on.
+//   tween.on_complete = engine::while_alive(this, [](Pulse& p) { p.grow(); });
+template <class T, class F>
+auto while_alive(T* component, F body) {
+    return [self = Weak<T>(component), body = std::move(body)](auto&&... args) {
+        if (T* s = self.get()) body(*s, std::forward<decltype(args)>(args)...);
+    };
+}
 
 }  // namespace engine

@@ -35,20 +35,46 @@ void Collider::on_disable() {
     if (auto* p = world().find_service<PhysicsWorld>()) p->remove(this);
 }
 
-Shape BoxCollider::world_shape() const {
+const Shape& Collider::world_shape() const {
+    const auto version = transform().version();
+    const Inputs now = inputs();
+    if (!shape_known_ || version != shape_version_ || now != shape_inputs_) {
+        shape_ = derive_world_shape();
+        shape_inputs_ = now;
+        // Read after deriving: deriving reads the pose, which leaves the transform current.
+        shape_version_ = transform().version();
+        shape_known_ = true;
+        ++shape_generation_;
+    }
+    return shape_;
+}
+
+Collider::Inputs BoxCollider::inputs() const {
+    return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+}
+
+Collider::Inputs SphereCollider::inputs() const {
+    return {center.x, center.y, center.z, radius, 0, 0, 0, 0};
+}
+
+Collider::Inputs CapsuleCollider::inputs() const {
+    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
+}
+
+Shape BoxCollider::derive_world_shape() const {
     const auto& t = transform();
     return BoxShape{t.transform_point(center), abs3(engine::scale(t.lossy_scale(), size)) * 0.5f,
                     t.rotation()};
 }
 
-Shape SphereCollider::world_shape() const {
+Shape SphereCollider::derive_world_shape() const {
     const auto& t = transform();
     Vec3 c = t.transform_point(center);
     // A sphere stays a sphere: the largest scale axis wins, so it never shrinks out of view.
     return RoundShape{c, c, std::fabs(radius) * max3(abs3(t.lossy_scale()))};
 }
 
-Shape CapsuleCollider::world_shape() const {
+Shape CapsuleCollider::derive_world_shape() const {
     const auto& t = transform();
     Vec3 s = abs3(t.lossy_scale());
     const Vec3 axes[3] = {Vec3::right(), Vec3::up(), Vec3::forward()};

@@ -34,6 +34,14 @@ constexpr float kResolvedSpeed = 1e-4f;
 constexpr float kFatMargin = 0.3f;
 constexpr float kQueryRoom = 0.15f;
 
+// The step is fixed, so motion does not depend on the frame rate: a 30 fps frame takes two
+// steps, a 144 fps one mostly none. A frame slower than kMaxSteps steps lets the game slow
+// down rather than spend ever longer catching up.
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxSteps = 4;
+// Frame times summed in floating point reach a step a hair late; this much counts as there.
+constexpr double kStepSlack = 1e-9;
+
 constexpr Vec3 kMargin3{kContactMargin, kContactMargin, kContactMargin};
 constexpr Vec3 kRoom3{kQueryRoom, kQueryRoom, kQueryRoom};
 
@@ -95,6 +103,9 @@ struct BroadphaseProxy {
     bool box_stale = false;  // resolve() measured `shape` again after a push-out
     bool reported_broken = false;
     std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
+    // What `body` and `shape` were found from: the transform's version and the bodies' epoch,
+    // and the collider's shape generation. A collider none of them changed for is skipped.
+    std::uint32_t version = 0, body_epoch = 0, generation = 0;
 };
 
 // Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
@@ -161,6 +172,9 @@ struct PhysicsWorld::State {
     std::array<std::uint16_t, 1024> body_filter{};
 
     std::vector<Key> touching;  // sorted serial pairs of the last step
+    double owed = 0;            // scaled time not yet stepped
+    // Changes whenever a body joins or leaves: the colliders' bodies must be found again.
+    std::uint32_t body_epoch = 0;
 
     // Pairs whose tree boxes overlap, kept across steps, and the colliders whose tree box
     // changed since the last step (they look for new candidates).
@@ -282,6 +296,7 @@ void PhysicsWorld::add(Rigidbody* b) {
     if (b->slot_ != UINT32_MAX) return;
     b->slot_ = static_cast<std::uint32_t>(s.bodies.size());
     s.bodies.push_back(b);
+    ++s.body_epoch;
     const engine::GameObject* o = &b->game_object();
     auto [it, fresh] = s.body_on.try_emplace(o, b);
     if (fresh) {
@@ -305,6 +320,7 @@ void PhysicsWorld::remove(Rigidbody* b) {
     s.bodies[slot] = nullptr;
     b->slot_ = UINT32_MAX;
     ++s.body_holes;
+    ++s.body_epoch;
     const engine::GameObject* o = &b->game_object();
     auto it = s.body_on.find(o);
     if (it != s.body_on.end() && it->second == b) {
@@ -362,15 +378,25 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
     BroadphaseProxy& p = s.proxies[slot];
     Collider* c = p.collider;
     if (!c) return;
-    p.body = body_of(*c);
+    // Which body carries the collider changes only with the bodies or with its place in the
+    // hierarchy, which changes its transform's version.
+    const std::uint32_t version = c->transform().version();
+    if (p.box_stale || version != p.version || p.body_epoch != s.body_epoch) {
+        p.body = body_of(*c);
+        p.version = version;
+        p.body_epoch = s.body_epoch;
+    }
     // Most of a level stands still: its box needs no measuring again.
-    const Shape shape = c->world_shape();
-    if (p.box_stale || !same_shape(shape, p.shape)) {
-        p.shape = shape;
-        const Aabb b = physics::bounds(p.shape);
-        p.box = {b.min - kMargin3, b.max + kMargin3};
-        p.box_stale = false;
-        report_if_broken(p);
+    const Shape& shape = c->world_shape();
+    if (p.box_stale || c->shape_generation() != p.generation) {
+        p.generation = c->shape_generation();
+        if (p.box_stale || !same_shape(shape, p.shape)) {
+            p.shape = shape;
+            const Aabb b = physics::bounds(p.shape);
+            p.box = {b.min - kMargin3, b.max + kMargin3};
+            p.box_stale = false;
+            report_if_broken(p);
+        }
     }
     const bool moving = p.body || c->is_trigger;
     if (moving != p.moving) {
@@ -402,7 +428,7 @@ void PhysicsWorld::sync_if_stale() const {
 
 void PhysicsWorld::step() {
     State& s = *state_;
-    const float dt = static_cast<float>(world_.time().delta_time);
+    const double dt = world_.time().delta_time;
     if (dt <= 0) {
         // Paused: a force is spread over the step it was added for, so it lapses unused.
         for (auto* b : s.bodies)
@@ -410,11 +436,19 @@ void PhysicsWorld::step() {
         sync();
         return;
     }
-    integrate(dt);
-    sync();
-    find_pairs();
-    resolve();
-    remember_and_deliver();
+    s.owed += dt;
+    int steps = 0;
+    for (; steps < kMaxSteps && s.owed + kStepSlack >= kStep; ++steps) {
+        s.owed = std::max(0.0, s.owed - kStep);
+        integrate(static_cast<float>(kStep));
+        sync();
+        find_pairs();
+        resolve();
+        remember_and_deliver();
+    }
+    if (steps == kMaxSteps) s.owed = std::min(s.owed, kStep - kStepSlack);
+    // A frame between steps still brings the tree up to what game code moved; forces wait.
+    if (steps == 0) sync();
 }
 
 void PhysicsWorld::integrate(float dt) {
@@ -704,6 +738,25 @@ void PhysicsWorld::overlap(const Shape& shape, LayerMask mask, bool hit_triggers
     auto visit = [&](std::uint32_t slot) {
         const Collider& c = *s.proxies[slot].collider;
         if (passes(c, mask, hit_triggers) && collide(shape, c.world_shape())) found.push_back(slot);
+    };
+    s.moving.query(box, visit);
+    s.scenery.query(box, visit);
+    std::sort(found.begin(), found.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return s.proxies[x].serial < s.proxies[y].serial;
+    });
+    for (auto slot : found) out.push_back(s.proxies[slot].collider);
+}
+
+void PhysicsWorld::overlap_bounds(const Aabb& box, LayerMask mask, bool hit_triggers,
+                                  std::vector<Collider*>& out) const {
+    out.clear();
+    sync_if_stale();
+    State& s = *state_;
+    auto& found = s.found;
+    found.clear();
+    auto visit = [&](std::uint32_t slot) {
+        const Collider& c = *s.proxies[slot].collider;
+        if (passes(c, mask, hit_triggers) && c.bounds().overlaps(box)) found.push_back(slot);
     };
     s.moving.query(box, visit);
     s.scenery.query(box, visit);

@@ -16,8 +16,10 @@
 // join wait until the next step or query, which places them all at once: a level of n
 // colliders loads in O(n), and one joining a loaded level costs O(log n), as does leaving.
 //
-// Each frame with a non-zero scaled delta time, the Physics hook:
-//   1. integrates every body (gravity, forces, drag) on the scaled delta time
+// The Physics hook steps at a fixed 60 Hz of scaled time, so a body moves the same at any
+// frame rate: each frame runs as many whole steps as the frame's scaled time adds up to (at
+// most four; the rest of a slower frame is dropped), and each step:
+//   1. integrates every body (gravity, forces, drag) over 1/60 s
 //   2. finds overlapping collider pairs
 //   3. pushes bodies out of solid colliders and cancels their velocity into the surface
 //   4. delivers one ENTER event per pair that was not touching in the previous step:
@@ -88,6 +90,11 @@ class PhysicsWorld {
     // joined. Replaces the contents of `out`, so one vector can serve every call.
     void overlap(const Shape& shape, LayerMask mask, bool hit_triggers,
                  std::vector<Collider*>& out) const;
+    // Every collider whose bounds (the world-aligned box around its shape) overlap `box`, each
+    // once, in the order they joined: more than overlap() finds, for a caller that tests the
+    // shapes exactly itself, at the cost of no exact test.
+    void overlap_bounds(const Aabb& box, LayerMask mask, bool hit_triggers,
+                        std::vector<Collider*>& out) const;
     // `shape` moved from its pose along `direction` (any length but zero) up to max_distance:
     // the first collider it touches, with the distance travelled, the contact point and the
     // collider's surface normal there. Colliders it already touches count at distance 0 when

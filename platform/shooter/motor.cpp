@@ -61,21 +61,38 @@ void CharacterMotor::gather(engine::GameObject& self, Vec3 from, Vec3 to, const 
                     Vec3(c.offset.x - reach, c.offset.y - c.height / 2 - reach, c.offset.z - reach);
     const Vec3 hi = vmax(from, to) +
                     Vec3(c.offset.x + reach, c.offset.y + c.height / 2 + reach, c.offset.z + reach);
-    const physics::BoxShape box{(lo + hi) * 0.5f, (hi - lo) * 0.5f, engine::Quat{}};
-    physics_->overlap(box, kMotorLayers, false, near_);
+    // Bounds only: resolve() and the ground probe test each shape exactly anyway.
+    physics_->overlap_bounds({lo, hi}, kMotorLayers, false, near_);
     near_.erase(
         std::remove_if(near_.begin(), near_.end(),
                        [&](physics::Collider* col) { return part_of(self, &col->game_object()); }),
         near_.end());
+    near_bounds_.clear();
+    for (physics::Collider* col : near_) near_bounds_.push_back(col->bounds());
 }
+
+namespace {
+
+// The shape's bounds with a little room: a neighbour whose bounds lie outside cannot touch it,
+// so the exact test is spared; the room keeps rounding from ever sparing one that touches.
+physics::Aabb reach_of(const physics::Shape& shape) {
+    const physics::Aabb b = physics::bounds(shape);
+    const Vec3 room{1e-3f, 1e-3f, 1e-3f};
+    return {b.min - room, b.max + room};
+}
+
+}  // namespace
 
 Vec3 CharacterMotor::resolve(engine::GameObject& /*self*/, Vec3 feet, const Capsule& c) {
     const float ground_cos = std::cos(slope_limit * 3.14159265f / 180.0f);
     for (int pass = 0; pass < kResolvePasses; ++pass) {
         bool moved = false;
-        for (physics::Collider* col : near_) {
-            const physics::Shape other = col->world_shape();
-            auto m = physics::collide(shape_at(c, feet, c.height), other);
+        for (std::size_t i = 0; i < near_.size(); ++i) {
+            physics::Collider* col = near_[i];
+            const physics::Shape me = shape_at(c, feet, c.height);
+            if (!reach_of(me).overlaps(near_bounds_[i])) continue;
+            const physics::Shape& other = col->world_shape();
+            auto m = physics::collide(me, other);
             if (!m || m->depth <= 0) continue;
             const Vec3 out = m->normal * -1.0f;  // pushes the capsule clear
             const float depth = m->depth + kSkin;
@@ -113,7 +130,10 @@ Vec3 CharacterMotor::resolve(engine::GameObject& /*self*/, Vec3 feet, const Caps
 bool CharacterMotor::probe_ground(engine::GameObject& /*self*/, Vec3 feet, const Capsule& c) {
     const float ground_cos = std::cos(slope_limit * 3.14159265f / 180.0f);
     const physics::Shape probe = shape_at(c, feet - Vec3(0, kProbe, 0), c.height);
-    for (physics::Collider* col : near_) {
+    const physics::Aabb reach = reach_of(probe);
+    for (std::size_t i = 0; i < near_.size(); ++i) {
+        physics::Collider* col = near_[i];
+        if (!reach.overlaps(near_bounds_[i])) continue;
         auto m = physics::collide(probe, col->world_shape());
         if (!m || m->depth <= 0) continue;
         if (-m->normal.y >= ground_cos) {
@@ -131,6 +151,7 @@ void CharacterMotor::move(engine::GameObject& self, Vec3 walk, float dt) {
         physics_ = &self.world().service<physics::PhysicsWorld>();
         // Room for a crowded corner up front: the lists never grow in the middle of a fight.
         near_.reserve(48);
+        near_bounds_.reserve(48);
         near_at_.reserve(48);
     }
     engine::Transform& t = self.transform();

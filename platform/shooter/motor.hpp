@@ -55,8 +55,9 @@ class CharacterMotor {
     bool unmoved_neighbours() const;
 
     physics::PhysicsWorld* physics_ = nullptr;
-    std::vector<physics::Collider*> near_;  // kept: no allocation once warm
-    std::vector<engine::Vec3> near_at_;     // where those were after the last full step
+    std::vector<physics::Collider*> near_;    // kept: no allocation once warm
+    std::vector<physics::Aabb> near_bounds_;  // theirs, for passing over the ones out of reach
+    std::vector<engine::Vec3> near_at_;       // where those were after the last full step
     double full_step_at_ = -1e9;
     bool grounded_ = false;
     bool reshaped_ = false;

@@ -46,6 +46,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     win->window_ = w;
     win->context_ = c;
     win->offscreen_ = options.offscreen;
+    if (options.offscreen)
+        win->finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_GL_GetDrawableSize(w, &win->width_, &win->height_);
     if (win->width_ <= 0 || win->height_ <= 0) {
         win->width_ = options.width;
@@ -68,6 +70,10 @@ Window::~Window() {
 
 void Window::present() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    // Nothing paces an offscreen swap: without a wait the software rasteriser falls behind
+    // and the driver queues every frame's commands and data (megabytes a frame in a mission)
+    // until memory runs out. A window is paced by the display instead.
+    if (finish_) finish_();
     if (!offscreen_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width_, &height_);
 }
 

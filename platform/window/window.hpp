@@ -46,6 +46,7 @@ class Window {
     void* context_ = nullptr;  // SDL_GLContext
     int width_ = 0, height_ = 0;
     bool offscreen_ = false;
+    void (*finish_)() = nullptr;  // glFinish, for offscreen runs
 };
 
 }  // namespace window

@@ -24,6 +24,7 @@
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::unique_ptr<adgame::Session> offline_session(std::uint64_t seed = 1) {
     adgame::SessionOptions o;
     o.seed = seed;
     o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.assets_dir = testsupport::shared_test_assets();
     o.reachability = device::Reachability::NotReachable;
     return std::make_unique<adgame::Session>(std::move(o));
 }

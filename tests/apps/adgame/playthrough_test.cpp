@@ -22,6 +22,7 @@
 #include "platform/sdk/journal.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/button.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ using adgame::Json;
 std::unique_ptr<adgame::Session> start_game() {
     adgame::SessionOptions o;
     o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.assets_dir = testsupport::shared_test_assets();
     // Offline the loading chain ends with the packaged document and makes the ads-caller
     // object at once; everything fills at once so every placement has something to show.
     o.reachability = device::Reachability::NotReachable;
@@ -273,7 +274,7 @@ TEST(Playthrough, RelativeAssetsAndDataFoldersMeanTheWorkingDirectory) {
     std::string pattern = (std::filesystem::temp_directory_path() / "adgame-rel-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path dir = std::filesystem::canonical(pattern);
-    std::filesystem::copy(std::string(ADGAME_BINARY_DIR) + "/assets", dir / "assets",
+    std::filesystem::copy(testsupport::shared_test_assets(), dir / "assets",
                           std::filesystem::copy_options::recursive);
     {
         InFolder here(dir);

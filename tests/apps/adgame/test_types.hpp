@@ -1,10 +1,12 @@
 #pragma once
-// Components of the runner's test scenes: one that switches scenes from a button, and one that
-// logs what it reads from the controls each frame, so scenarios can check input timing.
+// Components of the runner's test scenes: one that switches scenes from a button, one that
+// logs what it reads from the controls each frame, so scenarios can check input timing, and
+// the demo types.
 
 #include <cstdio>
 #include <string>
 
+#include "game/demo/demo.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/world.hpp"
@@ -39,8 +41,10 @@ struct InputProbe : engine::Component {
     }
 };
 
+// With the demo types (spinner, blinker, button handler) that the shipping runner leaves out.
 inline void register_test_types() {
     auto& registry = engine::TypeRegistry::global();
+    if (!registry.find("Spinner")) demo::register_demo_types();
     if (!registry.find("TestSceneSwitch")) registry.add<SceneSwitch>("TestSceneSwitch");
     if (!registry.find("TestInputProbe")) registry.add<InputProbe>("TestInputProbe");
 }

@@ -18,6 +18,7 @@
 #include "frame_compare.hpp"
 #include "platform/render/renderer.hpp"
 #include "tests/support/scratch.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
@@ -37,11 +38,11 @@ bool load(const std::filesystem::path& path, Picture& p, std::string& error) {
 }
 
 // Plays a scenario against a content folder with the window drawn offscreen at 640x360.
-void render_scenario(const std::filesystem::path& root, const std::string& content,
-                     const std::string& scenario_file) {
+void render_scenario(const std::filesystem::path& root, const std::filesystem::path& assets,
+                     const std::string& content, const std::string& scenario_file) {
     adgame::SessionOptions o;
     o.content_dir = content;
-    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.assets_dir = assets;
     o.data_dir = root / ("data-" + std::filesystem::path(scenario_file).stem().string());
     std::filesystem::create_directories(o.data_dir);
     adgame::Session session(std::move(o));
@@ -71,11 +72,20 @@ class Frames : public ::testing::Test {
         // No sound card here: the dummy driver keeps the frames free of device probing.
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         dir_ = new testsupport::TempDir();
-        render_scenario(dir_->path(), ADGAME_CONTENT_DIR, RUNNER_WINDOW_DATA "/frames.json");
-        render_scenario(dir_->path(), RUNNER_WINDOW_DATA "/content",
+        // The frames show the screens themselves: the publisher has nothing for the loading
+        // chain, so no promotion or start-up interstitial covers them, whatever else listens
+        // on this machine.
+        publisher_ = new testsupport::TestPublisher(dir_->path(),
+                                                    testsupport::TestPublisher::Serves::Nothing);
+        const auto assets = publisher_->assets_dir();
+        render_scenario(dir_->path(), assets, ADGAME_CONTENT_DIR,
+                        RUNNER_WINDOW_DATA "/frames.json");
+        render_scenario(dir_->path(), assets, RUNNER_WINDOW_DATA "/content",
                         RUNNER_WINDOW_DATA "/shapes.json");
     }
     static void TearDownTestSuite() {
+        delete publisher_;
+        publisher_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
@@ -88,9 +98,11 @@ class Frames : public ::testing::Test {
     }
 
     static testsupport::TempDir* dir_;
+    static testsupport::TestPublisher* publisher_;
 };
 
 testsupport::TempDir* Frames::dir_ = nullptr;
+testsupport::TestPublisher* Frames::publisher_ = nullptr;
 
 TEST_F(Frames, MatchTheReferencePictures) {
     const bool update = std::getenv("ADGAME_UPDATE_REFERENCES") != nullptr;

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "apps/adgame/ad_overlay.hpp"
 #include "apps/adgame/session.hpp"
 #include "frame_compare.hpp"
+#include "platform/engine/camera.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
@@ -25,6 +27,7 @@
 #include "platform/ui/text.hpp"
 #include "platform/window/audio.hpp"
 #include "tests/support/scratch.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
@@ -36,13 +39,13 @@ class FrontEndTest : public ::testing::Test {
         ::setenv("SDL_DISKAUDIOFILE", (dir / "audio.raw").c_str(), 1);
         adgame::SessionOptions o;
         o.content_dir = content;
-        o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+        o.assets_dir = testsupport::shared_test_assets();
         o.data_dir = dir.path();
         o.ad_profile = profile;
         session = std::make_unique<adgame::Session>(std::move(o));
         adgame::FrontEndOptions fo;
-        fo.width = 640;
-        fo.height = 360;
+        fo.width = width;
+        fo.height = height;
         fo.offscreen = true;
         fo.touch = touch;
         fo.content_dir = content;
@@ -109,6 +112,7 @@ class FrontEndTest : public ::testing::Test {
     testsupport::LogCapture log;
     bool touch = false;
     std::optional<std::string> screenshot_dir;  // none: the scratch folder
+    int width = 640, height = 360;
     std::string profile;  // the ad networks' behaviour; empty: the everyday one
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
@@ -358,6 +362,46 @@ TEST_F(FrontEndTest, LosingFocusPausesTheGameAndItsSoundUntilFocusReturns) {
     EXPECT_GE(log.index_of("window: focus lost, game paused"), 0);
 }
 
+// A second focus-lost before the focus returns must not take the paused state as the one to
+// come back to: one focus-gained resumes at the speed and sound from before the first.
+TEST_F(FrontEndTest, TwoFocusLossesThenOneReturnResumeTheSpeedFromBefore) {
+    open(kShapes);
+    auto& world = session->world();
+    world.set_time_scale(0.5f);
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    session->advance_frames(2);
+    push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+    session->advance_frames(2);
+    EXPECT_EQ(world.time_scale(), 0.0f);
+    push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    session->advance_frames(1);
+    EXPECT_EQ(world.time_scale(), 0.5f);
+    EXPECT_FALSE(session->device().audio().paused());
+}
+
+// In a mission the mouse looks around: moved down (toward the player), the view pitches down.
+TEST_F(FrontEndTest, MovingTheMouseDownPitchesTheViewDown) {
+    open(ADGAME_CONTENT_DIR);
+    session->device().settings().set_int("LevelIndex", 1);
+    session->world().load_scene_now("Gameplay");
+    session->advance_frames(240);  // the objective has typed itself out
+    click_at(centre_of("Ok"));
+    session->advance_frames(30);
+    ASSERT_GT(session->world().time_scale(), 0.0f) << "the mission is not being played";
+    engine::Camera* camera = engine::Camera::main(session->world());
+    ASSERT_TRUE(camera);
+    const float before = camera->transform().forward().y;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = 0;
+    e.motion.yrel = 40;  // SDL's y grows downward
+    e.motion.x = 320;
+    e.motion.y = 200;
+    SDL_PushEvent(&e);
+    session->advance_frames(2);
+    EXPECT_LT(camera->transform().forward().y, before - 0.05f);
+}
+
 TEST_F(FrontEndTest, WithNoSoundDeviceTheGamePlaysOnSilentlyAfterOneLine) {
     open(ADGAME_CONTENT_DIR, "none-such");
     session->device().audio().play_sound("click");
@@ -418,6 +462,30 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
         EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
     }
     EXPECT_EQ(log.index_of("audio: no sound device"), -1);
+}
+
+// The process's resident memory now, in bytes.
+long resident_bytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Offscreen nothing paces the frames: unless each one waits for the rasteriser, the driver
+// queues every mission frame's commands and data (megabytes each at the runner's frame size)
+// and the run grows by gigabytes over three levels.
+TEST_F(FrontEndTest, ASteadyOffscreenMissionHoldsItsMemory) {
+    width = 1280;
+    height = 720;
+    open(ADGAME_CONTENT_DIR);
+    session->device().settings().set_int("LevelIndex", 20);
+    session->device().settings().set_int("MaxPlayed", 20);
+    session->world().load_scene_now("Gameplay");
+    session->advance_frames(60);  // the level built, textures and buffers made
+    const long before = resident_bytes();
+    session->advance_frames(120);
+    const long grown = resident_bytes() - before;
+    EXPECT_LT(grown, 32L << 20) << "grew by " << (grown >> 20) << " MB in 120 frames";
 }
 
 }  // namespace

@@ -30,3 +30,10 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KeepDri
 extern "C" const char* __lsan_default_options() {
     return "use_tls=0";
 }
+
+// libssl sets up a per-thread error record when it is loaded; with thread-local storage left
+// out of the scan, that record reads as leaked. The configuration cipher's own use of the
+// library is checked without this by the ad layer's tests.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libcrypto.so\n";
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "probe.hpp"
 
 using namespace enginetest;
@@ -108,6 +112,24 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
 
 // A destroyed component's block and its lifetime slot both go to the next component made;
 // references to the old one must still read as gone, and the new one's must not.
+// A callback kept for later reaches its component, with its arguments, only while that
+// component exists; its object living on changes nothing, nor does the memory's reuse.
+TEST_F(Lifecycle, ACallbackWhileAliveStopsWithItsComponent) {
+    auto* host = world.create_object("host");
+    auto* probe = host->add_component<Probe>();
+    probe->label = "p";
+    std::vector<std::string> heard;
+    std::function<void(const std::string&)> callback = engine::while_alive(
+        probe, [&](Probe& p, const std::string& what) { heard.push_back(p.label + ":" + what); });
+    callback("loaded");
+    world.destroy(probe);
+    callback("still pending");  // destroys wait for the end of the frame
+    world.flush();
+    host->add_component<Probe>()->label = "q";  // may take the freed block
+    callback("late");
+    EXPECT_EQ(heard, (std::vector<std::string>{"p:loaded", "p:still pending"}));
+}
+
 TEST_F(Lifecycle, WeakReferencesOutliveTheReuseOfTheirTargetsMemory) {
     auto* host = world.create_object("host");
     std::vector<engine::Weak<Probe>> old;

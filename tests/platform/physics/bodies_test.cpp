@@ -110,6 +110,68 @@ TEST_F(Bodies, BodiesFollowScaledTimeAndHaltAtTimeScaleZero) {
     EXPECT_EQ(zr->others(), std::vector<std::string>{"Visitor"});
 }
 
+// The same throw at 30, 60 and 144 frames a second: the bodies step at a fixed rate, so the
+// flight, the landing and the contacts come out the same; only when the frame rate drops
+// below a quarter of the step rate does the game slow down instead.
+TEST(FixedStep, MotionDoesNotDependOnTheFrameRate) {
+    struct Outcome {
+        Vec3 ball, crate;
+        Vec3 velocity;
+        std::vector<std::string> zone_saw, floor_saw;
+    };
+    auto play = [](double frame_seconds, double seconds) {
+        engine::WorldConfig config;
+        config.clock = std::make_unique<engine::VirtualClock>(frame_seconds);
+        engine::World world(std::move(config));
+        world.service<physics::PhysicsWorld>();
+        auto object = [&](const char* name, Vec3 at) {
+            GameObject* o = world.create_object(name);
+            o->transform().set_position(at);
+            return o;
+        };
+        GameObject* floor = object("Floor", {0, -0.5f, 0});
+        floor->add_component<physics::BoxCollider>()->size = {40, 1, 40};
+        GameObject* zone = object("Zone", {2, 2.1f, 0});
+        auto* trigger = zone->add_component<physics::BoxCollider>();
+        trigger->size = {0.5f, 3.8f, 4};
+        trigger->is_trigger = true;
+        GameObject* ball = object("Ball", {0, 3, 0});
+        ball->add_component<physics::SphereCollider>()->radius = 0.25f;
+        auto* rb = ball->add_component<Rigidbody>();
+        rb->velocity = {3, 2, 0};
+        rb->drag = 0.3f;
+        GameObject* crate = object("Crate", {-2, 1, 0});
+        crate->add_component<physics::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        crate->add_component<Rigidbody>()->add_force({0, 0, 4}, ForceMode::Impulse);
+        Recorder* zone_seen = Stage::recorder(zone);
+        Recorder* floor_seen = Stage::recorder(floor);
+        world.run_for(seconds);
+        return Outcome{ball->transform().position(), crate->transform().position(), rb->velocity,
+                       zone_seen->others(), floor_seen->others()};
+    };
+    const Outcome at60 = play(1.0 / 60, 2.0);
+    EXPECT_EQ(at60.zone_saw, std::vector<std::string>{"Ball"});
+    EXPECT_EQ(at60.floor_saw, (std::vector<std::string>{"Crate", "Ball"}));
+    for (double fps : {30.0, 144.0, 59.0, 61.0}) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        // Whole frames only: at 59 and 61 fps two seconds end between steps.
+        const double frames = std::round(2.0 * fps);
+        const Outcome o = play(1.0 / fps, frames / fps);
+        if (fps == 30.0 || fps == 144.0) {
+            EXPECT_EQ(o.ball, at60.ball);
+            EXPECT_EQ(o.crate, at60.crate);
+            EXPECT_EQ(o.velocity, at60.velocity);
+        } else {
+            EXPECT_NEAR(o.ball.x, at60.ball.x, 0.1f);
+        }
+        EXPECT_EQ(o.zone_saw, at60.zone_saw);
+        EXPECT_EQ(o.floor_saw, at60.floor_saw);
+    }
+    // At 10 fps a frame is worth six steps but takes four: the game runs at two thirds speed.
+    const Outcome slow = play(0.1, 3.0);
+    EXPECT_EQ(slow.ball, at60.ball);
+}
+
 TEST_F(Bodies, KinematicBodyPushesOthersAndIsNeverPushed) {
     GameObject* pusher = box("Pusher", {-3, 0, 0}, {1, 1, 1});
     auto* kin = body(pusher, false);

@@ -764,3 +764,58 @@ TEST(SceneLoad, ALevelLoadedInOneFrameAnswersAtOnceAsOneLoadedOverManyFrames) {
     EXPECT_GT(late_hits, 10) << "rays meet the colliders that joined in the frame";
     EXPECT_EQ(names(at_once.physics.colliders()), names(gradual.physics.colliders()));
 }
+
+namespace {
+
+Names names_of(const std::vector<physics::Collider*>& found) {
+    Names out;
+    for (auto* c : found) out.push_back(c->game_object().name());
+    return out;
+}
+
+// Shapes are kept between queries until something they derive from changes: each kind of
+// change must reach the queries, the contacts and the tree, whichever way it was made.
+TEST_F(Queries, KeptShapesFollowEveryChangeTheyDeriveFrom) {
+    GameObject* base = object("Base", {0, 0, 0});
+    GameObject* other_base = object("OtherBase", {20, 0, 0});
+    GameObject* wall = box("Wall", {0, 0, 0}, {1, 1, 1});
+    wall->set_parent(base, false);
+    auto* collider = wall->get_component<BoxCollider>();
+    std::vector<physics::Collider*> found;
+    auto near = [&](Vec3 at) {
+        physics.overlap(physics::RoundShape{at, at, 0.1f}, physics::kAllLayers, false, found);
+        return names_of(found);
+    };
+    world.tick();
+    EXPECT_EQ(near({0, 0, 0}), Names{"Wall"});
+
+    base->transform().set_position({5, 0, 0});  // an ancestor moves
+    world.tick();
+    EXPECT_EQ(near({0, 0, 0}), Names{});
+    EXPECT_EQ(near({5, 0, 0}), Names{"Wall"});
+
+    base->transform().set_local_scale({4, 1, 1});  // an ancestor's scale
+    world.tick();
+    EXPECT_EQ(near({6.8f, 0, 0}), Names{"Wall"});
+
+    collider->size = {1, 6, 1};  // the collider's own field, written directly
+    collider->center = {0, 1, 0};
+    world.tick();
+    EXPECT_EQ(near({5, 3.8f, 0}), Names{"Wall"});
+
+    wall->set_parent(other_base, false);  // another parent, same local values
+    world.tick();
+    EXPECT_EQ(near({5, 3.8f, 0}), Names{});
+    EXPECT_EQ(near({20, 3.8f, 0}), Names{"Wall"});
+
+    // Scenery that gains a body meets other scenery from then on.
+    GameObject* floor = box("Floor", {20, -1.5f, 0}, {10, 1, 10});
+    Recorder* seen = recorder(floor);
+    world.tick();
+    EXPECT_TRUE(seen->entries.empty());
+    body(other_base, false);
+    world.tick();
+    EXPECT_EQ(seen->others(), Names{"Wall"});
+}
+
+}  // namespace

@@ -210,6 +210,48 @@ TEST_F(KitRange, SeesOnlyInsideItsViewConeAndHearsShotsBehindIt) {
     EXPECT_NE(e->state(), State::Idle);
 }
 
+// The cone is tested at its edge, either side, not only straight ahead and straight behind.
+TEST(EnemySight, TheViewConeEndsAtHalfTheViewAngleEitherSide) {
+    struct Case {
+        float degrees;  // the player's bearing from the enemy's forward
+        bool seen;
+    };
+    for (const Case c : {Case{43, true}, Case{-43, true}, Case{47, false}, Case{-47, false},
+                         Case{0, true}, Case{180, false}}) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        Stage s;
+        const float a = c.degrees * 3.14159265f / 180.0f;
+        s.rig({10 * std::sin(a), 0, 10 * std::cos(a)});
+        EnemyAI* e = s.enemy({});
+        e->view_angle = 90;
+        e->hearing_range = 0;
+        s.world.run_for(0.5);
+        EXPECT_EQ(e->sees_player(), c.seen);
+    }
+}
+
+// Another enemy is no cover: the one behind sees through the line of its own side, and its
+// shots reach the player.
+TEST_F(KitRange, OfTwoEnemiesInALineTheOneBehindAlsoSeesAndShoots) {
+    Rig r = rig({0, 0, 14});
+    EnemyAI* front = enemy({0, 0, 4});
+    EnemyAI* behind = enemy({0, 0, 0});
+    for (EnemyAI* e : {front, behind}) {
+        e->reaction_time = 0.1f;
+        e->fire_interval = 0.2f;
+        e->damage = 1;
+        e->attack_range = 30;  // both stand where they are
+    }
+    front->hit_chance = 0;
+    behind->hit_chance = 1;
+    world.run_for(1.5);
+    EXPECT_TRUE(front->sees_player());
+    EXPECT_TRUE(behind->sees_player());
+    EXPECT_EQ(behind->state(), State::Shoot);
+    EXPECT_LT(r.player->health, 100) << "the shots of the one behind land";
+    EXPECT_EQ(front->health, 100) << "and do not hit the one in front";
+}
+
 TEST_F(KitRange, NoShotBeforeTheReactionTimeAndNoneThroughCover) {
     Rig r = rig({0, 0, 10});
     EnemyAI* e = enemy({});

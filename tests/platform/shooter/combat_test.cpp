@@ -55,6 +55,23 @@ TEST(Grenades, HurtEveryoneInTheRadiusThatNothingShields) {
     }
 }
 
+// Characters do not shield each other from a blast: two enemies in a line both take damage,
+// and the nearer one more.
+TEST_F(KitRange, TwoEnemiesInALineInABlastBothTakeDamageTheNearerMore) {
+    EnemyAI* nearer = enemy({1.5f, 0, 0});
+    EnemyAI* farther = enemy({3.5f, 0, 0});
+    GameObject* g = object("Grenade", {0, 0.3f, 0}, physics::layer::kShell);
+    g->add_component<physics::SphereCollider>()->radius = 0.08f;
+    auto* grenade = g->add_component<shooter::Grenade>();
+    grenade->radius = 6;
+    grenade->damage = 60;  // kills neither
+    grenade->fuse = 0.5f;
+    world.run_for(1);
+    EXPECT_LT(nearer->health, 100);
+    EXPECT_LT(farther->health, 100) << "the nearer enemy shielded the farther one";
+    EXPECT_LT(nearer->health, farther->health);
+}
+
 TEST_F(KitRange, AThrownGrenadeFliesLandsAndABystanderInItFailsTheMission) {
     GameObject* holder = object("Pool", {});
     auto* pool = holder->add_component<shooter::ObjectPool>();

@@ -100,6 +100,27 @@ TEST_F(Doorway, AnEnemyWhoseWayLeadsThroughAShutDoorOpensIt) {
     EXPECT_GT(e->transform().position().z, 0.3f) << "came through the doorway";
 }
 
+// Gates are the player's to open: an enemy called by a shot from beyond a shut gate, with the
+// lever right beside it, leaves both alone and stays on its side.
+TEST_F(GateWay, AnEnemyThatHearsAShotBehindAShutGateLeavesItShut) {
+    GameObject* lever_object = box("Lever", {-2.2f, 1.2f, -0.5f}, {0.3f, 0.5f, 0.3f});
+    auto* lever = lever_object->add_component<Lever>();
+    lever->gate = door;
+    Rig r = rig({0, 0, 6});
+    EnemyAI* e = enemy({0, 0, -6});
+    e->hearing_range = 40;
+    e->hit_chance = 0;
+    e->attack_range = 3;
+    frames(2);
+    r.press();
+    world.run_for(2);
+    EXPECT_NE(e->state(), EnemyAI::State::Idle) << "it heard the shot";
+    world.run_for(18);
+    EXPECT_TRUE(door->closed());
+    EXPECT_FALSE(lever->pulled());
+    EXPECT_LT(e->transform().position().z, -0.3f);
+}
+
 TEST_F(GateWay, AGateIsAWallToTheHandAndTheGridUntilItsLeverIsPulled) {
     GameObject* lever_object = box("Lever", {-2.2f, 1.2f, -0.5f}, {0.3f, 0.5f, 0.3f});
     auto* lever = lever_object->add_component<Lever>();

@@ -2,8 +2,10 @@
 // climbed and high ones are not, steep ramps are refused, jumps land, a crouch is lower and
 // slower, and ground that moves carries whoever stands on it.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "range.hpp"
 
@@ -105,6 +107,43 @@ TEST_F(KitRange, JumpLandsAndCrouchIsLowerAndSlower) {
     r.player->input.crouch_hold = false;
     frames(5);
     EXPECT_TRUE(r.player->crouched());
+}
+
+// Stepping up is for walking: a character falling against a low step's side with its feet
+// below the top is not lifted onto it (its round bottom may come to rest on the edge).
+TEST_F(KitRange, AirborneWithTheFeetBelowAStepsTopThereIsNoSnapOntoIt) {
+    box("Step", {0, 0.15f, 6}, {10, 0.3f, 6});  // top at 0.3, within the step height
+    Rig r = rig({0, 0.2f, 2.0f});  // reaches the step's side with its feet near the floor
+    r.player->input.move_y = 1;
+    float highest = 0;
+    int frame = 0;
+    for (; frame < 60 && !r.player->grounded(); ++frame) {
+        frames(1);
+        highest = std::max(highest, r.root->transform().position().y);
+    }
+    ASSERT_TRUE(r.player->grounded());
+    EXPECT_LE(highest, 0.2f + 1e-4f) << "lifted while in the air";
+    EXPECT_LT(r.root->transform().position().y, 0.29f) << "snapped onto the step's top";
+}
+
+// A head that meets a ceiling ends the rise at once: the fall starts within a frame or two,
+// not after the jump's speed has run out against the roof.
+TEST_F(KitRange, AJumpUnderALowCeilingStartsFallingWithinAFrameOrTwo) {
+    Rig r = rig();
+    box("Ceiling", {0, 2.4f, 0}, {4, 0.2f, 4});  // underside 0.3 above the head
+    frames(2);
+    r.player->input.jump_press = true;
+    std::vector<float> heights;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        heights.push_back(r.root->transform().position().y);
+    }
+    const auto peak = std::max_element(heights.begin(), heights.end());
+    EXPECT_LE(*peak, 0.31f);
+    ASSERT_LT(peak - heights.begin() + 2, static_cast<long>(heights.size()));
+    const float two_later = *(peak + 2);
+    EXPECT_LT(two_later, *peak - 0.005f) << "stuck against the ceiling";
+    EXPECT_LT(peak - heights.begin(), 8) << "the rise ends at the ceiling";
 }
 
 TEST_F(KitRange, ALiftCarriesThePlayerStandingOnIt) {

@@ -99,3 +99,48 @@ TEST_F(LayoutTest, APressReachesTheTopmostPictureAndTheButtonItBelongsTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption laid over a button as its sibling (drawn later, so on top) is text: the press goes
+// through it to the button; a picture there would take it.
+TEST_F(LayoutTest, ALabelLyingOverAButtonDoesNotBlockThePress) {
+    build(R"([
+      {"id": "gm", "name": "GameManager", "components": [{"type": "Receiver"}]},
+      {"name": "Canvas", "components": [{"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
+       "children": [
+         {"name": "Play", "components": [{"type": "RectLayout", "size": [240, 72]}, {"type": "Image"},
+            {"type": "Button", "on_click": [{"target": "gm", "component": "Receiver", "method": "ping"}]}]},
+         {"name": "Caption", "components": [{"type": "RectLayout", "size": [400, 100]},
+            {"type": "Text", "text": "Play now"}]},
+         {"name": "Sticker", "components": [{"type": "RectLayout", "position": [100, 0], "size": [40, 40]},
+            {"type": "Image"}]}
+       ]}
+    ])");
+    layout.update(world, 1280, 720);
+    const ui::Button* play = world.find("Play")->get_component<ui::Button>();
+    EXPECT_EQ(layout.button_at(640, 360), play);
+    EXPECT_TRUE(layout.click_at(640, 360));
+    EXPECT_EQ(journal(), std::vector<std::string>{"ping"});
+    EXPECT_EQ(layout.button_at(740, 360), nullptr) << "a picture on top takes the press";
+}
+
+// A disabled RectLayout places nothing: its element fills its parent, as one without any.
+TEST_F(LayoutTest, AnElementWhoseRectLayoutIsDisabledFillsItsParent) {
+    build(R"([
+      {"name": "Canvas", "components": [{"type": "RectLayout", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}],
+       "children": [
+         {"name": "Panel", "components": [{"type": "RectLayout", "position": [100, 50], "size": [400, 200]}],
+          "children": [
+            {"name": "Off", "components": [{"type": "RectLayout", "enabled": false, "position": [10, 10], "size": [20, 20]}, {"type": "Image"}]},
+            {"name": "None", "components": [{"type": "Image"}]}]}
+       ]}
+    ])");
+    layout.update(world, 1280, 720);
+    const ui::ScreenRect& panel = rect("Panel");
+    expect_rect(panel, 640 + 100 - 200, 360 - 50 - 100, 400, 200);
+    expect_rect(rect("Off"), panel.x, panel.y, panel.width, panel.height);
+    expect_rect(rect("None"), panel.x, panel.y, panel.width, panel.height);
+}
+
+}  // namespace

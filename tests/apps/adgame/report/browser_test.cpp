@@ -30,6 +30,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
 #include "tests/support/scratch.hpp"
+#include "tests/support/test_publisher.hpp"
 
 extern char** environ;
 
@@ -123,7 +124,7 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
     testsupport::TempDir dir;
     adgame::SessionOptions o;
     o.content_dir = ADGAME_CONTENT_DIR;
-    o.assets_dir = std::string(ADGAME_BINARY_DIR) + "/assets";
+    o.assets_dir = testsupport::shared_test_assets();
     o.reachability = device::Reachability::NotReachable;
     o.ad_profile = "instant";
     adgame::Session s(std::move(o));

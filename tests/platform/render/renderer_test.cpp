@@ -1,0 +1,198 @@
+// The renderer drawing small worlds offscreen, read back pixel by pixel: the order of blended
+// shapes, textures kept apart inside one batch, and cameras stacked by depth.
+
+#include "platform/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.hpp"
+#include "platform/engine/world.hpp"
+#include "platform/render/scene_components.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/window/window.hpp"
+#include "tests/support/scratch.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr int kWidth = 160, kHeight = 90;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        window::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.offscreen = true;
+        std::string error;
+        window_ = window::Window::open(o, error).release();
+        ASSERT_TRUE(window_) << error;
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(window_);
+        fresh_world();
+    }
+    // A world of its own for each case of a table, lit and with a black sky.
+    void fresh_world() {
+        world_ = std::make_unique<engine::World>();
+        engine::World& world = *world_;
+        // Lit by an even white light only, so a surface shows its own colour.
+        GameObject* light = world.create_object("Ambient");
+        auto* ambient = light->add_component<render::AmbientLight>();
+        ambient->color = {1, 1, 1, 1};
+        GameObject* sky = world.create_object("Sky");
+        auto* s = sky->add_component<render::Sky>();
+        s->top = s->horizon = {0, 0, 0, 1};
+    }
+
+    // A camera at z = -5 looking along +Z.
+    engine::Camera* camera(const char* name, int depth, engine::Viewport viewport = {}) {
+        GameObject* o = world_->create_object(name);
+        o->transform().set_position({0, 0, -5});
+        auto* c = o->add_component<engine::Camera>();
+        c->depth = depth;
+        c->viewport = viewport;
+        return c;
+    }
+    render::MeshRenderer* shape(const char* name, Vec3 at, Vec3 size, Color color,
+                                std::string texture = {}) {
+        GameObject* o = world_->create_object(name);
+        o->transform().set_position(at);
+        o->transform().set_local_scale(size);
+        auto* m = o->add_component<render::MeshRenderer>();
+        m->mesh = render::Primitive::Box;
+        m->color = color;
+        m->texture = std::move(texture);
+        return m;
+    }
+    // A flat picture of one colour under the content folder.
+    std::string picture(const char* name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < 8 * 8; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+        std::string error;
+        EXPECT_TRUE(render::write_png((content / name).string(), 8, 8, rgba, error)) << error;
+        return name;
+    }
+
+    // Draws one frame and reads it back.
+    void draw() {
+        render::RendererConfig config;
+        config.content_dir = content.path().string();
+        config.font_file = std::string(ADGAME_BINARY_DIR) + "/assets/fonts/DejaVuSans.ttf";
+        config.show_in_window = false;
+        render::Renderer renderer(config);
+        std::string error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        ui::Layout layout;
+        layout.update(*world_, kWidth, kHeight);
+        renderer.begin_frame(kWidth, kHeight);
+        renderer.draw_world(*world_, layout, {});
+        renderer.end_frame();
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.read_pixels(frame, w, h));
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+    // x and y as fractions of the frame, y from the top.
+    Pixel at(float x, float y) const {
+        const int px = static_cast<int>(x * (kWidth - 1)), py = static_cast<int>(y * (kHeight - 1));
+        const std::uint8_t* p = &frame[(static_cast<std::size_t>(py) * kWidth + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    static window::Window* window_;
+    testsupport::TempDir content;
+    std::unique_ptr<engine::World> world_;
+    std::vector<std::uint8_t> frame;
+};
+
+window::Window* RendererTest::window_ = nullptr;
+
+// Blended shapes are drawn far to near whatever order they were made in, so the nearer one's
+// tint lies on top where they overlap.
+TEST_F(RendererTest, TheNearerOfTwoSeeThroughShapesTintsOnTop) {
+    for (const bool nearer_first : {true, false}) {
+        SCOPED_TRACE(nearer_first ? "nearer made first" : "farther made first");
+        fresh_world();
+        camera("Camera", 0);
+        const Color red{1, 0, 0, 0.6f}, blue{0, 0, 1, 0.6f};
+        if (nearer_first) {
+            shape("Near", {0, 0, 0}, {2, 2, 0.1f}, red);
+            shape("Far", {0, 0, 2}, {2, 2, 0.1f}, blue);
+        } else {
+            shape("Far", {0, 0, 2}, {2, 2, 0.1f}, blue);
+            shape("Near", {0, 0, 0}, {2, 2, 0.1f}, red);
+        }
+        draw();
+        const Pixel p = at(0.5f, 0.5f);
+        EXPECT_GT(p.r, p.b + 40) << "rgb " << p.r << " " << p.g << " " << p.b;
+        EXPECT_GT(p.b, 20) << "the far shape shows through the near one";
+    }
+}
+
+// Two boxes of the same mesh with different pictures share a batch: each keeps its own.
+TEST_F(RendererTest, OneMeshWithTwoTexturesInOneFrameShowsEachItsOwn) {
+    camera("Camera", 0);
+    const Color white{1, 1, 1, 1};
+    shape("Left", {-1.5f, 0, 0}, {1, 1, 1}, white, picture("red.png", 255, 0, 0));
+    shape("Right", {1.5f, 0, 0}, {1, 1, 1}, white, picture("green.png", 0, 255, 0));
+    shape("Middle", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, white, "red.png");
+    draw();
+    const Pixel left = at(0.5f - 0.17f, 0.5f), right = at(0.5f + 0.17f, 0.5f);
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.g, 40);
+    EXPECT_GT(right.g, 200);
+    EXPECT_LT(right.r, 40);
+    EXPECT_GT(at(0.5f, 0.5f).r, 200);
+}
+
+// Cameras draw in depth order, so where their viewports overlap the higher depth is on top,
+// whichever was made first.
+TEST_F(RendererTest, OfTwoOverlappingCamerasTheHigherDepthIsOnTop) {
+    struct Case {
+        int full_depth, half_depth;
+        bool half_on_top;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{0, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "full " << c.full_depth << ", half " << c.half_depth);
+        fresh_world();
+        // The half-screen camera is made first and looks at a green wall from the side; the
+        // full-screen one sees a red wall.
+        engine::Camera* half = camera("Half", c.half_depth, {0.5f, 0, 0.5f, 1});
+        half->game_object().transform().set_position({20, 0, -5});
+        camera("Full", c.full_depth);
+        shape("Red", {0, 0, 0}, {30, 30, 0.1f}, {1, 0, 0, 1});
+        shape("Green", {20, 0, -2}, {8, 30, 0.1f}, {0, 1, 0, 1});
+        draw();
+        const Pixel left = at(0.25f, 0.5f), right = at(0.75f, 0.5f);
+        EXPECT_GT(left.r, 200) << "only the full-screen camera draws the left half";
+        if (c.half_on_top) {
+            EXPECT_GT(right.g, 200);
+            EXPECT_LT(right.r, 40);
+        } else {
+            EXPECT_GT(right.r, 200);
+            EXPECT_LT(right.g, 40);
+        }
+    }
+}
+
+}  // namespace
