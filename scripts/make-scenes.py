@@ -1096,7 +1096,7 @@ def gameplay_scene():
     ]}
     hud = [
         touch,
-        {"name": "Crosshair", "children": [
+        {"id": "crosshair", "name": "Crosshair", "components": [full_rect()], "children": [
             {"name": "CrossH", "components": [rect((0, 0), (28, 3)), {"type": "Image", "color": [1, 1, 1, 0.9]}]},
             {"name": "CrossV", "components": [rect((0, 0), (3, 28)), {"type": "Image", "color": [1, 1, 1, 0.9]}]}]},
         {"id": "hitmarker", "name": "HitMarker", "active": False,
@@ -1143,6 +1143,7 @@ def gameplay_scene():
         ], strip=False)], slide="bringToTop"),
         panel("LevelFailedPanel", "failed", [safe_area([
             heading("MISSION FAILED", 48),
+            label("", 30, name="FailReason", obj_id="failreason", position=(0, 214)),
             native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
             button("Menu", mg("Menu"), position=(-160, -282)),
             button("Restart", mg("Restart"), position=(160, -282)),
@@ -1170,7 +1171,7 @@ def gameplay_scene():
          "components": [{"type": "GameManager", "Levels": levels, "currentpositions": starts, "Player": "player",
                          "touchrig": "touchrig", "minimap": "minimap", "ammo": "ammo", "health": "health",
                          "levevcompletee": "complete", "levelfaile": "failed", "pausepanel": "pause",
-                         "ObjMenu": "objmenu", "objtext": "objtext"}]},
+                         "ObjMenu": "objmenu", "objtext": "objtext", "failreason": "failreason"}]},
         {"id": "placement", "name": "GameplayAds", "components": [{"type": "Gameplayprefab"}]},
         {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool",
                                                              "prefabs": ["Shell", "Impact", "Grenade"],

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "apps/adgame/ad_overlay.hpp"
+#include "game/mission/player_bindings.hpp"
 #include "platform/device/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/layout.hpp"
+#include "platform/ui/press.hpp"
 #include "platform/window/audio.hpp"
 #include "platform/window/events.hpp"
 #include "platform/window/window.hpp"
@@ -89,10 +91,8 @@ struct FrontEnd::Impl {
     bool audio_paused_before = false;
     bool debug = false;
 
-    // The mouse or finger holding a UI button down, and that button's object. Objects are only
-    // trusted while the latest layout holds them: a scene change between frames frees them.
-    long long press_pointer = -1;
-    engine::GameObject* pressed = nullptr;
+    // The mouse or finger holding a UI button down.
+    ui::PressTracker press;
     // Fingers on the on-screen controls, with the names they drive kept for the release.
     struct Touch {
         long long id;
@@ -117,10 +117,7 @@ struct FrontEnd::Impl {
     // Lays the UI out again and forgets what the new layout no longer holds.
     void relayout() {
         layout.update(session.world(), win->width(), win->height());
-        if (pressed && !layout.rect_of(pressed)) {
-            pressed = nullptr;
-            press_pointer = -1;
-        }
+        press.forget_missing(layout);
         for (std::size_t i = 0; i < touches.size();) {
             if (layout.rect_of(touches[i].object)) {
                 ++i;
@@ -141,8 +138,14 @@ struct FrontEnd::Impl {
         src.set_axis(t.vertical, std::fmax(-1.0f, std::fmin(1.0f, (cy - y) / half)));
     }
 
-    // The topmost on-screen control under the point.
+    // The topmost on-screen control under the point. The controls take touches only while
+    // the mission plays: a panel (objective, pause, complete, failed, a dialog) halts the game
+    // and gets every touch, as does anything covering the screen.
     engine::GameObject* control_at(float x, float y) const {
+        const auto& controls = session.controls();
+        if (!controls.touch_screen() || controls.screen_covered() ||
+            session.world().time_scale() <= 0)
+            return nullptr;
         const auto& e = layout.elements();
         for (auto it = e.rbegin(); it != e.rend(); ++it)
             if (it->rect.contains(x, y) && (it->object->get_component<input::VirtualButton>() ||
@@ -193,19 +196,11 @@ struct FrontEnd::Impl {
                 }
             }
         }
-        // Then the UI: a press on a button and a release on the same button is a click.
-        if (p.kind == Kind::Down && press_pointer < 0) {
-            if (ui::Button* b = layout.button_at(p.x, p.y)) {
-                pressed = &b->game_object();
-                press_pointer = p.id;
-            }
-        } else if (p.kind == Kind::Up && p.id == press_pointer) {
-            engine::GameObject* o = pressed;
-            pressed = nullptr;
-            press_pointer = -1;
-            ui::Button* b = layout.button_at(p.x, p.y);
-            if (b && &b->game_object() == o) b->click();
-        }
+        // Then the UI.
+        if (p.kind == Kind::Down)
+            press.down(layout, p.id, p.x, p.y);
+        else if (p.kind == Kind::Up)
+            press.up(layout, p.id, p.x, p.y);
     }
 
     void set_focus(bool on) {
@@ -246,7 +241,11 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
                                                                              : options.sounds_dir);
     session.device().audio().set_sink(impl->mixer.get());
+    std::string binding_error;
+    if (!impl->pump.set_bindings(game::player_bindings(), binding_error))
+        device::log("window: " + binding_error);
     session.controls().add_source(impl->pump.source());
+    session.controls().set_touch_screen(options.touch);
     std::unique_ptr<FrontEnd> fe(new FrontEnd(std::move(impl)));
     session.set_presenter(fe.get());
     return fe;
@@ -290,8 +289,7 @@ void FrontEnd::after_frame() {
     m.relayout();
     const int w = m.win->width(), h = m.win->height();
     m.renderer->begin_frame(w, h);
-    const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
-    m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});
+    m.renderer->draw_world(m.session.world(), m.layout, render::UiState{m.press.pressed()});
     m.overlay.update(m.session.world());
     m.overlay.draw(m.renderer->painter(), m.layout);
     const auto now = std::chrono::steady_clock::now();

@@ -6,6 +6,8 @@
 #include "platform/device/settings_store.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/shooter/kit_world.hpp"
 
 namespace game {
 
@@ -36,6 +38,7 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
         .field("pausepanel", &GameManager::pausepanel)
         .field("ObjMenu", &GameManager::ObjMenu)
         .field("objtext", &GameManager::objtext)
+        .field("failreason", &GameManager::failreason)
         .field("CompleteFlag", &GameManager::CompleteFlag);
     d.method("levelcomplete", &GameManager::levelcomplete)
         .method("levelfail", &GameManager::levelfail)
@@ -64,7 +67,14 @@ device::SettingsStore* GameManager::settings() {
     return &world().device().settings();
 }
 
+void GameManager::show_touch_controls(bool on) {
+    show(touchrig, on && world().service<input::Controls>().touch_screen());
+}
+
 void GameManager::start() {
+    show_touch_controls(touchrig && touchrig->active_self());
+    world().service<shooter::KitWorld>().start_mission();
+    world().service<shooter::MissionLink>().start_mission();
     place_level();
 }
 
@@ -99,7 +109,7 @@ void GameManager::place_level() {
 
 void GameManager::levelcomplete() {
     show(levevcompletee, true);
-    show(touchrig, false);
+    show_touch_controls(false);
     show(minimap, false);
     show(ammo, false);
     show(health, false);
@@ -118,8 +128,12 @@ void GameManager::levelcomplete() {
 }
 
 void GameManager::levelfail() {
+    if (failreason) {
+        const std::string& why = world().service<shooter::MissionLink>().failure_reason();
+        failreason->text = why.empty() ? "The mission was lost" : why;
+    }
     show(levelfaile, true);
-    show(touchrig, false);
+    show_touch_controls(false);
     world().set_time_scale(0);
     if (world().has_device()) world().device().audio().set_paused(true);
     device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
@@ -153,7 +167,7 @@ void GameManager::menugame(const std::string& btn) {
     } else if (btn == "Pause") {
         world().set_time_scale(0);
         show(pausepanel, true);
-        show(touchrig, false);
+        show_touch_controls(false);
         show(minimap, false);
         audio_paused(true);
         show(ammo, false);
@@ -163,13 +177,13 @@ void GameManager::menugame(const std::string& btn) {
         world().load_scene(world().active_scene_name());
         world().set_time_scale(1);
         audio_paused(false);
-        show(touchrig, true);
+        show_touch_controls(true);
         show(ammo, true);
         show(health, true);
     } else if (btn == "Resume") {
         world().set_time_scale(1);
         show(pausepanel, false);
-        show(touchrig, true);
+        show_touch_controls(true);
         audio_paused(false);
         show(ammo, true);
         show(health, true);

@@ -52,6 +52,7 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     engine::GameObject* pausepanel = nullptr;
     engine::GameObject* ObjMenu = nullptr;
     ui::Text* objtext = nullptr;
+    ui::Text* failreason = nullptr;  // on the failed panel: why the mission was lost
     bool CompleteFlag = false;
 
     static void describe(engine::Describer<GameManager>& d);
@@ -71,6 +72,8 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
   private:
     device::SettingsStore* settings();
     void place_level();
+    // The on-screen controls, on a touch screen only.
+    void show_touch_controls(bool on);
 };
 
 }  // namespace game

@@ -101,7 +101,7 @@ void Grenade::explode() {
         world().destroy(&game_object());
     if (civilian_hurt) {
         device::log("grenade hit a bystander");
-        world().service<MissionLink>().report_failure();
+        world().service<MissionLink>().report_failure(kReasonGrenadeCivilian);
     }
 }
 

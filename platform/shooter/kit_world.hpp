@@ -75,6 +75,11 @@ class KitWorld {
     // What the HUD reports: enemies the player has put down, and when a shot of theirs last hit
     // a character (the hit marker).
     void count_kill() { ++kills_; }
+    // A mission starts with nothing counted: the world, and this service, outlive its scene.
+    void start_mission() {
+        kills_ = 0;
+        last_hit_ = -1e9;
+    }
     int kills() const { return kills_; }
     void mark_hit(double time) { last_hit_ = time; }
     double last_hit() const { return last_hit_; }

@@ -19,7 +19,8 @@ namespace shooter {
 
 // ---- MissionLink -----------------------------------------------------------------------------
 
-void MissionLink::report_failure() {
+void MissionLink::report_failure(std::string reason) {
+    reason_ = std::move(reason);
     // The receiver first: it shows its panel while the game is still running, then the halt
     // holds whatever it shows.
     if (receiver_) receiver_->levelfail();
@@ -75,7 +76,7 @@ void FPSPlayer::apply_damage(float amount, GameObject* source) {
     // Set before reporting: the receiver may look at the rig, and a second hit in the same
     // frame must not report again.
     restarting_ = true;
-    world().service<MissionLink>().report_failure();
+    world().service<MissionLink>().report_failure(kReasonKilled);
 }
 
 void FPSPlayer::late_update() {

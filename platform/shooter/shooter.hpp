@@ -68,13 +68,22 @@ class MissionLink {
         if (receiver_ == r) receiver_ = nullptr;
     }
     MissionReceiver* receiver() const { return receiver_; }
-    // levelfail() on the receiver (when there is one), then game time scale 0.
-    void report_failure();
+    // levelfail() on the receiver (when there is one), then game time scale 0. `reason` is
+    // what the player is told ("You were killed"); the receiver reads it as failure_reason().
+    void report_failure(std::string reason);
+    const std::string& failure_reason() const { return reason_; }
+    void start_mission() { reason_.clear(); }
 
   private:
     engine::World& world_;
     MissionReceiver* receiver_ = nullptr;
+    std::string reason_;
 };
+
+// What the player is told when a mission is lost.
+inline constexpr const char* kReasonKilled = "You were killed";
+inline constexpr const char* kReasonCivilian = "You shot a civilian";
+inline constexpr const char* kReasonGrenadeCivilian = "Your grenade hit a civilian";
 
 // ---- input -----------------------------------------------------------------------------------
 

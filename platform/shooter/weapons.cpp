@@ -156,7 +156,7 @@ void Weapon::hit(GameObject* object, GameObject* source) {
     for (GameObject* o = object; o; o = o->parent())
         if (o->compare_tag(kCivilTag)) {
             device::log("shot hit bystander \"" + o->name() + "\"");
-            world().service<MissionLink>().report_failure();
+            world().service<MissionLink>().report_failure(kReasonCivilian);
             return;
         }
     // A character is usually several colliders under one body: the body takes the damage.

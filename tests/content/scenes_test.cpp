@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace {
@@ -120,6 +123,52 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
             static_cast<int>(s->world().find_objects_of_type<game::EnemyCounterScripts>().size());
         counted += static_cast<int>(s->world().find_objects_of_type<game::LevelComplete>().size());
         EXPECT_EQ(counted, 1);
+    }
+}
+
+TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
+    auto s = offline_session();
+    s->device().settings().set_int("LevelIndex", 1);
+    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+    read_objective(*s);
+    auto kills = [&] { return s->world().find("KillCount")->get_component<ui::Text>()->text; };
+    for (int i = 0; i < 4; ++i) s->world().service<shooter::KitWorld>().count_kill();
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    ASSERT_EQ(kills(), "Kills: 4");
+
+    struct Loss {
+        const char* how;
+        std::function<void(engine::World&)> lose;
+        const char* reason;
+    };
+    const Loss losses[] = {
+        {"killed",
+         [](engine::World&) {
+             game::GameManager::Instance.get()
+                 ->Player->get_component<shooter::FPSPlayer>()
+                 ->apply_damage(1000, nullptr);
+         },
+         "You were killed"},
+        {"bystander",
+         [](engine::World& w) {
+             w.service<shooter::MissionLink>().report_failure(shooter::kReasonCivilian);
+         },
+         "You shot a civilian"},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.how);
+        // The next mission, in the same run, starts from nothing.
+        s->world().load_scene("Gameplay");
+        s->world().set_time_scale(1);
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        read_objective(*s);
+        EXPECT_EQ(kills(), "Kills: 0");
+
+        loss.lose(s->world());
+        ASSERT_TRUE(s->advance_frames(1).ok);
+        auto* failed = s->world().find("LevelFailedPanel");
+        ASSERT_TRUE(failed && failed->active_self());
+        EXPECT_EQ(s->world().find("FailReason")->get_component<ui::Text>()->text, loss.reason);
     }
 }
 
