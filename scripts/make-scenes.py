@@ -473,6 +473,23 @@ def weapon_shop_scene():
 
 # ---- the mission scene ------------------------------------------------------------------------
 
+
+# Behind the HUD's texts, so white reads over a bright sky or sand.
+HUD_PLATE = {"type": "Image", "color": [0, 0, 0, 0.4]}
+
+
+def short_objective(text):
+    """The objective as the HUD keeps it: what to do, without the place or the details."""
+    what = text.split(": ", 1)[-1]
+    sentences = [p.strip() for p in what.replace(";", ".").split(".") if p.strip()]
+    # "the last stand. Take down ...": the order is the sentence with a verb in it.
+    order = next((p for p in sentences if p.split()[0].lower() in VERBS), sentences[0])
+    return order[0].upper() + order[1:]
+
+
+VERBS = {"take", "clear", "sweep", "hunt", "cover", "storm", "ride", "break", "blow", "board", "protect",
+         "fight"}
+
 # What each level asks, shown in the objective panel when the level starts.
 OBJECTIVES = [
     "Desert outpost: take down every guard at the checkpoint.",
@@ -895,7 +912,8 @@ def level(k):
     else:
         children.append({"id": f"{lid}group", "name": "EnemyGroup",
                          "components": [{"type": "EnemyCounterScripts"}], "children": members})
-    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1]}]})
+    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1],
+                                                          "short_text": short_objective(OBJECTIVES[k - 1])}]})
 
     # Bystanders walk up and down the streets.
     for c in range(theme[14] + (1 if k >= 10 and theme[14] else 0)):
@@ -1092,24 +1110,43 @@ def gameplay_scene():
         {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
         {"name": "SwitchWeapon", "components": [rect((-640, 60), (100, 100), anchor=(1, 0)),
                                                 {"type": "VirtualButton", "button_name": "Select Next Weapon"}]},
-        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),
     ]}
     hud = [
         touch,
+        # Outside the touch controls: a desktop player pauses with it too (Esc presses it).
+        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),
+        # Four marks around the centre, pushed out while the player moves or fires.
         {"id": "crosshair", "name": "Crosshair", "components": [full_rect()], "children": [
-            {"name": "CrossH", "components": [rect((0, 0), (28, 3)), {"type": "Image", "color": [1, 1, 1, 0.9]}]},
-            {"name": "CrossV", "components": [rect((0, 0), (3, 28)), {"type": "Image", "color": [1, 1, 1, 0.9]}]}]},
+            {"name": name, "components": [rect(pos, size), {"type": "Image", "color": [1, 1, 1, 0.9]}]}
+            for name, pos, size in (("CrossUp", (0, 11), (3, 12)), ("CrossDown", (0, -11), (3, 12)),
+                                    ("CrossLeft", (-11, 0), (12, 3)), ("CrossRight", (11, 0), (12, 3)))]},
+        {"id": "useprompt", "name": "UsePrompt", "active": False,
+         "components": [rect((0, -90), (320, 40)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 26}]},
+        {"id": "weaponname", "name": "WeaponName",
+         "components": [rect((-120, 84), (200, 32), anchor=(1, 0)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
+        {"id": "grenades", "name": "GrenadeCount",
+         "components": [rect((-120, 120), (200, 30), anchor=(1, 0)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 20}]},
+        {"id": "enemiesleft", "name": "EnemiesLeft",
+         "components": [rect((-230, -84), (240, 34), anchor=(1, 1)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
+        # Below the top banner's band.
+        {"id": "objline", "name": "ObjectiveLine",
+         "components": [rect((0, -(TOP_BANNER_BAND + 22)), (520, 34), anchor=(0.5, 1)), HUD_PLATE,
+                        {"type": "Text", "text": "", "font_size": 22}]},
+        {"name": "MissionHud", "components": [{"type": "MissionHud", "enemies_left": "enemiesleft",
+                                               "objective": "objline"}]},
         {"id": "hitmarker", "name": "HitMarker", "active": False,
          "components": [rect((0, 0), (22, 22)), {"type": "Image", "color": [1, 0.2, 0.2, 0.9]}]},
         {"id": "damagedir", "name": "DamageIndicator", "active": False,
          "components": [rect((0, 140), (60, 14)), {"type": "Image", "color": [1, 0, 0, 0.8]}]},
         {"id": "lowhealth", "name": "LowHealthOverlay", "active": False,
          "components": [full_rect(), {"type": "Image", "color": [0.8, 0, 0, 0.3]}]},
-        {"id": "kills", "name": "KillCount", "components": [rect((-230, -40), (200, 40), anchor=(1, 1)),
+        {"id": "kills", "name": "KillCount", "components": [rect((-230, -40), (200, 40), anchor=(1, 1)), HUD_PLATE,
                                                             {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
         {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
                                               "damage_indicator": "damagedir", "low_health": "lowhealth",
-                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40}]},
+                                              "kill_count": "kills", "minimap": "minimap", "minimap_range": 40,
+                                              "crosshair": "crosshair", "weapon_name": "weaponname",
+                                              "grenade_count": "grenades", "use_prompt": "useprompt"}]},
         {"id": "minimap", "name": "Minimap", "components": [rect((110, -110), (200, 200), anchor=(0, 1)),
                                                             {"type": "Image", "color": [0, 0.3, 0, 0.6]}],
          "children": [{"name": "PlayerMark", "components": [rect((0, 0), (10, 10)),
@@ -1117,10 +1154,10 @@ def gameplay_scene():
          + [{"name": "EnemyMark", "active": False,
              "components": [rect((0, 0), (8, 8)), {"type": "Image", "color": [1, 0.15, 0.1, 1]}]}
             for _ in range(30)]},
-        {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
+        {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)), HUD_PLATE,
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
-        {"id": "health", "name": "HealthDisplay", "components": [rect((120, 40), (200, 40), anchor=(0, 0)),
+        {"id": "health", "name": "HealthDisplay", "components": [rect((120, 40), (200, 40), anchor=(0, 0)), HUD_PLATE,
                                                                  {"type": "Text", "text": "", "font_size": 28},
                                                                  {"type": "HealthDisplay", "player": "player"}]},
         {"id": "msgpanel", "name": "MessagePanel", "active": False,

@@ -4,6 +4,7 @@
 #include "game/mission/game_manager.hpp"
 #include "game/mission/input_control.hpp"
 #include "game/mission/level_content.hpp"
+#include "game/mission/mission_hud.hpp"
 #include "game/mission/objective.hpp"
 #include "platform/engine/type_registry.hpp"
 
@@ -19,6 +20,7 @@ void register_mission_types() {
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");
     r.add<LevelObjective>("LevelObjective");
+    r.add<MissionHud>("MissionHud");
     r.add<LevelContent>("LevelContent");
 }
 

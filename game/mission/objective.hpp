@@ -14,6 +14,7 @@ namespace game {
 class LevelObjective : public engine::Component {
   public:
     std::string text;
+    std::string short_text;  // kept on the HUD once the panel is closed
 
     static void describe(engine::Describer<LevelObjective>& d);
     void update() override;

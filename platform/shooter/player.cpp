@@ -221,6 +221,20 @@ void FPSPlayer::throw_grenade() {
         body->velocity = (cam.forward() + Vec3(0, 0.25f, 0)).normalized() * throw_speed;
 }
 
+const char* FPSPlayer::use_verb_in_view() const {
+    if (!camera) return nullptr;
+    const engine::Transform& cam = camera->transform();
+    const physics::LayerMask mask =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    auto h = world().service<physics::PhysicsWorld>().raycast(cam.position(), cam.forward(),
+                                                              use_reach, mask, true);
+    if (!h || !h->object) return nullptr;
+    if (auto* u = h->object->get_component_in_parent<Usable>()) return u->use_verb();
+    if (auto* b = h->object->get_component_in_parent<ui::Button>(); b && b->interactable)
+        return "Use";
+    return nullptr;
+}
+
 void FPSPlayer::use_facing() {
     if (!camera) return;
     const engine::Transform& cam = camera->transform();

@@ -157,6 +157,8 @@ class FPSPlayer final : public Damageable {
     bool crouched() const { return crouched_; }
     // Walked (or sprinted) this frame: harder to hit.
     bool moving() const { return moving_; }
+    // What "Use" would act on now, as the HUD's prompt says it ("Open door"); null for nothing.
+    const char* use_verb_in_view() const;
     // Where the latest damage came from, and when (scaled seconds).
     Vec3 last_damage_from() const { return last_damage_from_; }
     double last_damage_time() const { return last_hit_; }

@@ -131,7 +131,14 @@ TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
     s->device().settings().set_int("LevelIndex", 1);
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
     read_objective(*s);
-    auto kills = [&] { return s->world().find("KillCount")->get_component<ui::Text>()->text; };
+    auto text = [&](const char* name) {
+        return s->world().find(name)->get_component<ui::Text>()->text;
+    };
+    auto kills = [&] { return text("KillCount"); };
+    // The objective in short stays on screen once OK closed its panel, beside the group's count.
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    EXPECT_EQ(text("ObjectiveLine"), "Take down every guard at the checkpoint");
+    EXPECT_EQ(text("EnemiesLeft"), "Enemies left 4 / 4");
     for (int i = 0; i < 4; ++i) s->world().service<shooter::KitWorld>().count_kill();
     ASSERT_TRUE(s->advance_frames(1).ok);
     ASSERT_EQ(kills(), "Kills: 4");
