@@ -1058,6 +1058,65 @@ def level(k):
     return content, start
 
 
+# The phone's controls, laid out as mobile shooters lay them out: a floating move stick
+# anywhere on the left half, looking by dragging anywhere on the right half, and the buttons in
+# reach of the right thumb. Sizes are units of a 720-unit-tall screen: on a phone's short side
+# (about 65 mm) 100 units are about 9 mm, the smallest a thumb hits reliably.
+TOUCH_TINT = [1, 1, 1, 0.8]
+TOP_KEEP = 140  # the top of the screen stays with the pause button, the minimap and the counters
+
+
+def touch_button(name, button_name, label_text, position, size=110, obj_id=None, active=True,
+                 anchor=(1, 0), tint=None):
+    o = {"name": name,
+         "components": [rect(position, (size, size), anchor=anchor),
+                        {"type": "Image", "texture": "images/touch/button.png",
+                         "color": tint or TOUCH_TINT},
+                        {"type": "VirtualButton", "button_name": button_name}],
+         "children": [{"name": "Label", "components": [
+             full_rect(), {"type": "Text", "text": label_text, "font_size": 22 if size < 140 else 28}]}]}
+    if obj_id:
+        o["id"] = obj_id
+    if not active:
+        o["active"] = False
+    return o
+
+
+def touch_controls():
+    half = lambda x0, x1: {"type": "RectLayout", "anchor_min": [x0, 0], "anchor_max": [x1, 1], "pivot": [0.5, 0],
+                           "size": [0, -TOP_KEEP]}
+    return [
+        {"name": "LookArea", "components": [half(0.5, 1), {"type": "TouchLook"}]},
+        {"name": "MoveStick", "components": [half(0, 0.5),
+                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Move X",
+                                              "vertical_axis": "Joystick Move Y", "floating": True,
+                                              "radius": 90, "base": "stickbase", "knob": "stickknob"}],
+         "children": [
+             {"id": "stickbase", "name": "StickBase",
+              "components": [rect((190, 190), (200, 200), anchor=(0, 0)),
+                             {"type": "Image", "texture": "images/touch/stick_base.png", "color": TOUCH_TINT}]},
+             {"id": "stickknob", "name": "StickKnob",
+              "components": [rect((190, 190), (96, 96), anchor=(0, 0)),
+                             {"type": "Image", "texture": "images/touch/stick_knob.png", "color": TOUCH_TINT}]}]},
+        touch_button("FireButton", "Fire", "FIRE", (-170, 240), size=160, tint=[1, 0.45, 0.4, 0.85]),
+        touch_button("LeftFireButton", "Fire", "FIRE", (90, 430), size=110, anchor=(0, 0),
+                     tint=[1, 0.45, 0.4, 0.85]),
+        touch_button("JumpButton", "Jump", "JUMP", (-70, 410)),
+        touch_button("CrouchButton", "Crouch", "CROUCH", (-200, 410)),
+        touch_button("ReloadButton", "Reload", "RELOAD", (-340, 110)),
+        touch_button("GrenadeButton", "Grenade", "GRENADE", (-340, 250), obj_id="grenade"),
+        {"id": "grenade_locked", "name": "GrenadeLocked",
+         "components": [rect((-340, 250), (110, 110), anchor=(1, 0)),
+                        {"type": "Image", "texture": "images/touch/button.png", "color": [0.35, 0.35, 0.35, 0.6]}],
+         "children": [{"name": "Label", "components": [full_rect(), {"type": "Text", "text": "...", "font_size": 22}]}]},
+        {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
+                                                   "button2": "grenade_locked"}]},
+        touch_button("UseButton", "Use", "USE", (-480, 250), obj_id="usebutton", active=False),
+        {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
+        touch_button("SwitchWeapon", "Select Next Weapon", "SWITCH", (-480, 110)),
+    ]
+
+
 def gameplay_scene():
     gm = "gm"
     weapons = []
@@ -1086,31 +1145,8 @@ def gameplay_scene():
                             "components": [{"type": "Camera", "field_of_view": 65}],
                             "children": weapons}]}
     mg = lambda name: [(gm, "GameManager", "menugame", name)]
-    touch = {"id": "touchrig", "name": "TouchControls", "components": [full_rect()], "children": [
-        {"name": "MoveStick", "components": [rect((160, 160), (240, 240), anchor=(0, 0)),
-                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Move X",
-                                              "vertical_axis": "Joystick Move Y"}]},
-        {"name": "LookStick", "components": [rect((-160, 160), (240, 240), anchor=(1, 0)),
-                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Look X",
-                                              "vertical_axis": "Joystick Look Y"}]},
-        {"name": "FireButton", "components": [rect((-360, 200), (140, 140), anchor=(1, 0)),
-                                              {"type": "VirtualButton", "button_name": "Fire"}]},
-        {"name": "JumpButton", "components": [rect((-360, 60), (100, 100), anchor=(1, 0)),
-                                              {"type": "VirtualButton", "button_name": "Jump"}]},
-        {"name": "ReloadButton", "components": [rect((-500, 60), (100, 100), anchor=(1, 0)),
-                                                {"type": "VirtualButton", "button_name": "Reload"}]},
-        {"id": "grenade", "name": "GrenadeButton", "components": [rect((-500, 200), (100, 100), anchor=(1, 0)),
-                                                                  {"type": "VirtualButton", "button_name": "Grenade"}]},
-        {"id": "grenade_locked", "name": "GrenadeLocked",
-         "components": [rect((-500, 200), (100, 100), anchor=(1, 0)), {"type": "Image", "color": [0.4, 0.4, 0.4, 0.6]}]},
-        {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
-                                                   "button2": "grenade_locked"}]},
-        {"id": "usebutton", "name": "UseButton", "active": False,
-         "components": [rect((-640, 200), (100, 100), anchor=(1, 0)), {"type": "VirtualButton", "button_name": "Use"}]},
-        {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
-        {"name": "SwitchWeapon", "components": [rect((-640, 60), (100, 100), anchor=(1, 0)),
-                                                {"type": "VirtualButton", "button_name": "Select Next Weapon"}]},
-    ]}
+    touch = {"id": "touchrig", "name": "TouchControls",
+             "components": [full_rect(), {"type": "TouchLayout"}], "children": touch_controls()}
     hud = [
         touch,
         # Outside the touch controls: a desktop player pauses with it too (Esc presses it).
@@ -1129,7 +1165,7 @@ def gameplay_scene():
         {"id": "enemiesleft", "name": "EnemiesLeft",
          "components": [rect((-230, -84), (240, 34), anchor=(1, 1)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
         # Below the top banner's band.
-        {"id": "objline", "name": "ObjectiveLine",
+        {"id": "objline", "name": "ObjectiveLine", "active": False,
          "components": [rect((0, -(TOP_BANNER_BAND + 22)), (520, 34), anchor=(0.5, 1)), HUD_PLATE,
                         {"type": "Text", "text": "", "font_size": 22}]},
         {"name": "MissionHud", "components": [{"type": "MissionHud", "enemies_left": "enemiesleft",

@@ -6,6 +6,7 @@
 #include "game/mission/level_content.hpp"
 #include "game/mission/mission_hud.hpp"
 #include "game/mission/objective.hpp"
+#include "game/mission/touch_layout.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace game {
@@ -21,6 +22,7 @@ void register_mission_types() {
     r.add<InputControl>("InputControl");
     r.add<LevelObjective>("LevelObjective");
     r.add<MissionHud>("MissionHud");
+    r.add<TouchLayout>("TouchLayout");
     r.add<LevelContent>("LevelContent");
 }
 

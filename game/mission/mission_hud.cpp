@@ -49,13 +49,15 @@ void MissionHud::update() {
                         : std::string();
         }
     }
-    // The short objective appears once the player has read the long one and pressed OK.
-    if (ui::Text* t = text_of(objective); t && !objective_shown_ && level &&
-                                          !(gm->ObjMenu && gm->ObjMenu->active_self())) {
+    // The short objective (off in scene data, so its plate is not seen empty) appears once the
+    // player has read the long one and pressed OK.
+    if (ui::Text* t = text_of(objective);
+        t && !objective_shown_ && level && !(gm->ObjMenu && gm->ObjMenu->active_self())) {
         if (auto* o = level->get_component_in_children<LevelObjective>(true);
-            o && world().time_scale() > 0) {
+            o && o->shown() && world().time_scale() > 0) {
             t->text = o->short_text;
             objective_shown_ = true;
+            if (!o->short_text.empty()) objective->set_active(true);
         }
     }
 }

@@ -14,7 +14,7 @@ namespace game {
 class MissionHud : public engine::Component {
   public:
     engine::GameObject* enemies_left = nullptr;  // its Text
-    engine::GameObject* objective = nullptr;     // its Text
+    engine::GameObject* objective = nullptr;     // its Text; switched on once it has one
 
     static void describe(engine::Describer<MissionHud>& d);
     void update() override;

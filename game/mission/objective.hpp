@@ -18,6 +18,8 @@ class LevelObjective : public engine::Component {
 
     static void describe(engine::Describer<LevelObjective>& d);
     void update() override;
+    // The objective panel has been opened with it.
+    bool shown() const { return shown_; }
 
   private:
     bool shown_ = false;

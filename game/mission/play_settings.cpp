@@ -22,7 +22,7 @@ PlaySettings PlaySettings::read(const device::SettingsStore& store) {
     s.invert_y = read_in(store, kInvertY, 0, 0, 1) == 1;
     s.aim_assist = read_in(store, kAimAssist, 1, 0, 1) == 1;
     s.touch_size = read_in(store, kTouchSize, s.touch_size, 50, 200);
-    s.touch_opacity = read_in(store, kTouchOpacity, s.touch_opacity, 10, 100);
+    s.touch_opacity = read_in(store, kTouchOpacity, s.touch_opacity, 20, 100);
     s.graphics_quality = read_in(store, kGraphicsQuality, s.graphics_quality, 0, 2);
     return s;
 }

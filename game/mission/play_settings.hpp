@@ -29,7 +29,7 @@ struct PlaySettings {
     bool invert_y = false;
     bool aim_assist = true;
     int touch_size = 100;
-    int touch_opacity = 70;
+    int touch_opacity = 100;
     int graphics_quality = 1;
 
     static PlaySettings read(const device::SettingsStore& store);

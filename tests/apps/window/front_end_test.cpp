@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "apps/adgame/ad_overlay.hpp"
 #include "apps/adgame/session.hpp"
 #include "frame_compare.hpp"
+#include "game/mission/game_manager.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
@@ -87,6 +89,35 @@ class FrontEndTest : public ::testing::Test {
         e.type = SDL_WINDOWEVENT;
         e.window.event = event;
         SDL_PushEvent(&e);
+    }
+    static void push_motion(int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        SDL_PushEvent(&e);
+    }
+    static void push_finger(Uint32 type, float x, float y, SDL_FingerID finger) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    // Level 1 open with its objective panel up, typed out.
+    void enter_mission() {
+        session->device().settings().set_int("LevelIndex", 1);
+        session->world().load_scene("Gameplay");
+        ASSERT_TRUE(
+            session
+                ->advance_until([&] { return active("ObjectivePanel"); }, 5, "the objective panel")
+                .ok);
+        session->advance_seconds(8);
+    }
+    float yaw() {
+        auto* gm = game::GameManager::Instance.get();
+        return gm ? gm->Player->transform().euler_angles().y : 0.0f;
     }
     bool active(const char* name) { return session->world().find(name) != nullptr; }
     // The middle of an active object's rectangle as the window lays it out, in pixels.
@@ -401,6 +432,65 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
         EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
     }
     EXPECT_EQ(log.index_of("audio: no sound device"), -1);
+}
+
+// The turn between two yaw readings, in degrees, the short way round.
+float turned(float from, float to) {
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return std::fabs(d);
+}
+
+TEST_F(FrontEndTest, A200PixelMouseFlickTurnsTheViewByTheConfiguredAmount) {
+    open(ADGAME_CONTENT_DIR);
+    enter_mission();
+    click_at(centre_of("Ok"));
+    ASSERT_TRUE(session->advance_until([&] { return !active("ObjectivePanel"); }, 2, "OK").ok);
+    session->advance_frames(2);  // the look takes the mouse after a frame in play
+    const float before = yaw();
+    push_motion(200, 0);
+    session->advance_frames(2);
+    // 0.05 look units a pixel at 3 degrees a unit: 30 degrees, far past the old 3-degree cap.
+    EXPECT_NEAR(turned(before, yaw()), 30.0f, 0.5f);
+
+    session->device().settings().set_int("LookSensitivity", 50);
+    const float half = yaw();
+    push_motion(200, 0);
+    session->advance_frames(2);
+    EXPECT_NEAR(turned(half, yaw()), 15.0f, 0.5f);
+}
+
+TEST_F(FrontEndTest, OnATouchScreenTheRightHalfLooksAndOkTakesItsTouchWhileThePanelIsUp) {
+    touch = true;
+    open(ADGAME_CONTENT_DIR);
+    enter_mission();
+    // With the panel up no control takes a touch, not even on the Use button itself, so OK's
+    // own area is OK's wherever the controls are laid out.
+    const auto use = centre_of("UseButton");
+    push_finger(SDL_FINGERDOWN, use.first / 640.0f, use.second / 360.0f, 2);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Use"));
+    push_finger(SDL_FINGERUP, use.first / 640.0f, use.second / 360.0f, 2);
+    const auto ok = centre_of("Ok");
+    push_finger(SDL_FINGERDOWN, ok.first / 640.0f, ok.second / 360.0f, 3);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Use"));
+    push_finger(SDL_FINGERUP, ok.first / 640.0f, ok.second / 360.0f, 3);
+    session->advance_frames(2);
+    ASSERT_FALSE(active("ObjectivePanel")) << "OK was pressed";
+    EXPECT_EQ(session->world().time_scale(), 1.0f);
+
+    // A drag across the upper right of the screen, clear of the buttons, turns the view.
+    const float before = yaw();
+    push_finger(SDL_FINGERDOWN, 0.62f, 0.4f, 4);
+    session->advance_frames(1);
+    for (int i = 1; i <= 5; ++i) {
+        push_finger(SDL_FINGERMOTION, 0.62f + 0.02f * static_cast<float>(i), 0.4f, 4);
+        session->advance_frames(1);
+    }
+    push_finger(SDL_FINGERUP, 0.72f, 0.4f, 4);
+    session->advance_frames(1);
+    EXPECT_GT(turned(before, yaw()), 3.0f);
+    EXPECT_EQ(controls().get_axis_raw("Joystick Move X"), 0.0f) << "the right half moves nothing";
 }
 
 }  // namespace
