@@ -240,6 +240,7 @@ def title_scene():
         loading_screen("loading"),
     ]
     return [
+        MENU_MUSIC,
         {"id": "startup", "name": "Startup",
          "components": [{"type": "Mainplayprefab", "xml_Readerobj": "ReaderXML"}]},
         camera(),
@@ -322,6 +323,7 @@ def level_menu_scene():
     ])], slide="slideToRightSide")
     return [
         camera(),
+        MENU_MUSIC,
         {"id": m, "name": "LevelMenu",
          "components": [{"type": "MainMenuuu", "MainCanvas": "maincanvas", "levelpanel": "levelpanel",
                          "quitepanel": "quitepanel", "settingpanel": "settingpanel",
@@ -457,6 +459,7 @@ def weapon_shop_scene():
     ]
     return [
         camera((0, 1.2, -4)),
+        MENU_MUSIC,
         {"name": "Lighting",
          "components": [{"type": "AmbientLight", "color": [0.45, 0.46, 0.5, 1], "intensity": 1.0},
                         {"type": "Sky", "top": [0.05, 0.06, 0.08, 1], "horizon": [0.16, 0.18, 0.22, 1]}],
@@ -476,6 +479,24 @@ def weapon_shop_scene():
 
 # Behind the HUD's texts, so white reads over a bright sky or sand.
 HUD_PLATE = {"type": "Image", "color": [0, 0, 0, 0.4]}
+
+
+# A level's ambience by what kind of place it is.
+AMBIENCE = {"desert": "wind", "canyon": "wind", "snow": "wind", "dam": "wind", "airfield": "wind",
+            "village": "forest", "forest": "forest", "jungle": "forest",
+            "harbour": "water", "railyard": "town", "refinery": "town", "town": "town", "market": "town",
+            "construction": "town", "prison": "town", "station": "wind",
+            "compound": "night", "embassy": "night"}
+
+
+def ambience(place, night):
+    kind = "night" if night else AMBIENCE.get(place, "wind")
+    return {"name": "Ambience", "components": [{"type": "AudioSource", "clip": f"amb_{kind}_loop",
+                                                "play_on_enable": True}]}
+
+
+MENU_MUSIC = {"name": "MenuMusic", "components": [{"type": "AudioSource", "clip": "menu_loop",
+                                                    "play_on_enable": True}]}
 
 
 def short_objective(text):
@@ -837,7 +858,7 @@ def level(k):
     west, east = ox - width / 2, ox + width / 2
     start = {"id": f"start{k}", "name": f"Start{k}", "position": [ox, 0, round(south + 5, 2)], "rotation": [0, 0, 0]}
     wall_c, roof_c, ground_c = theme[10], theme[11], theme[9]
-    children = [lighting(theme),
+    children = [lighting(theme), ambience(theme[12], theme[2][0] < 0.2),
                 {"name": "Navigation", "position": [ox, 0, cz],
                  "components": [{"type": "NavGrid", "size": [width, 0, depth], "cell": 1.0}]},
                 {"name": "Terrain", "position": [ox, -0.25, cz],

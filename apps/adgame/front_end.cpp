@@ -1,5 +1,6 @@
 #include "apps/adgame/front_end.hpp"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "apps/adgame/ad_overlay.hpp"
+#include "game/mission/play_settings.hpp"
 #include "game/mission/player_bindings.hpp"
 #include "platform/device/log.hpp"
 #include "platform/input/input.hpp"
@@ -91,6 +93,7 @@ struct FrontEnd::Impl {
     float time_scale_before_pause = 1.0f;
     bool audio_paused_before = false;
     bool debug = false;
+    std::array<int, 3> volumes{-1, -1, -1};  // master, music, effects, as the mixer has them
 
     // The mouse or finger holding a UI button down.
     ui::PressTracker press;
@@ -360,6 +363,12 @@ void FrontEnd::after_frame() {
     if (m.session.world().active_scene_name() != m.scene) {
         m.scene = m.session.world().active_scene_name();
         m.mixer->stop_loops();
+    }
+    const game::PlaySettings prefs = game::PlaySettings::read(m.session.device().settings());
+    const std::array<int, 3> volumes{prefs.master_volume, prefs.music_volume, prefs.effects_volume};
+    if (volumes != m.volumes) {
+        m.volumes = volumes;
+        m.mixer->set_volumes(volumes[0] / 100.0f, volumes[1] / 100.0f, volumes[2] / 100.0f);
     }
     m.relayout();
     const int w = m.win->width(), h = m.win->height();

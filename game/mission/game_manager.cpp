@@ -108,6 +108,8 @@ void GameManager::place_level() {
 }
 
 void GameManager::levelcomplete() {
+    if (!levevcompletee || !levevcompletee->active_self())
+        if (world().has_device()) world().device().audio().play_over_pause("level_complete");
     show(levevcompletee, true);
     show_touch_controls(false);
     show(minimap, false);
@@ -135,7 +137,10 @@ void GameManager::levelfail() {
     show(levelfaile, true);
     show_touch_controls(false);
     world().set_time_scale(0);
-    if (world().has_device()) world().device().audio().set_paused(true);
+    if (world().has_device()) {
+        world().device().audio().set_paused(true);  // the fight goes quiet; the sting is heard
+        world().device().audio().play_over_pause("level_failed");
+    }
     device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
     if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
 }

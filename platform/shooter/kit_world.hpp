@@ -10,6 +10,7 @@
 
 #include "platform/device/device.hpp"
 #include "platform/device/random.hpp"
+#include "platform/device/system.hpp"
 #include "platform/engine/world.hpp"
 
 namespace shooter {
@@ -83,6 +84,10 @@ class KitWorld {
     int kills() const { return kills_; }
     void mark_hit(double time) { last_hit_ = time; }
     double last_hit() const { return last_hit_; }
+
+    // How a sound made at `at` reaches the player's ears: fainter with distance (half as loud
+    // 10 m away), and to the side it comes from. Full and centred without a player.
+    device::SoundPlacement hear(engine::Vec3 at, int priority) const;
 
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.

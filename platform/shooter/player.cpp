@@ -27,6 +27,27 @@ void MissionLink::report_failure(std::string reason) {
     world_.set_time_scale(0);
 }
 
+// ---- KitWorld --------------------------------------------------------------------------------
+
+device::SoundPlacement KitWorld::hear(engine::Vec3 at, int priority) const {
+    device::SoundPlacement out;
+    out.priority = priority;
+    const FPSPlayer* p = player();
+    if (!p) return out;
+    const engine::Transform& ear = p->camera ? p->camera->transform() : p->transform();
+    Vec3 to = at - ear.position();
+    const float d = to.length();
+    out.gain = 1.0f / (1.0f + d / 10.0f);
+    to.y = 0;
+    Vec3 fwd = ear.forward();
+    fwd.y = 0;
+    if (to.sqr_length() > 1e-6f && fwd.sqr_length() > 1e-6f) {
+        const Vec3 right = engine::cross(Vec3::up(), fwd.normalized());
+        out.pan = engine::dot(to.normalized(), right);
+    }
+    return out;
+}
+
 // ---- FPSPlayer -------------------------------------------------------------------------------
 
 void FPSPlayer::describe(engine::Describer<FPSPlayer>& d) {

@@ -335,6 +335,7 @@ class EnemyAI final : public Damageable {
     bool has_cover_ = false;
     bool crouched_ = false;
     bool moving_ = false;
+    float walked_ = 0;  // metres walked since the last footstep
     Vec3 last_damage_from_;
     float stand_height_ = -1;
     float fallen_ = 0;  // degrees tipped over so far

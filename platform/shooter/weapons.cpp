@@ -136,7 +136,8 @@ bool Weapon::shoot(GameObject* shooter_object) {
         direction = transform().forward();
     }
     world().service<KitWorld>().report_gunfire(origin, world().time().time, true);
-    if (!sound.empty() && world().has_device()) world().device().audio().play_sound(sound);
+    if (!sound.empty() && world().has_device())
+        world().device().audio().play_sound(sound, {1, 0, device::kPriorityPlayer});
     auto& physics = world().service<physics::PhysicsWorld>();
     const Vec3 muzzle =
         muzzle_flash ? muzzle_flash->transform().position() : transform().position();

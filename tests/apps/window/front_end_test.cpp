@@ -417,17 +417,19 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
     // wrote from here on holds the shot.
     const std::size_t from = samples_so_far(dir / "audio.raw");
     session->device().audio().play_sound("shot_pistol");
-    const auto samples = recorded(dir / "audio.raw", from, window::Mixer::kRate / 2);
-    ASSERT_GE(samples.size(), static_cast<std::size_t>(window::Mixer::kRate / 2));
+    // Stereo: two samples a frame; half a second of them.
+    constexpr int kPerSecond = window::Mixer::kRate * 2;
+    const auto samples = recorded(dir / "audio.raw", from, kPerSecond / 2);
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(kPerSecond / 2));
     const auto onset =
         std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
     ASSERT_NE(onset, samples.end()) << "nothing was played";
     // The shot rises to a loud peak in its first 20 ms and has died away 250 ms in.
-    const auto attack_end = std::min(samples.end(), onset + window::Mixer::kRate / 50);
+    const auto attack_end = std::min(samples.end(), onset + kPerSecond / 50);
     int peak = 0;
     for (auto it = onset; it != attack_end; ++it) peak = std::max(peak, std::abs(int(*it)));
     EXPECT_GT(peak, 12000);
-    const auto tail = onset + window::Mixer::kRate / 4;
+    const auto tail = onset + kPerSecond / 4;
     if (tail < samples.end()) {
         EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
     }
@@ -491,6 +493,40 @@ TEST_F(FrontEndTest, OnATouchScreenTheRightHalfLooksAndOkTakesItsTouchWhileThePa
     session->advance_frames(1);
     EXPECT_GT(turned(before, yaw()), 3.0f);
     EXPECT_EQ(controls().get_axis_raw("Joystick Move X"), 0.0f) << "the right half moves nothing";
+}
+
+TEST_F(FrontEndTest, AMinuteOfFullFightRecordedByTheDiskDriverNeverReachesFullScale) {
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // the driver writes as fast as the mixer fills
+    open(kShapes, "disk");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    auto& audio = session->device().audio();
+    const auto file = dir / "audio.raw";
+    constexpr std::size_t kPerSecond = window::Mixer::kRate * 2;
+    const std::size_t from = samples_so_far(file);
+    // Every tenth of a second of sound: the player's rifle, a volley of enemy rifles from both
+    // sides, footsteps; a grenade every two seconds. Far more than any level puts on at once.
+    std::size_t tick = 0;
+    for (std::size_t now = from; now < from + 60 * kPerSecond; now = samples_so_far(file)) {
+        while (from + tick * kPerSecond / 10 <= now) {
+            audio.play_sound("shot_rifle", {1, 0, device::kPriorityPlayer});
+            for (int e = 0; e < 8; ++e)
+                audio.play_sound("enemy_shot", {1, e % 2 ? 0.8f : -0.8f, device::kPriorityWorld});
+            audio.play_sound("footstep", {1, 0, device::kPriorityAmbient});
+            if (tick % 20 == 0) audio.play_sound("explosion", {1, 0, device::kPriorityWorld});
+            ++tick;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto samples = recorded(file, from, 60 * kPerSecond);
+    ASSERT_EQ(samples.size(), 60 * kPerSecond);
+    int peak = 0;
+    std::size_t full = 0;
+    for (std::int16_t v : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        if (v == 32767 || v == -32768) ++full;
+    }
+    EXPECT_EQ(full, 0u) << "samples at full scale";
+    EXPECT_GT(peak, 20000) << "the fight is loud, only not clipped";
 }
 
 }  // namespace
