@@ -269,6 +269,39 @@ MISSION_TEXTS = [
 ]
 
 
+# The Settings screen's rows: (title, settings key, step, min, max, names or None).
+SETTING_ROWS = [
+    ("Master volume", "MasterVolume", 10, 0, 100, None),
+    ("Music", "MusicVolume", 10, 0, 100, None),
+    ("Effects", "EffectsVolume", 10, 0, 100, None),
+    ("Look speed", "LookSensitivity", 10, 30, 300, None),
+    ("Invert look", "InvertY", 1, 0, 1, ["Off", "On"]),
+    ("Aim assist", "AimAssist", 1, 0, 1, ["Off", "On"]),
+    ("Touch size", "TouchSize", 10, 60, 160, None),
+    ("Touch opacity", "TouchOpacity", 10, 30, 100, None),
+    ("Graphics", "GraphicsQuality", 1, 0, 2, ["Low", "Medium", "High"]),
+]
+
+
+def setting_row(title, key, step, lo, hi, names, position):
+    row_id = "set_" + key
+    value_id = row_id + "_value"
+    calls = lambda method: [(row_id, "SettingRow", method, None)]
+    row = {"type": "SettingRow", "key": key, "step": step, "min": lo, "max": hi, "value_text": value_id}
+    if names:
+        row["names"] = names
+    return {"id": row_id, "name": "Setting" + key, "components": [rect(position, (520, 56)), row],
+            "children": [
+                {"name": "Title", "components": [rect((-150, 0), (220, 56)),
+                                                 {"type": "Text", "text": title, "font_size": 22,
+                                                  "alignment": "left"}]},
+                button("Less" + key, calls("Down"), text="-", position=(20, 0), size=(56, 52)),
+                {"id": value_id, "name": "Value", "components": [rect((120, 0), (120, 56)),
+                                                                 {"type": "Text", "text": "", "font_size": 22}]},
+                button("More" + key, calls("Up"), text="+", position=(220, 0), size=(56, 52)),
+            ]}
+
+
 def level_menu_scene():
     m = "levelmenu"
     mf = lambda name: [(m, "MainMenuuu", "MenuFunction", name)]
@@ -315,9 +348,12 @@ def level_menu_scene():
     ])])
     settings = panel("SettingsPanel", "settingpanel", [safe_area([
         heading("SETTINGS", 48),
-        label("Sound", 32, position=(0, 90)),
-        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False, size=(320, 72)),
-        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 72)),
+        *[setting_row(*row, position=(-300 if i < 5 else 300, 150 - 60 * (i % 5)))
+          for i, row in enumerate(SETTING_ROWS)],
+        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
+               size=(320, 56), position=(300, -90)),
+        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
+               position=(300, -90)),
         button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
                position=(0, -196)),
     ])], slide="slideToRightSide")

@@ -1,5 +1,7 @@
 #include "game/mission/play_settings.hpp"
 
+#include <utility>
+
 #include "platform/device/settings_store.hpp"
 
 namespace game {
@@ -25,6 +27,21 @@ PlaySettings PlaySettings::read(const device::SettingsStore& store) {
     s.touch_opacity = read_in(store, kTouchOpacity, s.touch_opacity, 20, 100);
     s.graphics_quality = read_in(store, kGraphicsQuality, s.graphics_quality, 0, 2);
     return s;
+}
+
+int PlaySettings::get(std::string_view key) const {
+    const std::pair<const char*, int> values[] = {{kMasterVolume, master_volume},
+                                                  {kMusicVolume, music_volume},
+                                                  {kEffectsVolume, effects_volume},
+                                                  {kSensitivity, sensitivity},
+                                                  {kInvertY, invert_y ? 1 : 0},
+                                                  {kAimAssist, aim_assist ? 1 : 0},
+                                                  {kTouchSize, touch_size},
+                                                  {kTouchOpacity, touch_opacity},
+                                                  {kGraphicsQuality, graphics_quality}};
+    for (const auto& [k, v] : values)
+        if (key == k) return v;
+    return -1;
 }
 
 void PlaySettings::write(device::SettingsStore& store) const {

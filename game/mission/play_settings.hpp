@@ -4,6 +4,7 @@
 // store written by an older build, or edited by hand, plays as a fresh install.
 
 #include <cstdint>
+#include <string_view>
 
 namespace device {
 class SettingsStore;
@@ -34,6 +35,8 @@ struct PlaySettings {
 
     static PlaySettings read(const device::SettingsStore& store);
     void write(device::SettingsStore& store) const;
+    // The value under one of the keys above (booleans as 0 or 1); -1 for another key.
+    int get(std::string_view key) const;
 };
 
 }  // namespace game

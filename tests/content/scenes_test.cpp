@@ -179,6 +179,45 @@ TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
     }
 }
 
+TEST(ShippedScenes, TheSettingsRowsStepTheirKeysWithinRangeAndShowThem) {
+    auto s = offline_session();
+    ASSERT_TRUE(s->world().load_scene_now("Level Menu")) << s->world().last_error();
+    ASSERT_TRUE(s->advance_frames(2).ok);
+    ASSERT_TRUE(ui::click_by_name(s->world(), "Settings"));
+    ASSERT_TRUE(s->advance_seconds(1).ok);
+    auto& store = s->device().settings();
+    auto value = [&](const std::string& key) {
+        return s->world()
+            .find("Setting" + key)
+            ->find_child("Value")
+            ->get_component<ui::Text>()
+            ->text;
+    };
+    struct Step {
+        const char* button;
+        const char* key;
+        int stored;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"MoreMasterVolume", "MasterVolume", 100, "100%"},  // already at the top
+        {"LessMasterVolume", "MasterVolume", 90, "90%"},
+        {"MoreInvertY", "InvertY", 1, "On"},
+        {"MoreInvertY", "InvertY", 1, "On"},
+        {"LessAimAssist", "AimAssist", 0, "Off"},
+        {"LessGraphicsQuality", "GraphicsQuality", 0, "Low"},
+        {"LessGraphicsQuality", "GraphicsQuality", 0, "Low"},
+        {"MoreTouchSize", "TouchSize", 110, "110%"},
+    };
+    EXPECT_EQ(value("GraphicsQuality"), "Medium");
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.button);
+        ASSERT_TRUE(ui::click_by_name(s->world(), st.button));
+        EXPECT_EQ(store.get_int(st.key, -1), st.stored);
+        EXPECT_EQ(value(st.key), st.shown);
+    }
+}
+
 // Every level can be won by the fair autoplay player carrying the best weapon of the shop, as
 // a player would: within three tries (three seeds), or the level curve has gone wrong. Four
 // levels a case, so a slow (sanitised) build stays within the time a test may take.
