@@ -184,6 +184,16 @@ def native_panel(name=None, place="NativeMain", position=(0, 0), size=(760, 340)
     return o
 
 
+def backed_native_panel(name, place, position, ids, size=(760, 340)):
+    """A native panel over the mission, with an opaque plate under it while the ad shows."""
+    panel = native_panel(name, place, position=position, size=size, ids=ids)
+    panel["id"] = ids + "panel"
+    backing = {"name": name + "Backing",
+               "components": [rect(position, size), {"type": "Image", "color": [0.55, 0.55, 0.57, 0]},
+                              {"type": "PanelBacking", "panel": ids + "panel"}]}
+    return [backing, panel]
+
+
 def camera(position=(0, 1.5, -8)):
     return {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": list(position),
             "components": [{"type": "Camera", "field_of_view": 60}]}
@@ -1266,7 +1276,7 @@ def gameplay_scene():
         panel("LevelCompletePanel", "complete", [safe_area([
             heading("MISSION COMPLETE", 48),
             label("+500", 32, name="Reward", position=(0, 214)),
-            native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
+            *backed_native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
             button("Menu", mg("Menu"), position=(-300, -282)),
             button("Restart", mg("Restart"), position=(0, -282)),
             button("Next", mg("Next"), position=(300, -282)),
@@ -1274,7 +1284,7 @@ def gameplay_scene():
         panel("LevelFailedPanel", "failed", [safe_area([
             heading("MISSION FAILED", 48),
             label("", 30, name="FailReason", obj_id="failreason", position=(0, 214)),
-            native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
+            *backed_native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
             button("Menu", mg("Menu"), position=(-160, -282)),
             button("Restart", mg("Restart"), position=(160, -282)),
         ], strip=False)], slide="bringToTop"),

@@ -20,6 +20,8 @@
 #include "frame_compare.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/scene_components.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
 #include "platform/ui/layout.hpp"
@@ -527,6 +529,42 @@ TEST_F(FrontEndTest, AMinuteOfFullFightRecordedByTheDiskDriverNeverReachesFullSc
     }
     EXPECT_EQ(full, 0u) << "samples at full scale";
     EXPECT_GT(peak, 20000) << "the fight is loud, only not clipped";
+}
+
+TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
+    open(kShapes);
+    auto& world = session->world();
+    engine::GameObject* cam = world.find("Main Camera");
+    ASSERT_TRUE(cam);
+    // A gun 0.5 m ahead of the eye and a wall 0.3 m ahead, as when the player stands at one.
+    auto* gun = world.create_object("Gun", cam);
+    gun->transform().set_local_position({0, 0, 0.5f});
+    gun->transform().set_local_scale({0.1f, 0.1f, 0.1f});
+    auto* gun_mesh = gun->add_component<render::MeshRenderer>();
+    gun_mesh->color = {0, 0, 1, 1};
+    gun_mesh->emission = {0, 0, 1, 1};
+    auto* wall = world.create_object("Wall");
+    wall->transform().set_position(cam->transform().position() + cam->transform().forward() * 0.3f);
+    wall->transform().set_rotation(cam->transform().rotation());
+    wall->transform().set_local_scale({4, 4, 0.01f});
+    auto* wall_mesh = wall->add_component<render::MeshRenderer>();
+    wall_mesh->color = {1, 0, 0, 1};
+    wall_mesh->emission = {1, 0, 0, 1};
+    session->advance_frames(1);
+    std::string error;
+    ASSERT_TRUE(front->screenshot("held", error)) << error;
+    frametest::Picture p;
+    ASSERT_TRUE(render::read_png((dir / "held.png").string(), p.width, p.height, p.rgba, error));
+    auto at = [&](int x, int y) {
+        return &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                        static_cast<std::size_t>(x)) *
+                       4];
+    };
+    const std::uint8_t* centre = at(320, 180);
+    EXPECT_GT(centre[2], 200) << "the gun, in front of the wall";
+    EXPECT_LT(centre[0], 60);
+    const std::uint8_t* edge = at(40, 40);
+    EXPECT_GT(edge[0], 200) << "the wall everywhere else";
 }
 
 }  // namespace
