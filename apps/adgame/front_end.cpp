@@ -420,6 +420,10 @@ void FrontEnd::draw_and_wait() {
     impl_->renderer->wait();
 }
 
+void FrontEnd::wait() {
+    impl_->renderer->wait();
+}
+
 const render::FrameStats& FrontEnd::frame_stats() const {
     return impl_->renderer->stats();
 }
