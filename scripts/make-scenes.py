@@ -286,6 +286,7 @@ SETTING_ROWS = [
     ("Effects", "EffectsVolume", 10, 0, 100, None),
     ("Look speed", "LookSensitivity", 10, 30, 300, None),
     ("Invert look", "InvertY", 1, 0, 1, ["Off", "On"]),
+    ("Stick speed-up", "StickAcceleration", 1, 0, 1, ["Off", "On"]),
     ("Aim assist", "AimAssist", 1, 0, 1, ["Off", "On"]),
     ("Touch size", "TouchSize", 10, 60, 160, None),
     ("Touch opacity", "TouchOpacity", 10, 30, 100, None),
@@ -358,14 +359,14 @@ def level_menu_scene():
     ])])
     settings = panel("SettingsPanel", "settingpanel", [safe_area([
         heading("SETTINGS", 48),
-        *[setting_row(*row, position=(-300 if i < 5 else 300, 150 - 60 * (i % 5)))
+        *[setting_row(*row, position=(-300 if i < 5 else 300, 160 - 58 * (i % 5)))
           for i, row in enumerate(SETTING_ROWS)],
         button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
-               size=(320, 56), position=(300, -90)),
+               size=(320, 56), position=(0, -132)),
         button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
-               position=(300, -90)),
+               position=(0, -132)),
         button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
-               position=(0, -196)),
+               position=(0, -212)),
     ])], slide="slideToRightSide")
     return [
         camera(),

@@ -203,12 +203,17 @@ void InputControl::update() {
     moveXButton = leftHold && !rightHold ? -1.0f : rightHold && !leftHold ? 1.0f : 0.0f;
     moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
 
-    moveInput = apply_deadzone({in.get_axis("Joystick Move X"), in.get_axis("Joystick Move Y")});
-    lookInput = apply_deadzone({AccelerateInput(in.get_axis("Joystick Look X")),
-                                AccelerateInput(in.get_axis("Joystick Look Y"))});
-
     const PlaySettings prefs =
         world().has_device() ? PlaySettings::read(world().device().settings()) : PlaySettings{};
+    moveInput = apply_deadzone({in.get_axis("Joystick Move X"), in.get_axis("Joystick Move Y")});
+    // Without the speed-up a stick turns in proportion to its tilt, at the same pace a second.
+    auto stick_look = [&](float v) {
+        return prefs.stick_acceleration
+                   ? AccelerateInput(v)
+                   : v * static_cast<float>(world().time().smooth_delta_time) * 60.0f;
+    };
+    lookInput = apply_deadzone(
+        {stick_look(in.get_axis("Joystick Look X")), stick_look(in.get_axis("Joystick Look Y"))});
     const float sensitivity = static_cast<float>(prefs.sensitivity) / 100.0f;
     const float vertical = prefs.invert_y ? -sensitivity : sensitivity;
     moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);

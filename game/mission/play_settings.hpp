@@ -13,12 +13,13 @@ class SettingsStore;
 namespace game {
 
 struct PlaySettings {
-    static constexpr const char* kMasterVolume = "MasterVolume";        // percent
-    static constexpr const char* kMusicVolume = "MusicVolume";          // percent
-    static constexpr const char* kEffectsVolume = "EffectsVolume";      // percent
-    static constexpr const char* kSensitivity = "LookSensitivity";      // percent of the default
-    static constexpr const char* kInvertY = "InvertY";                  // 0 or 1
-    static constexpr const char* kAimAssist = "AimAssist";              // 1: assisted fire
+    static constexpr const char* kMasterVolume = "MasterVolume";    // percent
+    static constexpr const char* kMusicVolume = "MusicVolume";      // percent
+    static constexpr const char* kEffectsVolume = "EffectsVolume";  // percent
+    static constexpr const char* kSensitivity = "LookSensitivity";  // percent of the default
+    static constexpr const char* kInvertY = "InvertY";              // 0 or 1
+    static constexpr const char* kStickAcceleration = "StickAcceleration";  // 1: sticks speed up
+    static constexpr const char* kAimAssist = "AimAssist";                  // 1: assisted fire
     static constexpr const char* kTouchSize = "TouchSize";              // percent of the default
     static constexpr const char* kTouchOpacity = "TouchOpacity";        // percent
     static constexpr const char* kGraphicsQuality = "GraphicsQuality";  // 0 low, 1 medium, 2 high
@@ -28,6 +29,7 @@ struct PlaySettings {
     int effects_volume = 100;
     int sensitivity = 100;
     bool invert_y = false;
+    bool stick_acceleration = true;
     bool aim_assist = true;
     int touch_size = 100;
     int touch_opacity = 100;

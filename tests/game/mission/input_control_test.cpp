@@ -208,6 +208,15 @@ TEST_F(Mapping, SensitivityScalesTheLookAndInvertTurnsItsVerticalAround) {
     }
 }
 
+TEST_F(Mapping, WithoutTheSpeedUpAStickTurnsInProportionToItsTilt) {
+    dev.settings().set_int(game::PlaySettings::kStickAcceleration, 0);
+    script.set_axis("Joystick Look X", 0.5f);
+    frame();
+    frame();
+    // 0.5 a frame at 60 frames a second (accelerated it would be 0.25), then the dead zone.
+    EXPECT_NEAR(ic->lookInput.x, (0.5f - 0.2f) / 0.8f, 1e-3f);
+}
+
 TEST_F(Mapping, ATapTogglesCrouchingAndALongPressHoldsIt) {
     auto hold_for = [&](int frames) {
         script.press("Crouch");
