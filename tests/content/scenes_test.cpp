@@ -17,6 +17,7 @@
 #include "game/mission/completion.hpp"
 #include "game/mission/game_manager.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -176,6 +177,36 @@ TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
         auto* failed = s->world().find("LevelFailedPanel");
         ASSERT_TRUE(failed && failed->active_self());
         EXPECT_EQ(s->world().find("FailReason")->get_component<ui::Text>()->text, loss.reason);
+    }
+}
+
+TEST(ShippedScenes, HeldFireEmptiesAnAutomaticAtItsCadenceWithNoTargetWithAimAssistOnOrOff) {
+    for (int assist : {1, 0}) {
+        SCOPED_TRACE("aim assist " + std::to_string(assist));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 1);
+        s->device().settings().set_int("gun1", 1);  // the SMG bought
+        s->device().settings().set_int("AimAssist", assist);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* gm = game::GameManager::Instance.get();
+        // Straight up at the sky: nothing under the view for assisted fire to find.
+        auto& controls = s->world().service<input::Controls>();
+        controls.scripted().set_axis("Joystick Look Y", 1);
+        ASSERT_TRUE(s->advance_seconds(1.5).ok);
+        controls.scripted().set_axis("Joystick Look Y", 0);
+        controls.scripted().tap("Select Weapon 2");
+        ASSERT_TRUE(s->advance_seconds(1).ok);
+        shooter::Weapon* smg = gm->Player->get_component<shooter::FPSPlayer>()->weapons()->drawn();
+        ASSERT_TRUE(smg && smg->automatic) << "the SMG is drawn";
+        const int before = smg->ammo;
+        controls.scripted().press("Fire");
+        ASSERT_TRUE(s->advance_seconds(1).ok);
+        controls.scripted().release("Fire");
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        // One shot every 0.08 s for a second: a magazine of 30 loses 12 or 13.
+        EXPECT_GE(before - smg->ammo, 12);
+        EXPECT_LE(before - smg->ammo, 13);
     }
 }
 
