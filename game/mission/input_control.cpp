@@ -177,12 +177,18 @@ void InputControl::assisted_fire(bool fire_pressed) {
             device::log("Find");
             isEnemy = true;
             fireHold = true;
+            assisted_target_ = hit->object;
+            target_known_ = hit->object != nullptr;
         } else {
             isEnemy = false;
             fireHold = fire_pressed;
         }
     } else {
-        // Nothing under the view this frame: keep firing if the last hit was an enemy.
+        // Nothing under the view this frame: keep firing if the last hit was an enemy, for as
+        // long as that enemy still fights (a kill with nothing behind it ends the burst).
+        const engine::GameObject* target = assisted_target_.get();
+        const auto* ai = target ? target->get_component_in_parent<shooter::EnemyAI>() : nullptr;
+        if (isEnemy && ((target_known_ && !target) || (ai && ai->dead()))) isEnemy = false;
         fireHold = isEnemy || fire_pressed;
     }
 }

@@ -156,6 +156,8 @@ class InputControl : public engine::Component {
     bool grenade_down_ = false;
     // Crouch: a tap toggles it, a long press holds it for as long as the button is down.
     bool crouch_toggled_ = false;
+    engine::Weak<engine::GameObject> assisted_target_;  // what assisted fire last found
+    bool target_known_ = false;
     double crouch_pressed_at_ = 0;
 };
 

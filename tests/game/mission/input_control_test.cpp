@@ -346,6 +346,27 @@ TEST_F(Mapping, WithAimAssistOffOnlyThePlayersOwnFireShoots) {
     EXPECT_FALSE(player->input.fire_hold);
 }
 
+TEST_F(Mapping, AssistedFireStopsWhenTheEnemyItFoundIsDeadOrGone) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "dead");
+        auto* enemy = target("Enemy", physics::layer::kEnemy);
+        auto* ai = enemy->add_component<shooter::EnemyAI>();
+        frame();
+        ASSERT_TRUE(ic->fireHold);
+        // Killed, and nothing behind it: the view is empty from now on.
+        if (destroy) {
+            world.destroy(enemy);
+        } else {
+            ai->apply_damage(1e6f, nullptr);
+            enemy->set_active(false);
+        }
+        frame();
+        frame();
+        EXPECT_FALSE(ic->fireHold);
+        EXPECT_FALSE(ic->isEnemy);
+    }
+}
+
 TEST_F(Mapping, OffshotingStopsAssistedFireUntilTheViewFindsAnEnemyAgain) {
     auto* enemy = target("Enemy", physics::layer::kEnemy);
     frame();
