@@ -172,6 +172,7 @@ void played_frame(benchmark::State& state, const char* off) {
     state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = run.front->frame_stats().draw_calls;
 }
 void BM_Level20PlayedFrame_HudAndTouch(benchmark::State& state) {
     played_frame(state, nullptr);
