@@ -331,6 +331,37 @@ TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {
     }
 }
 
+TEST_F(FrontEndTest, AControllerReachesTheSameButtonsAndAxesByTheGamesTable) {
+    open(kShapes);
+    auto push_button = [](Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = button;
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    auto push_axis = [](Uint8 axis, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        SDL_PushEvent(&e);
+    };
+    push_button(SDL_CONTROLLER_BUTTON_B, true);
+    session->advance_frames(1);
+    EXPECT_TRUE(controls().get_button("Crouch"));
+    push_button(SDL_CONTROLLER_BUTTON_B, false);
+    push_axis(SDL_CONTROLLER_AXIS_RIGHTY, -32767);  // pushed up: looking up is positive
+    push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Crouch"));
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Look Y"), 1.0f, 1e-4f);
+    EXPECT_TRUE(controls().get_button("Fire")) << "the trigger past half-way";
+    push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Fire"));
+}
+
 TEST_F(FrontEndTest, FingersAndTheTouchMouseDriveTheOnScreenControls) {
     touch = true;
     open(kShapes);
