@@ -185,6 +185,16 @@ def native_panel(name=None, place="NativeMain", position=(0, 0), size=(760, 340)
     return o
 
 
+def backed_native_panel(name, place, position, ids, size=(760, 340)):
+    """A native panel over the mission, with an opaque plate under it while the ad shows."""
+    panel = native_panel(name, place, position=position, size=size, ids=ids)
+    panel["id"] = ids + "panel"
+    backing = {"name": name + "Backing",
+               "components": [rect(position, size), {"type": "Image", "color": [0.55, 0.55, 0.57, 0]},
+                              {"type": "PanelBacking", "panel": ids + "panel"}]}
+    return [backing, panel]
+
+
 def camera(position=(0, 1.5, -8)):
     return {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": list(position),
             "components": [{"type": "Camera", "field_of_view": 60}]}
@@ -241,6 +251,7 @@ def title_scene():
         loading_screen("loading"),
     ]
     return [
+        MENU_MUSIC,
         {"id": "startup", "name": "Startup",
          "components": [{"type": "Mainplayprefab", "xml_Readerobj": "ReaderXML"}]},
         camera(),
@@ -267,6 +278,40 @@ MISSION_TEXTS = [
     "Break the siege of the village.",
     "Storm the command bunker.",
 ]
+
+
+# The Settings screen's rows: (title, settings key, step, min, max, names or None).
+SETTING_ROWS = [
+    ("Master volume", "MasterVolume", 10, 0, 100, None),
+    ("Music", "MusicVolume", 10, 0, 100, None),
+    ("Effects", "EffectsVolume", 10, 0, 100, None),
+    ("Look speed", "LookSensitivity", 10, 30, 300, None),
+    ("Invert look", "InvertY", 1, 0, 1, ["Off", "On"]),
+    ("Stick speed-up", "StickAcceleration", 1, 0, 1, ["Off", "On"]),
+    ("Aim assist", "AimAssist", 1, 0, 1, ["Off", "On"]),
+    ("Touch size", "TouchSize", 10, 60, 160, None),
+    ("Touch opacity", "TouchOpacity", 10, 30, 100, None),
+    ("Graphics", "GraphicsQuality", 1, 0, 2, ["Low", "Medium", "High"]),
+]
+
+
+def setting_row(title, key, step, lo, hi, names, position):
+    row_id = "set_" + key
+    value_id = row_id + "_value"
+    calls = lambda method: [(row_id, "SettingRow", method, None)]
+    row = {"type": "SettingRow", "key": key, "step": step, "min": lo, "max": hi, "value_text": value_id}
+    if names:
+        row["names"] = names
+    return {"id": row_id, "name": "Setting" + key, "components": [rect(position, (520, 56)), row],
+            "children": [
+                {"name": "Title", "components": [rect((-150, 0), (220, 56)),
+                                                 {"type": "Text", "text": title, "font_size": 22,
+                                                  "alignment": "left"}]},
+                button("Less" + key, calls("Down"), text="-", position=(20, 0), size=(56, 52)),
+                {"id": value_id, "name": "Value", "components": [rect((120, 0), (120, 56)),
+                                                                 {"type": "Text", "text": "", "font_size": 22}]},
+                button("More" + key, calls("Up"), text="+", position=(220, 0), size=(56, 52)),
+            ]}
 
 
 def level_menu_scene():
@@ -315,14 +360,18 @@ def level_menu_scene():
     ])])
     settings = panel("SettingsPanel", "settingpanel", [safe_area([
         heading("SETTINGS", 48),
-        label("Sound", 32, position=(0, 90)),
-        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False, size=(320, 72)),
-        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 72)),
+        *[setting_row(*row, position=(-300 if i < 5 else 300, 160 - 58 * (i % 5)))
+          for i, row in enumerate(SETTING_ROWS)],
+        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
+               size=(320, 56), position=(0, -132)),
+        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
+               position=(0, -132)),
         button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
-               position=(0, -196)),
+               position=(0, -212)),
     ])], slide="slideToRightSide")
     return [
         camera(),
+        MENU_MUSIC,
         {"id": m, "name": "LevelMenu",
          "components": [{"type": "MainMenuuu", "MainCanvas": "maincanvas", "levelpanel": "levelpanel",
                          "quitepanel": "quitepanel", "settingpanel": "settingpanel",
@@ -458,6 +507,7 @@ def weapon_shop_scene():
     ]
     return [
         camera((0, 1.2, -4)),
+        MENU_MUSIC,
         {"name": "Lighting",
          "components": [{"type": "AmbientLight", "color": [0.45, 0.46, 0.5, 1], "intensity": 1.0},
                         {"type": "Sky", "top": [0.05, 0.06, 0.08, 1], "horizon": [0.16, 0.18, 0.22, 1]}],
@@ -473,6 +523,41 @@ def weapon_shop_scene():
 
 
 # ---- the mission scene ------------------------------------------------------------------------
+
+
+# Behind the HUD's texts, so white reads over a bright sky or sand.
+HUD_PLATE = {"type": "Image", "color": [0, 0, 0, 0.4]}
+
+
+# A level's ambience by what kind of place it is.
+AMBIENCE = {"desert": "wind", "canyon": "wind", "snow": "wind", "dam": "wind", "airfield": "wind",
+            "village": "forest", "forest": "forest", "jungle": "forest",
+            "harbour": "water", "railyard": "town", "refinery": "town", "town": "town", "market": "town",
+            "construction": "town", "prison": "town", "station": "wind",
+            "compound": "night", "embassy": "night"}
+
+
+def ambience(place, night):
+    kind = "night" if night else AMBIENCE.get(place, "wind")
+    return {"name": "Ambience", "components": [{"type": "AudioSource", "clip": f"amb_{kind}_loop",
+                                                "play_on_enable": True}]}
+
+
+MENU_MUSIC = {"name": "MenuMusic", "components": [{"type": "AudioSource", "clip": "menu_loop",
+                                                    "play_on_enable": True}]}
+
+
+def short_objective(text):
+    """The objective as the HUD keeps it: what to do, without the place or the details."""
+    what = text.split(": ", 1)[-1]
+    sentences = [p.strip() for p in what.replace(";", ".").split(".") if p.strip()]
+    # "the last stand. Take down ...": the order is the sentence with a verb in it.
+    order = next((p for p in sentences if p.split()[0].lower() in VERBS), sentences[0])
+    return order[0].upper() + order[1:]
+
+
+VERBS = {"take", "clear", "sweep", "hunt", "cover", "storm", "ride", "break", "blow", "board", "protect",
+         "fight"}
 
 # What each level asks, shown in the objective panel when the level starts.
 OBJECTIVES = [
@@ -871,7 +956,7 @@ def level(k):
     west, east = ox - width / 2, ox + width / 2
     start = {"id": f"start{k}", "name": f"Start{k}", "position": [ox, 0, round(south + 5, 2)], "rotation": [0, 0, 0]}
     wall_c, roof_c, ground_c = theme[10], theme[11], theme[9]
-    children = [lighting(theme),
+    children = [lighting(theme), ambience(theme[12], theme[2][0] < 0.2),
                 {"name": "Navigation", "position": [ox, 0, cz],
                  "components": [{"type": "NavGrid", "size": [width, 0, depth], "cell": 1.0}]},
                 {"name": "Terrain", "position": [ox, -0.25, cz],
@@ -947,7 +1032,8 @@ def level(k):
     else:
         children.append({"id": f"{lid}group", "name": "EnemyGroup",
                          "components": [{"type": "EnemyCounterScripts"}], "children": members})
-    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1]}]})
+    children.append({"name": "Objective", "components": [{"type": "LevelObjective", "text": OBJECTIVES[k - 1],
+                                                          "short_text": short_objective(OBJECTIVES[k - 1])}]})
 
     # Bystanders walk up and down the streets.
     for c in range(theme[14] + (1 if k >= 10 and theme[14] else 0)):
@@ -1132,6 +1218,65 @@ def minimap_hud():
                           "components": [rect((0, 0), size)], "children": arrow}]}
 
 
+# The phone's controls, laid out as mobile shooters lay them out: a floating move stick
+# anywhere on the left half, looking by dragging anywhere on the right half, and the buttons in
+# reach of the right thumb. Sizes are units of a 720-unit-tall screen: on a phone's short side
+# (about 65 mm) 100 units are about 9 mm, the smallest a thumb hits reliably.
+TOUCH_TINT = [1, 1, 1, 0.8]
+TOP_KEEP = 140  # the top of the screen stays with the pause button, the minimap and the counters
+
+
+def touch_button(name, button_name, label_text, position, size=110, obj_id=None, active=True,
+                 anchor=(1, 0), tint=None):
+    o = {"name": name,
+         "components": [rect(position, (size, size), anchor=anchor),
+                        {"type": "Image", "texture": "images/touch/button.png",
+                         "color": tint or TOUCH_TINT},
+                        {"type": "VirtualButton", "button_name": button_name}],
+         "children": [{"name": "Label", "components": [
+             full_rect(), {"type": "Text", "text": label_text, "font_size": 22 if size < 140 else 28}]}]}
+    if obj_id:
+        o["id"] = obj_id
+    if not active:
+        o["active"] = False
+    return o
+
+
+def touch_controls():
+    half = lambda x0, x1: {"type": "RectLayout", "anchor_min": [x0, 0], "anchor_max": [x1, 1], "pivot": [0.5, 0],
+                           "size": [0, -TOP_KEEP]}
+    return [
+        {"name": "LookArea", "components": [half(0.5, 1), {"type": "TouchLook"}]},
+        {"name": "MoveStick", "components": [half(0, 0.5),
+                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Move X",
+                                              "vertical_axis": "Joystick Move Y", "floating": True,
+                                              "radius": 90, "base": "stickbase", "knob": "stickknob"}],
+         "children": [
+             {"id": "stickbase", "name": "StickBase",
+              "components": [rect((190, 190), (200, 200), anchor=(0, 0)),
+                             {"type": "Image", "texture": "images/touch/stick_base.png", "color": TOUCH_TINT}]},
+             {"id": "stickknob", "name": "StickKnob",
+              "components": [rect((190, 190), (96, 96), anchor=(0, 0)),
+                             {"type": "Image", "texture": "images/touch/stick_knob.png", "color": TOUCH_TINT}]}]},
+        touch_button("FireButton", "Fire", "FIRE", (-170, 240), size=160, tint=[1, 0.45, 0.4, 0.85]),
+        touch_button("LeftFireButton", "Fire", "FIRE", (90, 430), size=110, anchor=(0, 0),
+                     tint=[1, 0.45, 0.4, 0.85]),
+        touch_button("JumpButton", "Jump", "JUMP", (-70, 410)),
+        touch_button("CrouchButton", "Crouch", "CROUCH", (-200, 410)),
+        touch_button("ReloadButton", "Reload", "RELOAD", (-340, 110)),
+        touch_button("GrenadeButton", "Grenade", "GRENADE", (-340, 250), obj_id="grenade"),
+        {"id": "grenade_locked", "name": "GrenadeLocked",
+         "components": [rect((-340, 250), (110, 110), anchor=(1, 0)),
+                        {"type": "Image", "texture": "images/touch/button.png", "color": [0.35, 0.35, 0.35, 0.6]}],
+         "children": [{"name": "Label", "components": [full_rect(), {"type": "Text", "text": "...", "font_size": 22}]}]},
+        {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
+                                                   "button2": "grenade_locked"}]},
+        touch_button("UseButton", "Use", "USE", (-480, 250), obj_id="usebutton", active=False),
+        {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
+        touch_button("SwitchWeapon", "Select Next Weapon", "SWITCH", (-480, 110)),
+    ]
+
+
 def gameplay_scene():
     gm = "gm"
     weapons = []
@@ -1160,54 +1305,50 @@ def gameplay_scene():
                             "components": [{"type": "Camera", "field_of_view": 65}],
                             "children": weapons}]}
     mg = lambda name: [(gm, "GameManager", "menugame", name)]
-    touch = {"id": "touchrig", "name": "TouchControls", "components": [full_rect()], "children": [
-        {"name": "MoveStick", "components": [rect((160, 160), (240, 240), anchor=(0, 0)),
-                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Move X",
-                                              "vertical_axis": "Joystick Move Y"}]},
-        {"name": "LookStick", "components": [rect((-160, 160), (240, 240), anchor=(1, 0)),
-                                             {"type": "VirtualJoystick", "horizontal_axis": "Joystick Look X",
-                                              "vertical_axis": "Joystick Look Y"}]},
-        {"name": "FireButton", "components": [rect((-360, 200), (140, 140), anchor=(1, 0)),
-                                              {"type": "VirtualButton", "button_name": "Fire"}]},
-        {"name": "JumpButton", "components": [rect((-360, 60), (100, 100), anchor=(1, 0)),
-                                              {"type": "VirtualButton", "button_name": "Jump"}]},
-        {"name": "ReloadButton", "components": [rect((-500, 60), (100, 100), anchor=(1, 0)),
-                                                {"type": "VirtualButton", "button_name": "Reload"}]},
-        {"id": "grenade", "name": "GrenadeButton", "components": [rect((-500, 200), (100, 100), anchor=(1, 0)),
-                                                                  {"type": "VirtualButton", "button_name": "Grenade"}]},
-        {"id": "grenade_locked", "name": "GrenadeLocked",
-         "components": [rect((-500, 200), (100, 100), anchor=(1, 0)), {"type": "Image", "color": [0.4, 0.4, 0.4, 0.6]}]},
-        {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
-                                                   "button2": "grenade_locked"}]},
-        {"id": "usebutton", "name": "UseButton", "active": False,
-         "components": [rect((-640, 200), (100, 100), anchor=(1, 0)), {"type": "VirtualButton", "button_name": "Use"}]},
-        {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
-        {"name": "SwitchWeapon", "components": [rect((-640, 60), (100, 100), anchor=(1, 0)),
-                                                {"type": "VirtualButton", "button_name": "Select Next Weapon"}]},
-        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),
-    ]}
+    touch = {"id": "touchrig", "name": "TouchControls",
+             "components": [full_rect(), {"type": "TouchLayout"}], "children": touch_controls()}
     hud = [
         touch,
-        {"name": "Crosshair", "children": [
-            {"name": "CrossH", "components": [rect((0, 0), (28, 3)), {"type": "Image", "color": [1, 1, 1, 0.9]}]},
-            {"name": "CrossV", "components": [rect((0, 0), (3, 28)), {"type": "Image", "color": [1, 1, 1, 0.9]}]}]},
+        # Outside the touch controls: a desktop player pauses with it too (Esc presses it).
+        button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),
+        # Four marks around the centre, pushed out while the player moves or fires.
+        {"id": "crosshair", "name": "Crosshair", "components": [full_rect()], "children": [
+            {"name": name, "components": [rect(pos, size), {"type": "Image", "color": [1, 1, 1, 0.9]}]}
+            for name, pos, size in (("CrossUp", (0, 11), (3, 12)), ("CrossDown", (0, -11), (3, 12)),
+                                    ("CrossLeft", (-11, 0), (12, 3)), ("CrossRight", (11, 0), (12, 3)))]},
+        {"id": "useprompt", "name": "UsePrompt", "active": False,
+         "components": [rect((0, -90), (320, 40)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 26}]},
+        {"id": "weaponname", "name": "WeaponName",
+         "components": [rect((-120, 84), (200, 32), anchor=(1, 0)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
+        {"id": "grenades", "name": "GrenadeCount",
+         "components": [rect((-120, 120), (200, 30), anchor=(1, 0)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 20}]},
+        {"id": "enemiesleft", "name": "EnemiesLeft",
+         "components": [rect((-230, -84), (240, 34), anchor=(1, 1)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
+        # Below the top banner's band.
+        {"id": "objline", "name": "ObjectiveLine", "active": False,
+         "components": [rect((0, -(TOP_BANNER_BAND + 22)), (520, 34), anchor=(0.5, 1)), HUD_PLATE,
+                        {"type": "Text", "text": "", "font_size": 22}]},
+        {"name": "MissionHud", "components": [{"type": "MissionHud", "enemies_left": "enemiesleft",
+                                               "objective": "objline"}]},
         {"id": "hitmarker", "name": "HitMarker", "active": False,
          "components": [rect((0, 0), (22, 22)), {"type": "Image", "color": [1, 0.2, 0.2, 0.9]}]},
         {"id": "damagedir", "name": "DamageIndicator", "active": False,
          "components": [rect((0, 140), (60, 14)), {"type": "Image", "color": [1, 0, 0, 0.8]}]},
         {"id": "lowhealth", "name": "LowHealthOverlay", "active": False,
          "components": [full_rect(), {"type": "Image", "color": [0.8, 0, 0, 0.3]}]},
-        {"id": "kills", "name": "KillCount", "components": [rect((-230, -40), (200, 40), anchor=(1, 1)),
+        {"id": "kills", "name": "KillCount", "components": [rect((-230, -40), (200, 40), anchor=(1, 1)), HUD_PLATE,
                                                             {"type": "Text", "text": "Kills: 0", "font_size": 26}]},
         {"name": "CombatHud", "components": [{"type": "CombatHud", "player": "player", "hit_marker": "hitmarker",
                                               "damage_indicator": "damagedir", "low_health": "lowhealth",
                                               "kill_count": "kills", "minimap": "minimapmarks", "minimap_range": 40,
-                                              "minimap_walls": "minimapwalls", "objective_arrow": "minimaparrow"}]},
+                                              "minimap_walls": "minimapwalls", "objective_arrow": "minimaparrow",
+                                              "crosshair": "crosshair", "weapon_name": "weaponname",
+                                              "grenade_count": "grenades", "use_prompt": "useprompt"}]},
         minimap_hud(),
-        {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)),
+        {"id": "ammo", "name": "AmmoDisplay", "components": [rect((-120, 40), (200, 40), anchor=(1, 0)), HUD_PLATE,
                                                              {"type": "Text", "text": "", "font_size": 28},
                                                              {"type": "AmmoDisplay", "player": "player"}]},
-        {"id": "health", "name": "HealthDisplay", "components": [rect((120, 40), (200, 40), anchor=(0, 0)),
+        {"id": "health", "name": "HealthDisplay", "components": [rect((120, 40), (200, 40), anchor=(0, 0)), HUD_PLATE,
                                                                  {"type": "Text", "text": "", "font_size": 28},
                                                                  {"type": "HealthDisplay", "player": "player"}]},
         {"id": "msgpanel", "name": "MessagePanel", "active": False,
@@ -1223,14 +1364,15 @@ def gameplay_scene():
         panel("LevelCompletePanel", "complete", [safe_area([
             heading("MISSION COMPLETE", 48),
             label("+500", 32, name="Reward", position=(0, 214)),
-            native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
+            *backed_native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
             button("Menu", mg("Menu"), position=(-300, -282)),
             button("Restart", mg("Restart"), position=(0, -282)),
             button("Next", mg("Next"), position=(300, -282)),
         ], strip=False)], slide="bringToTop"),
         panel("LevelFailedPanel", "failed", [safe_area([
             heading("MISSION FAILED", 48),
-            native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
+            label("", 30, name="FailReason", obj_id="failreason", position=(0, 214)),
+            *backed_native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
             button("Menu", mg("Menu"), position=(-160, -282)),
             button("Restart", mg("Restart"), position=(160, -282)),
         ], strip=False)], slide="bringToTop"),
@@ -1257,7 +1399,7 @@ def gameplay_scene():
          "components": [{"type": "GameManager", "Levels": levels, "currentpositions": starts, "Player": "player",
                          "touchrig": "touchrig", "minimap": "minimap", "ammo": "ammo", "health": "health",
                          "levevcompletee": "complete", "levelfaile": "failed", "pausepanel": "pause",
-                         "ObjMenu": "objmenu", "objtext": "objtext"}]},
+                         "ObjMenu": "objmenu", "objtext": "objtext", "failreason": "failreason"}]},
         {"id": "placement", "name": "GameplayAds", "components": [{"type": "Gameplayprefab"}]},
         {"id": "pool", "name": "ObjectPool", "components": [{"type": "ObjectPool",
                                                              "prefabs": ["Shell", "Impact", "Grenade"],

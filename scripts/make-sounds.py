@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects as WAV files (16-bit mono, 22050 Hz).
+"""Synthesises the game's sound effects, menu music and level ambience as WAV files (16-bit
+mono, 22050 Hz).
 
 Every sound is made here from noise and sine waves with a fixed seed, so the build makes the
 same files on every machine and nothing is downloaded. Usage: make-sounds.py OUT_DIR
@@ -78,8 +79,41 @@ def sounds():
             t = i / RATE
             loop[i] += 0.08 * math.sin(2 * math.pi * f * t) * (0.75 + 0.25 * math.sin(2 * math.pi * 0.5 * t))
     yield "menu_loop", loop
+    # Each level's bed under the fight: wind for open ground, a distant hum for built-up places,
+    # birds for woods and villages, insects at night, lapping water by the sea.
+    yield "amb_wind_loop", ambience(rng, 6.5, 0.02, 0.9, 0.15)
+    yield "amb_town_loop", ambience(rng, 6.5, 0.008, 1.4, 0.1)
+    yield "amb_forest_loop", ambience(rng, 6.5, 0.015, 0.5, 0.2, (2500, 4200), 0.05)
+    yield "amb_night_loop", ambience(rng, 6.5, 0.01, 0.4, 0.3, (4500, 5200), 0.03)
+    yield "amb_water_loop", ambience(rng, 6.5, 0.03, 0.8, 0.4)
     # A door swinging or a gate sliding: a creak over a low knock.
     yield "door", mix(tone(220, 0.35, 0.12, 0.35, 0.02), noise(rng, 0.12, 0.03, 0.3, 0.5))
+
+
+def seamless(samples, fade_seconds=0.5):
+    """A loop from a stretch of sound: its last half second fades into its first, so the seam
+    is not heard."""
+    n = int(fade_seconds * RATE)
+    body = samples[n:]
+    for i in range(n):
+        t = i / n
+        body[len(body) - n + i] = body[len(body) - n + i] * (1 - t) + samples[i] * t
+    return body
+
+
+def ambience(rng, seconds, cutoff, gain, swell_hz=0.25, chirps=None, chirp_gain=0.0):
+    """A bed of filtered noise that swells slowly, with optional short chirps (birds, insects)."""
+    bed = noise(rng, seconds, 1e9, cutoff, gain)
+    for i in range(len(bed)):
+        bed[i] *= 0.7 + 0.3 * math.sin(2 * math.pi * swell_hz * i / RATE)
+    if chirps:
+        for _ in range(int(seconds * 2)):
+            at = rng.uniform(0, seconds - 0.3)
+            f = rng.uniform(*chirps)
+            start = int(at * RATE)
+            for i, v in enumerate(tone(f, 0.08, 0.03, chirp_gain, 0.005)):
+                bed[start + i] += v
+    return seamless(bed)
 
 
 def write(path, samples):

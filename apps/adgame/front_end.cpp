@@ -1,5 +1,6 @@
 #include "apps/adgame/front_end.hpp"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,12 +9,16 @@
 
 #include "apps/adgame/ad_overlay.hpp"
 #include "apps/adgame/operator_view.hpp"
+#include "game/mission/play_settings.hpp"
+#include "game/mission/player_bindings.hpp"
 #include "platform/device/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/layout.hpp"
+#include "platform/ui/press.hpp"
+#include "platform/ui/rect_layout.hpp"
 #include "platform/window/audio.hpp"
 #include "platform/window/events.hpp"
 #include "platform/window/window.hpp"
@@ -54,16 +59,23 @@ struct FrontEnd::Impl {
     bool audio_paused_before = false;
     bool debug = false;
     OperatorView operator_view;
+    std::array<int, 3> volumes{-1, -1, -1};  // master, music, effects, as the mixer has them
 
-    // The mouse or finger holding a UI button down, and that button's object. Objects are only
-    // trusted while the latest layout holds them: a scene change between frames frees them.
-    long long press_pointer = -1;
-    engine::GameObject* pressed = nullptr;
+    // The mouse or finger holding a UI button down.
+    ui::PressTracker press;
     // Fingers on the on-screen controls, with the names they drive kept for the release.
     struct Touch {
         long long id;
         engine::GameObject* object;
         std::string button, horizontal, vertical;
+        bool look = false;  // a drag that looks around
+        float look_rate = 0;
+        float cx = 0, cy = 0, radius = 1;  // a stick's centre and full tilt, pixels
+        float lx = 0, ly = 0;              // where a look drag was last, pixels
+        // A stick's pictures and where scene data put them (units, and their centres in pixels).
+        engine::GameObject *base = nullptr, *knob = nullptr;
+        ui::Vec2 base_rest, knob_rest;
+        float base_px = 0, base_py = 0, knob_px = 0, knob_py = 0;
     };
     std::vector<Touch> touches;
 
@@ -76,17 +88,40 @@ struct FrontEnd::Impl {
     void release_touch(const Touch& t) {
         auto& src = session.controls().scripted();
         if (!t.button.empty()) src.release(t.button);
-        if (!t.horizontal.empty()) src.set_axis(t.horizontal, 0);
-        if (!t.vertical.empty()) src.set_axis(t.vertical, 0);
+        if (!t.look) {
+            if (!t.horizontal.empty()) src.set_axis(t.horizontal, 0);
+            if (!t.vertical.empty()) src.set_axis(t.vertical, 0);
+        }
+        place(t.base, t.base_rest);
+        place(t.knob, t.knob_rest);
+    }
+
+    static void place(engine::GameObject* o, ui::Vec2 at) {
+        if (auto* r = o ? o->get_component<ui::RectLayout>() : nullptr) r->position = at;
+    }
+
+    // Moves a stick picture so its centre is at the pixel (x, y); layout units grow upward.
+    void place_centre(engine::GameObject* o, ui::Vec2 rest, float rest_x, float rest_y, float x,
+                      float y) const {
+        const float s = std::fmax(1e-3f, layout.scale());
+        place(o, {rest.x + (x - rest_x) / s, rest.y - (y - rest_y) / s});
+    }
+
+    // Notes where a picture rests, before the first touch moves it.
+    bool rest_of(engine::GameObject* o, ui::Vec2& units, float& px, float& py) const {
+        const ui::ScreenRect* r = o ? layout.rect_of(o) : nullptr;
+        auto* rl = o ? o->get_component<ui::RectLayout>() : nullptr;
+        if (!r || !rl) return false;
+        units = rl->position;
+        px = r->x + r->width * 0.5f;
+        py = r->y + r->height * 0.5f;
+        return true;
     }
 
     // Lays the UI out again and forgets what the new layout no longer holds.
     void relayout() {
         layout.update(session.world(), win->width(), win->height());
-        if (pressed && !layout.rect_of(pressed)) {
-            pressed = nullptr;
-            press_pointer = -1;
-        }
+        press.forget_missing(layout);
         for (std::size_t i = 0; i < touches.size();) {
             if (layout.rect_of(touches[i].object)) {
                 ++i;
@@ -97,22 +132,72 @@ struct FrontEnd::Impl {
         }
     }
 
-    void drive_stick(const Touch& t, float x, float y) {
-        const ui::ScreenRect* r = layout.rect_of(t.object);
-        if (!r || t.horizontal.empty()) return;
-        const float cx = r->x + r->width * 0.5f, cy = r->y + r->height * 0.5f;
-        const float half = std::fmax(1.0f, std::fmin(r->width, r->height) * 0.5f);
+    void drive_stick(Touch& t, float x, float y) {
         auto& src = session.controls().scripted();
-        src.set_axis(t.horizontal, std::fmax(-1.0f, std::fmin(1.0f, (x - cx) / half)));
-        src.set_axis(t.vertical, std::fmax(-1.0f, std::fmin(1.0f, (cy - y) / half)));
+        if (t.look) {
+            const float k = t.look_rate / std::fmax(1e-3f, layout.scale());
+            if (x != t.lx) src.move_axis(t.horizontal, (x - t.lx) * k);
+            if (y != t.ly) src.move_axis(t.vertical, (t.ly - y) * k);
+            t.lx = x;
+            t.ly = y;
+            return;
+        }
+        if (t.horizontal.empty()) return;
+        float dx = (x - t.cx) / t.radius, dy = (t.cy - y) / t.radius;
+        src.set_axis(t.horizontal, std::fmax(-1.0f, std::fmin(1.0f, dx)));
+        src.set_axis(t.vertical, std::fmax(-1.0f, std::fmin(1.0f, dy)));
+        // The knob stays on the stick's rim when the thumb goes past it.
+        const float len = std::sqrt(dx * dx + dy * dy);
+        if (len > 1) dx /= len, dy /= len;
+        if (t.knob)
+            place_centre(t.knob, t.knob_rest, t.knob_px, t.knob_py, t.cx + dx * t.radius,
+                         t.cy - dy * t.radius);
     }
 
-    // The topmost on-screen control under the point.
+    void start_touch(Touch& t, float x, float y) {
+        engine::GameObject* o = t.object;
+        if (auto* vb = o->get_component<input::VirtualButton>()) {
+            t.button = vb->button_name;
+            session.controls().scripted().press(t.button);
+        }
+        if (auto* tl = o->get_component<input::TouchLook>()) {
+            t.look = true;
+            t.horizontal = tl->horizontal_axis;
+            t.vertical = tl->vertical_axis;
+            t.look_rate = tl->units_per_unit;
+            t.lx = x;
+            t.ly = y;
+        }
+        auto* vj = o->get_component<input::VirtualJoystick>();
+        const ui::ScreenRect* r = layout.rect_of(o);
+        if (!vj || !r) return;
+        t.horizontal = vj->horizontal_axis;
+        t.vertical = vj->vertical_axis;
+        t.cx = vj->floating ? x : r->x + r->width * 0.5f;
+        t.cy = vj->floating ? y : r->y + r->height * 0.5f;
+        t.radius = std::fmax(1.0f, vj->radius > 0 ? vj->radius * layout.scale()
+                                                  : std::fmin(r->width, r->height) * 0.5f);
+        if (rest_of(vj->base, t.base_rest, t.base_px, t.base_py)) {
+            t.base = vj->base;
+            place_centre(t.base, t.base_rest, t.base_px, t.base_py, t.cx, t.cy);
+        }
+        if (rest_of(vj->knob, t.knob_rest, t.knob_px, t.knob_py)) t.knob = vj->knob;
+        drive_stick(t, x, y);
+    }
+
+    // The topmost on-screen control under the point. The controls take touches only while
+    // the mission plays: a panel (objective, pause, complete, failed, a dialog) halts the game
+    // and gets every touch, as does anything covering the screen.
     engine::GameObject* control_at(float x, float y) const {
+        const auto& controls = session.controls();
+        if (!controls.touch_screen() || controls.screen_covered() ||
+            session.world().time_scale() <= 0)
+            return nullptr;
         const auto& e = layout.elements();
         for (auto it = e.rbegin(); it != e.rend(); ++it)
             if (it->rect.contains(x, y) && (it->object->get_component<input::VirtualButton>() ||
-                                            it->object->get_component<input::VirtualJoystick>()))
+                                            it->object->get_component<input::VirtualJoystick>() ||
+                                            it->object->get_component<input::TouchLook>()))
                 return it->object;
         return nullptr;
     }
@@ -129,20 +214,16 @@ struct FrontEnd::Impl {
             return;
         }
         if (overlay.covers_screen()) return;
-        // Fingers (and the --touch mouse) drive the on-screen controls first.
+        // Fingers (and the --touch mouse) drive the on-screen controls, except where a button
+        // of the UI is (the pause button, a level's own buttons): the UI's buttons sit on top.
         if (p.id != 0) {
             if (p.kind == Kind::Down) {
-                if (engine::GameObject* o = control_at(p.x, p.y)) {
-                    Touch t{p.id, o, {}, {}, {}};
-                    if (auto* vb = o->get_component<input::VirtualButton>()) {
-                        t.button = vb->button_name;
-                        session.controls().scripted().press(t.button);
-                    }
-                    if (auto* vj = o->get_component<input::VirtualJoystick>()) {
-                        t.horizontal = vj->horizontal_axis;
-                        t.vertical = vj->vertical_axis;
-                        drive_stick(t, p.x, p.y);
-                    }
+                engine::GameObject* o = layout.button_at(p.x, p.y) ? nullptr : control_at(p.x, p.y);
+                if (o) {
+                    Touch t;
+                    t.id = p.id;
+                    t.object = o;
+                    start_touch(t, p.x, p.y);
                     touches.push_back(std::move(t));
                     return;
                 }
@@ -159,19 +240,11 @@ struct FrontEnd::Impl {
                 }
             }
         }
-        // Then the UI: a press on a button and a release on the same button is a click.
-        if (p.kind == Kind::Down && press_pointer < 0) {
-            if (ui::Button* b = layout.button_at(p.x, p.y)) {
-                pressed = &b->game_object();
-                press_pointer = p.id;
-            }
-        } else if (p.kind == Kind::Up && p.id == press_pointer) {
-            engine::GameObject* o = pressed;
-            pressed = nullptr;
-            press_pointer = -1;
-            ui::Button* b = layout.button_at(p.x, p.y);
-            if (b && &b->game_object() == o) b->click();
-        }
+        // Then the UI.
+        if (p.kind == Kind::Down)
+            press.down(layout, p.id, p.x, p.y);
+        else if (p.kind == Kind::Up)
+            press.up(layout, p.id, p.x, p.y);
     }
 
     void set_focus(bool on) {
@@ -212,7 +285,11 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
                                                                              : options.sounds_dir);
     session.device().audio().set_sink(impl->mixer.get());
+    std::string binding_error;
+    if (!impl->pump.set_bindings(game::player_bindings(), binding_error))
+        device::log("window: " + binding_error);
     session.controls().add_source(impl->pump.source());
+    session.controls().set_touch_screen(options.touch);
     std::unique_ptr<FrontEnd> fe(new FrontEnd(std::move(impl)));
     session.set_presenter(fe.get());
     return fe;
@@ -254,11 +331,16 @@ void FrontEnd::after_frame() {
         m.scene = m.session.world().active_scene_name();
         m.mixer->stop_loops();
     }
+    const game::PlaySettings prefs = game::PlaySettings::read(m.session.device().settings());
+    const std::array<int, 3> volumes{prefs.master_volume, prefs.music_volume, prefs.effects_volume};
+    if (volumes != m.volumes) {
+        m.volumes = volumes;
+        m.mixer->set_volumes(volumes[0] / 100.0f, volumes[1] / 100.0f, volumes[2] / 100.0f);
+    }
     m.relayout();
     const int w = m.win->width(), h = m.win->height();
     m.renderer->begin_frame(w, h);
-    const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
-    m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});
+    m.renderer->draw_world(m.session.world(), m.layout, render::UiState{m.press.pressed()});
     m.overlay.update(m.session.world());
     m.overlay.draw(m.renderer->painter(), m.layout);
     const auto now = std::chrono::steady_clock::now();
@@ -306,6 +388,10 @@ namespace adgame {
 
 void FrontEnd::draw_and_wait() {
     after_frame();
+    impl_->renderer->wait();
+}
+
+void FrontEnd::wait() {
     impl_->renderer->wait();
 }
 

@@ -41,6 +41,8 @@ class FrontEnd : public Presenter {
 
     // For benchmarks: draws the world as it stands and waits until the frame is finished.
     void draw_and_wait();
+    // Waits until the frame drawn last is finished.
+    void wait();
     const render::FrameStats& frame_stats() const;
 
     struct Impl;

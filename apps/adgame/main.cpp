@@ -145,7 +145,9 @@ void declare(CLI::App& app, Flags& f) {
     app.add_option("--screenshot-dir", f.screenshot_dir,
                    "Folder the scenario's screenshot steps write into (needed by a drawn run "
                    "that takes screenshots)");
-    app.add_flag("--touch", f.touch, "In a window, the mouse acts as a finger");
+    app.add_flag(
+        "--touch", f.touch,
+        "The phone's on-screen controls, in a window or offscreen; the mouse acts as a finger");
     app.add_flag("--debug-overlay", f.debug_overlay,
                  "In a window, show the mediation view from the start (F1 toggles it)");
 }

@@ -1,16 +1,21 @@
 // Frame cost of the GL ES renderer on this machine's software rasteriser, offscreen: the
 // level-20 mission frame against a menu frame (clear plus UI), heap allocations in a steady
-// frame, and the cold start to the first drawn title frame. Memory as the whole process sees
-// it (the driver's share included, which operator new never sees): the peak resident size,
-// and how much a run of level-20 frames on the runner's own frame path (no wait of the
-// benchmark's) adds to the resident size (target: nothing to speak of; a frame path that
-// never waits for the rasteriser piles the driver's queue up by megabytes a frame).
+// frame, and the cold start to the first drawn title frame. Also what the HUD and the phone's
+// touch controls add to a played level-20 frame (target: at most 0.3 ms, no allocation), and
+// that a Fire press shows its muzzle flash in the next drawn frame (target: frames_to_flash 1).
+// Memory as the whole process sees it (the driver's share included, which operator new never
+// sees): the peak resident size, and how much a run of level-20 frames on the runner's own
+// frame path (no wait of the benchmark's) adds to the resident size (target: nothing to speak
+// of; a frame path that never waits for the rasteriser piles the driver's queue up by megabytes
+// a frame).
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +25,8 @@
 
 #include "apps/adgame/front_end.hpp"
 #include "apps/adgame/session.hpp"
+#include "platform/shooter/shooter.hpp"
+#include "platform/ui/ui.hpp"
 
 // The replaced operators below pair malloc with free on purpose; GCC cannot see that through
 // the inlining and warns about the pairing.
@@ -70,7 +77,7 @@ struct Run {
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
 
-    explicit Run(int w = 1280, int h = 720) {
+    explicit Run(int w = 1280, int h = 720, bool touch = false) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -85,6 +92,7 @@ struct Run {
         fo.height = h;
         fo.offscreen = true;
         fo.content_dir = ADGAME_CONTENT_DIR;
+        fo.touch = touch;
         if (const char* dir = std::getenv("ADGAME_BENCH_FRAMES")) fo.screenshot_dir = dir;
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
@@ -171,7 +179,83 @@ void BM_ColdStartToFirstTitleFrame(benchmark::State& state) {
     state.counters["first_start_ms"] = first_start_ms;
 }
 
+// A played frame of level 20 (the objective read, the game running): the game's frame and
+// its drawing, on a phone's layout, with the HUD and touch controls on or switched off.
+// `off` names what is switched off: nothing, the touch controls, or the whole canvas.
+void played_frame(benchmark::State& state, const char* off) {
+    Run run(1280, 720, true);
+    run.go("Gameplay", 20);
+    if (!ui::click_by_name(run.session->world(), "Ok")) std::abort();
+    run.session->advance_frames(5);
+    if (off)
+        if (auto* o = run.session->world().find(off)) o->set_active(false);
+    for (int i = 0; i < 5; ++i) run.session->advance_frames(1);
+    long allocations = 0;
+    double cpu_ms = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load();
+        const double cpu_before = process_cpu_ms();
+        run.session->advance_frames(1);  // the game's frame, then its drawing
+        run.front->wait();
+        cpu_ms += process_cpu_ms() - cpu_before;
+        allocations += g_allocations.load() - before;
+    }
+    state.counters["process_cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = run.front->frame_stats().draw_calls;
+}
+void BM_Level20PlayedFrame_HudAndTouch(benchmark::State& state) {
+    played_frame(state, nullptr);
+}
+void BM_Level20PlayedFrame_HudOnly(benchmark::State& state) {
+    played_frame(state, "TouchControls");
+}
+void BM_Level20PlayedFrame_NoHud(benchmark::State& state) {
+    played_frame(state, "Canvas");
+}
+
+// A left click through SDL's queue, as the desktop player fires, to the first frame drawn with
+// the muzzle flash on: frames_to_flash counts the frames drawn after the press until then.
+void BM_FirePressToMuzzleFlash(benchmark::State& state) {
+    Run run;
+    // The player's own press alone: no assisted fire lighting the flash by itself.
+    run.session->device().settings().set_int("AimAssist", 0);
+    run.go("Gameplay", 20);
+    if (!ui::click_by_name(run.session->world(), "Ok")) std::abort();
+    run.session->advance_frames(5);  // the mouse looks and fires once a frame of play is drawn
+    auto flash_on = [&] { return run.session->world().find("MuzzleFlash") != nullptr; };
+    double frames = 0, worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (flash_on()) run.session->advance_frames(1);
+        run.session->advance_frames(30);  // the pistol ready again, its magazine full
+        for (auto* w : run.session->world().find_objects_of_type<shooter::Weapon>()) w->ammo = 12;
+        state.ResumeTiming();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+        }
+        int n = 0;
+        do {
+            run.session->advance_frames(1);  // pumps, plays and draws one frame
+            ++n;
+        } while (!flash_on() && n < 10);
+        frames += n;
+        worst = std::max(worst, static_cast<double>(n));
+    }
+    state.counters["frames_to_flash"] = frames / static_cast<double>(state.iterations());
+    state.counters["worst_frames_to_flash"] = worst;
+}
+
 BENCHMARK(BM_Level20GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20PlayedFrame_HudAndTouch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20PlayedFrame_HudOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20PlayedFrame_NoHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirePressToMuzzleFlash)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MenuFrameClearPlusUi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20RunnerFramesResidentGrowth)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_ColdStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);

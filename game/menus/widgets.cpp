@@ -5,6 +5,7 @@
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/ui/image.hpp"
 
 namespace game {
 
@@ -180,9 +181,20 @@ void Pulse::cancel_both() {
 
 // ---- registration -----------------------------------------------------------------------------
 
+void PanelBacking::late_update() {
+    auto* own = game_object().get_component<ui::Image>();
+    if (!own) return;
+    const auto* shown =
+        panel && panel->active_in_hierarchy() ? panel->get_component<ui::Image>() : nullptr;
+    engine::Color c = color;
+    c.a = shown && shown->color.a > 0 ? color.a : 0.0f;
+    own->color = c;
+}
+
 void register_widget_types() {
     auto& r = engine::TypeRegistry::global();
     r.add<Loading>("Loading");
+    r.add<PanelBacking>("PanelBacking");
     r.add<loadingbar>("loadingbar");
     r.add<loadingcolorful>("loadingcolorful");
     r.add<loadingtext>("loadingtext");

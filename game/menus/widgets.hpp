@@ -161,6 +161,20 @@ class buttononn final : public engine::Component {
     MissingRefLog refs_;
 };
 
+// Behind a native ad panel drawn over the mission: the panel's own background is the ad's
+// (white, mostly see-through), so this plate under it is opaque whenever the ad shows it, and
+// the 3D view never shows through the ad's text.
+class PanelBacking final : public engine::Component {
+  public:
+    engine::GameObject* panel = nullptr;
+    engine::Color color{0.55f, 0.55f, 0.57f, 1};
+
+    static void describe(engine::Describer<PanelBacking>& d) {
+        d.field("panel", &PanelBacking::panel).field("color", &PanelBacking::color);
+    }
+    void late_update() override;
+};
+
 // A button that breathes: a shrink tween and a grow tween, each starting the other when it
 // completes, in unscaled time so it pulses on paused screens too.
 class Pulse : public engine::Component {

@@ -7,6 +7,8 @@
 #include "platform/device/settings_store.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/shooter/kit_world.hpp"
 
 namespace game {
 
@@ -37,6 +39,7 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
         .field("pausepanel", &GameManager::pausepanel)
         .field("ObjMenu", &GameManager::ObjMenu)
         .field("objtext", &GameManager::objtext)
+        .field("failreason", &GameManager::failreason)
         .field("CompleteFlag", &GameManager::CompleteFlag);
     d.method("levelcomplete", &GameManager::levelcomplete)
         .method("levelfail", &GameManager::levelfail)
@@ -65,7 +68,14 @@ device::SettingsStore* GameManager::settings() {
     return &world().device().settings();
 }
 
+void GameManager::show_touch_controls(bool on) {
+    show(touchrig, on && world().service<input::Controls>().touch_screen());
+}
+
 void GameManager::start() {
+    show_touch_controls(touchrig && touchrig->active_self());
+    world().service<shooter::KitWorld>().start_mission();
+    world().service<shooter::MissionLink>().start_mission();
     place_level();
 }
 
@@ -105,8 +115,10 @@ void GameManager::place_level() {
 }
 
 void GameManager::levelcomplete() {
+    if (!levevcompletee || !levevcompletee->active_self())
+        if (world().has_device()) world().device().audio().play_over_pause("level_complete");
     show(levevcompletee, true);
-    show(touchrig, false);
+    show_touch_controls(false);
     show(minimap, false);
     show(ammo, false);
     show(health, false);
@@ -125,10 +137,17 @@ void GameManager::levelcomplete() {
 }
 
 void GameManager::levelfail() {
+    if (failreason) {
+        const std::string& why = world().service<shooter::MissionLink>().failure_reason();
+        failreason->text = why.empty() ? "The mission was lost" : why;
+    }
     show(levelfaile, true);
-    show(touchrig, false);
+    show_touch_controls(false);
     world().set_time_scale(0);
-    if (world().has_device()) world().device().audio().set_paused(true);
+    if (world().has_device()) {
+        world().device().audio().set_paused(true);  // the fight goes quiet; the sting is heard
+        world().device().audio().play_over_pause("level_failed");
+    }
     device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
     if (auto* ads = ads::Adscaller::instance.get()) ads->on_fail_sucess_commercial_AD();
 }
@@ -180,7 +199,7 @@ void GameManager::menugame(const std::string& btn) {
     } else if (btn == "Pause") {
         world().set_time_scale(0);
         show(pausepanel, true);
-        show(touchrig, false);
+        show_touch_controls(false);
         show(minimap, false);
         audio_paused(true);
         show(ammo, false);
@@ -190,13 +209,13 @@ void GameManager::menugame(const std::string& btn) {
         world().load_scene(world().active_scene_name());
         world().set_time_scale(1);
         audio_paused(false);
-        show(touchrig, true);
+        show_touch_controls(true);
         show(ammo, true);
         show(health, true);
     } else if (btn == "Resume") {
         world().set_time_scale(1);
         show(pausepanel, false);
-        show(touchrig, true);
+        show_touch_controls(true);
         audio_paused(false);
         show(ammo, true);
         show(health, true);

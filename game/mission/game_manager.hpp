@@ -54,6 +54,7 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     engine::GameObject* pausepanel = nullptr;
     engine::GameObject* ObjMenu = nullptr;
     ui::Text* objtext = nullptr;
+    ui::Text* failreason = nullptr;  // on the failed panel: why the mission was lost
     bool CompleteFlag = false;
 
     static void describe(engine::Describer<GameManager>& d);
@@ -76,6 +77,8 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     // Ends a mission whose level has no content: the failed panel, saying so, and the game
     // halted until the player leaves.
     void level_not_loaded();
+    // The on-screen controls, on a touch screen only.
+    void show_touch_controls(bool on);
 };
 
 }  // namespace game

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/mission/play_settings.hpp"
+#include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
+#include "platform/device/settings_store.hpp"
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
@@ -174,12 +177,18 @@ void InputControl::assisted_fire(bool fire_pressed) {
             device::log("Find");
             isEnemy = true;
             fireHold = true;
+            assisted_target_ = hit->object;
+            target_known_ = hit->object != nullptr;
         } else {
             isEnemy = false;
             fireHold = fire_pressed;
         }
     } else {
-        // Nothing under the view this frame: keep firing if the last hit was an enemy.
+        // Nothing under the view this frame: keep firing if the last hit was an enemy, for as
+        // long as that enemy still fights (a kill with nothing behind it ends the burst).
+        const engine::GameObject* target = assisted_target_.get();
+        const auto* ai = target ? target->get_component_in_parent<shooter::EnemyAI>() : nullptr;
+        if (isEnemy && ((target_known_ && !target) || (ai && ai->dead()))) isEnemy = false;
         fireHold = isEnemy || fire_pressed;
     }
 }
@@ -200,14 +209,25 @@ void InputControl::update() {
     moveXButton = leftHold && !rightHold ? -1.0f : rightHold && !leftHold ? 1.0f : 0.0f;
     moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
 
+    const PlaySettings prefs =
+        world().has_device() ? PlaySettings::read(world().device().settings()) : PlaySettings{};
     moveInput = apply_deadzone({in.get_axis("Joystick Move X"), in.get_axis("Joystick Move Y")});
-    lookInput = apply_deadzone({AccelerateInput(in.get_axis("Joystick Look X")),
-                                AccelerateInput(in.get_axis("Joystick Look Y"))});
-
+    // Without the speed-up a stick turns in proportion to its tilt, at the same pace a second.
+    auto stick_look = [&](float v) {
+        return prefs.stick_acceleration
+                   ? AccelerateInput(v)
+                   : v * static_cast<float>(world().time().smooth_delta_time) * 60.0f;
+    };
+    lookInput = apply_deadzone(
+        {stick_look(in.get_axis("Joystick Look X")), stick_look(in.get_axis("Joystick Look Y"))});
+    const float sensitivity = static_cast<float>(prefs.sensitivity) / 100.0f;
+    const float vertical = prefs.invert_y ? -sensitivity : sensitivity;
     moveX = std::clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
     moveY = std::clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
-    lookX = in.get_axis_raw("Mouse X") + lookInput.x;
-    lookY = in.get_axis_raw("Mouse Y") + lookInput.y;
+    // The mouse reports how far it went this frame, uncapped; sticks are positions, capped at
+    // full tilt and accelerated above.
+    lookX = (in.get_axis_raw("Mouse X") + lookInput.x) * sensitivity;
+    lookY = (in.get_axis_raw("Mouse Y") + lookInput.y) * vertical;
 
     zoomHold = in.get_axis_raw("Xbox L Trigger") > 0.1f || in.get_button("Zoom");
 
@@ -217,7 +237,12 @@ void InputControl::update() {
               xboxDpadUpPress, xbdpDstate, xbdpUstate);
 
     const bool fire_pressed = in.get_button_down("Fire");
-    assisted_fire(fire_pressed);
+    if (prefs.aim_assist) {
+        assisted_fire(fire_pressed);
+    } else {
+        isEnemy = false;
+        fireHold = false;  // the player's own presses, and an automatic's held trigger, fire
+    }
     fire_down_ = in.get_button("Fire");
     reload_down_ = in.get_button_down("Reload");
     grenade_down_ = in.get_button_down("Grenade");
@@ -227,7 +252,7 @@ void InputControl::update() {
     fireModePress = in.get_button_down("Fire Mode");
     jumpHold = in.get_button("Jump");
     jumpPress = in.get_button_down("Jump");
-    crouchHold = in.get_button("Crouch");
+    update_crouch(in);
     proneHold = in.get_button("Prone");
     sprintHold = in.get_button("Sprint");
     zoomPress = in.get_button_down("Zoom");
@@ -263,6 +288,17 @@ void InputControl::update() {
     selectWeap0Press = in.get_button_down("Select Weapon 0");
 
     copy_to_player();
+}
+
+void InputControl::update_crouch(const input::Controls& in) {
+    const double now = world().time().unscaled_time;
+    if (in.get_button_down("Crouch")) {
+        crouch_toggled_ = !crouch_toggled_;
+        crouch_pressed_at_ = now;
+    }
+    if (in.get_button_up("Crouch") && now - crouch_pressed_at_ >= kCrouchTapSeconds)
+        crouch_toggled_ = false;
+    crouchHold = crouch_toggled_ || in.get_button("Crouch");
 }
 
 int InputControl::selected_weapon() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The one source of player input in a mission scene: reads the touch controls' named buttons
 // and axes once per frame into the flags the shooter kit's rig reads, and adds assisted fire
-// (the weapon fires by itself while the view rests on an enemy).
+// (the weapon fires by itself while the view rests on an enemy) unless the player turned it
+// off. Look sensitivity and inverted look come from the player's settings.
 
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "platform/engine/vec2.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/shooter/shooter.hpp"
+
+namespace input {
+class Controls;
+}
 
 namespace game {
 
@@ -105,6 +110,8 @@ class InputControl : public engine::Component {
     // Look acceleration: grows with the square of the deflection, normalised to 60 frames per
     // second through the smoothed frame time.
     float AccelerateInput(float input) const;
+    // A press shorter than this is a tap: it toggles crouching instead of holding it.
+    static constexpr double kCrouchTapSeconds = 0.3;
     void offshoting();
 
     // The rig's weapon choice from this frame's number presses: 1..9 give 0..8, 0 gives 9,
@@ -114,6 +121,7 @@ class InputControl : public engine::Component {
   private:
     Vec2 apply_deadzone(Vec2 v);
     void assisted_fire(bool fire_pressed);
+    void update_crouch(const input::Controls& in);
     void copy_to_player();
     void refresh_player();
     // FPSPlayerComponent is a plain field for scene data; these notice when its target is
@@ -126,6 +134,11 @@ class InputControl : public engine::Component {
     bool fire_down_ = false;
     bool reload_down_ = false;
     bool grenade_down_ = false;
+    // Crouch: a tap toggles it, a long press holds it for as long as the button is down.
+    bool crouch_toggled_ = false;
+    engine::Weak<engine::GameObject> assisted_target_;  // what assisted fire last found
+    bool target_known_ = false;
+    double crouch_pressed_at_ = 0;
 };
 
 }  // namespace game

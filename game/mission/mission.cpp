@@ -4,7 +4,9 @@
 #include "game/mission/game_manager.hpp"
 #include "game/mission/input_control.hpp"
 #include "game/mission/level_content.hpp"
+#include "game/mission/mission_hud.hpp"
 #include "game/mission/objective.hpp"
+#include "game/mission/touch_layout.hpp"
 #include "platform/engine/type_registry.hpp"
 
 namespace game {
@@ -20,6 +22,8 @@ void register_mission_types() {
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");
     r.add<LevelObjective>("LevelObjective");
+    r.add<MissionHud>("MissionHud");
+    r.add<TouchLayout>("TouchLayout");
     r.add<LevelContent>("LevelContent");
 }
 

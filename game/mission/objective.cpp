@@ -6,7 +6,7 @@
 namespace game {
 
 void LevelObjective::describe(engine::Describer<LevelObjective>& d) {
-    d.field("text", &LevelObjective::text);
+    d.field("text", &LevelObjective::text).field("short_text", &LevelObjective::short_text);
 }
 
 void LevelObjective::update() {

@@ -14,9 +14,12 @@ namespace game {
 class LevelObjective : public engine::Component {
   public:
     std::string text;
+    std::string short_text;  // kept on the HUD once the panel is closed
 
     static void describe(engine::Describer<LevelObjective>& d);
     void update() override;
+    // The objective panel has been opened with it.
+    bool shown() const { return shown_; }
 
   private:
     bool shown_ = false;

@@ -53,11 +53,28 @@ class SystemOpener {
     std::vector<pid_t> children_;
 };
 
+// Where a sound is heard from and how much it matters: `gain` 0..1 (distance fall-off),
+// `pan` -1 (left) .. 1 (right), and a priority: when every voice is busy a sound only takes the
+// place of one that matters no more than it does.
+struct SoundPlacement {
+    float gain = 1;
+    float pan = 0;
+    int priority = 1;
+};
+
+// Sound priorities: the player's own actions over the world's, the world's over the ambience.
+inline constexpr int kPriorityAmbient = 0;
+inline constexpr int kPriorityWorld = 1;
+inline constexpr int kPriorityPlayer = 2;
+
 // Hears the sounds the game starts: a window's mixer plays them.
 class AudioSink {
   public:
     virtual ~AudioSink() = default;
     virtual void play(const std::string& name) = 0;
+    virtual void play_placed(const std::string& name, const SoundPlacement&) { play(name); }
+    // A sound the pause does not hold (the level's end stings, heard over the halted game).
+    virtual void play_over_pause(const std::string& name) { play(name); }
     virtual void set_paused(bool paused) = 0;
 };
 
@@ -77,12 +94,16 @@ class Audio {
     bool paused() const { return paused_; }
     void play_sound(std::string_view name) {
         if (sink_ && !paused_) sink_->play(std::string(name));
-        if (played_.size() < kRecorded) {
-            played_.emplace_back(name);
-        } else {
-            played_[next_].assign(name);  // keeps the slot's storage
-            next_ = (next_ + 1) % kRecorded;
-        }
+        record(name);
+    }
+    void play_sound(std::string_view name, const SoundPlacement& placement) {
+        if (sink_ && !paused_) sink_->play_placed(std::string(name), placement);
+        record(name);
+    }
+    // Heard even while paused.
+    void play_over_pause(std::string_view name) {
+        if (sink_) sink_->play_over_pause(std::string(name));
+        record(name);
     }
     void set_sink(AudioSink* sink) {
         sink_ = sink;
@@ -102,6 +123,15 @@ class Audio {
     }
 
   private:
+    void record(std::string_view name) {
+        if (played_.size() < kRecorded) {
+            played_.emplace_back(name);
+        } else {
+            played_[next_].assign(name);  // keeps the slot's storage
+            next_ = (next_ + 1) % kRecorded;
+        }
+    }
+
     bool paused_ = false;
     std::vector<std::string> played_;
     std::size_t next_ = 0;  // oldest entry once the ring is full

@@ -23,6 +23,9 @@ void ScriptedSource::tap(std::string name) {
 void ScriptedSource::set_axis(std::string name, float value) {
     queue_.push_back({InputChange::Kind::Axis, std::move(name), value});
 }
+void ScriptedSource::move_axis(std::string name, float amount) {
+    queue_.push_back({InputChange::Kind::Delta, std::move(name), amount});
+}
 void ScriptedSource::drain(std::vector<InputChange>& out) {
     for (auto& c : queue_) out.push_back(std::move(c));
     queue_.clear();
@@ -83,11 +86,22 @@ void Controls::latch(double real_dt) {
     carried_.clear();
     for (auto& s : sources_) s->drain(changes);
 
+    for (auto& [name, a] : axes_)
+        if (a.delta) a.raw = 0;
     std::set<std::string, std::less<>> changed;
     for (auto& c : changes) {
         if (c.kind == InputChange::Kind::Axis) {
             float v = std::isnan(c.value) ? 0.0f : std::clamp(c.value, -1.0f, 1.0f);
-            axes_[c.name].raw = v;
+            AxisState& a = axes_[c.name];
+            a.raw = v;
+            a.delta = false;
+            continue;
+        }
+        if (c.kind == InputChange::Kind::Delta) {
+            AxisState& a = axes_[c.name];
+            if (!a.delta) a.raw = 0;
+            a.delta = true;
+            if (std::isfinite(c.value)) a.raw += c.value;
             continue;
         }
         if (changed.count(c.name)) {

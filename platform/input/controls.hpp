@@ -24,10 +24,13 @@ class World;
 namespace input {
 
 struct InputChange {
-    enum class Kind { Press, Release, Axis };
+    // Axis: a position (a stick's tilt), held until changed and clamped to -1..1.
+    // Delta: an amount moved since the previous latch (a mouse); the amounts of one latch add
+    // up, nothing caps them, and the axis is back at 0 on a latch that brings none.
+    enum class Kind { Press, Release, Axis, Delta };
     Kind kind;
     std::string name;
-    float value = 0;  // Axis: the raw value
+    float value = 0;
 };
 
 // Where changes come from. The headless runner and tests use ScriptedSource; the windowed front
@@ -48,6 +51,7 @@ class ScriptedSource : public InputSource {
     void release(std::string name);
     void tap(std::string name);  // press and release: down one frame, up the next
     void set_axis(std::string name, float value);
+    void move_axis(std::string name, float amount);  // a Delta change
     std::size_t pending() const { return queue_.size(); }
     void drain(std::vector<InputChange>& out) override;
 
@@ -74,7 +78,8 @@ class Controls {
     bool get_button_up(std::string_view name) const;    // the first frame it is no longer held
     // Smoothed toward the raw value in real time, so menus at time scale 0 still respond.
     float get_axis(std::string_view name) const;
-    float get_axis_raw(std::string_view name) const;  // as set, clamped to -1..1
+    // As set, clamped to -1..1; for a Delta axis the amount moved this latch, uncapped.
+    float get_axis_raw(std::string_view name) const;
 
     // Attached from construction; what runner scripts and tests drive.
     ScriptedSource& scripted() { return *scripted_; }
@@ -82,6 +87,15 @@ class Controls {
     void remove_source(const std::shared_ptr<InputSource>& source);
 
     void configure_axis(const std::string& name, AxisSettings settings);
+
+    // The screen is a touch screen: the game shows its on-screen controls. On unless the
+    // front end says the player has a keyboard and mouse.
+    void set_touch_screen(bool on) { touch_screen_ = on; }
+    bool touch_screen() const { return touch_screen_; }
+    // Something covers the whole screen (a full-screen ad): the on-screen gameplay controls
+    // take no touches until it is gone.
+    void set_screen_covered(bool on) { screen_covered_ = on; }
+    bool screen_covered() const { return screen_covered_; }
 
   private:
     struct ButtonState {
@@ -93,6 +107,7 @@ class Controls {
         AxisSettings settings;
         float raw = 0;
         float value = 0;
+        bool delta = false;  // the latest change was a Delta: the next latch starts it at 0
     };
 
     void latch(double real_dt);
@@ -104,6 +119,8 @@ class Controls {
     std::map<std::string, ButtonState, std::less<>> buttons_;
     std::map<std::string, AxisState, std::less<>> axes_;
     std::vector<InputChange> carried_;  // button changes held over to the next latch
+    bool touch_screen_ = true;
+    bool screen_covered_ = false;
 };
 
 }  // namespace input

@@ -283,9 +283,13 @@ struct Renderer::Impl : Painter {
         float radius;  // around `centre`, holding the whole mesh
         engine::Vec3 centre;
         Instance instance;
+        // The camera object it hangs under (the in-hand weapon), or null: that camera draws it
+        // in a pass of its own over the world, so a wall in front of the player never cuts it.
+        const engine::GameObject* holder;
     };
     std::vector<Draw> draws;
     struct Visible {  // a draw one camera sees, with what decides its place in the order
+        bool held;
         bool blended;
         int slot;
         GLuint texture;
@@ -296,6 +300,7 @@ struct Renderer::Impl : Painter {
     struct Batch {  // one instanced draw: `count` instances from `first` in `batch`
         int slot;
         GLuint texture;
+        bool held;
         bool blended;
         std::size_t first, count;
     };
@@ -546,6 +551,11 @@ struct Renderer::Impl : Painter {
             std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
             d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
             d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b, 0};
+            d.holder = nullptr;
+            for (const engine::GameObject* o = mr->game_object().parent(); o && !d.holder;
+                 o = o->parent())
+                for (const engine::Camera* c : cameras)
+                    if (&c->game_object() == o) d.holder = o;
             draws.push_back(d);
         }
         // By depth, keeping scene order among equals; an insertion sort, since a stable sort
@@ -591,12 +601,13 @@ struct Renderer::Impl : Painter {
             // hide; see-through ones far to near, so each tints what is behind it.
             const float depth =
                 d.blended ? -(d.centre - v.eye).length() : volume.nearest(d.centre, d.radius);
-            visible.push_back(
-                {d.blended, slot_of(d.shape, detail), d.texture, depth, static_cast<int>(i)});
+            visible.push_back({d.holder == &cam.game_object(), d.blended, slot_of(d.shape, detail),
+                               d.texture, depth, static_cast<int>(i)});
         }
         // Opaque first, then blended; within each, by mesh and texture so each pair is one
         // instanced draw. Scene order settles equal depths, so frames repeat exactly.
         std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+            if (a.held != b.held) return !a.held;
             if (a.blended != b.blended) return !a.blended;
             if (a.slot != b.slot) return a.slot < b.slot;
             if (a.texture != b.texture) return a.texture < b.texture;
@@ -607,8 +618,8 @@ struct Renderer::Impl : Painter {
         for (std::size_t i = 0; i < visible.size(); ++i) {
             const Visible& e = visible[i];
             if (i == 0 || e.slot != visible[i - 1].slot || e.texture != visible[i - 1].texture ||
-                e.blended != visible[i - 1].blended)
-                batches.push_back({e.slot, e.texture, e.blended, batch.size(), 0});
+                e.blended != visible[i - 1].blended || e.held != visible[i - 1].held)
+                batches.push_back({e.slot, e.texture, e.held, e.blended, batch.size(), 0});
             batch.push_back(draws[static_cast<std::size_t>(e.draw)].instance);
             batches.back().count++;
         }
@@ -640,7 +651,9 @@ struct Renderer::Impl : Painter {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
 
-        const std::size_t end = v.first_batch + v.batch_count;
+        const std::size_t all_end = v.first_batch + v.batch_count;
+        std::size_t end = v.first_batch;
+        while (end < all_end && !batches[end].held) ++end;
         std::size_t first_blended = v.first_batch;
         while (first_blended < end && !batches[first_blended].blended) ++first_blended;
         if (v.batch_count > 0) {
@@ -673,6 +686,20 @@ struct Renderer::Impl : Painter {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
             for (std::size_t b = first_blended; b < end; ++b) draw_batch(batches[b]);
+        }
+        // What the camera holds, over the finished world with a depth buffer of its own.
+        if (end < all_end) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            use_mesh_program(v);
+            for (std::size_t b = end; b < all_end; ++b) {
+                if (batches[b].blended) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                }
+                draw_batch(batches[b]);
+            }
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

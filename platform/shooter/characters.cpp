@@ -181,6 +181,10 @@ void EnemyAI::crouch(bool down) {
     motor_.reshaped();
 }
 
+namespace {
+constexpr float kStride = 1.8f;  // metres an enemy walks per footstep
+}  // namespace
+
 bool EnemyAI::walk_to(Vec3 goal, float dt) {
     const Vec3 feet = transform().position();
     Vec3 aim = goal;
@@ -207,6 +211,14 @@ bool EnemyAI::walk_to(Vec3 goal, float dt) {
     open_doors_ahead(feet, ahead);
     face(ahead);
     motor_.move(game_object(), len > 1e-6f ? ahead * (step / len) : Vec3{}, dt);
+    // Footsteps the player can place by ear; far ones are not worth a voice.
+    walked_ += step;
+    if (walked_ >= kStride) {
+        walked_ = std::fmod(walked_, kStride);
+        const device::SoundPlacement heard = kit_->hear(feet, device::kPriorityAmbient);
+        if (heard.gain > 0.25f && world().has_device())
+            world().device().audio().play_sound("footstep", heard);
+    }
     return way;
 }
 
@@ -259,7 +271,8 @@ void EnemyAI::shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach) {
     }
     if (player.moving()) chance *= std::clamp(moving_accuracy, 0.0f, 1.0f);
     const bool on_target = chance > 0 && (chance >= 1 || kit_->random().value() < chance);
-    if (world().has_device()) world().device().audio().play_sound("enemy_shot");
+    if (world().has_device())
+        world().device().audio().play_sound("enemy_shot", kit_->hear(eye, device::kPriorityWorld));
     kit_->report_gunfire(eye, world().time().time, false);
     // The shot is a ray: whatever stands between takes it instead.
     Vec3 aim = target;

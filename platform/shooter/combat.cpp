@@ -6,6 +6,7 @@
 #include "platform/device/log.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/shooter/door.hpp"
@@ -104,7 +105,7 @@ void Grenade::explode() {
         world().destroy(&game_object());
     if (civilian_hurt) {
         device::log("grenade hit a bystander");
-        world().service<MissionLink>().report_failure();
+        world().service<MissionLink>().report_failure(kReasonGrenadeCivilian);
     }
 }
 
@@ -122,7 +123,15 @@ void CombatHud::describe(engine::Describer<CombatHud>& d) {
         .field("objective_arrow", &CombatHud::objective_arrow)
         .field("reveal_after", &CombatHud::reveal_after)
         .field("low_health_below", &CombatHud::low_health_below)
-        .field("indicator_radius", &CombatHud::indicator_radius);
+        .field("indicator_radius", &CombatHud::indicator_radius)
+        .field("crosshair", &CombatHud::crosshair)
+        .field("crosshair_spread", &CombatHud::crosshair_spread)
+        .field("crosshair_color", &CombatHud::crosshair_color)
+        .field("crosshair_enemy_color", &CombatHud::crosshair_enemy_color)
+        .field("weapon_name", &CombatHud::weapon_name)
+        .field("grenade_count", &CombatHud::grenade_count)
+        .field("use_prompt", &CombatHud::use_prompt)
+        .field("use_key", &CombatHud::use_key);
 }
 
 void CombatHud::update() {
@@ -161,12 +170,80 @@ void CombatHud::update() {
             t->text = kill_text_;
         }
     }
+    update_crosshair(*p, now);
+    update_labels(*p);
     if (minimap) {
         if (now >= next_spot_) {
             next_spot_ = now + kSpotInterval;
             spot_enemies(*p);
         }
         update_minimap(*p);
+    }
+}
+
+void CombatHud::update_crosshair(FPSPlayer& p, double now) {
+    if (!crosshair) return;
+    const auto& marks = crosshair->children();
+    if (cross_rest_.size() != marks.size()) {
+        cross_rest_.clear();
+        for (GameObject* m : marks) {
+            const auto* r = m->get_component<ui::RectLayout>();
+            cross_rest_.push_back(r ? r->position : ui::Vec2{});
+        }
+    }
+    // Moving spreads it part-way, a shot of the player's all the way; it closes again in a
+    // fraction of a second, as the aim settles.
+    const bool fired = now - world().service<KitWorld>().last_player_gunfire().time < 0.12;
+    const float want = fired ? 1.0f : p.moving() ? 0.5f : 0.0f;
+    const float dt = static_cast<float>(world().time().delta_time);
+    spread_ = want > spread_ ? want : std::max(want, spread_ - dt * 4);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        auto* r = marks[i]->get_component<ui::RectLayout>();
+        if (!r) continue;
+        const ui::Vec2 rest = cross_rest_[i];
+        const float len = std::sqrt(rest.x * rest.x + rest.y * rest.y);
+        if (len < 1e-3f) continue;  // a centre dot stays put
+        const float out = crosshair_spread * spread_ / len;
+        r->position = {rest.x * (1 + out), rest.y * (1 + out)};
+    }
+
+    auto hit = world().service<physics::PhysicsWorld>().raycast_from_main_camera();
+    const bool red = hit && (hit->object ? hit->object->layer() : hit->layer) == kEnemyLayer;
+    if (cross_tinted_ && red == cross_red_) return;
+    cross_tinted_ = true;
+    cross_red_ = red;
+    for (GameObject* m : marks)
+        if (auto* img = m->get_component<ui::Image>())
+            img->color = red ? crosshair_enemy_color : crosshair_color;
+}
+
+void CombatHud::update_labels(FPSPlayer& p) {
+    auto text_of = [](GameObject* o) { return o ? o->get_component<ui::Text>() : nullptr; };
+    // Texts change only when what they show changes: no string is built on a steady frame.
+    if (ui::Text* t = text_of(weapon_name)) {
+        PlayerWeapons* rack = p.weapons();
+        const Weapon* w = rack ? rack->drawn() : nullptr;
+        if (w != shown_weapon_) {
+            shown_weapon_ = w;
+            t->text = w ? w->display_name : std::string();
+        }
+    }
+    if (ui::Text* t = text_of(grenade_count); t && p.grenades != shown_grenades_) {
+        shown_grenades_ = p.grenades;
+        t->text = "Grenades " + std::to_string(std::max(0, p.grenades));
+    }
+    if (use_prompt) {
+        const char* verb = p.use_verb_in_view();
+        const auto* controls = world().find_service<input::Controls>();
+        const bool touch = controls && controls->touch_screen();
+        if (verb != shown_verb_ || touch != shown_touch_) {
+            shown_verb_ = verb;
+            shown_touch_ = touch;
+            if (verb)
+                if (ui::Text* t = text_of(use_prompt))
+                    t->text = touch ? std::string("Use: ") + verb : use_key + " " + verb;
+        }
+        if (use_prompt->active_self() != (verb != nullptr)) use_prompt->set_active(verb != nullptr);
     }
 }
 

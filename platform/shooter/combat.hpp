@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/engine/weak.hpp"
+#include "platform/ui/rect_layout.hpp"
 
 namespace ui {
 class Text;
@@ -63,6 +64,17 @@ class CombatHud final : public engine::Component {
     float reveal_after = 20;
     float low_health_below = 35;
     float indicator_radius = 140;  // pixels from the centre
+    // The crosshair: its children are the marks around the centre, each pushed out along its
+    // own direction while the player moves or fires, and tinted while an enemy is in the sights.
+    GameObject* crosshair = nullptr;
+    float crosshair_spread = 10;  // units the marks move out at full spread
+    engine::Color crosshair_color{1, 1, 1, 0.9f};
+    engine::Color crosshair_enemy_color{1, 0.15f, 0.1f, 1};
+    GameObject* weapon_name = nullptr;    // its Text shows the drawn weapon's name
+    GameObject* grenade_count = nullptr;  // its Text shows the grenades carried
+    // Its Text says what "Use" would do ("E Open door"); off while nothing usable is in reach.
+    GameObject* use_prompt = nullptr;
+    std::string use_key = "E";  // a touch screen shows its Use button's name instead
 
     static void describe(engine::Describer<CombatHud>& d);
     void update() override;
@@ -82,10 +94,21 @@ class CombatHud final : public engine::Component {
     double quiet_since_ = 0;  // last time an enemy was newly seen or the player was hit
     int spotted_count_ = 0;
     std::string left_text_;
+    void update_crosshair(FPSPlayer& p, double now);
+    void update_labels(FPSPlayer& p);
 
     int shown_kills_ = -1;
     double next_spot_ = 0;
     std::string kill_text_;
+    // The crosshair marks where scene data put them, taken at the first update.
+    std::vector<ui::Vec2> cross_rest_;
+    float spread_ = 0;  // 0..1, eased toward what the player does
+    bool cross_red_ = false;
+    bool cross_tinted_ = false;
+    const void* shown_weapon_ = nullptr;
+    int shown_grenades_ = -1;
+    const char* shown_verb_ = nullptr;
+    bool shown_touch_ = false;
 };
 
 }  // namespace shooter

@@ -29,6 +29,8 @@ class Usable : public engine::Component {
   public:
     // Used by `user` (the rig or a character); false when it will not respond to that.
     virtual bool use(GameObject* user) = 0;
+    // What using it does, for the HUD's prompt ("Open door"); null when the player cannot.
+    virtual const char* use_verb() const { return "Use"; }
 };
 
 class Door final : public Usable {
@@ -46,6 +48,9 @@ class Door final : public Usable {
     void update() override;
 
     bool use(GameObject* user) override;
+    const char* use_verb() const override {
+        return !usable ? nullptr : open_ ? "Close door" : "Open door";
+    }
     // Open away from that point (swinging doors), or shut; toggle does the other one.
     void open_from(Vec3 from);
     void open();
@@ -80,6 +85,7 @@ class Lever final : public Usable {
 
     static void describe(engine::Describer<Lever>& d);
     bool use(GameObject* user) override;
+    const char* use_verb() const override { return "Pull lever"; }
     void pull();
     bool pulled() const { return pulled_; }
 

@@ -10,6 +10,7 @@
 
 #include "platform/device/device.hpp"
 #include "platform/device/random.hpp"
+#include "platform/device/system.hpp"
 #include "platform/engine/world.hpp"
 
 namespace shooter {
@@ -75,6 +76,11 @@ class KitWorld {
     // What the HUD reports: enemies the player has put down, and when a shot of theirs last hit
     // a character (the hit marker).
     void count_kill() { ++kills_; }
+    // A mission starts with nothing counted: the world, and this service, outlive its scene.
+    void start_mission() {
+        kills_ = 0;
+        last_hit_ = -1e9;
+    }
     int kills() const { return kills_; }
     void mark_hit(double time) { last_hit_ = time; }
     double last_hit() const { return last_hit_; }
@@ -90,6 +96,9 @@ class KitWorld {
         if (has_objective_) at = objective_;
         return has_objective_;
     }
+    // How a sound made at `at` reaches the player's ears: fainter with distance (half as loud
+    // 10 m away), and to the side it comes from. Full and centred without a player.
+    device::SoundPlacement hear(engine::Vec3 at, int priority) const;
 
     // 0..1, spread evenly over successive callers, so characters placed together do not all
     // cast their sight rays in the same frame.

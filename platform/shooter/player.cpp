@@ -19,11 +19,33 @@ namespace shooter {
 
 // ---- MissionLink -----------------------------------------------------------------------------
 
-void MissionLink::report_failure() {
+void MissionLink::report_failure(std::string reason) {
+    reason_ = std::move(reason);
     // The receiver first: it shows its panel while the game is still running, then the halt
     // holds whatever it shows.
     if (receiver_) receiver_->levelfail();
     world_.set_time_scale(0);
+}
+
+// ---- KitWorld --------------------------------------------------------------------------------
+
+device::SoundPlacement KitWorld::hear(engine::Vec3 at, int priority) const {
+    device::SoundPlacement out;
+    out.priority = priority;
+    const FPSPlayer* p = player();
+    if (!p) return out;
+    const engine::Transform& ear = p->camera ? p->camera->transform() : p->transform();
+    Vec3 to = at - ear.position();
+    const float d = to.length();
+    out.gain = 1.0f / (1.0f + d / 10.0f);
+    to.y = 0;
+    Vec3 fwd = ear.forward();
+    fwd.y = 0;
+    if (to.sqr_length() > 1e-6f && fwd.sqr_length() > 1e-6f) {
+        const Vec3 right = engine::cross(Vec3::up(), fwd.normalized());
+        out.pan = engine::dot(to.normalized(), right);
+    }
+    return out;
 }
 
 // ---- FPSPlayer -------------------------------------------------------------------------------
@@ -75,7 +97,7 @@ void FPSPlayer::apply_damage(float amount, GameObject* source) {
     // Set before reporting: the receiver may look at the rig, and a second hit in the same
     // frame must not report again.
     restarting_ = true;
-    world().service<MissionLink>().report_failure();
+    world().service<MissionLink>().report_failure(kReasonKilled);
 }
 
 void FPSPlayer::late_update() {
@@ -225,6 +247,20 @@ void FPSPlayer::throw_grenade() {
     --grenades;
     if (auto* body = g->get_component<physics::Rigidbody>())
         body->velocity = (cam.forward() + Vec3(0, 0.25f, 0)).normalized() * throw_speed;
+}
+
+const char* FPSPlayer::use_verb_in_view() const {
+    if (!camera) return nullptr;
+    const engine::Transform& cam = camera->transform();
+    const physics::LayerMask mask =
+        physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+    auto h = world().service<physics::PhysicsWorld>().raycast(cam.position(), cam.forward(),
+                                                              use_reach, mask, true);
+    if (!h || !h->object) return nullptr;
+    if (auto* u = h->object->get_component_in_parent<Usable>()) return u->use_verb();
+    if (auto* b = h->object->get_component_in_parent<ui::Button>(); b && b->interactable)
+        return "Use";
+    return nullptr;
 }
 
 void FPSPlayer::use_facing() {

@@ -68,13 +68,22 @@ class MissionLink {
         if (receiver_ == r) receiver_ = nullptr;
     }
     MissionReceiver* receiver() const { return receiver_; }
-    // levelfail() on the receiver (when there is one), then game time scale 0.
-    void report_failure();
+    // levelfail() on the receiver (when there is one), then game time scale 0. `reason` is
+    // what the player is told ("You were killed"); the receiver reads it as failure_reason().
+    void report_failure(std::string reason);
+    const std::string& failure_reason() const { return reason_; }
+    void start_mission() { reason_.clear(); }
 
   private:
     engine::World& world_;
     MissionReceiver* receiver_ = nullptr;
+    std::string reason_;
 };
+
+// What the player is told when a mission is lost.
+inline constexpr const char* kReasonKilled = "You were killed";
+inline constexpr const char* kReasonCivilian = "You shot a civilian";
+inline constexpr const char* kReasonGrenadeCivilian = "Your grenade hit a civilian";
 
 // ---- input -----------------------------------------------------------------------------------
 
@@ -148,6 +157,8 @@ class FPSPlayer final : public Damageable {
     bool crouched() const { return crouched_; }
     // Walked (or sprinted) this frame: harder to hit.
     bool moving() const { return moving_; }
+    // What "Use" would act on now, as the HUD's prompt says it ("Open door"); null for nothing.
+    const char* use_verb_in_view() const;
     // Where the latest damage came from, and when (scaled seconds).
     Vec3 last_damage_from() const { return last_damage_from_; }
     double last_damage_time() const { return last_hit_; }
@@ -330,6 +341,7 @@ class EnemyAI final : public Damageable {
     bool has_cover_ = false;
     bool crouched_ = false;
     bool moving_ = false;
+    float walked_ = 0;  // metres walked since the last footstep
     Vec3 last_damage_from_;
     float stand_height_ = -1;
     float fallen_ = 0;  // degrees tipped over so far

@@ -136,7 +136,8 @@ bool Weapon::shoot(GameObject* shooter_object) {
         direction = transform().forward();
     }
     world().service<KitWorld>().report_gunfire(origin, world().time().time, true);
-    if (!sound.empty() && world().has_device()) world().device().audio().play_sound(sound);
+    if (!sound.empty() && world().has_device())
+        world().device().audio().play_sound(sound, {1, 0, device::kPriorityPlayer});
     auto& physics = world().service<physics::PhysicsWorld>();
     const Vec3 muzzle =
         muzzle_flash ? muzzle_flash->transform().position() : transform().position();
@@ -156,7 +157,7 @@ void Weapon::hit(GameObject* object, GameObject* source) {
     for (GameObject* o = object; o; o = o->parent())
         if (o->compare_tag(kCivilTag)) {
             device::log("shot hit bystander \"" + o->name() + "\"");
-            world().service<MissionLink>().report_failure();
+            world().service<MissionLink>().report_failure(kReasonCivilian);
             return;
         }
     // A character is usually several colliders under one body: the body takes the damage.

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -44,7 +45,7 @@ std::vector<std::int16_t> load_wav(const std::string& path) {
 }
 
 void callback(void* self, Uint8* stream, int bytes) {
-    static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), bytes / 2);
+    static_cast<Mixer*>(self)->mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
 }
 
 }  // namespace
@@ -62,10 +63,11 @@ Mixer::Mixer(const std::string& sounds_dir) {
         if (!samples.empty()) sounds_.emplace(entry.path().stem().string(), std::move(samples));
     }
     if (ec) device::log("audio: no sounds folder " + sounds_dir);
+    sum_.resize(2 * 4096);  // the callback's largest request, so it never allocates
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 1;
+    want.channels = 2;
     want.samples = 512;
     want.callback = callback;
     want.userdata = this;
@@ -89,6 +91,19 @@ Mixer::~Mixer() {
 }
 
 void Mixer::play(const std::string& name) {
+    start(name, {}, false);
+}
+
+void Mixer::play_placed(const std::string& name, const device::SoundPlacement& placement) {
+    start(name, placement, false);
+}
+
+void Mixer::play_over_pause(const std::string& name) {
+    start(name, {1, 0, device::kPriorityPlayer}, true);
+}
+
+void Mixer::start(const std::string& name, const device::SoundPlacement& placement,
+                  bool over_pause) {
     auto it = sounds_.find(name);
     if (it == sounds_.end()) {
         if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
@@ -97,33 +112,67 @@ void Mixer::play(const std::string& name) {
         }
         return;
     }
+    const auto* samples = &it->second;
     const bool loop = name.size() > 5 && name.compare(name.size() - 5, 5, "_loop") == 0;
     if (device_) SDL_LockAudioDevice(device_);
     Voice* slot = nullptr;
+    int same = 0;
+    Voice* oldest_same = nullptr;
     for (Voice& v : voices_) {
+        if (!v.samples) {
+            if (!slot) slot = &v;
+            continue;
+        }
         if (loop && v.loop) {
             // The loop already playing goes on; another loop gives way to it.
-            if (v.samples == &it->second) {
-                slot = nullptr;
+            if (v.samples == samples) {
                 if (device_) SDL_UnlockAudioDevice(device_);
                 return;
             }
             v = {};
+            if (!slot) slot = &v;
+            continue;
+        }
+        if (v.samples == samples && !v.loop) {
+            ++same;
+            if (!oldest_same || v.started < oldest_same->started) oldest_same = &v;
         }
     }
-    for (Voice& v : voices_)
-        if (!v.samples) {
-            slot = &v;
-            break;
-        }
-    // All voices busy: the one nearest its end is cut for the new sound.
+    // A few of one sound at once: forty rifles are heard as a few, the oldest giving way.
+    if (same >= kVoicesPerSound) slot = oldest_same;
+    // All voices busy: the least important one, nearest its end, unless all matter more.
     if (!slot) {
-        slot = &voices_[0];
-        for (Voice& v : voices_)
-            if (!v.loop && v.samples->size() - v.position < slot->samples->size() - slot->position)
+        for (Voice& v : voices_) {
+            if (v.loop || v.priority > placement.priority) continue;
+            if (!slot || v.priority < slot->priority ||
+                (v.priority == slot->priority &&
+                 v.samples->size() - v.position < slot->samples->size() - slot->position))
                 slot = &v;
+        }
     }
-    *slot = {&it->second, 0, loop};
+    if (slot) {
+        // Constant power across the pan, so a sound keeps its loudness as it moves around.
+        const float pan = std::clamp(placement.pan, -1.0f, 1.0f);
+        const float angle = (pan + 1) * 0.25f * 3.14159265f;
+        const float gain = std::clamp(placement.gain, 0.0f, 1.0f) * 1.41421356f;
+        *slot = {samples,
+                 0,
+                 loop,
+                 loop && name.rfind("amb_", 0) != 0,
+                 over_pause,
+                 std::cos(angle) * gain,
+                 std::sin(angle) * gain,
+                 placement.priority,
+                 ++started_};
+    }
+    if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void Mixer::set_volumes(float master, float music, float effects) {
+    master = std::clamp(master, 0.0f, 1.0f);
+    if (device_) SDL_LockAudioDevice(device_);
+    music_gain_ = master * std::clamp(music, 0.0f, 1.0f);
+    effects_gain_ = master * std::clamp(effects, 0.0f, 1.0f);
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 
@@ -133,7 +182,7 @@ void Mixer::set_paused(bool paused) {
     // What was sounding when the game paused does not resume mid-shot; a loop holds its place.
     if (paused)
         for (Voice& v : voices_)
-            if (!v.loop) v = {};
+            if (!v.loop && !v.over_pause) v = {};
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 
@@ -144,11 +193,29 @@ void Mixer::stop_loops() {
     if (device_) SDL_UnlockAudioDevice(device_);
 }
 
+namespace {
+
+// Full scale is 1. Below the knee the mix passes untouched; above it the curve bends toward a
+// ceiling just under full scale and never passes it, however many voices add up (the bend's
+// limit is reached in floating point long before the sum grows large).
+float soft_clip(float x) {
+    constexpr float kKnee = 0.6f, kCeiling = 0.97f;
+    const float a = std::fabs(x);
+    if (a <= kKnee) return x;
+    const float y = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
+    return x < 0 ? -y : y;
+}
+
+}  // namespace
+
 void Mixer::mix(std::int16_t* out, int frames) {
-    std::fill(out, out + frames, std::int16_t{0});
-    if (paused_) return;
+    const std::size_t n = static_cast<std::size_t>(frames) * 2;
+    if (sum_.size() < n) sum_.resize(n);
+    std::fill(sum_.begin(), sum_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     for (Voice& v : voices_) {
-        if (!v.samples) continue;
+        if (!v.samples || (paused_ && !v.over_pause)) continue;
+        const float bus = v.music ? music_gain_ : effects_gain_;
+        const float l = v.left * bus / 32768.0f, r = v.right * bus / 32768.0f;
         for (int i = 0; i < frames; ++i) {
             if (v.position >= v.samples->size()) {
                 if (!v.loop) {
@@ -157,10 +224,13 @@ void Mixer::mix(std::int16_t* out, int frames) {
                 }
                 v.position = 0;
             }
-            const int s = out[i] + (*v.samples)[v.position++];
-            out[i] = static_cast<std::int16_t>(std::clamp(s, -32768, 32767));
+            const float s = static_cast<float>((*v.samples)[v.position++]);
+            sum_[2 * static_cast<std::size_t>(i)] += s * l;
+            sum_[2 * static_cast<std::size_t>(i) + 1] += s * r;
         }
     }
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(soft_clip(sum_[i]) * 32767.0f));
 }
 
 }  // namespace window

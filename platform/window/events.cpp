@@ -10,105 +10,112 @@ namespace window {
 
 namespace {
 
-// Mouse motion in pixels to the look axis a stick at full tilt gives in one frame.
-constexpr float kMouseLookPerPixel = 0.05f;
-
-const char* key_button(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_w:
-        case SDLK_UP:
-            return "Forward";
-        case SDLK_s:
-        case SDLK_DOWN:
-            return "Back";
-        case SDLK_a:
-        case SDLK_LEFT:
-            return "Left";
-        case SDLK_d:
-        case SDLK_RIGHT:
-            return "Right";
-        case SDLK_SPACE:
-            return "Jump";
-        case SDLK_c:
-            return "Crouch";
-        case SDLK_r:
-            return "Reload";
-        case SDLK_e:
-            return "Use";
-        case SDLK_g:
-            return "Grenade";
-        case SDLK_LSHIFT:
-            return "Sprint";
-        case SDLK_ESCAPE:
-            return "Pause";
-        case SDLK_1:
-            return "Select Weapon 1";
-        case SDLK_2:
-            return "Select Weapon 2";
-        case SDLK_3:
-            return "Select Weapon 3";
-        case SDLK_4:
-            return "Select Weapon 4";
-        case SDLK_5:
-            return "Select Weapon 5";
-        default:
-            return nullptr;
-    }
-}
-
-const char* controller_button(Uint8 b) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return "Jump";
-        case SDL_CONTROLLER_BUTTON_B:
-            return "Crouch";
-        case SDL_CONTROLLER_BUTTON_X:
-            return "Reload";
-        case SDL_CONTROLLER_BUTTON_Y:
-            return "Select Next Weapon";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return "Use";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return "Grenade";
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            return "Sprint";
-        case SDL_CONTROLLER_BUTTON_START:
-            return "Pause";
-        default:
-            return nullptr;
-    }
-}
-
 float stick(Sint16 v) {
     return std::fmax(-1.0f, static_cast<float>(v) / 32767.0f);
 }
 
+int mouse_button_code(const std::string& name) {
+    if (name == "left") return SDL_BUTTON_LEFT;
+    if (name == "middle") return SDL_BUTTON_MIDDLE;
+    if (name == "right") return SDL_BUTTON_RIGHT;
+    return -1;
+}
+
+const std::string* find_name(const auto& table, int code) {
+    for (const auto& b : table)
+        if (b.code == code) return &b.name;
+    return nullptr;
+}
+
 }  // namespace
 
-void EventSource::button(const char* name, bool down) {
+void EventSource::button(const std::string& name, bool down) {
     queue_.push_back(
         {down ? input::InputChange::Kind::Press : input::InputChange::Kind::Release, name, 0});
 }
 
-void EventSource::axis(const char* name, float value) {
+void EventSource::axis(const std::string& name, float value) {
     queue_.push_back({input::InputChange::Kind::Axis, name, value});
 }
 
 void EventSource::drain(std::vector<input::InputChange>& out) {
-    // Mouse motion is a per-frame amount: what moved since the last frame, then back to rest.
-    if (look_moved_ || mouse_dx_ != 0 || mouse_dy_ != 0) {
-        axis("Mouse X", mouse_dx_ * kMouseLookPerPixel);
-        axis("Mouse Y", -mouse_dy_ * kMouseLookPerPixel);
-        look_moved_ = mouse_dx_ != 0 || mouse_dy_ != 0;
-        mouse_dx_ = mouse_dy_ = 0;
-    }
-    if (wheel_moved_ || wheel_ != 0) {
-        axis("Mouse Scroll Wheel", wheel_ > 0 ? 1.0f : wheel_ < 0 ? -1.0f : 0.0f);
+    // Mouse motion is an amount moved since the last frame, never capped: a fast flick turns
+    // as far as the hand went.
+    if (mouse_dx_ != 0 && !mouse_x_.empty())
+        out.push_back({input::InputChange::Kind::Delta, mouse_x_, mouse_dx_ * units_per_pixel_});
+    if (mouse_dy_ != 0 && !mouse_y_.empty())
+        out.push_back({input::InputChange::Kind::Delta, mouse_y_, -mouse_dy_ * units_per_pixel_});
+    mouse_dx_ = mouse_dy_ = 0;
+    if ((wheel_moved_ || wheel_ != 0) && !wheel_axis_.empty()) {
+        axis(wheel_axis_, wheel_ > 0 ? 1.0f : wheel_ < 0 ? -1.0f : 0.0f);
         wheel_moved_ = wheel_ != 0;
-        wheel_ = 0;
     }
+    wheel_ = 0;
     for (auto& c : queue_) out.push_back(std::move(c));
     queue_.clear();
+}
+
+bool EventPump::set_bindings(const input::Bindings& b, std::string& error) {
+    std::string unknown;
+    auto note = [&unknown](const std::string& what, const std::string& name) {
+        unknown += (unknown.empty() ? "" : ", ") + what + " \"" + name + "\"";
+    };
+    keys_.clear();
+    mouse_buttons_.clear();
+    controller_buttons_.clear();
+    controller_axes_.clear();
+    triggers_.clear();
+    for (const auto& k : b.keys) {
+        const SDL_Keycode code = SDL_GetKeyFromName(k.control.c_str());
+        if (code == SDLK_UNKNOWN)
+            note("key", k.control);
+        else
+            keys_.push_back({static_cast<int>(code), k.button});
+    }
+    for (const auto& m : b.mouse_buttons) {
+        const int code = mouse_button_code(m.control);
+        if (code < 0)
+            note("mouse button", m.control);
+        else
+            mouse_buttons_.push_back({code, m.button});
+    }
+    for (const auto& c : b.controller_buttons) {
+        const auto code = SDL_GameControllerGetButtonFromString(c.control.c_str());
+        if (code == SDL_CONTROLLER_BUTTON_INVALID)
+            note("controller button", c.control);
+        else
+            controller_buttons_.push_back({static_cast<int>(code), c.button});
+    }
+    for (const auto& a : b.controller_axes) {
+        const auto code = SDL_GameControllerGetAxisFromString(a.control.c_str());
+        if (code == SDL_CONTROLLER_AXIS_INVALID)
+            note("controller axis", a.control);
+        else
+            controller_axes_.push_back({static_cast<int>(code), a.axis, a.invert});
+    }
+    for (const auto& t : b.controller_axis_buttons) {
+        const auto code = SDL_GameControllerGetAxisFromString(t.control.c_str());
+        if (code == SDL_CONTROLLER_AXIS_INVALID)
+            note("controller axis", t.control);
+        else
+            triggers_.push_back({static_cast<int>(code), t.button, t.threshold});
+    }
+    EventSource& src = *source_;
+    src.mouse_x_ = b.mouse_x;
+    src.mouse_y_ = b.mouse_y;
+    src.wheel_axis_ = b.wheel;
+    src.units_per_pixel_ = b.mouse_units_per_pixel;
+    if (unknown.empty()) return true;
+    error = "input bindings: unknown " + unknown;
+    return false;
+}
+
+void EventPump::set_mouse_look(bool on) {
+    if (!on)
+        for (int held : mouse_held_)
+            if (const auto* name = find_name(mouse_buttons_, held)) source_->button(*name, false);
+    if (!on) mouse_held_.clear();
+    mouse_look_ = on;
 }
 
 EventPump::EventPump(bool mouse_is_finger) : mouse_is_finger_(mouse_is_finger) {}
@@ -143,7 +150,8 @@ void EventPump::pump(int width, int height, std::vector<PointerEvent>& pointers,
                     break;
                 }
                 if (e.key.keysym.sym == SDLK_ESCAPE && down) result.escape = true;
-                if (const char* name = key_button(e.key.keysym.sym)) src.button(name, down);
+                if (const auto* name = find_name(keys_, static_cast<int>(e.key.keysym.sym)))
+                    src.button(*name, down);
                 break;
             }
             case SDL_MOUSEMOTION:
@@ -159,19 +167,14 @@ void EventPump::pump(int width, int height, std::vector<PointerEvent>& pointers,
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int code = e.button.button;
                 if (mouse_look_) {
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        fire_held_ = down;
-                        src.button("Fire", down);
-                    } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                        src.button("Zoom", down);
+                    if (const auto* name = find_name(mouse_buttons_, code)) {
+                        src.button(*name, down);
+                        std::erase(mouse_held_, code);
+                        if (down) mouse_held_.push_back(code);
                     }
                     break;
-                }
-                // A fire held when the look ended must not stay held.
-                if (fire_held_) {
-                    fire_held_ = false;
-                    src.button("Fire", false);
                 }
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 pointers.push_back({down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
@@ -204,38 +207,20 @@ void EventPump::pump(int width, int height, std::vector<PointerEvent>& pointers,
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (const char* name = controller_button(e.cbutton.button))
-                    src.button(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+                if (const auto* name = find_name(controller_buttons_, e.cbutton.button))
+                    src.button(*name, e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 const float v = stick(e.caxis.value);
-                switch (e.caxis.axis) {
-                    case SDL_CONTROLLER_AXIS_LEFTX:
-                        src.axis("Joystick Move X", v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_LEFTY:
-                        src.axis("Joystick Move Y", -v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX:
-                        src.axis("Joystick Look X", v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY:
-                        src.axis("Joystick Look Y", -v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                        src.axis("Xbox L Trigger", v);
-                        break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
-                        // The trigger fires past half-way and stops below it.
-                        const bool held = v > 0.5f;
-                        if (held != fire_held_) {
-                            fire_held_ = held;
-                            src.button("Fire", held);
-                        }
-                        break;
+                for (const auto& a : controller_axes_)
+                    if (a.code == e.caxis.axis) src.axis(a.name, a.invert ? -v : v);
+                for (auto& t : triggers_) {
+                    if (t.code != e.caxis.axis) continue;
+                    const bool held = v > t.threshold;
+                    if (held != t.held) {
+                        t.held = held;
+                        src.button(t.name, held);
                     }
-                    default:
-                        break;
                 }
                 break;
             }

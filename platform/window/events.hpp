@@ -1,13 +1,15 @@
 #pragma once
 // The event pump: drains SDL's queue once per frame. Keys, mouse buttons and motion, the
-// wheel and game controllers become changes of the game's virtual buttons and axes (the names
-// game/mission reads); pointer presses go to the caller for the UI and the on-screen
-// controls. Everything is driven by events, never by polling SDL's keyboard state, so events
-// pushed by tests (or by a phone's system) act like real ones.
+// wheel and game controllers become changes of the game's virtual buttons and axes, by the
+// bindings table the game hands over; pointer presses go to the caller for the UI and the
+// on-screen controls. Everything is driven by events, never by polling SDL's keyboard state, so
+// events pushed by tests (or by a phone's system) act like real ones.
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/input/bindings.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/window/window.hpp"
 
@@ -20,11 +22,13 @@ class EventSource : public input::InputSource {
 
   private:
     friend class EventPump;
-    void button(const char* name, bool down);
-    void axis(const char* name, float value);
+    void button(const std::string& name, bool down);
+    void axis(const std::string& name, float value);
     std::vector<input::InputChange> queue_;
+    std::string mouse_x_, mouse_y_, wheel_axis_;
+    float units_per_pixel_ = 0;
     float mouse_dx_ = 0, mouse_dy_ = 0, wheel_ = 0;
-    bool look_moved_ = false, wheel_moved_ = false;
+    bool wheel_moved_ = false;
 };
 
 struct PumpResult {
@@ -45,9 +49,14 @@ class EventPump {
     EventPump& operator=(const EventPump&) = delete;
 
     const std::shared_ptr<EventSource>& source() const { return source_; }
-    // While on, mouse motion looks around and the left button fires; off, the mouse is a
-    // pointer on the UI.
-    void set_mouse_look(bool on) { mouse_look_ = on; }
+    // Replaces the bindings. A physical name SDL does not know is left out and named in
+    // `error` (the others still apply); false then.
+    bool set_bindings(const input::Bindings& bindings, std::string& error);
+    // While on, mouse motion looks around and the mouse buttons press their bound buttons;
+    // off, the mouse is a pointer on the UI.
+    // Turning it off releases the buttons the mouse held: a look that ends mid-burst must not
+    // leave the game firing.
+    void set_mouse_look(bool on);
     bool mouse_look() const { return mouse_look_; }
 
     // Drains the queue. Pointer events (pixels of a window `width` x `height`) are appended.
@@ -58,7 +67,26 @@ class EventPump {
     std::vector<void*> controllers_;  // SDL_GameController
     bool mouse_is_finger_;
     bool mouse_look_ = false;
-    bool fire_held_ = false;
+
+    struct Bound {
+        int code;  // SDL key code, mouse button, controller button or axis
+        std::string name;
+    };
+    struct BoundAxis {
+        int code;
+        std::string name;
+        bool invert;
+    };
+    struct BoundTrigger {
+        int code;
+        std::string name;
+        float threshold;
+        bool held = false;
+    };
+    std::vector<Bound> keys_, mouse_buttons_, controller_buttons_;
+    std::vector<BoundAxis> controller_axes_;
+    std::vector<BoundTrigger> triggers_;
+    std::vector<int> mouse_held_;  // mouse buttons down while looking: released when it ends
 };
 
 }  // namespace window

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,128 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
             static_cast<int>(s->world().find_objects_of_type<game::EnemyCounterScripts>().size());
         counted += static_cast<int>(s->world().find_objects_of_type<game::LevelComplete>().size());
         EXPECT_EQ(counted, 1);
+    }
+}
+
+TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
+    auto s = offline_session();
+    s->device().settings().set_int("LevelIndex", 1);
+    ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+    read_objective(*s);
+    auto text = [&](const char* name) {
+        return s->world().find(name)->get_component<ui::Text>()->text;
+    };
+    auto kills = [&] { return text("KillCount"); };
+    // The objective in short stays on screen once OK closed its panel, beside the group's count.
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    EXPECT_EQ(text("ObjectiveLine"), "Take down every guard at the checkpoint");
+    EXPECT_EQ(text("EnemiesLeft"), "Enemies left 4 / 4");
+    for (int i = 0; i < 4; ++i) s->world().service<shooter::KitWorld>().count_kill();
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    ASSERT_EQ(kills(), "Kills: 4");
+
+    struct Loss {
+        const char* how;
+        std::function<void(engine::World&)> lose;
+        const char* reason;
+    };
+    const Loss losses[] = {
+        {"killed",
+         [](engine::World&) {
+             game::GameManager::Instance.get()
+                 ->Player->get_component<shooter::FPSPlayer>()
+                 ->apply_damage(1000, nullptr);
+         },
+         "You were killed"},
+        {"bystander",
+         [](engine::World& w) {
+             w.service<shooter::MissionLink>().report_failure(shooter::kReasonCivilian);
+         },
+         "You shot a civilian"},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.how);
+        // The next mission, in the same run, starts from nothing.
+        s->world().load_scene("Gameplay");
+        s->world().set_time_scale(1);
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        read_objective(*s);
+        EXPECT_EQ(kills(), "Kills: 0");
+
+        loss.lose(s->world());
+        ASSERT_TRUE(s->advance_frames(1).ok);
+        auto* failed = s->world().find("LevelFailedPanel");
+        ASSERT_TRUE(failed && failed->active_self());
+        EXPECT_EQ(s->world().find("FailReason")->get_component<ui::Text>()->text, loss.reason);
+    }
+}
+
+TEST(ShippedScenes, HeldFireEmptiesAnAutomaticAtItsCadenceWithNoTargetWithAimAssistOnOrOff) {
+    for (int assist : {1, 0}) {
+        SCOPED_TRACE("aim assist " + std::to_string(assist));
+        auto s = offline_session();
+        s->device().settings().set_int("LevelIndex", 1);
+        s->device().settings().set_int("gun1", 1);  // the SMG bought
+        s->device().settings().set_int("AimAssist", assist);
+        ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
+        read_objective(*s);
+        auto* gm = game::GameManager::Instance.get();
+        // Straight up at the sky: nothing under the view for assisted fire to find.
+        auto& controls = s->world().service<input::Controls>();
+        controls.scripted().set_axis("Joystick Look Y", 1);
+        ASSERT_TRUE(s->advance_seconds(1.5).ok);
+        controls.scripted().set_axis("Joystick Look Y", 0);
+        controls.scripted().tap("Select Weapon 2");
+        ASSERT_TRUE(s->advance_seconds(1).ok);
+        shooter::Weapon* smg = gm->Player->get_component<shooter::FPSPlayer>()->weapons()->drawn();
+        ASSERT_TRUE(smg && smg->automatic) << "the SMG is drawn";
+        const int before = smg->ammo;
+        controls.scripted().press("Fire");
+        ASSERT_TRUE(s->advance_seconds(1).ok);
+        controls.scripted().release("Fire");
+        ASSERT_TRUE(s->advance_frames(2).ok);
+        // One shot every 0.08 s for a second: a magazine of 30 loses 12 or 13.
+        EXPECT_GE(before - smg->ammo, 12);
+        EXPECT_LE(before - smg->ammo, 13);
+    }
+}
+
+TEST(ShippedScenes, TheSettingsRowsStepTheirKeysWithinRangeAndShowThem) {
+    auto s = offline_session();
+    ASSERT_TRUE(s->world().load_scene_now("Level Menu")) << s->world().last_error();
+    ASSERT_TRUE(s->advance_frames(2).ok);
+    ASSERT_TRUE(ui::click_by_name(s->world(), "Settings"));
+    ASSERT_TRUE(s->advance_seconds(1).ok);
+    auto& store = s->device().settings();
+    auto value = [&](const std::string& key) {
+        return s->world()
+            .find("Setting" + key)
+            ->find_child("Value")
+            ->get_component<ui::Text>()
+            ->text;
+    };
+    struct Step {
+        const char* button;
+        const char* key;
+        int stored;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"MoreMasterVolume", "MasterVolume", 100, "100%"},  // already at the top
+        {"LessMasterVolume", "MasterVolume", 90, "90%"},
+        {"MoreInvertY", "InvertY", 1, "On"},
+        {"MoreInvertY", "InvertY", 1, "On"},
+        {"LessAimAssist", "AimAssist", 0, "Off"},
+        {"LessGraphicsQuality", "GraphicsQuality", 0, "Low"},
+        {"LessGraphicsQuality", "GraphicsQuality", 0, "Low"},
+        {"MoreTouchSize", "TouchSize", 110, "110%"},
+    };
+    EXPECT_EQ(value("GraphicsQuality"), "Medium");
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.button);
+        ASSERT_TRUE(ui::click_by_name(s->world(), st.button));
+        EXPECT_EQ(store.get_int(st.key, -1), st.stored);
+        EXPECT_EQ(value(st.key), st.shown);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -20,7 +21,10 @@
 #include "apps/adgame/session.hpp"
 #include "frame_compare.hpp"
 #include "platform/engine/camera.hpp"
+#include "game/mission/game_manager.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/scene_components.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
 #include "platform/ui/layout.hpp"
@@ -91,6 +95,35 @@ class FrontEndTest : public ::testing::Test {
         e.type = SDL_WINDOWEVENT;
         e.window.event = event;
         SDL_PushEvent(&e);
+    }
+    static void push_motion(int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        SDL_PushEvent(&e);
+    }
+    static void push_finger(Uint32 type, float x, float y, SDL_FingerID finger) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    // Level 1 open with its objective panel up, typed out.
+    void enter_mission() {
+        session->device().settings().set_int("LevelIndex", 1);
+        session->world().load_scene("Gameplay");
+        ASSERT_TRUE(
+            session
+                ->advance_until([&] { return active("ObjectivePanel"); }, 5, "the objective panel")
+                .ok);
+        session->advance_seconds(8);
+    }
+    float yaw() {
+        auto* gm = game::GameManager::Instance.get();
+        return gm ? gm->Player->transform().euler_angles().y : 0.0f;
     }
     bool active(const char* name) { return session->world().find(name) != nullptr; }
     // The middle of an active object's rectangle as the window lays it out, in pixels.
@@ -319,6 +352,37 @@ TEST_F(FrontEndTest, KeysReachTheVirtualButtonsTheGameReads) {
     }
 }
 
+TEST_F(FrontEndTest, AControllerReachesTheSameButtonsAndAxesByTheGamesTable) {
+    open(kShapes);
+    auto push_button = [](Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = button;
+        e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    };
+    auto push_axis = [](Uint8 axis, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = axis;
+        e.caxis.value = value;
+        SDL_PushEvent(&e);
+    };
+    push_button(SDL_CONTROLLER_BUTTON_B, true);
+    session->advance_frames(1);
+    EXPECT_TRUE(controls().get_button("Crouch"));
+    push_button(SDL_CONTROLLER_BUTTON_B, false);
+    push_axis(SDL_CONTROLLER_AXIS_RIGHTY, -32767);  // pushed up: looking up is positive
+    push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Crouch"));
+    EXPECT_NEAR(controls().get_axis_raw("Joystick Look Y"), 1.0f, 1e-4f);
+    EXPECT_TRUE(controls().get_button("Fire")) << "the trigger past half-way";
+    push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 10000);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Fire"));
+}
+
 TEST_F(FrontEndTest, FingersAndTheTouchMouseDriveTheOnScreenControls) {
     touch = true;
     open(kShapes);
@@ -447,17 +511,19 @@ TEST_F(FrontEndTest, AShotSoundsThroughTheDeviceAtFullLevelAndThePauseSilencesIt
     // wrote from here on holds the shot.
     const std::size_t from = samples_so_far(dir / "audio.raw");
     session->device().audio().play_sound("shot_pistol");
-    const auto samples = recorded(dir / "audio.raw", from, window::Mixer::kRate / 2);
-    ASSERT_GE(samples.size(), static_cast<std::size_t>(window::Mixer::kRate / 2));
+    // Stereo: two samples a frame; half a second of them.
+    constexpr int kPerSecond = window::Mixer::kRate * 2;
+    const auto samples = recorded(dir / "audio.raw", from, kPerSecond / 2);
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(kPerSecond / 2));
     const auto onset =
         std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
     ASSERT_NE(onset, samples.end()) << "nothing was played";
     // The shot rises to a loud peak in its first 20 ms and has died away 250 ms in.
-    const auto attack_end = std::min(samples.end(), onset + window::Mixer::kRate / 50);
+    const auto attack_end = std::min(samples.end(), onset + kPerSecond / 50);
     int peak = 0;
     for (auto it = onset; it != attack_end; ++it) peak = std::max(peak, std::abs(int(*it)));
     EXPECT_GT(peak, 12000);
-    const auto tail = onset + window::Mixer::kRate / 4;
+    const auto tail = onset + kPerSecond / 4;
     if (tail < samples.end()) {
         EXPECT_TRUE(std::all_of(tail, samples.end(), [](std::int16_t v) { return v == 0; }));
     }
@@ -486,6 +552,135 @@ TEST_F(FrontEndTest, ASteadyOffscreenMissionHoldsItsMemory) {
     session->advance_frames(120);
     const long grown = resident_bytes() - before;
     EXPECT_LT(grown, 32L << 20) << "grew by " << (grown >> 20) << " MB in 120 frames";
+}
+
+// The turn between two yaw readings, in degrees, the short way round.
+float turned(float from, float to) {
+    float d = std::fmod(to - from + 540.0f, 360.0f) - 180.0f;
+    return std::fabs(d);
+}
+
+TEST_F(FrontEndTest, A200PixelMouseFlickTurnsTheViewByTheConfiguredAmount) {
+    open(ADGAME_CONTENT_DIR);
+    enter_mission();
+    click_at(centre_of("Ok"));
+    ASSERT_TRUE(session->advance_until([&] { return !active("ObjectivePanel"); }, 2, "OK").ok);
+    session->advance_frames(2);  // the look takes the mouse after a frame in play
+    const float before = yaw();
+    push_motion(200, 0);
+    session->advance_frames(2);
+    // 0.05 look units a pixel at 3 degrees a unit: 30 degrees, far past the old 3-degree cap.
+    EXPECT_NEAR(turned(before, yaw()), 30.0f, 0.5f);
+
+    session->device().settings().set_int("LookSensitivity", 50);
+    const float half = yaw();
+    push_motion(200, 0);
+    session->advance_frames(2);
+    EXPECT_NEAR(turned(half, yaw()), 15.0f, 0.5f);
+}
+
+TEST_F(FrontEndTest, OnATouchScreenTheRightHalfLooksAndOkTakesItsTouchWhileThePanelIsUp) {
+    touch = true;
+    open(ADGAME_CONTENT_DIR);
+    enter_mission();
+    // With the panel up no control takes a touch, not even on the Use button itself, so OK's
+    // own area is OK's wherever the controls are laid out.
+    const auto use = centre_of("UseButton");
+    push_finger(SDL_FINGERDOWN, use.first / 640.0f, use.second / 360.0f, 2);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Use"));
+    push_finger(SDL_FINGERUP, use.first / 640.0f, use.second / 360.0f, 2);
+    const auto ok = centre_of("Ok");
+    push_finger(SDL_FINGERDOWN, ok.first / 640.0f, ok.second / 360.0f, 3);
+    session->advance_frames(1);
+    EXPECT_FALSE(controls().get_button("Use"));
+    push_finger(SDL_FINGERUP, ok.first / 640.0f, ok.second / 360.0f, 3);
+    session->advance_frames(2);
+    ASSERT_FALSE(active("ObjectivePanel")) << "OK was pressed";
+    EXPECT_EQ(session->world().time_scale(), 1.0f);
+
+    // A drag across the upper right of the screen, clear of the buttons, turns the view.
+    const float before = yaw();
+    push_finger(SDL_FINGERDOWN, 0.62f, 0.4f, 4);
+    session->advance_frames(1);
+    for (int i = 1; i <= 5; ++i) {
+        push_finger(SDL_FINGERMOTION, 0.62f + 0.02f * static_cast<float>(i), 0.4f, 4);
+        session->advance_frames(1);
+    }
+    push_finger(SDL_FINGERUP, 0.72f, 0.4f, 4);
+    session->advance_frames(1);
+    EXPECT_GT(turned(before, yaw()), 3.0f);
+    EXPECT_EQ(controls().get_axis_raw("Joystick Move X"), 0.0f) << "the right half moves nothing";
+}
+
+TEST_F(FrontEndTest, AMinuteOfFullFightRecordedByTheDiskDriverNeverReachesFullScale) {
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);  // the driver writes as fast as the mixer fills
+    open(kShapes, "disk");
+    ::unsetenv("SDL_DISKAUDIODELAY");
+    auto& audio = session->device().audio();
+    const auto file = dir / "audio.raw";
+    constexpr std::size_t kPerSecond = window::Mixer::kRate * 2;
+    const std::size_t from = samples_so_far(file);
+    // Every tenth of a second of sound: the player's rifle, a volley of enemy rifles from both
+    // sides, footsteps; a grenade every two seconds. Far more than any level puts on at once.
+    std::size_t tick = 0;
+    for (std::size_t now = from; now < from + 60 * kPerSecond; now = samples_so_far(file)) {
+        while (from + tick * kPerSecond / 10 <= now) {
+            audio.play_sound("shot_rifle", {1, 0, device::kPriorityPlayer});
+            for (int e = 0; e < 8; ++e)
+                audio.play_sound("enemy_shot", {1, e % 2 ? 0.8f : -0.8f, device::kPriorityWorld});
+            audio.play_sound("footstep", {1, 0, device::kPriorityAmbient});
+            if (tick % 20 == 0) audio.play_sound("explosion", {1, 0, device::kPriorityWorld});
+            ++tick;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto samples = recorded(file, from, 60 * kPerSecond);
+    ASSERT_EQ(samples.size(), 60 * kPerSecond);
+    int peak = 0;
+    std::size_t full = 0;
+    for (std::int16_t v : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        if (v == 32767 || v == -32768) ++full;
+    }
+    EXPECT_EQ(full, 0u) << "samples at full scale";
+    EXPECT_GT(peak, 20000) << "the fight is loud, only not clipped";
+}
+
+TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
+    open(kShapes);
+    auto& world = session->world();
+    engine::GameObject* cam = world.find("Main Camera");
+    ASSERT_TRUE(cam);
+    // A gun 0.5 m ahead of the eye and a wall 0.3 m ahead, as when the player stands at one.
+    auto* gun = world.create_object("Gun", cam);
+    gun->transform().set_local_position({0, 0, 0.5f});
+    gun->transform().set_local_scale({0.1f, 0.1f, 0.1f});
+    auto* gun_mesh = gun->add_component<render::MeshRenderer>();
+    gun_mesh->color = {0, 0, 1, 1};
+    gun_mesh->emission = {0, 0, 1, 1};
+    auto* wall = world.create_object("Wall");
+    wall->transform().set_position(cam->transform().position() + cam->transform().forward() * 0.3f);
+    wall->transform().set_rotation(cam->transform().rotation());
+    wall->transform().set_local_scale({4, 4, 0.01f});
+    auto* wall_mesh = wall->add_component<render::MeshRenderer>();
+    wall_mesh->color = {1, 0, 0, 1};
+    wall_mesh->emission = {1, 0, 0, 1};
+    session->advance_frames(1);
+    std::string error;
+    ASSERT_TRUE(front->screenshot("held", error)) << error;
+    frametest::Picture p;
+    ASSERT_TRUE(render::read_png((dir / "held.png").string(), p.width, p.height, p.rgba, error));
+    auto at = [&](int x, int y) {
+        return &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                        static_cast<std::size_t>(x)) *
+                       4];
+    };
+    const std::uint8_t* centre = at(320, 180);
+    EXPECT_GT(centre[2], 200) << "the gun, in front of the wall";
+    EXPECT_LT(centre[0], 60);
+    const std::uint8_t* edge = at(40, 40);
+    EXPECT_GT(edge[0], 200) << "the wall everywhere else";
 }
 
 }  // namespace

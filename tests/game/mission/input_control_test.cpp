@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/mission/play_settings.hpp"
 #include "mission_world.hpp"
 #include "phone.hpp"
+#include "platform/device/settings_store.hpp"
 #include "platform/engine/camera.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/physics/colliders.hpp"
@@ -185,6 +187,55 @@ TEST_F(Mapping, LookIsRawMousePlusTheAcceleratedStickAfterTheDeadZone) {
     EXPECT_EQ(player->input.look_y, ic->lookY);
 }
 
+TEST_F(Mapping, SensitivityScalesTheLookAndInvertTurnsItsVerticalAround) {
+    struct Case {
+        int sensitivity;
+        int invert;
+        float look_x, look_y;
+    };
+    // Mouse (2, 1) plus nothing from the sticks; out-of-range settings read as the defaults.
+    for (const Case& c :
+         std::vector<Case>{{100, 0, 2, 1}, {50, 0, 1, 0.5f}, {200, 1, 4, -2}, {100000, 7, 2, 1}}) {
+        dev.settings().set_int(game::PlaySettings::kSensitivity, c.sensitivity);
+        dev.settings().set_int(game::PlaySettings::kInvertY, c.invert);
+        script.move_axis("Mouse X", 2);
+        script.move_axis("Mouse Y", 1);
+        frame();
+        EXPECT_NEAR(ic->lookX, c.look_x, 1e-5f) << c.sensitivity << " " << c.invert;
+        EXPECT_NEAR(ic->lookY, c.look_y, 1e-5f) << c.sensitivity << " " << c.invert;
+        frame();  // a mouse at rest turns nothing
+        EXPECT_EQ(ic->lookX, 0.0f);
+    }
+}
+
+TEST_F(Mapping, WithoutTheSpeedUpAStickTurnsInProportionToItsTilt) {
+    dev.settings().set_int(game::PlaySettings::kStickAcceleration, 0);
+    script.set_axis("Joystick Look X", 0.5f);
+    frame();
+    frame();
+    // 0.5 a frame at 60 frames a second (accelerated it would be 0.25), then the dead zone.
+    EXPECT_NEAR(ic->lookInput.x, (0.5f - 0.2f) / 0.8f, 1e-3f);
+}
+
+TEST_F(Mapping, ATapTogglesCrouchingAndALongPressHoldsIt) {
+    auto hold_for = [&](int frames) {
+        script.press("Crouch");
+        for (int i = 0; i < frames; ++i) {
+            frame();
+            EXPECT_TRUE(ic->crouchHold) << "held, frame " << i;
+        }
+        script.release("Crouch");
+        frame();
+        return ic->crouchHold;
+    };
+    EXPECT_TRUE(hold_for(2));  // a tap: crouched from now on
+    frame();
+    EXPECT_TRUE(player->input.crouch_hold);
+    EXPECT_FALSE(hold_for(2));   // the next tap stands up
+    EXPECT_FALSE(hold_for(40));  // two thirds of a second: crouched only while held
+    EXPECT_TRUE(hold_for(1));
+}
+
 TEST_F(Mapping, ZoomHoldsOnTheTriggerAxisOrTheZoomButton) {
     struct Step {
         float trigger;
@@ -278,6 +329,42 @@ TEST_F(Mapping, ViewOnAnEnemyFiresEveryFrameAndKeepsFiringThroughEmptyView) {
     frame();
     EXPECT_FALSE(ic->fireHold);
     EXPECT_FALSE(ic->firePress);
+}
+
+TEST_F(Mapping, WithAimAssistOffOnlyThePlayersOwnFireShoots) {
+    dev.settings().set_int(game::PlaySettings::kAimAssist, 0);
+    target("Enemy", physics::layer::kEnemy);
+    frame();
+    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(player->input.fire_hold);
+    script.press("Fire");
+    frame();
+    EXPECT_TRUE(ic->firePress);
+    frame();
+    // Held: an automatic weapon reads fire_down and keeps its cadence; a single shot does not.
+    EXPECT_TRUE(player->input.fire_down);
+    EXPECT_FALSE(player->input.fire_hold);
+}
+
+TEST_F(Mapping, AssistedFireStopsWhenTheEnemyItFoundIsDeadOrGone) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "dead");
+        auto* enemy = target("Enemy", physics::layer::kEnemy);
+        auto* ai = enemy->add_component<shooter::EnemyAI>();
+        frame();
+        ASSERT_TRUE(ic->fireHold);
+        // Killed, and nothing behind it: the view is empty from now on.
+        if (destroy) {
+            world.destroy(enemy);
+        } else {
+            ai->apply_damage(1e6f, nullptr);
+            enemy->set_active(false);
+        }
+        frame();
+        frame();
+        EXPECT_FALSE(ic->fireHold);
+        EXPECT_FALSE(ic->isEnemy);
+    }
 }
 
 TEST_F(Mapping, OffshotingStopsAssistedFireUntilTheViewFindsAnEnemyAgain) {
@@ -433,7 +520,6 @@ TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
         {"Fire Mode", &InputControl::fireModePress, false},
         {"Jump", &InputControl::jumpHold, true},
         {"Jump", &InputControl::jumpPress, false},
-        {"Crouch", &InputControl::crouchHold, true},
         {"Prone", &InputControl::proneHold, true},
         {"Sprint", &InputControl::sprintHold, true},
         {"Zoom", &InputControl::zoomPress, false},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,23 @@ TEST_F(Controls, SmoothedAxisApproachesTheRawValueWhichIsImmediate) {
     script.set_axis("Vertical", 7.0f);
     world.tick();
     EXPECT_EQ(in.get_axis_raw("Vertical"), 1.0f) << "raw values are clamped to -1..1";
+}
+
+TEST_F(Controls, AMovedAxisAddsUpItsAmountsUncappedForOneLatchOnly) {
+    script.move_axis("Mouse X", 6.0f);
+    script.move_axis("Mouse X", 4.5f);
+    script.move_axis("Mouse X", std::nanf(""));  // a broken reading moves nothing
+    world.tick();
+    EXPECT_EQ(in.get_axis_raw("Mouse X"), 10.5f);
+    world.tick();
+    EXPECT_EQ(in.get_axis_raw("Mouse X"), 0.0f) << "no motion this frame: at rest";
+    script.move_axis("Mouse X", -3.0f);
+    world.tick();
+    EXPECT_EQ(in.get_axis_raw("Mouse X"), -3.0f) << "the earlier amounts are gone";
+    // A position set afterwards holds like any stick.
+    script.set_axis("Mouse X", 0.5f);
+    world.run_frames(3);
+    EXPECT_EQ(in.get_axis_raw("Mouse X"), 0.5f);
 }
 
 TEST_F(Controls, AxesRespondWhilePaused) {

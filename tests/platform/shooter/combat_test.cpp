@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shooter/nav_grid.hpp"
+#include "platform/shooter/door.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -241,6 +242,65 @@ TEST_F(KitRange, MinimapDrawsTheWallsAroundAndPointsTowardTheNearestEnemyLeft) {
     EXPECT_GT(at.y, 0);
     EXPECT_LT(at.x, 0);
     EXPECT_NEAR(std::atan2(-at.x, at.y), std::atan2(40.0f, 30.0f), 0.02f);
+}
+
+TEST_F(KitRange, TheCrosshairSpreadsAndTurnsRedAndTheLabelsFollowTheRig) {
+    Rig r = rig({0, 0, 0}, {true, true});
+    r.gun()->display_name = "Pistol";
+    r.guns[1]->display_name = "SMG";
+    r.gun()->fire_interval = 0;
+    r.player->grenades = 2;
+    GameObject* canvas = object("Canvas", {});
+    GameObject* cross = object("Crosshair", {}, 0, canvas);
+    GameObject* up = object("Up", {}, 0, cross);
+    up->add_component<ui::RectLayout>()->position = {0, 10};
+    up->add_component<ui::Image>();
+    auto label = [&](const char* name) {
+        GameObject* o = object(name, {}, 0, canvas);
+        o->add_component<ui::Text>();
+        return o;
+    };
+    GameObject* name = label("WeaponName");
+    GameObject* grenades = label("Grenades");
+    GameObject* prompt = label("UsePrompt");
+    auto* hud = canvas->add_component<shooter::CombatHud>();
+    hud->player = r.player;
+    hud->crosshair = cross;
+    hud->crosshair_spread = 10;
+    hud->weapon_name = name;
+    hud->grenade_count = grenades;
+    hud->use_prompt = prompt;
+    auto text = [](GameObject* o) { return o->get_component<ui::Text>()->text; };
+    auto colour = [&] { return up->get_component<ui::Image>()->color; };
+    auto spread = [&] { return up->get_component<ui::RectLayout>()->position.y; };
+
+    frames(2);
+    EXPECT_EQ(text(name), "Pistol");
+    EXPECT_EQ(text(grenades), "Grenades 2");
+    EXPECT_FALSE(prompt->active_self()) << "nothing to use in reach";
+    EXPECT_EQ(spread(), 10);
+    EXPECT_EQ(colour(), hud->crosshair_color);
+
+    r.press();
+    frames(2);  // the shot goes off after the HUD's update; the next frame shows it
+    EXPECT_EQ(spread(), 20) << "a shot opens it all the way";
+    frames(30);
+    EXPECT_EQ(spread(), 10) << "and it closes as the aim settles";
+
+    GameObject* e = body("Enemy", {0, 0, 8}, shooter::kEnemyLayer);
+    frames(1);
+    EXPECT_EQ(colour(), hud->crosshair_enemy_color) << "an enemy in the sights";
+    e->set_active(false);
+    GameObject* door = box("Door", {0, 1.6f, 2}, {1, 2, 0.1f});
+    door->add_component<shooter::Door>();
+    r.player->input.select_weapon = 1;
+    r.player->grenades = 1;
+    frames(2);
+    EXPECT_EQ(colour(), hud->crosshair_color);
+    EXPECT_EQ(text(name), "SMG");
+    EXPECT_EQ(text(grenades), "Grenades 1");
+    ASSERT_TRUE(prompt->active_self());
+    EXPECT_EQ(text(prompt), "E Open door");
 }
 
 }  // namespace
