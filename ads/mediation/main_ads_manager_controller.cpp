@@ -4,7 +4,6 @@
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/network_table.hpp"
-#include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 
@@ -81,7 +80,7 @@ void MainAdsManagerController::show_AD_Inster_NOW(int AdOrder) {
 void MainAdsManagerController::show_AD_Video() {
     if (ads_removed()) return;
     if (walk_order(3, AdKind::Video)) return;
-    if (auto* sa = StartAppEventHandler::instance.in(world())) sa->request_rewardvideo();
+    if (auto load = NetworkTable::global().fallback().load_video) load(world());
 }
 
 bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) {
@@ -107,6 +106,7 @@ void MainAdsManagerController::totalAddnetwork_traverse() {
 void MainAdsManagerController::last_insterAd(int /*adorder*/) {
     engine::World& w = world();
     auto* rc = ReaderXMLController::instance.in(w);
+    const FallbackHooks& fallback = NetworkTable::global().fallback();
     auto finish = [this] {
         count_attempts = 0;
         totalAddnetwork_traverse();
@@ -125,16 +125,12 @@ void MainAdsManagerController::last_insterAd(int /*adorder*/) {
         }
         if (count_Adnetwork == 1) {
             count_Adnetwork = 2;
-            auto* sa = StartAppEventHandler::instance.in(w);
-            if (sa && sa->is_Available_Interest) {
-                sa->show_Interestad();
+            if (fallback.ready && fallback.ready(w)) {
+                fallback.show(w);
                 return;
             }
             ++count_attempts;
-            if (sa) {
-                sa->count_InterestAttempt = 0;
-                sa->request_interest();
-            }
+            if (fallback.reload) fallback.reload(w);
             if (count_attempts == total_attempt) return finish();
         }
         count_Adnetwork = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // The mediation controller: walks a configured network order for an interstitial or a
 // rewarded video, shows the first network that has an ad ready and asks the others to load;
-// an exhausted interstitial order falls back to the house ad and StartApp in turn. Every
-// rewarded network reports through give_Reward(), which raises `videocomplete`.
+// an exhausted interstitial order falls back to the house ad and then to the network registered as
+// the fallback. Every rewarded network reports through give_Reward(), which raises `videocomplete`.
 
 #include <string>
 #include <string_view>
@@ -24,9 +24,10 @@ class MainAdsManagerController : public engine::Component {
     using RewardEvent = ads::RewardEvent;
     static RewardEvent& videocomplete();
 
-    int count_Adnetwork = 0;  // fallback phase: 0 house ad next, 1 StartApp next, 2 pass over
-    int count_attempts = 0;   // fallback attempts that found nothing since the last finish
-    int total_attempt = 2;    // failed attempts after which the fallback finishes
+    int count_Adnetwork =
+        0;  // fallback phase: 0 house ad next, 1 fallback network next, 2 pass over
+    int count_attempts = 0;  // fallback attempts that found nothing since the last finish
+    int total_attempt = 2;   // failed attempts after which the fallback finishes
 
     static void describe(engine::Describer<MainAdsManagerController>& d);
     void start() override;
@@ -42,24 +43,6 @@ class MainAdsManagerController : public engine::Component {
     bool show_AD_NetworkVideo(const std::string& networkname);
     void last_insterAd(int adorder);
     void totalAddnetwork_traverse();
-
-    // One show operation per network and ad kind: true when the network was asked to show.
-    // The networks' own registrations say what each one does.
-    bool show_Admob_Inster() { return show_on("admob", AdKind::Interstitial); }
-    bool show_FB_Inster() { return show_on("fb", AdKind::Interstitial); }
-    bool show_Unity_Inster() { return show_on("unityad", AdKind::Interstitial); }
-    bool show_Adcolony_Inster() { return show_on("adcolony", AdKind::Interstitial); }
-    bool show_Applovin_Inster() { return show_on("applovin", AdKind::Interstitial); }
-    bool show_Startapp_Inster() { return show_on("startapp", AdKind::Interstitial); }
-    bool show_My_Inster() { return show_on("myinster", AdKind::Interstitial); }
-    bool show_IrnS_Inster() { return show_on("irns", AdKind::Interstitial); }
-    bool show_CB_Inster() { return show_on("cb", AdKind::Interstitial); }
-    bool show_Admob_Video() { return show_on("admob", AdKind::Video); }
-    bool show_Unity_Video() { return show_on("unityad", AdKind::Video); }
-    bool show_Adcolony_Video() { return show_on("adcolony", AdKind::Video); }
-    bool show_Irns_Video() { return show_on("irns", AdKind::Video); }
-    bool show_Applovin_Video() { return show_on("applovin", AdKind::Video); }
-    bool show_CB_Video() { return show_on("cb", AdKind::Video); }
 
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;

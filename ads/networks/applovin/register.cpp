@@ -22,6 +22,12 @@ void register_applovin_types() {
         adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::is_AvailablerewardedVideo,
                       &AdsApplovinEventHandler::ShowRewardedInterstitial,
                       &AdsApplovinEventHandler::requestRewardedInsterstitial>());
+    // Last in the top-banner chain: it shows whatever it has when the links above cannot fill.
+    BannerLinkHooks banner;
+    banner.present = &adapter_live<AdsApplovinEventHandler>;
+    banner.load = &on_adapter<AdsApplovinEventHandler, &AdsApplovinEventHandler::showBanner>;
+    banner.hide = &on_adapter<AdsApplovinEventHandler, &AdsApplovinEventHandler::hidebanner>;
+    table.add_banner_link("applovin", 40, banner);
 }
 
 }  // namespace ads

@@ -1,10 +1,8 @@
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
-#include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ironsource.hpp"
@@ -128,8 +126,9 @@ void Ads_IrnSHandler::loadbanner() {
         network().load_banner(irs::BannerSize::Standard, irs::BannerPosition::Top);
         return;
     }
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
-    if (auto* admob = Adscaller::instance.get()) admob->hide_admob_smartbanner();
+    const NetworkTable& chain = NetworkTable::global();
+    chain.hide_banner(world(), "applovin");
+    chain.hide_banner(world(), "admob");
     network().display_banner();
 }
 
@@ -142,21 +141,16 @@ void Ads_IrnSHandler::showbanner() {
 }
 
 void Ads_IrnSHandler::BannerAdLoadedEvent() {
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
+    NetworkTable::global().hide_banner(world(), "applovin");
     isbanneravailable = true;
     hidebanner();
 }
 
 void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     isbanneravailable = false;
-    // The top banner is one slot: hand it to AppLovin only when no higher link holds it (this
-    // failure may answer a load made before the Audience Network or AdMob banner came up).
-    auto* fb = FB_BannerEventHandler::instance.get();
-    auto* admob = Adscaller::instance.get();
-    bool taken = (fb && fb->is_baner_on) || (admob && admob->checkisbanner && admob->bannerView &&
-                                             admob->bannerView->visible());
-    if (taken) return;
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->showBanner();
+    // The top banner is one slot: hand it on only when no higher link holds it (this failure
+    // may answer a load made before a higher link's banner came up).
+    NetworkTable::global().pass_banner_on(world(), "irns");
 }
 
 }  // namespace ads

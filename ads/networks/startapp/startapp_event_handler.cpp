@@ -118,4 +118,9 @@ void StartAppEventHandler::show_InterestVideoad() {
     request_rewardvideo();
 }
 
+void StartAppEventHandler::rearm_and_request() {
+    count_InterestAttempt = 0;
+    request_interest();
+}
+
 }  // namespace ads

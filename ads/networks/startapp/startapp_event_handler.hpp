@@ -67,6 +67,8 @@ class StartAppEventHandler : public engine::Component {
     void on_destroy() override;
 
     void request_interest();
+    // Rearms the automatic retries and asks again (the mediation fallback's second step).
+    void rearm_and_request();
     // Shows the received interstitial (if any) and at once asks for the next one.
     void show_Interestad();
     void request_rewardvideo();

@@ -25,9 +25,9 @@
 
 #include "ads/mediation/rewarded_video_caller.hpp"
 #include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
 #include "ads/promo/full_screen_inters_controller.hpp"
 #include "integration_world.hpp"
 
@@ -90,8 +90,8 @@ class LongRun {
         applovin_ = ads::AdsApplovinEventHandler::instance;
         irns_ = ads::Ads_IrnSHandler::instance;
         startapp_ = ads::StartAppEventHandler::instance;
-        fb_banner_ = ads::FB_BannerEventHandler::instance;
-        fb_ = ads::FBEventHandler::instance;
+        fb_banner_ = ads::AudienceBannerHandler::instance;
+        fb_ = ads::AudienceInterstitialHandler::instance;
         vendor_ = ads::UnityAdsEventHandler::instance;
         adcolony_ = ads::AdColonyAdsEventHandler::instance;
         cb_ = ads::AdsChartboostController::instance;
@@ -184,7 +184,7 @@ class LongRun {
                                               "direct"};
                 const int which = pick(5);
                 const int direct_list = pick(3);
-                const int pause_list = caller_->pausecount;
+                const int pause_list = caller_->pause_step;
                 const int list = which == 1   ? pause_list
                                  : which == 4 ? direct_list
                                  : which == 0 ? 0
@@ -199,7 +199,7 @@ class LongRun {
                             caller_->on_pause_AD();
                             break;
                         case 2:
-                            caller_->on_fail_sucess_commercial_AD();
+                            caller_->on_level_end();
                             break;
                         case 3:
                             caller_->on_exit_AD();
@@ -361,8 +361,8 @@ class LongRun {
         EXPECT_EQ(ads::AdsApplovinEventHandler::instance, applovin_);
         EXPECT_EQ(ads::Ads_IrnSHandler::instance, irns_);
         EXPECT_EQ(ads::StartAppEventHandler::instance, startapp_);
-        EXPECT_EQ(ads::FB_BannerEventHandler::instance, fb_banner_);
-        EXPECT_EQ(ads::FBEventHandler::instance, fb_);
+        EXPECT_EQ(ads::AudienceBannerHandler::instance, fb_banner_);
+        EXPECT_EQ(ads::AudienceInterstitialHandler::instance, fb_);
         EXPECT_EQ(ads::UnityAdsEventHandler::instance, vendor_);
         EXPECT_EQ(ads::AdColonyAdsEventHandler::instance, adcolony_);
         EXPECT_EQ(ads::AdsChartboostController::instance, cb_);
@@ -404,7 +404,7 @@ class LongRun {
         for (int i = 0; i < 20; ++i) {
             caller_->on_levelselection();
             caller_->on_pause_AD();
-            caller_->on_fail_sucess_commercial_AD();
+            caller_->on_level_end();
             caller_->on_exit_AD();
             mediation_->show_AD_Video();
             w_->world().load_scene(i % 2 ? "Menu" : "Level");
@@ -427,8 +427,8 @@ class LongRun {
     ads::AdsApplovinEventHandler* applovin_ = nullptr;
     ads::Ads_IrnSHandler* irns_ = nullptr;
     ads::StartAppEventHandler* startapp_ = nullptr;
-    ads::FB_BannerEventHandler* fb_banner_ = nullptr;
-    ads::FBEventHandler* fb_ = nullptr;
+    ads::AudienceBannerHandler* fb_banner_ = nullptr;
+    ads::AudienceInterstitialHandler* fb_ = nullptr;
     ads::UnityAdsEventHandler* vendor_ = nullptr;
     ads::AdColonyAdsEventHandler* adcolony_ = nullptr;
     ads::AdsChartboostController* cb_ = nullptr;

@@ -5,7 +5,7 @@
 
 #include "ads/config/mainplayprefab.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 #include "ads/register_ads.hpp"
 #include "mediated_world.hpp"
 
@@ -30,11 +30,11 @@ TEST(TwoRuns, EachWorldSeesOnlyItsOwnAdLayer) {
 
     // The adapter of the older world reads the configuration through the class-wide name at
     // its first run, which happens in its own world's frame.
-    auto* fb = older.add<ads::FBEventHandler>();
+    auto* fb = older.add<ads::AudienceInterstitialHandler>();
     older.settle();
     newer.settle();
-    EXPECT_EQ(ads::FBEventHandler::instance.in(older.world()), fb);
-    EXPECT_EQ(ads::FBEventHandler::instance.in(newer.world()), nullptr);
+    EXPECT_EQ(ads::AudienceInterstitialHandler::instance.in(older.world()), fb);
+    EXPECT_EQ(ads::AudienceInterstitialHandler::instance.in(newer.world()), nullptr);
     EXPECT_EQ(ads::MainAdsManagerController::instance.in(older.world()), older.mediation);
     EXPECT_EQ(ads::MainAdsManagerController::instance.in(newer.world()), newer.mediation);
     EXPECT_EQ(fb_loads(older), Texts{"older-fb"});
@@ -66,14 +66,14 @@ TEST(TwoRuns, AWorldMadeAfterAnotherHasEndedStartsAFreshRun) {
     {
         MediatedWorld first;
         first.set_order(3, "admob");
-        first.add<ads::FBEventHandler>();
+        first.add<ads::AudienceInterstitialHandler>();
         first.settle();
         ads::Mainplayprefab::onetime = false;
         EXPECT_EQ(first.mediation->get_NetworkName(3, 0), "admob");
     }
     MediatedWorld second;
     EXPECT_EQ(second.mediation->get_NetworkName(3, 0), "null");
-    EXPECT_EQ(ads::FBEventHandler::instance, nullptr);
+    EXPECT_EQ(ads::AudienceInterstitialHandler::instance, nullptr);
     EXPECT_TRUE(ads::Mainplayprefab::onetime);
     second.mediation->give_Reward();
     EXPECT_EQ(second.rewards, 1) << "no subscriber of the first run is left";

@@ -298,7 +298,7 @@ TEST(HouseAdTest, TheMediationControllerOpensItOnTopOfTheScreen) {
     auto* holder = h.w.world().create_object("MainAdsManager");
     auto* manager = holder->add_component<ads::MainAdsManagerController>();
     h.w.frames(1);
-    ASSERT_TRUE(manager->show_My_Inster());
+    ASSERT_TRUE(manager->show_AD_NetworkInster("myinster"));
     h.w.frames(1);
     ASSERT_TRUE(h.is_open());
     EXPECT_TRUE(h.w.world().is_scene_loaded("Host"));

@@ -1,3 +1,4 @@
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
@@ -80,7 +81,7 @@ TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
 
     // First AdMob failure: the ironSource banner loads and stays hidden.
     w.networks().force_next_load("admob", false);
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
     EXPECT_EQ(w.calls(kIrns, "loadBanner"), 2u);
     EXPECT_TRUE(w.irns->isbanneravailable);
@@ -90,17 +91,17 @@ TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
 
     // Second AdMob failure: the loaded banner is displayed without loading again.
     w.networks().force_next_load("admob", false);
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
     EXPECT_EQ(w.calls(kIrns, "loadBanner"), 2u);
     EXPECT_TRUE(w.sdk().banner_visible());
     EXPECT_FALSE(applovin.banner_visible());
-    EXPECT_FALSE(admob->bannerView && admob->bannerView->visible());
+    EXPECT_FALSE(admob_of(admob)->top_banner && admob_of(admob)->top_banner->visible());
 
     // AdMob loads at last: the ironSource banner goes back to loaded-hidden.
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
-    ASSERT_TRUE(admob->checkisbanner);
+    ASSERT_TRUE(admob_of(admob)->banner_ready);
     EXPECT_FALSE(w.sdk().banner_visible());
     EXPECT_TRUE(w.irns->isbanneravailable);
     w.irns->showbanner();
@@ -112,13 +113,13 @@ TEST(Ads_IrnSHandler, ADisplayedBannerHidesAdMobsLoadedBanner) {
     w.config().AdmobRec = "admob-unit";  // the top banner and the rectangle share it
     auto* admob = w.add<ads::Adscaller>();
     w.start_adapter();
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
-    ASSERT_TRUE(admob->bannerView && admob->bannerView->visible());
+    ASSERT_TRUE(admob_of(admob)->top_banner && admob_of(admob)->top_banner->visible());
 
     w.irns->loadbanner();
     EXPECT_TRUE(w.sdk().banner_visible());
-    EXPECT_FALSE(admob->bannerView->visible());
+    EXPECT_FALSE(admob_of(admob)->top_banner->visible());
 }
 
 TEST(Ads_IrnSHandler, ShowbannerDisplaysOnlyALoadedBanner) {

@@ -90,7 +90,7 @@ TEST(StartAppEventHandler, ShowingLoadsTheNextAtOnceAndTheFlagWaitsForThatLoad) 
 
     // The next load has not reported: the controller still counts StartApp as shown, and the
     // SDK, with nothing received, displays nothing more.
-    EXPECT_TRUE(w.mediation->show_Startapp_Inster());
+    EXPECT_TRUE(w.mediation->show_AD_NetworkInster("startapp"));
     EXPECT_EQ(w.calls(kStartApp, "showAd"), 2u);
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 

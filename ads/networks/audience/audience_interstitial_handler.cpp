@@ -1,4 +1,4 @@
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "platform/device/device.hpp"
@@ -11,21 +11,21 @@ namespace ads {
 
 namespace fb = sdk::audience;
 
-FBEventHandler::FBEventHandler() = default;
-FBEventHandler::~FBEventHandler() = default;
+AudienceInterstitialHandler::AudienceInterstitialHandler() = default;
+AudienceInterstitialHandler::~AudienceInterstitialHandler() = default;
 
-void FBEventHandler::describe(engine::Describer<FBEventHandler>& d) {
-    d.method("LoadInterstitial", &FBEventHandler::LoadInterstitial)
-        .method("ShowInterstitial", &FBEventHandler::ShowInterstitial)
-        .method("LoadRewardedVideo", &FBEventHandler::LoadRewardedVideo)
-        .method("ShowRewardedVideo", &FBEventHandler::ShowRewardedVideo);
+void AudienceInterstitialHandler::describe(engine::Describer<AudienceInterstitialHandler>& d) {
+    d.method("LoadInterstitial", &AudienceInterstitialHandler::LoadInterstitial)
+        .method("ShowInterstitial", &AudienceInterstitialHandler::ShowInterstitial)
+        .method("LoadRewardedVideo", &AudienceInterstitialHandler::LoadRewardedVideo)
+        .method("ShowRewardedVideo", &AudienceInterstitialHandler::ShowRewardedVideo);
 }
 
-void FBEventHandler::awake() {
+void AudienceInterstitialHandler::awake() {
     instance = this;
 }
 
-void FBEventHandler::start() {
+void AudienceInterstitialHandler::start() {
     is_Available_Interest = false;
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
@@ -37,24 +37,24 @@ void FBEventHandler::start() {
     LoadInterstitial();
 }
 
-void FBEventHandler::on_destroy() {
+void AudienceInterstitialHandler::on_destroy() {
     if (interstitialAd) interstitialAd->dispose();
     device::log("InterstitialAdTest was destroyed!");
     instance.withdraw(this);
 }
 
-std::string FBEventHandler::fbid() const {
+std::string AudienceInterstitialHandler::fbid() const {
     const auto* config = ReaderXMLController::instance.get();
     if (!config) return {};
     if (!firstIDcheck) return config->FB_InterId;
     return secondIDcheck ? config->FB_3InterId : config->FB_2InterId;
 }
 
-void FBEventHandler::LoadInterstitial() {
+void AudienceInterstitialHandler::LoadInterstitial() {
     interstitialAd = std::make_unique<fb::InterstitialAd>(world(), fbid());
     interstitialAd->register_game_object(&game_object());
     // Replaced ads keep reporting after this component may be gone.
-    engine::Weak<FBEventHandler> self(this);
+    engine::Weak<AudienceInterstitialHandler> self(this);
     fb::AdCallbacks callbacks;
     callbacks.loaded = [self] {
         auto* s = self.get();
@@ -77,7 +77,7 @@ void FBEventHandler::LoadInterstitial() {
     interstitialAd->load();
 }
 
-void FBEventHandler::interstitial_failed(const std::string& error) {
+void AudienceInterstitialHandler::interstitial_failed(const std::string& error) {
     device::log("Interstitial ad fb failed to load with error: " + error);
     is_Available_Interest = false;
     // One automatic chain asks each placement once; only a fill rearms it.
@@ -90,20 +90,20 @@ void FBEventHandler::interstitial_failed(const std::string& error) {
     }
 }
 
-void FBEventHandler::ShowInterstitial() {
+void AudienceInterstitialHandler::ShowInterstitial() {
     if (!is_Available_Interest || !interstitialAd) return;
     interstitialAd->show();
     is_Available_Interest = false;
     LoadInterstitial();
 }
 
-void FBEventHandler::LoadRewardedVideo() {
+void AudienceInterstitialHandler::LoadRewardedVideo() {
     std::string placement;
     if (world().has_device())
         placement = world().device().settings().get_string(kRewardedPlacementKey);
     rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(world(), std::move(placement));
     rewardedVideoAd->register_game_object(&game_object());
-    engine::Weak<FBEventHandler> self(this);
+    engine::Weak<AudienceInterstitialHandler> self(this);
     fb::RewardedVideoCallbacks callbacks;
     callbacks.loaded = [self] {
         auto* s = self.get();
@@ -127,7 +127,7 @@ void FBEventHandler::LoadRewardedVideo() {
     rewardedVideoAd->load();
 }
 
-void FBEventHandler::ShowRewardedVideo() {
+void AudienceInterstitialHandler::ShowRewardedVideo() {
     // Gated on the flag its own load sets, so a caller that loads first can show.
     if (!is_Available_RewardVideo || !rewardedVideoAd) return;
     rewardedVideoAd->show();

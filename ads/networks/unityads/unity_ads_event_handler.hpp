@@ -8,8 +8,8 @@
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/ad_slot.hpp"
 
-namespace sdk::vendor_ads {
-class VendorAds;
+namespace sdk::unity_ads {
+class UnityAds;
 }
 
 namespace ads {
@@ -35,7 +35,7 @@ class UnityAdsEventHandler : public engine::Component {
     void AdResult_Video(sdk::ShowResult result);
 
   private:
-    sdk::vendor_ads::VendorAds& network() const;
+    sdk::unity_ads::UnityAds& network() const;
     void show(const char* placement, void (UnityAdsEventHandler::*handler)(sdk::ShowResult));
 };
 

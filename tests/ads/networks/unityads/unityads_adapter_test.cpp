@@ -1,5 +1,5 @@
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
-#include "platform/sdk/vendor_ads.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "platform/sdk/unity_ads.hpp"
 #include "rest_fixture.hpp"
 
 namespace rest_adapter_test {
@@ -15,7 +15,7 @@ const Texts kResultLines = {"Ad unityInterstFinished", "Ad unityInterstSkipped",
 struct VendorWorld : RestWorld {
     UnityAdsEventHandler* vendor = nullptr;
 
-    sdk::vendor_ads::VendorAds& sdk() { return sdk::vendor_ads::vendor_ads(world()); }
+    sdk::unity_ads::UnityAds& sdk() { return sdk::unity_ads::unity_ads(world()); }
     UnityAdsEventHandler* start_adapter() {
         vendor = add<UnityAdsEventHandler>();
         settle();

@@ -5,7 +5,7 @@
 
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/ironsource.hpp"
 #include "rest_fixture.hpp"

@@ -21,15 +21,15 @@ class RewardedVideoAd;
 
 namespace ads {
 
-class FBEventHandler : public engine::Component {
+class AudienceInterstitialHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<FBEventHandler> instance;
+    inline static engine::LiveInstance<AudienceInterstitialHandler> instance;
 
     // Settings-store key of the rewarded placement.
     static constexpr const char* kRewardedPlacementKey = "FBVideo_ID";
 
-    FBEventHandler();
-    ~FBEventHandler() override;
+    AudienceInterstitialHandler();
+    ~AudienceInterstitialHandler() override;
 
     bool is_Available_Interest = false;     // loaded and not shown since
     bool is_Available_RewardVideo = false;  // a rewarded video is loaded
@@ -41,7 +41,7 @@ class FBEventHandler : public engine::Component {
     std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
     std::unique_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
 
-    static void describe(engine::Describer<FBEventHandler>& d);
+    static void describe(engine::Describer<AudienceInterstitialHandler>& d);
 
     void awake() override;
     void start() override;

@@ -1,4 +1,4 @@
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -6,19 +6,19 @@
 #include "platform/device/log.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
-#include "platform/sdk/vendor_ads.hpp"
+#include "platform/sdk/unity_ads.hpp"
 
 namespace ads {
 
-namespace va = sdk::vendor_ads;
+namespace va = sdk::unity_ads;
 
 void UnityAdsEventHandler::describe(engine::Describer<UnityAdsEventHandler>& d) {
     d.method("show_Interst_Ad", &UnityAdsEventHandler::show_Interst_Ad)
         .method("show_RewardVideo_Ad", &UnityAdsEventHandler::show_RewardVideo_Ad);
 }
 
-va::VendorAds& UnityAdsEventHandler::network() const {
-    return va::vendor_ads(world());
+va::UnityAds& UnityAdsEventHandler::network() const {
+    return va::unity_ads(world());
 }
 
 void UnityAdsEventHandler::awake() {
