@@ -65,7 +65,7 @@ bool Adscaller::placement_skipped(bool AdConfigValues::*placement_switch) const 
 }
 
 void Adscaller::ask_interstitial(int order_list) {
-    if (auto* m = MainAdsManagerController::instance.in(world())) m->show_AD_Inster_NOW(order_list);
+    if (auto* m = MainAdsManagerController::instance.in(world())) m->show_interstitial(order_list);
 }
 
 // ---- placement hooks ------------------------------------------------------------------------

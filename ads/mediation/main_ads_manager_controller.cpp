@@ -35,13 +35,13 @@ MainAdsManagerController::RewardEvent& MainAdsManagerController::videocomplete()
 }
 
 void MainAdsManagerController::describe(engine::Describer<MainAdsManagerController>& d) {
-    d.method("show_AD_Video", &MainAdsManagerController::show_AD_Video)
-        .method("give_Reward", &MainAdsManagerController::give_Reward)
-        .method("show_AD_Inster_NOW", &MainAdsManagerController::show_AD_Inster_NOW);
+    d.method("show_AD_Video", &MainAdsManagerController::show_rewarded_video)
+        .method("give_Reward", &MainAdsManagerController::give_reward)
+        .method("show_AD_Inster_NOW", &MainAdsManagerController::show_interstitial);
 }
 
 void MainAdsManagerController::start() {
-    count_attempts = 0;
+    fallback_misses = 0;
     instance = this;
     world().keep_alive(&game_object());
 }
@@ -55,12 +55,12 @@ bool MainAdsManagerController::ads_removed() const {
     return rc && rc->Ads_Purchase;
 }
 
-std::string MainAdsManagerController::get_NetworkName(int adorder, int tempadordernumber) const {
+std::string MainAdsManagerController::network_name(int adorder, int tempadordernumber) const {
     return order_token(world().service<RunState>().orders, adorder, tempadordernumber);
 }
 
 // The one walk of both request kinds: tokens are read in place, position by position, and the
-// walk stops where get_NetworkName would give "null".
+// walk stops where network_name would give "null".
 bool MainAdsManagerController::walk_order(int adorder, AdKind kind) {
     engine::World& w = world();
     const AdOrderHandler& orders = w.service<RunState>().orders;
@@ -72,22 +72,22 @@ bool MainAdsManagerController::walk_order(int adorder, AdKind kind) {
     }
 }
 
-void MainAdsManagerController::show_AD_Inster_NOW(int AdOrder) {
+void MainAdsManagerController::show_interstitial(int AdOrder) {
     if (ads_removed()) return;
-    if (!walk_order(AdOrder, AdKind::Interstitial)) last_insterAd(AdOrder);
+    if (!walk_order(AdOrder, AdKind::Interstitial)) fall_back_interstitial(AdOrder);
 }
 
-void MainAdsManagerController::show_AD_Video() {
+void MainAdsManagerController::show_rewarded_video() {
     if (ads_removed()) return;
     if (walk_order(3, AdKind::Video)) return;
     if (auto load = NetworkTable::global().fallback().load_video) load(world());
 }
 
-bool MainAdsManagerController::show_AD_NetworkInster(const std::string& name) {
+bool MainAdsManagerController::show_interstitial_on(const std::string& name) {
     return show_on(name, AdKind::Interstitial);
 }
 
-bool MainAdsManagerController::show_AD_NetworkVideo(const std::string& name) {
+bool MainAdsManagerController::show_video_on(const std::string& name) {
     return show_on(name, AdKind::Video);
 }
 
@@ -99,53 +99,53 @@ bool MainAdsManagerController::house_ad_available() const {
     return house_ad_ready(world());
 }
 
-void MainAdsManagerController::totalAddnetwork_traverse() {
+void MainAdsManagerController::show_house_ad_if_ready() {
     if (house_ad_ready(world())) show_house_ad(world());
 }
 
-void MainAdsManagerController::last_insterAd(int /*adorder*/) {
+void MainAdsManagerController::fall_back_interstitial(int /*adorder*/) {
     engine::World& w = world();
     auto* rc = ReaderXMLController::instance.in(w);
     const FallbackHooks& fallback = NetworkTable::global().fallback();
     auto finish = [this] {
-        count_attempts = 0;
-        totalAddnetwork_traverse();
+        fallback_misses = 0;
+        show_house_ad_if_ready();
     };
     for (int pass = 0; pass < kMaxFallbackPasses; ++pass) {
-        if (count_Adnetwork == 0) {
-            count_Adnetwork = 1;
+        if (fallback_step == 0) {
+            fallback_step = 1;
             if (rc && rc->is_ParsingDone) {
                 if (house_ad_ready(w)) {
                     show_house_ad(w);
                     return;
                 }
-            } else if (++count_attempts == total_attempt) {
+            } else if (++fallback_misses == fallback_attempts) {
                 return finish();
             }
         }
-        if (count_Adnetwork == 1) {
-            count_Adnetwork = 2;
+        if (fallback_step == 1) {
+            fallback_step = 2;
             if (fallback.ready && fallback.ready(w)) {
                 fallback.show(w);
                 return;
             }
-            ++count_attempts;
+            ++fallback_misses;
             if (fallback.reload) fallback.reload(w);
-            if (count_attempts == total_attempt) return finish();
+            if (fallback_misses == fallback_attempts) return finish();
         }
-        count_Adnetwork = 0;
-        if (count_attempts == total_attempt) return finish();
+        fallback_step = 0;
+        if (fallback_misses == fallback_attempts) return finish();
     }
     finish();
 }
 
-void MainAdsManagerController::give_Reward() {
+void MainAdsManagerController::give_reward() {
     device::log("Manager Controller Give Reward.");
     auto& event = world().service<RunState>().videocomplete;
     if (!event.empty()) event.raise(nullptr, nullptr);
 }
 
-void MainAdsManagerController::removeall_rewardevent() {
+void MainAdsManagerController::clear_reward_subscribers() {
     world().service<RunState>().videocomplete.clear();
 }
 

@@ -2,7 +2,7 @@
 // The mediation controller: walks a configured network order for an interstitial or a
 // rewarded video, shows the first network that has an ad ready and asks the others to load;
 // an exhausted interstitial order falls back to the house ad and then to the network registered as
-// the fallback. Every rewarded network reports through give_Reward(), which raises `videocomplete`.
+// the fallback. Every rewarded network reports through give_reward(), which raises `videocomplete`.
 
 #include <string>
 #include <string_view>
@@ -19,30 +19,29 @@ class MainAdsManagerController : public engine::Component {
   public:
     inline static engine::LiveInstance<MainAdsManagerController> instance;
 
-    // Reward event: (sender, event arguments), both null when raised by give_Reward(). One
+    // Reward event: (sender, event arguments), both null when raised by give_reward(). One
     // per run, like the order lists.
     using RewardEvent = ads::RewardEvent;
     static RewardEvent& videocomplete();
 
-    int count_Adnetwork =
-        0;  // fallback phase: 0 house ad next, 1 fallback network next, 2 pass over
-    int count_attempts = 0;  // fallback attempts that found nothing since the last finish
-    int total_attempt = 2;   // failed attempts after which the fallback finishes
+    int fallback_step = 0;  // fallback phase: 0 house ad next, 1 fallback network next, 2 pass over
+    int fallback_misses = 0;    // fallback attempts that found nothing since the last finish
+    int fallback_attempts = 2;  // failed attempts after which the fallback finishes
 
     static void describe(engine::Describer<MainAdsManagerController>& d);
     void start() override;
     void on_destroy() override;
 
-    void show_AD_Inster_NOW(int AdOrder);
-    void show_AD_Video();
-    void give_Reward();
-    void removeall_rewardevent();
+    void show_interstitial(int AdOrder);
+    void show_rewarded_video();
+    void give_reward();
+    void clear_reward_subscribers();
 
-    std::string get_NetworkName(int adorder, int tempadordernumber) const;
-    bool show_AD_NetworkInster(const std::string& networkname);
-    bool show_AD_NetworkVideo(const std::string& networkname);
-    void last_insterAd(int adorder);
-    void totalAddnetwork_traverse();
+    std::string network_name(int adorder, int tempadordernumber) const;
+    bool show_interstitial_on(const std::string& networkname);
+    bool show_video_on(const std::string& networkname);
+    void fall_back_interstitial(int adorder);
+    void show_house_ad_if_ready();
 
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;

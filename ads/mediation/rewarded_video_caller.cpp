@@ -21,11 +21,11 @@ void RewardedVideoCaller::showvideo() {
     auto& videocomplete = world().service<RunState>().videocomplete;
     auto* controller = MainAdsManagerController::instance.in(world());
     if (controller)
-        controller->removeall_rewardevent();
+        controller->clear_reward_subscribers();
     else
         videocomplete.clear();
     videocomplete.add(this, &RewardedVideoCaller::increasetext);
-    if (controller) controller->show_AD_Video();
+    if (controller) controller->show_rewarded_video();
 }
 
 void RewardedVideoCaller::increasetext(const void*, const void*) {

@@ -26,7 +26,7 @@ void AdColonyAdsEventHandler::awake() {
 }
 
 void AdColonyAdsEventHandler::start() {
-    is_Available_interst = false;
+    interstitial_available = false;
     is_Available_video = false;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
@@ -124,7 +124,7 @@ AdColonyAdsEventHandler::Zone AdColonyAdsEventHandler::zone_of(const std::string
 
 void AdColonyAdsEventHandler::set_available(Zone zone, bool available) {
     if (zone == Zone::Interstitial)
-        is_Available_interst = available;
+        interstitial_available = available;
     else if (zone == Zone::Video)
         is_Available_video = available;
 }
@@ -135,7 +135,7 @@ void AdColonyAdsEventHandler::on_filled(const ac::Ad& ad) {
     switch (zone_of(ad->zone_id())) {
         case Zone::Interstitial:
             _ad = ad;
-            is_Available_interst = true;
+            interstitial_available = true;
             break;
         case Zone::Video:
             video_ad = ad;
@@ -164,7 +164,7 @@ void AdColonyAdsEventHandler::on_reward_granted(const std::string& /*zone_id*/, 
     // Paid on every grant, a skipped view (success false) included: the network decides.
     device::log("Reward granted to user");
     if (auto* manager = MainAdsManagerController::instance.get())
-        manager->give_Reward();
+        manager->give_reward();
     else
         device::log("AdColony reward lost: no mediation controller");
 }

@@ -276,7 +276,7 @@ void AdmobAdapter::show_video() {
 
 // The shared object's events live for the whole run while request_video() runs on every
 // request and every opening: each handler is attached by identity, once, so one reward reaches
-// give_Reward() once and each load result is handled once.
+// give_reward() once and each load result is handled once.
 void AdmobAdapter::attach_video_handlers() {
     detach_video_handlers();
     RewardBasedVideoAd& v = *rewarded_video;
@@ -325,7 +325,7 @@ void AdmobAdapter::video_closed() {
 }
 
 void AdmobAdapter::video_rewarded(const std::string&, double) {
-    if (auto* m = MainAdsManagerController::instance.in(world())) m->give_Reward();
+    if (auto* m = MainAdsManagerController::instance.in(world())) m->give_reward();
 }
 
 void AdmobAdapter::video_left_application() {

@@ -16,9 +16,10 @@ std::unique_ptr<CallerPart> make_adapter(engine::Component& caller) {
 void register_admob_types() {
     auto& table = NetworkTable::global();
     table.add_caller_part(&make_adapter);
-    table.add("admob", AdKind::Interstitial,
-              adapter_hooks<AdmobAdapter, &AdmobAdapter::interstitial_ready,
-                            &AdmobAdapter::show_interstitial, &AdmobAdapter::request_interstitial>());
+    table.add(
+        "admob", AdKind::Interstitial,
+        adapter_hooks<AdmobAdapter, &AdmobAdapter::interstitial_ready,
+                      &AdmobAdapter::show_interstitial, &AdmobAdapter::request_interstitial>());
     table.add("admob", AdKind::Video,
               adapter_hooks<AdmobAdapter, &AdmobAdapter::video_ready, &AdmobAdapter::show_video,
                             &AdmobAdapter::request_video>());

@@ -26,7 +26,7 @@ void AudienceInterstitialHandler::awake() {
 }
 
 void AudienceInterstitialHandler::start() {
-    is_Available_Interest = false;
+    interstitial_available = false;
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
     // Without a controller there is no configuration to load for yet.
@@ -62,7 +62,7 @@ void AudienceInterstitialHandler::LoadInterstitial() {
         device::log("Interstitial ad fb loaded.");
         s->firstIDcheck = false;
         s->secondIDcheck = false;
-        s->is_Available_Interest = true;
+        s->interstitial_available = true;
     };
     callbacks.failed = [self](const std::string& error) {
         if (auto* s = self.get()) s->interstitial_failed(error);
@@ -79,7 +79,7 @@ void AudienceInterstitialHandler::LoadInterstitial() {
 
 void AudienceInterstitialHandler::interstitial_failed(const std::string& error) {
     device::log("Interstitial ad fb failed to load with error: " + error);
-    is_Available_Interest = false;
+    interstitial_available = false;
     // One automatic chain asks each placement once; only a fill rearms it.
     if (!firstIDcheck) {
         firstIDcheck = true;
@@ -91,9 +91,9 @@ void AudienceInterstitialHandler::interstitial_failed(const std::string& error) 
 }
 
 void AudienceInterstitialHandler::ShowInterstitial() {
-    if (!is_Available_Interest || !interstitialAd) return;
+    if (!interstitial_available || !interstitialAd) return;
     interstitialAd->show();
-    is_Available_Interest = false;
+    interstitial_available = false;
     LoadInterstitial();
 }
 

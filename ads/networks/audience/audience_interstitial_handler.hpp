@@ -1,7 +1,7 @@
 #pragma once
 // Audience Network interstitial adapter for the mediation controller: keeps one interstitial
 // loading or loaded in the background, walking the configuration's three interstitial
-// placements while loads fail, and answers the controller through is_Available_Interest.
+// placements while loads fail, and answers the controller through interstitial_available.
 //
 // The same class carries a rewarded-video placement that nothing in the game drives: nothing
 // calls it, and its placement ("FBVideo_ID" in the settings store) is written by nothing, so
@@ -31,7 +31,7 @@ class AudienceInterstitialHandler : public engine::Component {
     AudienceInterstitialHandler();
     ~AudienceInterstitialHandler() override;
 
-    bool is_Available_Interest = false;     // loaded and not shown since
+    bool interstitial_available = false;    // loaded and not shown since
     bool is_Available_RewardVideo = false;  // a rewarded video is loaded
     bool is_Complete_Video = false;         // kept for its callers; nothing sets it
     bool firstIDcheck = false;              // the first placement failed since the last fill

@@ -23,7 +23,7 @@ void register_audience_types() {
     auto& table = NetworkTable::global();
     table.add("fb", AdKind::Interstitial,
               adapter_hooks<AudienceInterstitialHandler,
-                            &AudienceInterstitialHandler::is_Available_Interest,
+                            &AudienceInterstitialHandler::interstitial_available,
                             &AudienceInterstitialHandler::ShowInterstitial,
                             &AudienceInterstitialHandler::LoadInterstitial>());
     // First in the top-banner chain.

@@ -12,8 +12,8 @@ namespace ads {
 namespace irs = sdk::ironsource;
 
 void Ads_IrnSHandler::describe(engine::Describer<Ads_IrnSHandler>& d) {
-    d.method("load_instertital", &Ads_IrnSHandler::load_instertital)
-        .method("show_instertitial", &Ads_IrnSHandler::show_instertitial)
+    d.method("load_instertital", &Ads_IrnSHandler::load_interstitial)
+        .method("show_instertitial", &Ads_IrnSHandler::show_interstitial)
         .method("load_rewardedvideo", &Ads_IrnSHandler::load_rewardedvideo)
         .method("show_rewardedvideo", &Ads_IrnSHandler::show_rewardedvideo)
         .method("loadbanner", &Ads_IrnSHandler::loadbanner)
@@ -40,7 +40,7 @@ void Ads_IrnSHandler::awake() {
         return;
     }
     network().init(config->IronSKey);
-    if (!config->Ads_Purchase) load_instertital();
+    if (!config->Ads_Purchase) load_interstitial();
 }
 
 void Ads_IrnSHandler::start() {
@@ -94,11 +94,11 @@ bool Ads_IrnSHandler::rewarded_video_available() const {
     return network().is_rewarded_video_available();
 }
 
-void Ads_IrnSHandler::load_instertital() {
+void Ads_IrnSHandler::load_interstitial() {
     if (!network().is_interstitial_ready()) network().load_interstitial();
 }
 
-void Ads_IrnSHandler::show_instertitial() {
+void Ads_IrnSHandler::show_interstitial() {
     if (network().is_interstitial_ready()) network().show_interstitial();
 }
 
@@ -114,7 +114,7 @@ void Ads_IrnSHandler::didCompleteRewardedVideo() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
     if (auto* m = MainAdsManagerController::instance.get())
-        m->give_Reward();
+        m->give_reward();
     else
         device::log("ironSource: rewarded video ended with no mediation controller; reward lost");
 }

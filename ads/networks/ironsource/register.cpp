@@ -15,7 +15,7 @@ void register_ironsource_types() {
     table.add(
         "irns", AdKind::Interstitial,
         adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::interstitial_ready,
-                      &Ads_IrnSHandler::show_instertitial, &Ads_IrnSHandler::load_instertital>());
+                      &Ads_IrnSHandler::show_interstitial, &Ads_IrnSHandler::load_interstitial>());
     table.add("irns", AdKind::Video,
               adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::rewarded_video_available,
                             &Ads_IrnSHandler::show_rewardedvideo,

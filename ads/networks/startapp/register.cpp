@@ -14,14 +14,14 @@ void register_startapp_types() {
     // What mediation asks of this network, by order token.
     auto& table = NetworkTable::global();
     table.add("startapp", AdKind::Interstitial,
-              adapter_hooks<StartAppEventHandler, &StartAppEventHandler::is_Available_Interest,
-                            &StartAppEventHandler::show_Interestad,
-                            &StartAppEventHandler::request_interest>());
+              adapter_hooks<StartAppEventHandler, &StartAppEventHandler::interstitial_available,
+                            &StartAppEventHandler::show_interstitial,
+                            &StartAppEventHandler::request_interstitial>());
     // The interstitial fallback after the house ad, the rewarded stand-in and the splash.
     FallbackHooks fallback;
     fallback.ready =
-        &adapter_says<StartAppEventHandler, &StartAppEventHandler::is_Available_Interest>;
-    fallback.show = &on_adapter<StartAppEventHandler, &StartAppEventHandler::show_Interestad>;
+        &adapter_says<StartAppEventHandler, &StartAppEventHandler::interstitial_available>;
+    fallback.show = &on_adapter<StartAppEventHandler, &StartAppEventHandler::show_interstitial>;
     fallback.reload = &on_adapter<StartAppEventHandler, &StartAppEventHandler::rearm_and_request>;
     fallback.load_video =
         &on_adapter<StartAppEventHandler, &StartAppEventHandler::request_rewardvideo>;

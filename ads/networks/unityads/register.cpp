@@ -12,10 +12,9 @@ void register_unityads_types() {
     r.add<UnityAdsEventHandler>("UnityAdsEventHandler");
     // What mediation asks of this network, by order token.
     auto& table = NetworkTable::global();
-    table.add(
-        "unityad", AdKind::Interstitial,
-        adapter_hooks<UnityAdsEventHandler, &UnityAdsEventHandler::is_interestitialAD_Available,
-                      &UnityAdsEventHandler::show_Interst_Ad>());
+    table.add("unityad", AdKind::Interstitial,
+              adapter_hooks<UnityAdsEventHandler, &UnityAdsEventHandler::interstitial_available,
+                            &UnityAdsEventHandler::show_interstitial>());
     table.add("unityad", AdKind::Video,
               adapter_hooks<UnityAdsEventHandler, &UnityAdsEventHandler::is_VideoAD_Available,
                             &UnityAdsEventHandler::show_RewardVideo_Ad>());

@@ -13,7 +13,7 @@ namespace ads {
 namespace va = sdk::unity_ads;
 
 void UnityAdsEventHandler::describe(engine::Describer<UnityAdsEventHandler>& d) {
-    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_Interst_Ad)
+    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_interstitial)
         .method("show_RewardVideo_Ad", &UnityAdsEventHandler::show_RewardVideo_Ad);
 }
 
@@ -46,7 +46,7 @@ void UnityAdsEventHandler::on_destroy() {
     instance.withdraw(this);
 }
 
-bool UnityAdsEventHandler::is_interestitialAD_Available() const {
+bool UnityAdsEventHandler::interstitial_available() const {
     return network().is_ready(va::kInterstitialPlacement);
 }
 
@@ -54,8 +54,8 @@ bool UnityAdsEventHandler::is_VideoAD_Available() const {
     return network().is_ready(va::kRewardedPlacement);
 }
 
-void UnityAdsEventHandler::show_Interst_Ad() {
-    show(va::kInterstitialPlacement, &UnityAdsEventHandler::AdResult_Interst);
+void UnityAdsEventHandler::show_interstitial() {
+    show(va::kInterstitialPlacement, &UnityAdsEventHandler::interstitial_result);
 }
 
 void UnityAdsEventHandler::show_RewardVideo_Ad() {
@@ -74,7 +74,7 @@ void UnityAdsEventHandler::show(const char* placement,
     network().show(placement, std::move(params));
 }
 
-void UnityAdsEventHandler::AdResult_Interst(sdk::ShowResult result) {
+void UnityAdsEventHandler::interstitial_result(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad unityInterstFinished");
@@ -95,7 +95,7 @@ void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");
             if (auto* m = MainAdsManagerController::instance.get())
-                m->give_Reward();
+                m->give_reward();
             else
                 device::log(
                     "Vendor ad network: video finished with no mediation controller; reward lost");

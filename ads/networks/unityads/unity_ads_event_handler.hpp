@@ -24,14 +24,14 @@ class UnityAdsEventHandler : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    bool is_interestitialAD_Available() const;
+    bool interstitial_available() const;
     bool is_VideoAD_Available() const;
     // Each shows its placement if it is ready; otherwise nothing happens and nothing is heard.
-    void show_Interst_Ad();
+    void show_interstitial();
     void show_RewardVideo_Ad();
 
     // Show results.
-    void AdResult_Interst(sdk::ShowResult result);
+    void interstitial_result(sdk::ShowResult result);
     void AdResult_Video(sdk::ShowResult result);
 
   private:

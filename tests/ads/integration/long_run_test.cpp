@@ -28,7 +28,7 @@
 #include "ads/networks/audience/audience_interstitial_handler.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
 #include "ads/networks/unityads/unity_ads_event_handler.hpp"
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 #include "integration_world.hpp"
 
 namespace integration {
@@ -205,7 +205,7 @@ class LongRun {
                             caller_->on_exit_AD();
                             break;
                         default:
-                            mediation_->show_AD_Inster_NOW(direct_list);
+                            mediation_->show_interstitial(direct_list);
                             break;
                     }
                 });
@@ -224,7 +224,7 @@ class LongRun {
                     }
                     return "reward button";
                 }
-                rewarded_request([this] { mediation_->show_AD_Video(); });
+                rewarded_request([this] { mediation_->show_rewarded_video(); });
                 return "rewarded";
             }
             case 6:
@@ -250,7 +250,7 @@ class LongRun {
             default: {
                 // The player closes the house ads that are open (a request made while one is
                 // open opens another on top).
-                auto open = w_->world().find_objects_of_type<ads::FullScreen_IntersController>();
+                auto open = w_->world().find_objects_of_type<ads::HouseAdController>();
                 for (auto* house : open) house->on_CloseButton();
                 w_->frames(1);
                 return open.empty() ? "frame" : "close house ads";
@@ -300,10 +300,10 @@ class LongRun {
             << "one request, one ad at most";
         EXPECT_LE(win.count_with_arg("startapp", "loadAd", "1"), 2u + startapp_tokens)
             << "at most two fallback passes";
-        EXPECT_GE(mediation_->count_Adnetwork, 0);
-        EXPECT_LE(mediation_->count_Adnetwork, 2);
-        EXPECT_GE(mediation_->count_attempts, 0);
-        EXPECT_LT(mediation_->count_attempts, mediation_->total_attempt);
+        EXPECT_GE(mediation_->fallback_step, 0);
+        EXPECT_LE(mediation_->fallback_step, 2);
+        EXPECT_GE(mediation_->fallback_misses, 0);
+        EXPECT_LT(mediation_->fallback_misses, mediation_->fallback_attempts);
         if (purchased_) {
             // The placement hook itself is journalled; no SDK may hear of the request.
             for (const auto& e : win.entries())
@@ -406,7 +406,7 @@ class LongRun {
             caller_->on_pause_AD();
             caller_->on_level_end();
             caller_->on_exit_AD();
-            mediation_->show_AD_Video();
+            mediation_->show_rewarded_video();
             w_->world().load_scene(i % 2 ? "Menu" : "Level");
             w_->run(1);
             if (auto* button = w_->world().find_object_of_type<ads::RewardedVideoCaller>())

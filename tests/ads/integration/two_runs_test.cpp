@@ -40,19 +40,19 @@ TEST(TwoRuns, EachWorldSeesOnlyItsOwnAdLayer) {
     EXPECT_EQ(fb_loads(older), Texts{"older-fb"});
     EXPECT_TRUE(fb_loads(newer).empty());
 
-    EXPECT_EQ(older.mediation->get_NetworkName(0, 0), "fb");
-    EXPECT_EQ(older.mediation->get_NetworkName(0, 1), "null");
-    EXPECT_EQ(newer.mediation->get_NetworkName(0, 1), "cb");
+    EXPECT_EQ(older.mediation->network_name(0, 0), "fb");
+    EXPECT_EQ(older.mediation->network_name(0, 1), "null");
+    EXPECT_EQ(newer.mediation->network_name(0, 1), "cb");
 
     // A request of the older run walks its own order and reaches its own adapter.
-    ASSERT_TRUE(fb->is_Available_Interest);
-    older.mediation->show_AD_Inster_NOW(0);
+    ASSERT_TRUE(fb->interstitial_available);
+    older.mediation->show_interstitial(0);
     EXPECT_EQ(older.calls("fb", "showInterstitial"), 1u);
     EXPECT_EQ(newer.calls("fb", "showInterstitial"), 0u);
 
-    older.mediation->give_Reward();
-    newer.mediation->give_Reward();
-    newer.mediation->give_Reward();
+    older.mediation->give_reward();
+    newer.mediation->give_reward();
+    newer.mediation->give_reward();
     EXPECT_EQ(older.rewards, 1);
     EXPECT_EQ(newer.rewards, 2);
 
@@ -69,13 +69,13 @@ TEST(TwoRuns, AWorldMadeAfterAnotherHasEndedStartsAFreshRun) {
         first.add<ads::AudienceInterstitialHandler>();
         first.settle();
         ads::Mainplayprefab::onetime = false;
-        EXPECT_EQ(first.mediation->get_NetworkName(3, 0), "admob");
+        EXPECT_EQ(first.mediation->network_name(3, 0), "admob");
     }
     MediatedWorld second;
-    EXPECT_EQ(second.mediation->get_NetworkName(3, 0), "null");
+    EXPECT_EQ(second.mediation->network_name(3, 0), "null");
     EXPECT_EQ(ads::AudienceInterstitialHandler::instance, nullptr);
     EXPECT_TRUE(ads::Mainplayprefab::onetime);
-    second.mediation->give_Reward();
+    second.mediation->give_reward();
     EXPECT_EQ(second.rewards, 1) << "no subscriber of the first run is left";
 }
 

@@ -24,8 +24,9 @@ TEST(WithoutAdmob, TheCallerPrefabRunsTheChainAndTheWalksSkipTheMissingNetwork) 
         << "ironSource's own first-run load, and the slot passed over the missing AdMob link";
 
     const std::size_t m = w.mark();
-    w.mediation().show_AD_Inster_NOW(0);
-    EXPECT_EQ(w.since(m).shown(), std::vector<std::string>{"irns"}) << "the walk went past \"admob\"";
+    w.mediation().show_interstitial(0);
+    EXPECT_EQ(w.since(m).shown(), std::vector<std::string>{"irns"})
+        << "the walk went past \"admob\"";
     w.settle();
     w.caller().hide_smartbanner();
     w.run(5);

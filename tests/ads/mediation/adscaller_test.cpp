@@ -355,11 +355,11 @@ TEST_F(CallerWorld, VideoRequestedThroughTheMediationControllerIsShownOnTheNextW
     caller();
     auto* m = manager();
     w.run(0.5);
-    m->show_AD_Video();
+    m->show_rewarded_video();
     EXPECT_EQ(admob("loadRewardBasedVideo"), 1u);
     EXPECT_EQ(admob("showRewardBasedVideo"), 0u);
     w.run(0.5);
-    m->show_AD_Video();
+    m->show_rewarded_video();
     EXPECT_EQ(admob("showRewardBasedVideo"), 1u);
 }
 

@@ -34,7 +34,7 @@ TEST(AudienceInterstitialHandler, TheAdaptersComeFromSceneDataAndPublishThemselv
               roots[0]->get_component<ads::AudienceBannerHandler>());
     EXPECT_EQ(roots[0]->scene_handle(), 0) << "kept across scene loads";
     w.run(0.5);
-    EXPECT_TRUE(AudienceInterstitialHandler::instance->is_Available_Interest);
+    EXPECT_TRUE(AudienceInterstitialHandler::instance->interstitial_available);
 }
 
 TEST(AudienceInterstitialHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheChain) {
@@ -55,7 +55,7 @@ TEST(AudienceInterstitialHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAF
         w.start_adapter();
         w.run(5);
         EXPECT_EQ(w.placements("loadInterstitial"), c.loads) << "no load beyond the chain";
-        EXPECT_EQ(w.fb->is_Available_Interest, c.ready);
+        EXPECT_EQ(w.fb->interstitial_available, c.ready);
         EXPECT_EQ(w.fb->firstIDcheck, !c.ready);
         EXPECT_EQ(w.fb->secondIDcheck, !c.ready);
         EXPECT_EQ(w.logged("Interstitial ad fb loaded."), c.ready);
@@ -72,17 +72,17 @@ TEST(AudienceInterstitialHandler,
     w.start_adapter();
     ASSERT_EQ(w.placements("loadInterstitial").size(), 3u);
 
-    EXPECT_FALSE(mediation->show_AD_NetworkInster("fb")) << "not ready: the order moves on";
+    EXPECT_FALSE(mediation->show_interstitial_on("fb")) << "not ready: the order moves on";
     w.run(0.5);
     EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-3", "inter-3"}))
         << "a failure on the third placement asks nothing more";
 
-    EXPECT_FALSE(mediation->show_AD_NetworkInster("fb"));
+    EXPECT_FALSE(mediation->show_interstitial_on("fb"));
     w.run(0.5);
-    ASSERT_TRUE(w.fb->is_Available_Interest);
+    ASSERT_TRUE(w.fb->interstitial_available);
     EXPECT_FALSE(w.fb->firstIDcheck || w.fb->secondIDcheck);
 
-    EXPECT_TRUE(mediation->show_AD_NetworkInster("fb"));
+    EXPECT_TRUE(mediation->show_interstitial_on("fb"));
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-3"});
     EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1") << "a fill rearms the chain";
 }
@@ -91,21 +91,21 @@ TEST(AudienceInterstitialHandler, ShowingShowsOnceAndAsksForTheNextAdFromTheFirs
     Adapter w;
     w.force_loads({false, true});
     w.start_adapter();
-    ASSERT_TRUE(w.fb->is_Available_Interest);
+    ASSERT_TRUE(w.fb->interstitial_available);
 
     w.fb->ShowInterstitial();
     w.fb->ShowInterstitial();
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-2"});
-    EXPECT_FALSE(w.fb->is_Available_Interest);
+    EXPECT_FALSE(w.fb->interstitial_available);
     EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-1"}))
         << "asked at once, while the shown ad is on screen";
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 
     w.run(0.5);
-    EXPECT_TRUE(w.fb->is_Available_Interest) << "the next ad loads under the one on screen";
+    EXPECT_TRUE(w.fb->interstitial_available) << "the next ad loads under the one on screen";
     EXPECT_TRUE(w.networks().finish_on_screen(kFb));
     w.run(0.5);
-    EXPECT_TRUE(w.fb->is_Available_Interest);
+    EXPECT_TRUE(w.fb->interstitial_available);
 }
 
 TEST(AudienceInterstitialHandler,
@@ -126,11 +126,11 @@ TEST(AudienceInterstitialHandler,
         w.config().Ads_Purchase = c.ads_removed;
         w.start_adapter();
         EXPECT_EQ(w.placements("loadInterstitial").size(), c.loads_at_start ? 1u : 0u);
-        EXPECT_EQ(w.fb->is_Available_Interest, c.loads_at_start);
+        EXPECT_EQ(w.fb->interstitial_available, c.loads_at_start);
 
         w.fb->LoadInterstitial();
         w.run(0.5);
-        EXPECT_TRUE(w.fb->is_Available_Interest);
+        EXPECT_TRUE(w.fb->interstitial_available);
     }
 }
 
@@ -145,7 +145,7 @@ TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewes
     w.config().FB_InterId = "inter-1-newer";
     w.fb->LoadInterstitial();
     w.run(0.35);
-    EXPECT_TRUE(w.fb->is_Available_Interest) << "the older ad has loaded";
+    EXPECT_TRUE(w.fb->interstitial_available) << "the older ad has loaded";
     EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 1u);
 
     w.fb->ShowInterstitial();
@@ -155,7 +155,7 @@ TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewes
     w.run(0.5);
     EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 3u)
         << "the older, the newest and the next";
-    EXPECT_TRUE(w.fb->is_Available_Interest);
+    EXPECT_TRUE(w.fb->interstitial_available);
 }
 
 TEST(AudienceInterstitialHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderWay) {

@@ -146,8 +146,8 @@ TEST(Ads_IrnSHandler, LoadRequestsAskTheSdkFirstAndAnUnavailableVideoLoadsAnInte
         void (Ads_IrnSHandler::*call)();
         std::size_t new_interstitial_loads;
     } cases[] = {
-        {true, true, &Ads_IrnSHandler::load_instertital, 0},
-        {true, false, &Ads_IrnSHandler::load_instertital, 1},
+        {true, true, &Ads_IrnSHandler::load_interstitial, 0},
+        {true, false, &Ads_IrnSHandler::load_interstitial, 1},
         {true, false, &Ads_IrnSHandler::load_rewardedvideo, 0},
         {false, false, &Ads_IrnSHandler::load_rewardedvideo, 1},
     };
@@ -167,12 +167,12 @@ TEST(Ads_IrnSHandler, TheMediationControllerShowsAReadyInterstitialAndAsksForOne
     IrnsWorld w;
     w.set_order(0, "irns");
     w.start_adapter({true, false});
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kIrns, "showInterstitial"), 0u);
     EXPECT_EQ(w.calls(kIrns, "loadInterstitial"), 2u) << "not ready: asked to load";
 
     w.settle();
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kIrns, "showInterstitial"), 1u);
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 }
@@ -195,7 +195,7 @@ TEST(Ads_IrnSHandler, ARewardedVideoPaysOnceWhenItEndsAndNothingWhenSkipped) {
         EXPECT_EQ(w.sdk().events.rewarded_video_ended.size(), 1u);
 
         w.networks().force_next_show(kIrns, c.result);
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         EXPECT_EQ(w.calls(kIrns, "showRewardedVideo"), 1u);
         w.run(2);
         EXPECT_EQ(w.rewards, c.rewards);

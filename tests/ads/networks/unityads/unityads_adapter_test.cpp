@@ -44,9 +44,9 @@ TEST(UnityAdsEventHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
         w.start_adapter();
         w.networks().force_next_show(kVendor, c.result);
         if (c.video)
-            w.mediation->show_AD_Video();
+            w.mediation->show_rewarded_video();
         else
-            w.mediation->show_AD_Inster_NOW(0);
+            w.mediation->show_interstitial(0);
         EXPECT_EQ(w.args_of(kVendor, "show"),
                   std::vector<Texts>{{c.video ? "rewardedVideo" : "video"}});
         w.run(2);
@@ -63,18 +63,18 @@ TEST(UnityAdsEventHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
     VendorWorld w;
     w.force_loads(kVendor, {false, false});  // both placements; the next try is seconds away
     w.start_adapter();
-    ASSERT_FALSE(w.vendor->is_interestitialAD_Available());
+    ASSERT_FALSE(w.vendor->interstitial_available());
     ASSERT_FALSE(w.vendor->is_VideoAD_Available());
     const auto lines = w.log->lines().size();
 
-    w.vendor->show_Interst_Ad();
+    w.vendor->show_interstitial();
     w.vendor->show_RewardVideo_Ad();
     w.settle();
     EXPECT_EQ(w.calls(kVendor, "show"), 0u);
     EXPECT_EQ(w.log->lines().size(), lines) << "not even a log line";
 
     w.set_order(3, "unityad");
-    w.mediation->show_AD_Video();
+    w.mediation->show_rewarded_video();
     EXPECT_EQ(w.calls(kVendor, "show"), 0u) << "the controller moves on";
 }
 
@@ -106,7 +106,7 @@ TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCa
         const std::vector<Texts> initialised_with =
             c.initialised ? std::vector<Texts>{{"game-1", "true"}} : std::vector<Texts>{};
         EXPECT_EQ(w.args_of(kVendor, "initialize"), initialised_with);
-        EXPECT_EQ(w.vendor->is_interestitialAD_Available(), c.initialised);
+        EXPECT_EQ(w.vendor->interstitial_available(), c.initialised);
         EXPECT_EQ(w.vendor->is_VideoAD_Available(), c.initialised);
     }
 }
