@@ -4,8 +4,11 @@
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/network_table.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/sdk/ad_slot.hpp"
+#include "platform/sdk/journal.hpp"
 
 namespace ads {
 
@@ -72,13 +75,30 @@ bool MainAdsManagerController::walk_order(int adorder, AdKind kind) {
     }
 }
 
+bool MainAdsManagerController::full_screen_open() const {
+    if (world().is_scene_loaded(HouseAdController::kSceneName)) return true;
+    auto* hub = world().find_service<sdk::AdNetworks>();
+    return hub && !hub->on_screen().empty();
+}
+
+// A second full-screen ad over one that is up would stack activities a player has to close one
+// by one, and the networks' policies forbid it: the request shows nothing and its waterfall
+// ends there, so the next placement asks anew.
+bool MainAdsManagerController::suppressed(int order_list) {
+    if (!full_screen_open()) return false;
+    world().service<sdk::Journal>().record("mediation", kSuppressed,
+                                           {"order " + std::to_string(order_list)});
+    device::log(kSuppressed);
+    return true;
+}
+
 void MainAdsManagerController::show_interstitial(int AdOrder) {
-    if (ads_removed()) return;
+    if (ads_removed() || suppressed(AdOrder)) return;
     if (!walk_order(AdOrder, AdKind::Interstitial)) fall_back_interstitial(AdOrder);
 }
 
 void MainAdsManagerController::show_rewarded_video() {
-    if (ads_removed()) return;
+    if (ads_removed() || suppressed(3)) return;
     if (walk_order(3, AdKind::Video)) return;
     if (auto load = NetworkTable::global().fallback().load_video) load(world());
 }

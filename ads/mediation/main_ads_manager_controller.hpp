@@ -46,7 +46,12 @@ class MainAdsManagerController : public engine::Component {
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;
 
+    // A full-screen ad is on screen: a network's interstitial or rewarded video, or the house ad.
+    bool full_screen_open() const;
+    static constexpr const char* kSuppressed = "suppressed: another full-screen ad is open";
+
   private:
+    bool suppressed(int order_list);
     bool show_on(std::string_view token, AdKind kind);
     bool walk_order(int adorder, AdKind kind);
     bool ads_removed() const;

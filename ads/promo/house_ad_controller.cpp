@@ -6,6 +6,7 @@
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/sdk/ad_slot.hpp"
 #include "platform/ui/image.hpp"
 
 namespace ads {
@@ -34,7 +35,7 @@ void HouseAdController::on_enable() {
     std::string entry;
     if (rc->fullinters_firstload && rc->fullinters_iterate)
         entry = list[static_cast<std::size_t>(
-            world().device().random().range(0, static_cast<int>(list.size())))];
+            world().service<sdk::AdNetworks>().random().range(0, static_cast<int>(list.size())))];
     else if (rc->fullinters_firstload)
         entry = list.front();
     else

@@ -39,6 +39,8 @@ void AudienceInterstitialHandler::start() {
 
 void AudienceInterstitialHandler::on_destroy() {
     if (interstitialAd) interstitialAd->dispose();
+    on_screen_.clear();
+    videos_on_screen_.clear();
     device::log("InterstitialAdTest was destroyed!");
     instance.withdraw(this);
 }
@@ -90,10 +92,14 @@ void AudienceInterstitialHandler::interstitial_failed(const std::string& error) 
     }
 }
 
+// The shown ad is kept until it leaves the screen: releasing it at once would take it off the
+// screen with no close, while the next one loads.
 void AudienceInterstitialHandler::ShowInterstitial() {
     if (!interstitial_available || !interstitialAd) return;
     interstitialAd->show();
     interstitial_available = false;
+    std::erase_if(on_screen_, [](const auto& ad) { return !ad->showing(); });
+    on_screen_.push_back(std::move(interstitialAd));
     LoadInterstitial();
 }
 
@@ -132,6 +138,8 @@ void AudienceInterstitialHandler::ShowRewardedVideo() {
     if (!is_Available_RewardVideo || !rewardedVideoAd) return;
     rewardedVideoAd->show();
     is_Available_RewardVideo = false;
+    std::erase_if(videos_on_screen_, [](const auto& ad) { return !ad->showing(); });
+    videos_on_screen_.push_back(std::move(rewardedVideoAd));
     LoadRewardedVideo();
 }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -59,6 +60,10 @@ class AudienceInterstitialHandler : public engine::Component {
 
   private:
     void interstitial_failed(const std::string& error);
+
+    // Shown ads still on screen, released once they have left it.
+    std::vector<std::unique_ptr<sdk::audience::InterstitialAd>> on_screen_;
+    std::vector<std::unique_ptr<sdk::audience::RewardedVideoAd>> videos_on_screen_;
 };
 
 }  // namespace ads

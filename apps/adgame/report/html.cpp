@@ -214,8 +214,9 @@ void network_section(std::string& out, const RunReport& r) {
     }
     out +=
         "</table>\n<p class=\"muted\">Requests are loads the network answered (fills and "
-        "failures). Impressions count full-screen ads opened and banners or native panels "
-        "made visible. The simulated networks report no clicks.</p>\n";
+        "failures). Impressions count ads drawn in at least one frame (a full-screen ad "
+        "opened, a banner or native panel made visible). The simulated networks report no "
+        "clicks.</p>\n";
     network_chart(out, r.networks);
     out +=
         "<h3>Placements</h3><table id=\"placement-table\"><tr><th>Placement</th>"

@@ -50,7 +50,9 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     EXPECT_EQ(screen[0]->kind(), sdk::AdSlot::Kind::Interstitial);
     EXPECT_TRUE(admob_of(&w.caller())->interstitial_ready) << "a show does not clear readiness";
 
-    // The next pause takes the next step: list 1, whose first network is Chartboost.
+    // The next pause, once the ad has closed, takes the next step: list 1, whose first network
+    // is Chartboost.
+    ASSERT_TRUE(w.networks().finish_on_screen("admob"));
     w.settle();
     const auto m2 = w.mark();
     w.caller().on_pause_AD();

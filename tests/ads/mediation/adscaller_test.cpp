@@ -166,10 +166,12 @@ TEST_F(CallerWorld, ShowingAnInterstitialAsksForTheNextWhileTheShownOneStaysUnti
     EXPECT_EQ(admob("destroyInterstitial"), 0u) << "the one on screen is kept";
     EXPECT_TRUE(admob_of(a)->interstitial_ready) << "still ready for the mediation controller";
 
-    // Ready as far as the mediation controller can tell: it shows rather than asking to load.
+    // Ready as far as the mediation controller can tell, but one full-screen ad is up: the
+    // next placement shows nothing and asks nothing.
     a->on_levelselection();
-    EXPECT_EQ(admob("showInterstitial"), 2u);
+    EXPECT_EQ(admob("showInterstitial"), 1u);
     EXPECT_EQ(admob("createInterstitial"), 2u);
+    EXPECT_EQ(w.journal().count("mediation", "suppressed: another full-screen ad is open"), 1u);
 
     ASSERT_TRUE(w.networks().finish_on_screen("admob"));
     w.run(0.5);

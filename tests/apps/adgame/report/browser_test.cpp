@@ -172,7 +172,7 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
             auto& n = expected[e.args.at(0)];
             if (e.operation == "filled" || e.operation == "failed") ++n["requests"];
             if (e.operation == "filled") ++n["fills"];
-            if (e.operation == "opened" || e.operation == "visible") ++n["impressions"];
+            if (e.operation == "impression") ++n["impressions"];
             n["rewards"] +=
                 e.operation == "closed" && e.args.at(1) == "rewarded" && e.args.at(3) == "finished";
         } else if (e.network == "placement") {
