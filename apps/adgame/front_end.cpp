@@ -77,6 +77,7 @@ struct FrontEnd::Impl {
     std::unique_ptr<window::Mixer> mixer;
     AdOverlay overlay{default_creatives_dir()};
     long long overlay_pointer = -1;  // a press the overlay took, until it comes up
+    bool controls_gated = false;     // a full-screen ad holds the keyboard and mouse
     std::chrono::steady_clock::time_point last_frame = std::chrono::steady_clock::now();
     double frame_ms = 0;
     std::string scene;  // the active scene at the latest frame; a change ends the loops
@@ -162,7 +163,12 @@ struct FrontEnd::Impl {
             if (p.kind == Kind::Up) overlay_pointer = -1;
             return;
         }
-        if (overlay.covers_screen()) return;
+        if (overlay.covers_screen()) {
+            // A press begun before the ad came up lands nowhere: neither on the ad (it takes only
+            // presses that begin on it) nor on the game under it.
+            drop_game_presses();
+            return;
+        }
         // Fingers (and the --touch mouse) drive the on-screen controls first.
         if (p.id != 0) {
             if (p.kind == Kind::Down) {
@@ -205,6 +211,26 @@ struct FrontEnd::Impl {
             press_pointer = -1;
             ui::Button* b = layout.button_at(p.x, p.y);
             if (b && &b->game_object() == o) b->click();
+        }
+    }
+
+    void drop_game_presses() {
+        pressed = nullptr;
+        press_pointer = -1;
+        for (auto& t : touches) release_touch(t);
+        touches.clear();
+    }
+
+    // The keyboard and mouse reach the game's controls only while no full-screen ad covers it.
+    void gate_controls() {
+        const bool covered = overlay.covers_screen();
+        if (covered == controls_gated) return;
+        controls_gated = covered;
+        if (covered) {
+            session.controls().remove_source(pump.source());
+            drop_game_presses();
+        } else {
+            session.controls().add_source(pump.source());
         }
     }
 
@@ -269,7 +295,9 @@ void FrontEnd::before_frame() {
     if (r.focus_lost) m.set_focus(false);
     if (r.focus_gained) m.set_focus(true);
     if (r.toggle_debug) m.debug = !m.debug;
-    if (r.escape) {
+    m.overlay.update(m.session.world());
+    m.gate_controls();
+    if (r.escape && !m.overlay.covers_screen()) {
         // The game pauses through its own button; Esc presses it when the screen has one.
         auto* pause = m.session.world().find("Pause");
         auto* b = pause ? pause->get_component<ui::Button>() : nullptr;

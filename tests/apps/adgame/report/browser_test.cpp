@@ -130,7 +130,7 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
     std::string error;
     ASSERT_TRUE(adgame::parse_scenario(adgame::Json::parse(R"({"steps": [
         {"click": "Play"}, {"advance_seconds": 10.2}, {"expect_scene": "Level Menu"},
-        {"click": "Play"}, {"click": "Level1"}, {"advance_seconds": 1.2},
+        {"close_ads": true}, {"click": "Play"}, {"click": "Level1"}, {"advance_seconds": 1.2},
         {"expect_scene": "Gun_Selection"}, {"click": "Next"}, {"expect_scene": "Gameplay"},
         {"advance_seconds": 3}]})"),
                                        adgame::default_step_registry(), scenario, error))
