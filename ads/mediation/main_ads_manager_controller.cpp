@@ -92,9 +92,41 @@ bool MainAdsManagerController::suppressed(int order_list) {
     return true;
 }
 
+bool MainAdsManagerController::paced(int order_list) {
+    const auto* rc = ReaderXMLController::instance.in(world());
+    auto* hub = world().find_service<sdk::AdNetworks>();
+    if (!rc || !hub) return false;
+    const double now = hub->now();
+    const double video_end = hub->last_rewarded_close();
+    auto& journal = world().service<sdk::Journal>();
+    const std::string list = "order " + std::to_string(order_list);
+    // Journal operations are names known when compiling, so each limit names itself.
+    if (rc->interstitial_start_delay_seconds && now < *rc->interstitial_start_delay_seconds) {
+        journal.record("mediation", "paced: too early in the session", {list});
+    } else if (rc->interstitial_max_per_session &&
+               interstitials_shown_ >= *rc->interstitial_max_per_session) {
+        journal.record("mediation", "paced: the session's interstitials are used up", {list});
+    } else if (rc->interstitial_min_gap_seconds && last_interstitial_at_ >= 0 &&
+               now - last_interstitial_at_ < *rc->interstitial_min_gap_seconds) {
+        journal.record("mediation", "paced: too soon after the last interstitial", {list});
+    } else if (rc->interstitial_after_video_seconds && video_end >= 0 &&
+               now - video_end < *rc->interstitial_after_video_seconds) {
+        journal.record("mediation", "paced: too soon after a rewarded video", {list});
+    } else {
+        return false;
+    }
+    device::log(journal.entries().back().operation);
+    return true;
+}
+
 void MainAdsManagerController::show_interstitial(int AdOrder) {
-    if (ads_removed() || suppressed(AdOrder)) return;
+    if (ads_removed() || suppressed(AdOrder) || paced(AdOrder)) return;
     if (!walk_order(AdOrder, AdKind::Interstitial)) fall_back_interstitial(AdOrder);
+    // Whatever came up (a network's ad, the house ad, the fallback's) counts for the pacing.
+    if (full_screen_open()) {
+        ++interstitials_shown_;
+        last_interstitial_at_ = world().service<sdk::AdNetworks>().now();
+    }
 }
 
 void MainAdsManagerController::show_rewarded_video() {

@@ -52,6 +52,10 @@ class MainAdsManagerController : public engine::Component {
 
   private:
     bool suppressed(int order_list);
+    // The operator's pacing limits of the game document; journals the one that holds.
+    bool paced(int order_list);
+    int interstitials_shown_ = 0;
+    double last_interstitial_at_ = -1;  // ad time of the latest shown; negative before any
     bool show_on(std::string_view token, AdKind kind);
     bool walk_order(int adorder, AdKind kind);
     bool ads_removed() const;

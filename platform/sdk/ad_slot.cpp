@@ -341,6 +341,7 @@ void AdSlot::close_if_showing() {
     ++show_serial_;
     hub_.journal_.record("slot", "closed",
                          {network_, to_text(kind_), unit_id_, "closed", seconds_up(hub_.now())});
+    if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = hub_.now();
 }
 
 void AdSlot::load() {
@@ -424,6 +425,7 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
 void AdSlot::rewarded_then_closed(ShowResult r) {
     hub_.journal_.record("slot", "closed",
                          {network_, to_text(kind_), unit_id_, to_text(r), seconds_up(ended_at_)});
+    if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = ended_at_;
     if (muted_) return;
     AdNetworks& hub = hub_;
     if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();

@@ -94,6 +94,8 @@ class AdNetworks {
     bool draw(double probability);
     device::Random& random();
     std::vector<AdSlot*> on_screen() const;  // full-screen ads being shown, oldest first
+    // Ad time at which the latest rewarded ad left the screen; negative before any did.
+    double last_rewarded_close() const { return last_rewarded_close_; }
     // Every live slot, in no particular order (sdk::ads_on_screen reads it).
     const std::vector<AdSlot*>& slots() const { return slots_; }
 
@@ -139,6 +141,7 @@ class AdNetworks {
     std::uint64_t slot_serial_ = 0;
     device::Random random_;
     bool random_seeded_ = false;
+    double last_rewarded_close_ = -1;
 };
 
 // One ad of one network: the thing an SDK's ad object wraps. Slots are created with every

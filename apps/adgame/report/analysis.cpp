@@ -100,11 +100,14 @@ AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigVi
     std::size_t end = at + 1;
     while (end < journal.size() && journal[end].frame == head.frame && !is_request(journal[end]))
         ++end;
-    // One full-screen ad at a time: a request made while one is up ends at once.
+    // One full-screen ad at a time, and the operator's pacing: a request that mediation
+    // suppressed or paced ends at once.
     for (std::size_t i = at + 1; i < end; ++i)
-        if (journal[i].network == "mediation" &&
-            journal[i].operation == "suppressed: another full-screen ad is open") {
-            r.result = "not shown: another full-screen ad is open";
+        if (journal[i].network == "mediation") {
+            const std::string& why = journal[i].operation;
+            const std::size_t colon = why.find(": ");
+            if (colon == std::string::npos) continue;
+            r.result = "not shown: " + why.substr(colon + 2);
             return r;
         }
     std::size_t cursor = at + 1;
