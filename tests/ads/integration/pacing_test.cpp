@@ -54,8 +54,8 @@ TEST(Pacing, EachLimitHoldsBackTheRequestsItCoversAndNothingElse) {
         Member limit;
         double value;
         bool watch_video_first;
-        double wait;                  // seconds between the first request and the second
-        const char* first, *second;  // outcomes
+        double wait;                 // seconds between the first request and the second
+        const char *first, *second;  // outcomes
     } cases[] = {
         {"start delay: too early, then not", &ads::AdConfigValues::interstitial_start_delay_seconds,
          30, false, 31, "paced: too early in the session", "shown"},
