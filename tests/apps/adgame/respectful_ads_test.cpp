@@ -53,15 +53,28 @@ std::string text_of(const adgame::PlayReport& r) {
 }
 
 // Title screen to the level menu, then levels 1 to 3 through the weapon shop, closing what
-// full-screen ad is up before each tap as a player would.
-std::string three_levels() {
-    std::string steps = R"({"click": "Play"}, {"advance_seconds": 10.2}, {"close_ads": true},
-                           {"click": "Play"})";
-    for (int level = 1; level <= 3; ++level)
+// full-screen ad is up before each tap as a player would. With every placement the run also
+// opens the exit dialog, asks for a rewarded video in the shop and pauses each mission once.
+std::string three_levels(bool every_placement = false) {
+    std::string steps = every_placement
+                            ? R"({"advance_seconds": 1}, {"click": "Exit"}, {"close_ads": true},
+                                             {"click": "No"}, )"
+                            : "";
+    steps += R"({"click": "Play"}, {"advance_seconds": 10.2}, {"close_ads": true},
+                {"click": "Play"})";
+    for (int level = 1; level <= 3; ++level) {
         steps += R"(, {"close_ads": true}, {"click": "Level)" + std::to_string(level) +
-                 R"("}, {"advance_seconds": 1.2}, {"close_ads": true}, {"click": "Next"},
-                 {"advance_frames": 2}, {"autoplay": {"expect": "complete", "timeout_seconds": 300}},
-                 {"close_ads": true}, {"click": "Next"}, {"advance_frames": 2})";
+                 R"("}, {"advance_seconds": 1.2}, {"close_ads": true})";
+        if (every_placement)
+            steps += R"(, {"click": "FreeCash"}, {"advance_seconds": 0.5}, {"close_ads": true})";
+        steps += R"(, {"click": "Next"}, {"advance_frames": 2})";
+        if (every_placement)
+            steps += R"(, {"close_ads": true}, {"click": "Pause"}, {"advance_frames": 2},
+                       {"close_ads": true},
+                       {"click": "Resume"}, {"advance_frames": 2})";
+        steps += R"(, {"autoplay": {"expect": "complete", "timeout_seconds": 300}},
+                   {"close_ads": true}, {"click": "Next"}, {"advance_frames": 2})";
+    }
     return steps + R"(, {"advance_seconds": 2}, {"close_ads": true}, {"advance_seconds": 1})";
 }
 
@@ -82,12 +95,18 @@ struct OpenCounter {
 };
 
 TEST(ThreeLevels, OneFullScreenAdAtATimeEveryOpenClosedAndTheSummaryIsTheReportsTable) {
-    for (const char* profile : {"default", "nofill", "instant"}) {
-        SCOPED_TRACE(profile);
+    struct Run {
+        const char* profile;
+        bool every_placement;
+    };
+    for (const Run run : {Run{"default", false}, Run{"nofill", false}, Run{"instant", false},
+                          Run{"default", true}}) {
+        const char* profile = run.profile;
+        SCOPED_TRACE(std::string(profile) + (run.every_placement ? ", every placement" : ""));
         auto s = start_game(profile);
         adgame::report::RunRecorder recorder(s->world());
         OpenCounter open(s->world());
-        const auto played = play(*s, three_levels());
+        const auto played = play(*s, three_levels(run.every_placement));
         ASSERT_TRUE(played.passed) << text_of(played);
         EXPECT_LE(open.most, 1u) << "two full-screen ads were up at once";
 
@@ -104,6 +123,12 @@ TEST(ThreeLevels, OneFullScreenAdAtATimeEveryOpenClosedAndTheSummaryIsTheReports
             if (e.operation == "impression") ++impressions;
         }
         EXPECT_EQ(opens, closes) << "every open has its close";
+        if (run.every_placement) {
+            const auto& j = s->world().service<sdk::Journal>();
+            for (const char* hook : {"on_levelselection", "on_pause_AD",
+                                     "on_fail_sucess_commercial_AD", "on_exit_AD", "showvideo"})
+                EXPECT_GT(j.count("placement", hook), 0u) << hook;
+        }
         if (std::string(profile) != "nofill") {
             EXPECT_GT(opens, 0u);
             EXPECT_GT(impressions, 0u);
