@@ -170,7 +170,7 @@ bool AdOverlay::press(engine::World& world, const ui::Layout& layout, float x, f
                 return true;
             }
             if (a.seconds_up >= kCloseAfter) {
-                hub.finish_on_screen(*a.network);
+                hub.close_on_screen(*a.network);
                 return true;
             }
         }

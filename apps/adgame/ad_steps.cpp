@@ -78,7 +78,7 @@ void register_ad_steps(StepRegistry& r) {
                 if (ad->kind() == sdk::AdSlot::Kind::Rewarded)
                     hub.skip_on_screen(ad->network());
                 else
-                    hub.finish_on_screen(ad->network());
+                    hub.close_on_screen(ad->network());
             return s.advance_frames(2);
         };
     });

@@ -210,15 +210,20 @@ std::vector<AdSlot*> AdNetworks::on_screen() const {
     return out;
 }
 
-bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
+bool AdNetworks::end_on_screen(const std::string& network, ShowResult r, bool by_player) {
     AdSlot* newest = nullptr;
     for (AdSlot* s : slots_)
         if (s->showing() && (network.empty() || s->network() == network) &&
             (!newest || s->created_ > newest->created_))
             newest = s;
     if (!newest) return false;
+    newest->closed_by_player_ = by_player;
     newest->end_show(r);
     return true;
+}
+
+bool AdNetworks::close_on_screen(const std::string& network) {
+    return end_on_screen(network, ShowResult::Finished, true);
 }
 
 bool AdNetworks::finish_on_screen(const std::string& network) {
@@ -335,6 +340,16 @@ std::string AdSlot::seconds_up(double until) const {
     return text;
 }
 
+// A tap on the creative is what a network counts first; the player's own close next; else
+// how the ad played out.
+const char* AdSlot::how_it_ended(ShowResult r) const {
+    if (r == ShowResult::Finished && kind_ == Kind::Interstitial) {
+        if (clicked_) return "clicked";
+        if (closed_by_player_) return "closed";
+    }
+    return to_text(r);
+}
+
 void AdSlot::close_if_showing() {
     if (state_ != State::Showing) return;
     state_ = State::Closed;
@@ -371,6 +386,8 @@ bool AdSlot::show() {
     }
     state_ = State::Showing;
     impressed_ = false;
+    clicked_ = false;
+    closed_by_player_ = false;
     const std::uint64_t serial = ++show_serial_;
     NetworkProfile p = hub_.profile(network_);
     hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Opened, 0, serial);
@@ -423,8 +440,9 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
 }
 
 void AdSlot::rewarded_then_closed(ShowResult r) {
-    hub_.journal_.record("slot", "closed",
-                         {network_, to_text(kind_), unit_id_, to_text(r), seconds_up(ended_at_)});
+    hub_.journal_.record(
+        "slot", "closed",
+        {network_, to_text(kind_), unit_id_, how_it_ended(r), seconds_up(ended_at_)});
     if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = ended_at_;
     if (muted_) return;
     AdNetworks& hub = hub_;

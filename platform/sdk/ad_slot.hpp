@@ -65,6 +65,9 @@ class AdNetworks {
     // Ends the full-screen ad on screen now (the newest one, or that network's).
     bool finish_on_screen(const std::string& network = {});
     bool skip_on_screen(const std::string& network = {});
+    // The player closed it (an interstitial's close button): it ends as watched, journalled
+    // "closed".
+    bool close_on_screen(const std::string& network = {});
 
     // Journal of every SDK call: network, operation, arguments, frame.
     void record(StaticName network, StaticName operation,
@@ -123,7 +126,7 @@ class AdNetworks {
     std::optional<ShowResult> take_forced_show(const std::string& network);
     void add_slot(AdSlot* s);
     void remove_slot(AdSlot* s);
-    bool end_on_screen(const std::string& network, ShowResult r);
+    bool end_on_screen(const std::string& network, ShowResult r, bool by_player = false);
 
     engine::World& world_;
     Journal& journal_;  // made first, so it outlives the hub and every slot
@@ -174,6 +177,8 @@ class AdSlot : public detail::Recycled {
     // The owner is going away while the slot lives on (until the end of the frame, so that a
     // callback can release its own ad): from now on no callback is called.
     void mute() { muted_ = true; }
+    // The player tapped the creative while it was shown: its close says "clicked".
+    void note_click() { clicked_ = showing(); }
 
     const std::string& network() const { return network_; }
     const std::string& unit_id() const { return unit_id_; }
@@ -209,6 +214,7 @@ class AdSlot : public detail::Recycled {
     friend class AdNetworks;
     enum LoadOutcome : std::uint8_t { kNoFill, kFilled, kEmptyId };
     void end_show(ShowResult r);
+    const char* how_it_ended(ShowResult r) const;
     void handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64_t serial);
     void rewarded_then_closed(ShowResult r);
     // A full-screen ad taken off the screen by its owner (destroyed or released while shown)
@@ -232,6 +238,8 @@ class AdSlot : public detail::Recycled {
     double shown_at_ = 0;
     double ended_at_ = 0;
     bool impressed_ = false;  // the current showing has made its impression
+    bool clicked_ = false;    // the current showing was tapped
+    bool closed_by_player_ = false;
 };
 
 }  // namespace sdk

@@ -30,6 +30,7 @@ void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
 
 void tap_ad(engine::World& world, const ScreenAd& ad) {
     world.service<AdNetworks>().record("screen", "click", {*ad.network, ad.slot->unit_id()});
+    ad.slot->note_click();
 }
 
 }  // namespace sdk

@@ -125,6 +125,21 @@ TEST_F(Slots, EveryShowingEndsWithAClosedEntryThatSaysHowAndHowLong) {
     EXPECT_EQ(closes[1][3], "closed");
     EXPECT_EQ(closes[1][4].substr(0, 3), "1.0") << closes[1][4];
     EXPECT_GT(hub.last_rewarded_close(), 0) << "the pacing after a video reads it";
+
+    // Closed by the player, or tapped first: the close says so.
+    for (const bool tapped : {false, true}) {
+        auto ad = slot(sdk::AdSlot::Kind::Interstitial, tapped ? "tapped" : "closed");
+        ad->load();
+        world.run_for(1);
+        ad->show();
+        world.tick();
+        if (tapped) ad->note_click();
+        ASSERT_TRUE(hub.close_on_screen());
+        world.tick();
+        const auto& last = journal.for_network("slot").back();
+        EXPECT_EQ(last.operation, "closed");
+        EXPECT_EQ(last.args.at(3), tapped ? "clicked" : "closed");
+    }
 }
 
 TEST_F(Slots, DestroyedSlotGetsNoLateCallbacks) {
