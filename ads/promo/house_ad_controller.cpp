@@ -24,7 +24,7 @@ void HouseAdController::awake() {
 
 void HouseAdController::on_enable() {
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
-    auto* rc = ReaderXMLController::instance.get();
+    auto* rc = ReaderXMLController::instance.in(world());
     if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
@@ -57,7 +57,7 @@ void HouseAdController::on_CloseButton() {
     // A second close (the back key and the button in one frame) would ask for a second banner
     // and unload a scene that is already going.
     if (unloading_ && !unloading_->done) return;
-    if (auto* caller = Adscaller::instance.get()) caller->request_smartbanner();
+    if (auto* caller = Adscaller::instance.in(world())) caller->request_smartbanner();
     unload_own_scene();
 }
 
@@ -67,7 +67,7 @@ void HouseAdController::unload_own_scene() {
 }
 
 engine::Routine HouseAdController::LoadSave_Icon_Routine() {
-    auto* rc = ReaderXMLController::instance.get();
+    auto* rc = ReaderXMLController::instance.in(world());
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),

@@ -24,14 +24,14 @@ void AdsApplovinEventHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // The key must reach the SDK before it is initialised at the first run.
-    if (const auto* config = ReaderXMLController::instance.get())
+    if (const auto* config = ReaderXMLController::instance.in(world()))
         al::applovin(world()).set_sdk_key(config->ApplovinKey);
     else
         device::log("AppLovin key not set: no configuration controller");
 }
 
 void AdsApplovinEventHandler::start() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AppLovin not started: no configuration controller");
         return;
@@ -90,7 +90,7 @@ void AdsApplovinEventHandler::hidebanner() {
 void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
-        if (auto* manager = MainAdsManagerController::instance.get())
+        if (auto* manager = MainAdsManagerController::instance.in(world()))
             manager->give_reward();
         else
             device::log("AppLovin reward lost: no mediation controller");

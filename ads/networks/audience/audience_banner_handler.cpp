@@ -44,7 +44,7 @@ void AudienceBannerHandler::on_destroy() {
 }
 
 void AudienceBannerHandler::load_Banner() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config || config->FB_BannerId.empty()) {
         on_failbanner();
         return;

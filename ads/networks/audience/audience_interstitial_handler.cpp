@@ -30,7 +30,7 @@ void AudienceInterstitialHandler::start() {
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
     // Without a controller there is no configuration to load for yet.
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config || config->Ads_Purchase) return;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
@@ -46,7 +46,7 @@ void AudienceInterstitialHandler::on_destroy() {
 }
 
 std::string AudienceInterstitialHandler::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
     if (!firstIDcheck) return config->FB_InterId;
     return secondIDcheck ? config->FB_3InterId : config->FB_2InterId;

@@ -79,7 +79,7 @@ void AudienceNativeAds::describe(engine::Describer<AudienceNativeAds>& d) {
 }
 
 std::string AudienceNativeAds::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     const auto* keys = keys_of(nAd_Place);
     if (!config || !keys) return {};
     std::size_t step = !firstIDcheck ? 0 : !secondIDcheck ? 1 : 2;
@@ -89,7 +89,7 @@ std::string AudienceNativeAds::fbid() const {
 void AudienceNativeAds::on_enable() {
     check_isActive = true;
     show_content(false);
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the panel has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;

@@ -26,7 +26,7 @@ void AudienceNativeBanner::describe(engine::Describer<AudienceNativeBanner>& d) 
 }
 
 std::string AudienceNativeBanner::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
     if (!firstIDcheck) return config->FB_BannerNativeId;
     return secondIDcheck ? config->FB_3BannerNativeId : config->FB_2BannerNativeId;
@@ -34,7 +34,7 @@ std::string AudienceNativeBanner::fbid() const {
 
 void AudienceNativeBanner::on_enable() {
     show_content(false);
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the strip has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;

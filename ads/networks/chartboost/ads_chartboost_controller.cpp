@@ -21,14 +21,14 @@ void AdsChartboostController::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // Every other SDK call is ignored until this one.
-    if (const auto* config = ReaderXMLController::instance.get())
+    if (const auto* config = ReaderXMLController::instance.in(world()))
         cb::chartboost(world()).create_with_app_id(config->CBAppId, config->CBSignId);
     else
         device::log("Chartboost not created: no configuration controller");
 }
 
 void AdsChartboostController::start() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("Chartboost not started: no configuration controller");
         return;
@@ -103,7 +103,7 @@ bool AdsChartboostController::is_Chartboost_VideoAvailable() const {
 
 void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/,
                                                        int /*reward*/) {
-    if (auto* manager = MainAdsManagerController::instance.get())
+    if (auto* manager = MainAdsManagerController::instance.in(world()))
         manager->give_reward();
     else
         device::log("Chartboost reward lost: no mediation controller");

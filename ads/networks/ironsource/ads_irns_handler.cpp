@@ -28,7 +28,7 @@ irs::IronSource& Ads_IrnSHandler::network() const {
 void Ads_IrnSHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("ironSource: no configuration yet; the network is not started");
         return;
@@ -45,7 +45,7 @@ void Ads_IrnSHandler::awake() {
 
 void Ads_IrnSHandler::start() {
     subscribe();
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (config && !config->Ads_Purchase) loadbanner();
 }
 
@@ -113,7 +113,7 @@ void Ads_IrnSHandler::show_rewardedvideo() {
 void Ads_IrnSHandler::didCompleteRewardedVideo() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
-    if (auto* m = MainAdsManagerController::instance.get())
+    if (auto* m = MainAdsManagerController::instance.in(world()))
         m->give_reward();
     else
         device::log("ironSource: rewarded video ended with no mediation controller; reward lost");

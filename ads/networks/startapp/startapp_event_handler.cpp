@@ -71,7 +71,7 @@ void StartAppEventHandler::start() {
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
 
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("StartApp: no configuration yet; nothing is loaded at start");
         return;

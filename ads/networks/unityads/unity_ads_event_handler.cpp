@@ -30,7 +30,7 @@ void UnityAdsEventHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     if (!network().is_supported()) return;
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("Vendor ad network: no configuration yet; the network is not started");
         return;
@@ -94,7 +94,7 @@ void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");
-            if (auto* m = MainAdsManagerController::instance.get())
+            if (auto* m = MainAdsManagerController::instance.in(world()))
                 m->give_reward();
             else
                 device::log(
