@@ -136,7 +136,7 @@ TEST_F(Slots, EveryShowingEndsWithAClosedEntryThatSaysHowAndHowLong) {
         if (tapped) ad->note_click();
         ASSERT_TRUE(hub.close_on_screen());
         world.tick();
-        const auto& last = journal.for_network("slot").back();
+        const auto last = journal.for_network("slot").back();
         EXPECT_EQ(last.operation, "closed");
         EXPECT_EQ(last.args.at(3), tapped ? "clicked" : "closed");
     }
