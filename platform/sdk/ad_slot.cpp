@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -30,16 +29,15 @@ AdNetworks::~AdNetworks() {
 }
 
 void AdNetworks::note_impressions() {
-    AdSlot* fresh[64];
-    std::size_t n = 0;
+    fresh_.clear();  // keeps its storage: a steady screen costs no allocation
     for (AdSlot* s : slots_)
-        if (!s->impressed_ && s->drawn() && n < std::size(fresh)) fresh[n++] = s;
+        if (!s->impressed_ && s->drawn()) fresh_.push_back(s);
     // In creation order, so that the journal reads the same whatever the slot list's order.
-    std::sort(fresh, fresh + n,
+    std::sort(fresh_.begin(), fresh_.end(),
               [](const AdSlot* a, const AdSlot* b) { return a->created_ < b->created_; });
-    for (std::size_t i = 0; i < n; ++i) {
-        fresh[i]->impressed_ = true;
-        fresh[i]->note("impression");
+    for (AdSlot* s : fresh_) {
+        s->impressed_ = true;
+        s->note("impression");
     }
 }
 

@@ -141,6 +141,7 @@ class AdNetworks {
     AdSlot* firing_ = nullptr;  // the slot whose event is running; cleared if it is destroyed
     std::uint64_t order_ = 0;
     std::vector<AdSlot*> slots_;
+    std::vector<AdSlot*> fresh_;  // the slots note_impressions() journals this frame
     std::uint64_t slot_serial_ = 0;
     device::Random random_;
     bool random_seeded_ = false;
