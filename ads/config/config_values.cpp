@@ -122,6 +122,43 @@ const std::vector<TextAttribute>& icon_attributes() {
     return t;
 }
 
+const std::vector<PacingAttribute>& pacing_attributes() {
+    static const std::vector<PacingAttribute> t = {
+        {"Inter_MinGapSec", "least seconds between two interstitials", false,
+         &V::interstitial_min_gap_seconds},
+        {"Inter_MaxPerSession", "most interstitials in one session", true,
+         &V::interstitial_max_per_session},
+        {"Inter_StartDelaySec", "no interstitial in a session's first seconds", false,
+         &V::interstitial_start_delay_seconds},
+        {"Inter_AfterVideoSec", "no interstitial this many seconds after a rewarded video", false,
+         &V::interstitial_after_video_seconds},
+    };
+    return t;
+}
+
+std::optional<double> read_pacing_value(std::string_view text, bool whole_number) {
+    if (text.empty() || text.size() > 12) return std::nullopt;
+    double value = 0, scale = 0;
+    bool digits = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            if (scale == 0) {
+                value = value * 10 + (c - '0');
+            } else {
+                value += (c - '0') * scale;
+                scale /= 10;
+            }
+        } else if (c == '.' && scale == 0 && !whole_number) {
+            scale = 0.1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    return value;
+}
+
 bool is_known_attribute(std::string_view name) {
     static const std::unordered_set<std::string_view> names = [] {
         std::unordered_set<std::string_view> s = {"CheckAdmb", "CheckAdIcon"};
@@ -130,6 +167,7 @@ bool is_known_attribute(std::string_view name) {
                         &icon_attributes()})
             for (auto& a : *t) s.insert(a.attribute);
         for (auto& a : order_attributes()) s.insert(a.attribute);
+        for (auto& a : pacing_attributes()) s.insert(a.attribute);
         return s;
     }();
     return names.count(name) > 0;
@@ -282,6 +320,11 @@ void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
             if (m == XMLType::Global && v.checkAdmob) apply_orders(n, orders);
             apply_text(n, address_attributes(), v);
         }
+        if (m == XMLType::Global)
+            for (auto& p : pacing_attributes())
+                if (pugi::xml_attribute a = n.attribute(p.attribute))
+                    if (auto value = read_pacing_value(a.value(), p.whole_number))
+                        v.*p.member = value;
         if (m == XMLType::local || m == XMLType::Acount) apply_orders(n, orders);
         apply_text(n, fullscreen_attributes(), v);
         apply_text(n, icon_attributes(), v);

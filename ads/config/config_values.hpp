@@ -53,6 +53,12 @@ struct AdConfigValues {
 
     // Catalogue lists built from the entries, leaving out installed apps.
     std::vector<std::string> Iconlist, FullInst_list;
+
+    // Interstitial pacing, from the game document only; unset leaves that limit off.
+    std::optional<double> interstitial_min_gap_seconds;      // least time between two
+    std::optional<double> interstitial_max_per_session;      // most in one run (whole number)
+    std::optional<double> interstitial_start_delay_seconds;  // none this early in a run
+    std::optional<double> interstitial_after_video_seconds;  // none this soon after a video
 };
 
 // One attribute of the documents and the property it sets.
@@ -66,6 +72,13 @@ struct TextAttribute {
     const char* property;
     std::string AdConfigValues::*member;
 };
+struct PacingAttribute {
+    const char* attribute;
+    const char* meaning;  // for the tools' listings
+    bool whole_number;    // a count rather than seconds
+    std::optional<double> AdConfigValues::*member;
+};
+
 struct OrderAttribute {
     const char* attribute;
     int list;
@@ -78,6 +91,10 @@ const std::vector<TextAttribute>& address_attributes();          // GO_UR, AO_UR
 const std::vector<OrderAttribute>& order_attributes();           // lists 0..3
 const std::vector<TextAttribute>& fullscreen_attributes();       // FULAdA .. FULAdF
 const std::vector<TextAttribute>& icon_attributes();             // PakgeA .. PakgeJ
+const std::vector<PacingAttribute>& pacing_attributes();         // Inter_* (game document)
+// A pacing value: a plain non-negative decimal number ("45", "2.5"), a whole number where the
+// attribute counts; none for anything else (the reading pass then leaves the limit as it was).
+std::optional<double> read_pacing_value(std::string_view text, bool whole_number);
 // Every attribute name the reading pass knows (CheckAdmb and CheckAdIcon included).
 bool is_known_attribute(std::string_view name);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The mediation controller: walks a configured network order for an interstitial or a
 // rewarded video, shows the first network that has an ad ready and asks the others to load;
-// an exhausted interstitial order falls back to the house ad and StartApp in turn. Every
-// rewarded network reports through give_Reward(), which raises `videocomplete`.
+// an exhausted interstitial order falls back to the house ad and then to the network registered as
+// the fallback. Every rewarded network reports through give_reward(), which raises `videocomplete`.
 
 #include <string>
 #include <string_view>
@@ -19,52 +19,43 @@ class MainAdsManagerController : public engine::Component {
   public:
     inline static engine::LiveInstance<MainAdsManagerController> instance;
 
-    // Reward event: (sender, event arguments), both null when raised by give_Reward(). One
+    // Reward event: (sender, event arguments), both null when raised by give_reward(). One
     // per run, like the order lists.
     using RewardEvent = ads::RewardEvent;
     static RewardEvent& videocomplete();
 
-    int count_Adnetwork = 0;  // fallback phase: 0 house ad next, 1 StartApp next, 2 pass over
-    int count_attempts = 0;   // fallback attempts that found nothing since the last finish
-    int total_attempt = 2;    // failed attempts after which the fallback finishes
+    int fallback_step = 0;  // fallback phase: 0 house ad next, 1 fallback network next, 2 pass over
+    int fallback_misses = 0;    // fallback attempts that found nothing since the last finish
+    int fallback_attempts = 2;  // failed attempts after which the fallback finishes
 
     static void describe(engine::Describer<MainAdsManagerController>& d);
     void start() override;
     void on_destroy() override;
 
-    void show_AD_Inster_NOW(int AdOrder);
-    void show_AD_Video();
-    void give_Reward();
-    void removeall_rewardevent();
+    void show_interstitial(int AdOrder);
+    void show_rewarded_video();
+    void give_reward();
+    void clear_reward_subscribers();
 
-    std::string get_NetworkName(int adorder, int tempadordernumber) const;
-    bool show_AD_NetworkInster(const std::string& networkname);
-    bool show_AD_NetworkVideo(const std::string& networkname);
-    void last_insterAd(int adorder);
-    void totalAddnetwork_traverse();
-
-    // One show operation per network and ad kind: true when the network was asked to show.
-    // The networks' own registrations say what each one does.
-    bool show_Admob_Inster() { return show_on("admob", AdKind::Interstitial); }
-    bool show_FB_Inster() { return show_on("fb", AdKind::Interstitial); }
-    bool show_Unity_Inster() { return show_on("unityad", AdKind::Interstitial); }
-    bool show_Adcolony_Inster() { return show_on("adcolony", AdKind::Interstitial); }
-    bool show_Applovin_Inster() { return show_on("applovin", AdKind::Interstitial); }
-    bool show_Startapp_Inster() { return show_on("startapp", AdKind::Interstitial); }
-    bool show_My_Inster() { return show_on("myinster", AdKind::Interstitial); }
-    bool show_IrnS_Inster() { return show_on("irns", AdKind::Interstitial); }
-    bool show_CB_Inster() { return show_on("cb", AdKind::Interstitial); }
-    bool show_Admob_Video() { return show_on("admob", AdKind::Video); }
-    bool show_Unity_Video() { return show_on("unityad", AdKind::Video); }
-    bool show_Adcolony_Video() { return show_on("adcolony", AdKind::Video); }
-    bool show_Irns_Video() { return show_on("irns", AdKind::Video); }
-    bool show_Applovin_Video() { return show_on("applovin", AdKind::Video); }
-    bool show_CB_Video() { return show_on("cb", AdKind::Video); }
+    std::string network_name(int adorder, int tempadordernumber) const;
+    bool show_interstitial_on(const std::string& networkname);
+    bool show_video_on(const std::string& networkname);
+    void fall_back_interstitial(int adorder);
+    void show_house_ad_if_ready();
 
     // The house ad can be shown: the game document is applied and a picture is cached.
     bool house_ad_available() const;
 
+    // A full-screen ad is on screen: a network's interstitial or rewarded video, or the house ad.
+    bool full_screen_open() const;
+    static constexpr const char* kSuppressed = "suppressed: another full-screen ad is open";
+
   private:
+    bool suppressed(int order_list);
+    // The operator's pacing limits of the game document; journals the one that holds.
+    bool paced(int order_list);
+    int interstitials_shown_ = 0;
+    double last_interstitial_at_ = -1;  // ad time of the latest shown; negative before any
     bool show_on(std::string_view token, AdKind kind);
     bool walk_order(int adorder, AdKind kind);
     bool ads_removed() const;

@@ -1,5 +1,6 @@
 #include "ads/mediation/network_table.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ads {
@@ -89,6 +90,79 @@ bool NetworkTable::show(std::string_view token, AdKind kind, engine::World& worl
     }
     if (hooks->load) hooks->load(world);
     return false;
+}
+
+// ---- top-banner chain -------------------------------------------------------------------------
+
+void NetworkTable::add_banner_link(std::string_view token, int place, BannerLinkHooks hooks) {
+    auto it = std::find_if(banner_chain_.begin(), banner_chain_.end(),
+                           [token](const BannerLink& l) { return l.token == token; });
+    if (it != banner_chain_.end()) banner_chain_.erase(it);
+    auto at = std::find_if(banner_chain_.begin(), banner_chain_.end(),
+                           [place](const BannerLink& l) { return l.place > place; });
+    banner_chain_.insert(at, BannerLink{std::string(token), place, hooks});
+}
+
+const NetworkTable::BannerLink* NetworkTable::find_link(std::string_view token) const {
+    for (const BannerLink& l : banner_chain_)
+        if (l.token == token) return &l;
+    return nullptr;
+}
+
+bool NetworkTable::banner_present(engine::World& world, std::string_view token) const {
+    const BannerLink* l = find_link(token);
+    return l && l->hooks.present && l->hooks.present(world);
+}
+
+bool NetworkTable::banner_held(engine::World& world, std::string_view token) const {
+    const BannerLink* l = find_link(token);
+    return l && l->hooks.holds && l->hooks.holds(world);
+}
+
+void NetworkTable::load_banner(engine::World& world, std::string_view token) const {
+    if (const BannerLink* l = find_link(token); l && l->hooks.load) l->hooks.load(world);
+}
+
+void NetworkTable::hide_banner(engine::World& world, std::string_view token) const {
+    if (const BannerLink* l = find_link(token); l && l->hooks.hide) l->hooks.hide(world);
+}
+
+bool NetworkTable::banner_chain_present(engine::World& world) const {
+    return !banner_chain_.empty() && banner_present(world, banner_chain_.front().token);
+}
+
+void NetworkTable::load_first_banner(engine::World& world) const {
+    if (banner_chain_.empty()) return;
+    const BannerLink& first = banner_chain_.front();
+    if (!banner_present(world, first.token) || banner_held(world, first.token)) return;
+    if (first.hooks.load) first.hooks.load(world);
+}
+
+bool NetworkTable::banner_held_above(engine::World& world, std::string_view token) const {
+    for (const BannerLink& l : banner_chain_) {
+        if (l.token == token) return false;
+        if (l.hooks.holds && l.hooks.holds(world)) return true;
+    }
+    return false;
+}
+
+void NetworkTable::pass_banner_on(engine::World& world, std::string_view token) const {
+    if (banner_held_above(world, token)) return;
+    for (std::size_t i = 0; i + 1 < banner_chain_.size(); ++i)
+        if (banner_chain_[i].token == token) {
+            if (banner_chain_[i + 1].hooks.load) banner_chain_[i + 1].hooks.load(world);
+            return;
+        }
+}
+
+void NetworkTable::clear_banner_slot(engine::World& world) const {
+    for (const BannerLink& l : banner_chain_)
+        if (l.hooks.clears_with_slot && l.hooks.hide) l.hooks.hide(world);
+}
+
+void NetworkTable::add_caller_part(CallerPartFactory factory) {
+    if (std::find(caller_parts_.begin(), caller_parts_.end(), factory) == caller_parts_.end())
+        caller_parts_.push_back(factory);
 }
 
 }  // namespace ads

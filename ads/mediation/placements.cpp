@@ -8,14 +8,14 @@ namespace ads {
 
 void Levelselectionprefab::start() {
     world().set_time_scale(1);
-    if (auto* caller = Adscaller::instance.get()) {
+    if (auto* caller = Adscaller::instance.in(world())) {
         caller->show_smartbanner();
         caller->on_levelselection();
         return;
     }
     // The loading chain has not made the ads-caller object yet (it may have stalled); the flag
     // keeps the chain, if it finishes later, from making a second one.
-    auto* config = ReaderXMLController::instance.get();
+    auto* config = ReaderXMLController::instance.in(world());
     if (config && !config->is_Available_adscallerobj) {
         config->is_Available_adscallerobj = true;
         config->start_adscallerobj();
@@ -23,7 +23,7 @@ void Levelselectionprefab::start() {
 }
 
 void Gameplayprefab::awake() {
-    if (auto* caller = Adscaller::instance.get()) caller->show_smartbanner();
+    if (auto* caller = Adscaller::instance.in(world())) caller->show_smartbanner();
 }
 
 }  // namespace ads

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/mediation/main_ads_manager_controller.hpp"
+#include "platform/device/device.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
 
@@ -21,14 +23,27 @@ void RewardedVideoCaller::showvideo() {
     auto& videocomplete = world().service<RunState>().videocomplete;
     auto* controller = MainAdsManagerController::instance.in(world());
     if (controller)
-        controller->removeall_rewardevent();
+        controller->clear_reward_subscribers();
     else
         videocomplete.clear();
     videocomplete.add(this, &RewardedVideoCaller::increasetext);
-    if (controller) controller->show_AD_Video();
+    if (controller) controller->show_rewarded_video();
 }
 
+// The button's own caption (its first text below it) names the reward.
+void RewardedVideoCaller::start() {
+    ui::Text* caption = game_object().get_component_in_children<ui::Text>();
+    if (caption && caption != Rewardtext) caption->text = kLabel;
+}
+
+// Stored at once: a reward must survive leaving the shop, or the app being killed while the
+// next screen loads.
 void RewardedVideoCaller::increasetext(const void*, const void*) {
+    if (world().has_device()) {
+        auto& settings = world().device().settings();
+        settings.set_int(kCashKey, settings.get_int(kCashKey) + kReward);
+        settings.save();
+    }
     rewardamount += kReward;
     world().service<sdk::Journal>().record("placement", "increasetext",
                                            {std::to_string(rewardamount)});

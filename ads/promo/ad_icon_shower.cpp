@@ -4,6 +4,7 @@
 #include "ads/promo/catalogue_picture.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/sdk/ad_slot.hpp"
 #include "platform/ui/image.hpp"
 
 namespace ads {
@@ -189,7 +190,8 @@ std::string AdIcon_Shower::draw_icon() const {
     auto* rc = catalogue();
     if (!rc || rc->Iconlist.empty()) return {};
     const int count = static_cast<int>(rc->Iconlist.size());
-    return rc->Iconlist[static_cast<std::size_t>(world().device().random().range(0, count))];
+    return rc->Iconlist[static_cast<std::size_t>(
+        world().service<sdk::AdNetworks>().random().range(0, count))];
 }
 
 void AdIcon_Shower::start_step(std::string_view routine) {

@@ -1,7 +1,7 @@
 #include "ads/promo/register_promo.hpp"
 
 #include "ads/promo/ad_icon_shower.hpp"
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -12,7 +12,7 @@ void register_promo_types() {
     ui::register_ui_types();
     auto& r = engine::TypeRegistry::global();
     r.add<AdIcon_Shower>("AdIcon_Shower");
-    r.add<FullScreen_IntersController>("FullScreen_IntersController");
+    r.add<HouseAdController>("FullScreen_IntersController");
 }
 
 }  // namespace ads

@@ -75,6 +75,9 @@ Json properties(const ads::AdConfigValues& v) {
                               &ads::fullscreen_attributes(), &ads::icon_attributes()}) {
         for (const ads::TextAttribute& a : *table) p[a.property] = v.*a.member;
     }
+    // Pacing: null where the documents leave that limit off.
+    for (const ads::PacingAttribute& a : ads::pacing_attributes())
+        p[a.attribute] = (v.*a.member) ? Json(*(v.*a.member)) : Json(nullptr);
     return p;
 }
 

@@ -207,6 +207,7 @@ class ElementLint {
         catalogue();
         placeholders();
         roleRules();
+        pacing();
     }
 
   private:
@@ -237,6 +238,18 @@ class ElementLint {
                 if (sameIgnoringCase(k, name)) what += " (did you mean " + k + "?)";
             }
             add(name, std::move(what));
+        }
+    }
+
+    // The pacing limits are read from the game document only, and only as plain numbers.
+    void pacing() {
+        for (const ads::PacingAttribute& p : ads::pacing_attributes()) {
+            const pugi::xml_attribute a = n_.attribute(p.attribute);
+            if (!a) continue;
+            if (!ads::read_pacing_value(a.value(), p.whole_number))
+                add(p.attribute, shown(a.value()) + " is not " +
+                                     (p.whole_number ? "a whole number" : "a number of seconds") +
+                                     " (" + p.meaning + "); the limit stays off");
         }
     }
 

@@ -162,13 +162,15 @@ bool AdOverlay::press(engine::World& world, const ui::Layout& layout, float x, f
             continue;
         }
         if (!rect_of(a, layout).contains(x, y)) continue;
+        // A tap in a full-screen ad's first moments was aimed at what was there before it.
+        if (a.placement.anchor == Anchor::Full && a.seconds_up < kPressGuardSeconds) return true;
         if (a.placement.anchor == Anchor::Full && close_rect(layout).contains(x, y)) {
             if (a.kind == Kind::Rewarded) {
                 warning_ = a.slot;
                 return true;
             }
             if (a.seconds_up >= kCloseAfter) {
-                hub.finish_on_screen(*a.network);
+                hub.close_on_screen(*a.network);
                 return true;
             }
         }

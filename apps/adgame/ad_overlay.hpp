@@ -23,6 +23,8 @@ class AdOverlay {
   public:
     // Seconds before an interstitial's close button appears.
     static constexpr double kCloseAfter = 3.0;
+    // A full-screen ad takes no press for this long after it appears.
+    static constexpr double kPressGuardSeconds = 0.5;
 
     explicit AdOverlay(std::string creatives_dir);
 

@@ -62,6 +62,26 @@ void register_ad_steps(StepRegistry& r) {
             return StepOutcome::pass();
         };
     });
+    // What a player does before touching the game again: closes whatever full-screen ad is up
+    // (an interstitial by its close button, a rewarded video by skipping it), then lets the
+    // closes arrive. Passes when none is up.
+    r.add("close_ads", [](const Json& value, std::string& error) -> StepAction {
+        if (!value.is_boolean() || !value.get<bool>()) {
+            error = "expects true";
+            return {};
+        }
+        return [](Session& s) {
+            auto& hub = s.world().service<sdk::AdNetworks>();
+            const auto up = hub.on_screen();
+            if (up.empty()) return StepOutcome::pass();
+            for (sdk::AdSlot* ad : up)
+                if (ad->kind() == sdk::AdSlot::Kind::Rewarded)
+                    hub.skip_on_screen(ad->network());
+                else
+                    hub.close_on_screen(ad->network());
+            return s.advance_frames(2);
+        };
+    });
     r.add("finish_ad", end_ad_step(sdk::ShowResult::Finished));
     r.add("skip_ad", end_ad_step(sdk::ShowResult::Skipped));
     r.add("expect_journal", [](const Json& value, std::string& error) -> StepAction {

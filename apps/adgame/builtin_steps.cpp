@@ -9,6 +9,7 @@
 #include "apps/adgame/session.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/game_object.hpp"
+#include "platform/sdk/ad_slot.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace adgame {
@@ -129,6 +130,15 @@ StepRegistry StepRegistry::with_builtin_steps() {
     // ---- input
     r.add("click", text_step([](std::string name) -> StepAction {
               return [name](Session& s) {
+                  // A person could not reach the game's buttons under a full-screen ad.
+                  if (auto* hub = s.world().find_service<sdk::AdNetworks>()) {
+                      const auto up = hub->on_screen();
+                      if (!up.empty())
+                          return StepOutcome::fail(
+                              "cannot click " + quoted(name) + ": a full-screen " +
+                              up.back()->network() +
+                              " ad covers the screen (end it first: finish_ad or skip_ad)");
+                  }
                   if (ui::click_by_name(s.world(), name)) return StepOutcome::pass();
                   return StepOutcome::fail("no active, interactable button named " + quoted(name));
               };

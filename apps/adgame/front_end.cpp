@@ -47,6 +47,7 @@ struct FrontEnd::Impl {
     std::unique_ptr<window::Mixer> mixer;
     AdOverlay overlay{default_creatives_dir()};
     long long overlay_pointer = -1;  // a press the overlay took, until it comes up
+    bool controls_gated = false;     // a full-screen ad holds the keyboard and mouse
     std::chrono::steady_clock::time_point last_frame = std::chrono::steady_clock::now();
     double frame_ms = 0;
     std::string scene;  // the active scene at the latest frame; a change ends the loops
@@ -213,7 +214,12 @@ struct FrontEnd::Impl {
             if (p.kind == Kind::Up) overlay_pointer = -1;
             return;
         }
-        if (overlay.covers_screen()) return;
+        if (overlay.covers_screen()) {
+            // A press begun before the ad came up lands nowhere: neither on the ad (it takes only
+            // presses that begin on it) nor on the game under it.
+            drop_game_presses();
+            return;
+        }
         // Fingers (and the --touch mouse) drive the on-screen controls, except where a button
         // of the UI is (the pause button, a level's own buttons): the UI's buttons sit on top.
         if (p.id != 0) {
@@ -245,6 +251,26 @@ struct FrontEnd::Impl {
             press.down(layout, p.id, p.x, p.y);
         else if (p.kind == Kind::Up)
             press.up(layout, p.id, p.x, p.y);
+    }
+
+    void drop_game_presses() {
+        press.cancel();
+        for (auto& t : touches) release_touch(t);
+        touches.clear();
+    }
+
+    // The keyboard and mouse reach the game's controls only while no full-screen ad covers it.
+    void gate_controls() {
+        const bool covered = overlay.covers_screen();
+        if (covered == controls_gated) return;
+        controls_gated = covered;
+        session.controls().set_screen_covered(covered);
+        if (covered) {
+            session.controls().remove_source(pump.source());
+            drop_game_presses();
+        } else {
+            session.controls().add_source(pump.source());
+        }
     }
 
     void set_focus(bool on) {
@@ -313,7 +339,9 @@ void FrontEnd::before_frame() {
     if (r.focus_gained) m.set_focus(true);
     if (r.toggle_debug) m.debug = !m.debug;
     if (r.toggle_placement) m.operator_view.toggle_placement();
-    if (r.escape) {
+    m.overlay.update(m.session.world());
+    m.gate_controls();
+    if (r.escape && !m.overlay.covers_screen()) {
         // The game pauses through its own button; Esc presses it when the screen has one.
         auto* pause = m.session.world().find("Pause");
         auto* b = pause ? pause->get_component<ui::Button>() : nullptr;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "apps/adgame/autoplay.hpp"
+#include "apps/adgame/report/run_report.hpp"
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/device/log.hpp"
@@ -20,20 +21,6 @@ std::string join_or_none(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : ", ") + p;
     return out.empty() ? "none" : out;
-}
-
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-// SDK calls that ask a network for an ad, and calls that put one on screen. The simulated SDKs
-// keep their vendors' verbs, so this is a list of verbs rather than one name.
-bool is_request(std::string_view op) {
-    return starts_with(op, "load") || starts_with(op, "request") || starts_with(op, "cache") ||
-           starts_with(op, "preload");
-}
-bool is_show(std::string_view op) {
-    return starts_with(op, "show") || starts_with(op, "display");
 }
 
 // Weapon names in shop order, read from the weapon shop's scene file.
@@ -84,16 +71,13 @@ std::vector<std::string> run_summary(Session& s) {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (i == 0 || settings.get_int("gun" + std::to_string(i)) == 1) owned.push_back(names[i]);
     lines.push_back("weapons owned: " + join_or_none(owned));
-    std::map<std::string, std::pair<int, int>, std::less<>> ads;
-    for (const auto& e : s.world().service<sdk::Journal>().entries()) {
-        std::string_view op = e.operation;
-        if (is_request(op)) ++ads[std::string(e.network)].first;
-        if (is_show(op)) ++ads[std::string(e.network)].second;
-    }
+    // The report's numbers under the report's words, networks only.
     std::vector<std::string> per_network;
-    for (const auto& [network, counts] : ads)
-        per_network.push_back(network + " " + std::to_string(counts.first) + " requested / " +
-                              std::to_string(counts.second) + " shown");
+    for (const auto& n : report::network_stats(s.world().service<sdk::Journal>().entries()))
+        per_network.push_back(n.network + " " + std::to_string(n.requests_made) +
+                              " requests made, " + std::to_string(n.requests) +
+                              " loads answered, " + std::to_string(n.fills) + " fills, " +
+                              std::to_string(n.impressions) + " impressions");
     lines.push_back("ads: " + join_or_none(per_network));
     return lines;
 }

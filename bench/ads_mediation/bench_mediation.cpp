@@ -50,7 +50,7 @@ void BM_InterstitialWalk_NineTokensNoneReady(benchmark::State& state) {
     std::int64_t n = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        controller->show_AD_Inster_NOW(0);
+        controller->show_interstitial(0);
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         w.world().tick();

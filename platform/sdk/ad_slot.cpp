@@ -1,12 +1,14 @@
 #include "platform/sdk/ad_slot.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/json_text.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/journal.hpp"
@@ -17,20 +19,47 @@ namespace sdk {
 
 AdNetworks::AdNetworks(engine::World& world) : world_(world), journal_(world.service<Journal>()) {
     hook_ = world_.add_frame_hook(engine::FramePhase::Early, [this](engine::World&) { step(); });
+    end_hook_ = world_.add_frame_hook(engine::FramePhase::End,
+                                      [this](engine::World&) { note_impressions(); });
 }
 
 AdNetworks::~AdNetworks() {
     world_.remove_frame_hook(hook_);
+    world_.remove_frame_hook(end_hook_);
+}
+
+void AdNetworks::note_impressions() {
+    fresh_.clear();  // keeps its storage: a steady screen costs no allocation
+    for (AdSlot* s : slots_)
+        if (!s->impressed_ && s->drawn()) fresh_.push_back(s);
+    // In creation order, so that the journal reads the same whatever the slot list's order.
+    std::sort(fresh_.begin(), fresh_.end(),
+              [](const AdSlot* a, const AdSlot* b) { return a->created_ < b->created_; });
+    for (AdSlot* s : fresh_) {
+        s->impressed_ = true;
+        s->note("impression");
+    }
 }
 
 double AdNetworks::now() const {
     return world_.time().unscaled_time;
 }
 
+device::Random& AdNetworks::random() {
+    if (!random_seeded_) {
+        random_seeded_ = true;
+        // A fixed odd constant keeps the stream apart from the game's, which starts at the seed.
+        const std::uint64_t seed =
+            world_.has_device() ? world_.device().random().current_seed() : 1;
+        random_.seed(seed ^ 0x9E3779B97F4A7C15ull);
+    }
+    return random_;
+}
+
 bool AdNetworks::draw(double probability) {
     if (probability >= 1.0) return true;
     if (probability <= 0.0) return false;
-    if (world_.has_device()) return world_.device().random().value() < probability;
+    if (world_.has_device()) return random().value() < probability;
     return false;
 }
 
@@ -179,15 +208,20 @@ std::vector<AdSlot*> AdNetworks::on_screen() const {
     return out;
 }
 
-bool AdNetworks::end_on_screen(const std::string& network, ShowResult r) {
+bool AdNetworks::end_on_screen(const std::string& network, ShowResult r, bool by_player) {
     AdSlot* newest = nullptr;
     for (AdSlot* s : slots_)
         if (s->showing() && (network.empty() || s->network() == network) &&
             (!newest || s->created_ > newest->created_))
             newest = s;
     if (!newest) return false;
+    newest->closed_by_player_ = by_player;
     newest->end_show(r);
     return true;
+}
+
+bool AdNetworks::close_on_screen(const std::string& network) {
+    return end_on_screen(network, ShowResult::Finished, true);
 }
 
 bool AdNetworks::finish_on_screen(const std::string& network) {
@@ -282,7 +316,45 @@ AdSlot::AdSlot(engine::World& world, std::string network, Kind kind, std::string
 }
 
 AdSlot::~AdSlot() {
+    close_if_showing();
     hub_.remove_slot(this);
+}
+
+bool AdSlot::drawn() const {
+    if (kind_ == Kind::Banner || kind_ == Kind::Native) {
+        if (!visible_ || state_ != State::Loaded) return false;
+        if (placement_.hosted) {
+            const engine::GameObject* host = placement_.host.get();
+            return host && host->active_in_hierarchy();
+        }
+        return true;
+    }
+    return state_ == State::Showing;
+}
+
+std::string AdSlot::seconds_up(double until) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::max(0.0, until - shown_at_));
+    return text;
+}
+
+// A tap on the creative is what a network counts first; the player's own close next; else
+// how the ad played out.
+const char* AdSlot::how_it_ended(ShowResult r) const {
+    if (r == ShowResult::Finished && kind_ == Kind::Interstitial) {
+        if (clicked_) return "clicked";
+        if (closed_by_player_) return "closed";
+    }
+    return to_text(r);
+}
+
+void AdSlot::close_if_showing() {
+    if (state_ != State::Showing) return;
+    state_ = State::Closed;
+    ++show_serial_;
+    hub_.journal_.record("slot", "closed",
+                         {network_, to_text(kind_), unit_id_, "closed", seconds_up(hub_.now())});
+    if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = hub_.now();
 }
 
 void AdSlot::load() {
@@ -303,11 +375,17 @@ bool AdSlot::show() {
     if (state_ != State::Loaded) return false;
     shown_at_ = hub_.now();
     if (kind_ == Kind::Banner || kind_ == Kind::Native) {
-        if (!visible_) note("visible");
+        if (!visible_) {
+            note("visible");
+            impressed_ = false;
+        }
         visible_ = true;
         return true;
     }
     state_ = State::Showing;
+    impressed_ = false;
+    clicked_ = false;
+    closed_by_player_ = false;
     const std::uint64_t serial = ++show_serial_;
     NetworkProfile p = hub_.profile(network_);
     hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Opened, 0, serial);
@@ -324,6 +402,7 @@ bool AdSlot::show() {
 void AdSlot::end_show(ShowResult r) {
     if (state_ != State::Showing) return;
     state_ = State::Closed;
+    ended_at_ = hub_.now();
     ++show_serial_;  // the scheduled end, if any, no longer applies
     hub_.deliver_to(this, 0, AdNetworks::SlotEvent::Closed, static_cast<std::uint8_t>(r));
 }
@@ -359,7 +438,10 @@ void AdSlot::handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64
 }
 
 void AdSlot::rewarded_then_closed(ShowResult r) {
-    note("closed", to_text(r));
+    hub_.journal_.record(
+        "slot", "closed",
+        {network_, to_text(kind_), unit_id_, how_it_ended(r), seconds_up(ended_at_)});
+    if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = ended_at_;
     if (muted_) return;
     AdNetworks& hub = hub_;
     if (r == ShowResult::Finished && kind_ == Kind::Rewarded && on_rewarded) on_rewarded();
@@ -383,6 +465,7 @@ void AdSlot::hide() {
 }
 
 void AdSlot::destroy() {
+    close_if_showing();
     if (visible_) note("hidden");
     visible_ = false;
     state_ = State::Destroyed;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/random.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/recycler.hpp"
@@ -64,6 +65,9 @@ class AdNetworks {
     // Ends the full-screen ad on screen now (the newest one, or that network's).
     bool finish_on_screen(const std::string& network = {});
     bool skip_on_screen(const std::string& network = {});
+    // The player closed it (an interstitial's close button): it ends as watched, journalled
+    // "closed".
+    bool close_on_screen(const std::string& network = {});
 
     // Journal of every SDK call: network, operation, arguments, frame.
     void record(StaticName network, StaticName operation,
@@ -83,8 +87,18 @@ class AdNetworks {
     void step();  // Early hook: runs what is due
 
     double now() const;
-    bool draw(double probability);  // one draw from the run's generator
-    std::vector<AdSlot*> on_screen() const;
+    // End of frame: an ad drawn in this frame that has not made its impression of the current
+    // showing journals it now ("slot" "impression"). An ad shown and taken down within one
+    // frame was never drawn and makes none.
+    void note_impressions();
+    // One draw from the ads' own random stream. Ads draw apart from the game so that a change
+    // to the ad configuration alone (an order list, a profile) leaves the game's draws, and so
+    // its play, as they were; the stream is seeded from the run's seed at its first use.
+    bool draw(double probability);
+    device::Random& random();
+    std::vector<AdSlot*> on_screen() const;  // full-screen ads being shown, oldest first
+    // Ad time at which the latest rewarded ad left the screen; negative before any did.
+    double last_rewarded_close() const { return last_rewarded_close_; }
     // Every live slot, in no particular order (sdk::ads_on_screen reads it).
     const std::vector<AdSlot*>& slots() const { return slots_; }
 
@@ -112,11 +126,12 @@ class AdNetworks {
     std::optional<ShowResult> take_forced_show(const std::string& network);
     void add_slot(AdSlot* s);
     void remove_slot(AdSlot* s);
-    bool end_on_screen(const std::string& network, ShowResult r);
+    bool end_on_screen(const std::string& network, ShowResult r, bool by_player = false);
 
     engine::World& world_;
     Journal& journal_;  // made first, so it outlives the hub and every slot
     int hook_ = 0;
+    int end_hook_ = 0;
     NetworkProfile default_profile_;
     std::map<std::string, NetworkProfile> profiles_;
     std::map<std::string, std::deque<bool>> forced_loads_;
@@ -126,7 +141,11 @@ class AdNetworks {
     AdSlot* firing_ = nullptr;  // the slot whose event is running; cleared if it is destroyed
     std::uint64_t order_ = 0;
     std::vector<AdSlot*> slots_;
+    std::vector<AdSlot*> fresh_;  // the slots note_impressions() journals this frame
     std::uint64_t slot_serial_ = 0;
+    device::Random random_;
+    bool random_seeded_ = false;
+    double last_rewarded_close_ = -1;
 };
 
 // One ad of one network: the thing an SDK's ad object wraps. Slots are created with every
@@ -159,6 +178,8 @@ class AdSlot : public detail::Recycled {
     // The owner is going away while the slot lives on (until the end of the frame, so that a
     // callback can release its own ad): from now on no callback is called.
     void mute() { muted_ = true; }
+    // The player tapped the creative while it was shown: its close says "clicked".
+    void note_click() { clicked_ = showing(); }
 
     const std::string& network() const { return network_; }
     const std::string& unit_id() const { return unit_id_; }
@@ -167,6 +188,9 @@ class AdSlot : public detail::Recycled {
     bool loaded() const { return state_ == State::Loaded; }
     bool showing() const { return state_ == State::Showing; }
     bool visible() const { return visible_; }  // banners and natives on screen
+    // On screen for a front end to draw: a full-screen ad being shown, or a loaded banner or
+    // native made visible (a hosted native only while its host is active).
+    bool drawn() const;
 
     // Where the ad sits on screen, in the UI's reference units, for a front end that draws it.
     // Full-screen kinds cover the screen; banners take the edge and size their SDK was asked
@@ -191,8 +215,13 @@ class AdSlot : public detail::Recycled {
     friend class AdNetworks;
     enum LoadOutcome : std::uint8_t { kNoFill, kFilled, kEmptyId };
     void end_show(ShowResult r);
+    const char* how_it_ended(ShowResult r) const;
     void handle(AdNetworks::SlotEvent event, std::uint8_t value, std::uint64_t serial);
     void rewarded_then_closed(ShowResult r);
+    // A full-screen ad taken off the screen by its owner (destroyed or released while shown)
+    // still journals its close, as "closed".
+    void close_if_showing();
+    std::string seconds_up(double until) const;
     // Journals under the network "slot": args network, kind, unit id and the detail if any.
     void note(StaticName what, std::string_view detail = {}) const;
 
@@ -208,6 +237,10 @@ class AdSlot : public detail::Recycled {
     bool muted_ = false;
     Placement placement_;
     double shown_at_ = 0;
+    double ended_at_ = 0;
+    bool impressed_ = false;  // the current showing has made its impression
+    bool clicked_ = false;    // the current showing was tapped
+    bool closed_by_player_ = false;
 };
 
 }  // namespace sdk

@@ -13,15 +13,8 @@ void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
     if (!hub) return;
     const double now = hub->now();
     for (AdSlot* s : hub->slots()) {
-        const bool up = s->kind() == AdSlot::Kind::Banner || s->kind() == AdSlot::Kind::Native
-                            ? s->visible() && s->state() == AdSlot::State::Loaded
-                            : s->showing();
-        if (!up) continue;
+        if (!s->drawn()) continue;
         const AdSlot::Placement& p = s->placement();
-        if (p.hosted) {
-            const engine::GameObject* host = p.host.get();
-            if (!host || !host->active_in_hierarchy()) continue;
-        }
         out.push_back({s, &s->network(), &s->network(), s->kind(), p, now - s->shown_at(),
                        hub->profile(s->network()).show_seconds});
     }
@@ -37,6 +30,7 @@ void ads_on_screen(engine::World& world, std::vector<ScreenAd>& out) {
 
 void tap_ad(engine::World& world, const ScreenAd& ad) {
     world.service<AdNetworks>().record("screen", "click", {*ad.network, ad.slot->unit_id()});
+    ad.slot->note_click();
 }
 
 }  // namespace sdk

@@ -22,6 +22,12 @@ class PressTracker {
     bool up(const Layout& layout, long long pointer, float x, float y);
     // Drops a press whose button the latest layout no longer holds (a scene change frees it).
     void forget_missing(const Layout& layout);
+    // Drops the press in progress, if any: its pointer's coming up clicks nothing (something
+    // came over the button, a full-screen ad for one).
+    void cancel() {
+        pointer_ = -1;
+        object_ = nullptr;
+    }
 
     // The button shown pressed, or null.
     const Button* pressed() const;

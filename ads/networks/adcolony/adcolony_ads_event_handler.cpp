@@ -26,11 +26,11 @@ void AdColonyAdsEventHandler::awake() {
 }
 
 void AdColonyAdsEventHandler::start() {
-    is_Available_interst = false;
+    interstitial_available = false;
     is_Available_video = false;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony not started: no configuration controller");
         return;
@@ -78,7 +78,7 @@ void AdColonyAdsEventHandler::unsubscribe() {
 }
 
 void AdColonyAdsEventHandler::RequestAd() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony interstitial not requested: no configuration controller");
         return;
@@ -87,7 +87,7 @@ void AdColonyAdsEventHandler::RequestAd() {
 }
 
 void AdColonyAdsEventHandler::Adcolony_Videoads() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony video not requested: no configuration controller");
         return;
@@ -114,7 +114,7 @@ void AdColonyAdsEventHandler::play(const ac::Ad& ad) {
 }
 
 AdColonyAdsEventHandler::Zone AdColonyAdsEventHandler::zone_of(const std::string& zone_id) const {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return Zone::None;
     // Interstitial first: with both zones on one identifier every event is an interstitial's.
     if (zone_id == config->AdcolonyId) return Zone::Interstitial;
@@ -124,7 +124,7 @@ AdColonyAdsEventHandler::Zone AdColonyAdsEventHandler::zone_of(const std::string
 
 void AdColonyAdsEventHandler::set_available(Zone zone, bool available) {
     if (zone == Zone::Interstitial)
-        is_Available_interst = available;
+        interstitial_available = available;
     else if (zone == Zone::Video)
         is_Available_video = available;
 }
@@ -135,7 +135,7 @@ void AdColonyAdsEventHandler::on_filled(const ac::Ad& ad) {
     switch (zone_of(ad->zone_id())) {
         case Zone::Interstitial:
             _ad = ad;
-            is_Available_interst = true;
+            interstitial_available = true;
             break;
         case Zone::Video:
             video_ad = ad;
@@ -163,8 +163,8 @@ void AdColonyAdsEventHandler::on_reward_granted(const std::string& /*zone_id*/, 
                                                 const std::string& /*name*/, int /*amount*/) {
     // Paid on every grant, a skipped view (success false) included: the network decides.
     device::log("Reward granted to user");
-    if (auto* manager = MainAdsManagerController::instance.get())
-        manager->give_Reward();
+    if (auto* manager = MainAdsManagerController::instance.in(world()))
+        manager->give_reward();
     else
         device::log("AdColony reward lost: no mediation controller");
 }

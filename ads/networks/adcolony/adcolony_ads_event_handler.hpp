@@ -26,7 +26,7 @@ class AdColonyAdsEventHandler : public engine::Component {
     sdk::adcolony::Ad video_ad;
 
     // The zone's ad is filled and has not closed, expired or failed since.
-    bool is_Available_interst = false;
+    bool interstitial_available = false;
     bool is_Available_video = false;
 
     AdColonyAdsEventHandler();

@@ -14,7 +14,7 @@ void register_adcolony_types() {
     auto& table = NetworkTable::global();
     table.add(
         "adcolony", AdKind::Interstitial,
-        adapter_hooks<AdColonyAdsEventHandler, &AdColonyAdsEventHandler::is_Available_interst,
+        adapter_hooks<AdColonyAdsEventHandler, &AdColonyAdsEventHandler::interstitial_available,
                       &AdColonyAdsEventHandler::PlayAd, &AdColonyAdsEventHandler::RequestAd>());
     table.add("adcolony", AdKind::Video,
               adapter_hooks<AdColonyAdsEventHandler, &AdColonyAdsEventHandler::is_Available_video,

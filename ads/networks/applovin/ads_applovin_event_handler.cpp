@@ -13,8 +13,7 @@ namespace al = sdk::applovin;
 void AdsApplovinEventHandler::describe(engine::Describer<AdsApplovinEventHandler>& d) {
     d.method("requestInterstitial", &AdsApplovinEventHandler::requestInterstitial)
         .method("ShowInterstitial", &AdsApplovinEventHandler::ShowInterstitial)
-        .method("requestRewardedInsterstitial",
-                &AdsApplovinEventHandler::requestRewardedInsterstitial)
+        .method("requestRewardedInsterstitial", &AdsApplovinEventHandler::request_rewarded_video)
         .method("ShowRewardedInterstitial", &AdsApplovinEventHandler::ShowRewardedInterstitial)
         .method("showBanner", &AdsApplovinEventHandler::showBanner)
         .method("hidebanner", &AdsApplovinEventHandler::hidebanner)
@@ -25,14 +24,14 @@ void AdsApplovinEventHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // The key must reach the SDK before it is initialised at the first run.
-    if (const auto* config = ReaderXMLController::instance.get())
+    if (const auto* config = ReaderXMLController::instance.in(world()))
         al::applovin(world()).set_sdk_key(config->ApplovinKey);
     else
         device::log("AppLovin key not set: no configuration controller");
 }
 
 void AdsApplovinEventHandler::start() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AppLovin not started: no configuration controller");
         return;
@@ -46,7 +45,7 @@ void AdsApplovinEventHandler::start() {
     sdk.set_user_consent(kUserConsent);
     sdk.set_rewarded_video_username(kRewardedUserName);
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
-    requestRewardedInsterstitial();
+    request_rewarded_video();
     if (!config->Ads_Purchase) requestInterstitial();
 }
 
@@ -58,7 +57,7 @@ void AdsApplovinEventHandler::requestInterstitial() {
     al::applovin(world()).preload_interstitial();
 }
 
-bool AdsApplovinEventHandler::is_AvailableInstertitial() const {
+bool AdsApplovinEventHandler::interstitial_available() const {
     return al::applovin(world()).has_preloaded_interstitial();
 }
 
@@ -66,7 +65,7 @@ void AdsApplovinEventHandler::ShowInterstitial() {
     al::applovin(world()).show_interstitial();
 }
 
-void AdsApplovinEventHandler::requestRewardedInsterstitial() {
+void AdsApplovinEventHandler::request_rewarded_video() {
     al::applovin(world()).load_rewarded_video();
 }
 
@@ -91,8 +90,8 @@ void AdsApplovinEventHandler::hidebanner() {
 void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
-        if (auto* manager = MainAdsManagerController::instance.get())
-            manager->give_Reward();
+        if (auto* manager = MainAdsManagerController::instance.in(world()))
+            manager->give_reward();
         else
             device::log("AppLovin reward lost: no mediation controller");
     } else if (ev == al::kHiddenInter) {
@@ -100,7 +99,7 @@ void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
         requestInterstitial();
     } else if (ev == al::kHiddenRewarded) {
         device::log("rewarded video closed. Preload the next video");
-        requestRewardedInsterstitial();
+        request_rewarded_video();
     }
 }
 

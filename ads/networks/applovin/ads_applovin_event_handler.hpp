@@ -26,9 +26,9 @@ class AdsApplovinEventHandler : public engine::Component {
     void on_destroy() override;
 
     void requestInterstitial();
-    bool is_AvailableInstertitial() const;
+    bool interstitial_available() const;
     void ShowInterstitial();
-    void requestRewardedInsterstitial();
+    void request_rewarded_video();
     bool is_AvailablerewardedVideo() const;
     void ShowRewardedInterstitial();
     // Top of the screen; hides first so a repeated call never stacks banners.

@@ -14,14 +14,20 @@ void register_applovin_types() {
     auto& table = NetworkTable::global();
     table.add(
         "applovin", AdKind::Interstitial,
-        adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::is_AvailableInstertitial,
+        adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::interstitial_available,
                       &AdsApplovinEventHandler::ShowInterstitial,
                       &AdsApplovinEventHandler::requestInterstitial>());
     table.add(
         "applovin", AdKind::Video,
         adapter_hooks<AdsApplovinEventHandler, &AdsApplovinEventHandler::is_AvailablerewardedVideo,
                       &AdsApplovinEventHandler::ShowRewardedInterstitial,
-                      &AdsApplovinEventHandler::requestRewardedInsterstitial>());
+                      &AdsApplovinEventHandler::request_rewarded_video>());
+    // Last in the top-banner chain: it shows whatever it has when the links above cannot fill.
+    BannerLinkHooks banner;
+    banner.present = &adapter_live<AdsApplovinEventHandler>;
+    banner.load = &on_adapter<AdsApplovinEventHandler, &AdsApplovinEventHandler::showBanner>;
+    banner.hide = &on_adapter<AdsApplovinEventHandler, &AdsApplovinEventHandler::hidebanner>;
+    table.add_banner_link("applovin", 40, banner);
 }
 
 }  // namespace ads

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ads/config/reader_xml_controller.hpp"
-#include "ads/mediation/adscaller.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "ads/networks/audience/native_shared.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
@@ -64,32 +64,32 @@ ui::Text* native_button_label(ui::Button* button) {
     return nullptr;
 }
 
-void AdsFBNativeADs::describe(engine::Describer<AdsFBNativeADs>& d) {
-    d.field("advertiserName", &AdsFBNativeADs::advertiserName)
-        .field("socialContext", &AdsFBNativeADs::socialContext)
-        .field("body", &AdsFBNativeADs::body)
-        .field("sponsored", &AdsFBNativeADs::sponsored)
-        .field("mediaView", &AdsFBNativeADs::mediaView)
-        .field("iconImage", &AdsFBNativeADs::iconImage)
-        .field("callToActionButton", &AdsFBNativeADs::callToActionButton)
-        .field("adChoices", &AdsFBNativeADs::adChoices)
-        .field("nAd_Place", &AdsFBNativeADs::nAd_Place, native_placement_names())
-        .field("Adicon", &AdsFBNativeADs::Adicon)
-        .field("NativeBaner", &AdsFBNativeADs::NativeBaner);
+void AudienceNativeAds::describe(engine::Describer<AudienceNativeAds>& d) {
+    d.field("advertiserName", &AudienceNativeAds::advertiserName)
+        .field("socialContext", &AudienceNativeAds::socialContext)
+        .field("body", &AudienceNativeAds::body)
+        .field("sponsored", &AudienceNativeAds::sponsored)
+        .field("mediaView", &AudienceNativeAds::mediaView)
+        .field("iconImage", &AudienceNativeAds::iconImage)
+        .field("callToActionButton", &AudienceNativeAds::callToActionButton)
+        .field("adChoices", &AudienceNativeAds::adChoices)
+        .field("nAd_Place", &AudienceNativeAds::nAd_Place, native_placement_names())
+        .field("Adicon", &AudienceNativeAds::Adicon)
+        .field("NativeBaner", &AudienceNativeAds::NativeBaner);
 }
 
-std::string AdsFBNativeADs::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+std::string AudienceNativeAds::fbid() const {
+    const auto* config = ReaderXMLController::instance.in(world());
     const auto* keys = keys_of(nAd_Place);
     if (!config || !keys) return {};
     std::size_t step = !firstIDcheck ? 0 : !secondIDcheck ? 1 : 2;
     return config->*keys->ids[step];
 }
 
-void AdsFBNativeADs::on_enable() {
+void AudienceNativeAds::on_enable() {
     check_isActive = true;
     show_content(false);
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the panel has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;
@@ -104,23 +104,21 @@ void AdsFBNativeADs::on_enable() {
         load_native_ad();
 }
 
-void AdsFBNativeADs::on_disable() {
+void AudienceNativeAds::on_disable() {
     check_isActive = false;
     set_active(Adicon.get(), false);
     set_active(NativeBaner.get(), false);
     dispose_downloaded_ad();
-    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
-        caller->hide_admob_mediumrectangle();
+    hide_rectangle();
 }
 
-void AdsFBNativeADs::on_destroy() {
-    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
-        caller->hide_admob_mediumrectangle();
+void AudienceNativeAds::on_destroy() {
+    hide_rectangle();
     dispose_downloaded_ad();
     device::log("NativeAdTest was destroyed!");
 }
 
-void AdsFBNativeADs::load_native_ad() {
+void AudienceNativeAds::load_native_ad() {
     dispose_downloaded_ad();
     const std::uint64_t request = ++request_;
     nativeAd = std::make_unique<sdk::audience::NativeAd>(world(), fbid());
@@ -128,9 +126,9 @@ void AdsFBNativeADs::load_native_ad() {
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no panel to act on.
-    engine::Weak<AdsFBNativeADs> self(this);
-    auto panel = [self, request]() -> AdsFBNativeADs* {
-        AdsFBNativeADs* p = self.get();
+    engine::Weak<AudienceNativeAds> self(this);
+    auto panel = [self, request]() -> AudienceNativeAds* {
+        AudienceNativeAds* p = self.get();
         return p && p->request_ == request ? p : nullptr;
     };
     sdk::audience::NativeAdCallbacks callbacks;
@@ -151,28 +149,33 @@ void AdsFBNativeADs::load_native_ad() {
     nativeAd->load();
 }
 
-void AdsFBNativeADs::rectangle_fallback() {
-    if (auto* caller = Adscaller::instance.get()) {
-        if (caller->checkisrectangle) {
-            caller->show_admob_mediumrectangle();
-            return;
-        }
-        // A rectangle that arrives later waits for the next panel that falls back.
-        caller->request_admob_mediumrectangle();
+// Hides the fallback rectangle if one has loaded.
+void AudienceNativeAds::hide_rectangle() {
+    const RectangleHooks& r = NetworkTable::global().rectangle();
+    if (r.ready && r.ready(world()) && r.hide) r.hide(world());
+}
+
+void AudienceNativeAds::rectangle_fallback() {
+    const RectangleHooks& r = NetworkTable::global().rectangle();
+    if (r.ready && r.ready(world())) {
+        r.show(world());
+        return;
     }
+    // A rectangle that arrives later waits for the next panel that falls back.
+    if (r.request) r.request(world());
     if (auto* icon = Adicon.get()) {
         icon->set_active(true);
         set_active(NativeBaner.get(), true);
     }
 }
 
-void AdsFBNativeADs::dispose_downloaded_ad() {
+void AudienceNativeAds::dispose_downloaded_ad() {
     if (!nativeAd || !dispose_check) return;
     dispose_check = false;
     nativeAd->dispose();
 }
 
-void AdsFBNativeADs::show_content(bool on) {
+void AudienceNativeAds::show_content(bool on) {
     for (auto* o : {object_of(advertiserName), object_of(socialContext), object_of(body),
                     mediaView.get(), iconImage.get(), object_of(callToActionButton)})
         set_active(o, on);
@@ -180,7 +183,7 @@ void AdsFBNativeADs::show_content(bool on) {
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
 }
 
-void AdsFBNativeADs::ad_loaded() {
+void AudienceNativeAds::ad_loaded() {
     auto* ad = nativeAd.get();
     ad->register_view_for_interaction(mediaView.get(), iconImage.get(),
                                       object_of(callToActionButton));
@@ -192,16 +195,15 @@ void AdsFBNativeADs::ad_loaded() {
     if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
 }
 
-void AdsFBNativeADs::media_downloaded() {
+void AudienceNativeAds::media_downloaded() {
     device::log("Native ad media downloaded");
     dispose_check = true;
     // The native ad takes the placement back from a rectangle that is on screen for it.
-    if (auto* caller = Adscaller::instance.get(); caller && caller->checkisrectangle)
-        caller->hide_admob_mediumrectangle();
+    hide_rectangle();
     show_content(true);
 }
 
-void AdsFBNativeADs::ad_failed(const std::string& error) {
+void AudienceNativeAds::ad_failed(const std::string& error) {
     device::log("nativeadfailedwith-" + error);
     // A failure that arrives after the screen hid the panel belongs to a showing that is over:
     // moving on would show the rectangle or the stand-by objects on a hidden screen.
@@ -217,17 +219,17 @@ void AdsFBNativeADs::ad_failed(const std::string& error) {
     }
 }
 
-void AdsFBNativeADs::impression_logged() {
+void AudienceNativeAds::impression_logged() {
     device::log("impressionlog");
     if (!check_isActive) dispose_downloaded_ad();
 }
 
-AdsFBNativeADs* AdsFBNativeADs::place(engine::World& world, engine::GameObject* screen,
-                                      NAd_Placement placement, engine::GameObject* adicon,
-                                      engine::GameObject* native_baner) {
+AudienceNativeAds* AudienceNativeAds::place(engine::World& world, engine::GameObject* screen,
+                                            NAd_Placement placement, engine::GameObject* adicon,
+                                            engine::GameObject* native_baner) {
     engine::GameObject* root = world.instantiate(kPrefab, screen);
     if (!root) return nullptr;
-    auto* panel = root->get_component<AdsFBNativeADs>();
+    auto* panel = root->get_component<AudienceNativeAds>();
     if (!panel) {
         device::log(std::string("native panel: template \"") + kPrefab +
                     "\" has no AdsFBNativeADs");

@@ -61,7 +61,7 @@ const engine::EnumNames& native_placement_names();
 // ones included (the content is still hidden when the ad's texts arrive).
 ui::Text* native_button_label(ui::Button* button);
 
-class AdsFBNativeADs : public engine::Component {
+class AudienceNativeAds : public engine::Component {
   public:
     // Template under content/prefabs with every content element wired; inactive until placed.
     static constexpr const char* kPrefab = "NativePanel";
@@ -86,7 +86,7 @@ class AdsFBNativeADs : public engine::Component {
     bool dispose_check = false;  // the held ad's media has downloaded and it is not disposed
     bool check_isActive = false;
 
-    static void describe(engine::Describer<AdsFBNativeADs>& d);
+    static void describe(engine::Describer<AudienceNativeAds>& d);
 
     void on_enable() override;
     void on_disable() override;
@@ -99,13 +99,14 @@ class AdsFBNativeADs : public engine::Component {
     // Places the template under `screen` for `placement` with the screen's stand-by objects,
     // then shows it (it starts working if `screen` is active). Null when the template does not
     // load (the engine logs why).
-    static AdsFBNativeADs* place(engine::World& world, engine::GameObject* screen,
-                                 NAd_Placement placement, engine::GameObject* adicon = nullptr,
-                                 engine::GameObject* native_baner = nullptr);
+    static AudienceNativeAds* place(engine::World& world, engine::GameObject* screen,
+                                    NAd_Placement placement, engine::GameObject* adicon = nullptr,
+                                    engine::GameObject* native_baner = nullptr);
 
   private:
     void load_native_ad();
     void rectangle_fallback();
+    void hide_rectangle();
     void dispose_downloaded_ad();
     void show_content(bool on);
 
@@ -119,7 +120,7 @@ class AdsFBNativeADs : public engine::Component {
     std::uint64_t request_ = 0;
 };
 
-// Registers AdsFBNativeADs and AdsFBNativeBanner, and the network's ad-choices element their
+// Registers AudienceNativeAds and AudienceNativeBanner, and the network's ad-choices element their
 // templates use (idempotent).
 void register_native_types();
 

@@ -17,24 +17,24 @@ using native_shared::object_of;
 
 }  // namespace
 
-void AdsFBNativeBanner::describe(engine::Describer<AdsFBNativeBanner>& d) {
-    d.field("advertiserName", &AdsFBNativeBanner::advertiserName)
-        .field("sponsored", &AdsFBNativeBanner::sponsored)
-        .field("iconImage", &AdsFBNativeBanner::iconImage)
-        .field("callToActionButton", &AdsFBNativeBanner::callToActionButton)
-        .field("adChoices", &AdsFBNativeBanner::adChoices);
+void AudienceNativeBanner::describe(engine::Describer<AudienceNativeBanner>& d) {
+    d.field("advertiserName", &AudienceNativeBanner::advertiserName)
+        .field("sponsored", &AudienceNativeBanner::sponsored)
+        .field("iconImage", &AudienceNativeBanner::iconImage)
+        .field("callToActionButton", &AudienceNativeBanner::callToActionButton)
+        .field("adChoices", &AudienceNativeBanner::adChoices);
 }
 
-std::string AdsFBNativeBanner::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+std::string AudienceNativeBanner::fbid() const {
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
     if (!firstIDcheck) return config->FB_BannerNativeId;
     return secondIDcheck ? config->FB_3BannerNativeId : config->FB_2BannerNativeId;
 }
 
-void AdsFBNativeBanner::on_enable() {
+void AudienceNativeBanner::on_enable() {
     show_content(false);
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the strip has no identifiers to ask for: it stays empty.
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;
@@ -42,16 +42,16 @@ void AdsFBNativeBanner::on_enable() {
     load_banner_ad();
 }
 
-void AdsFBNativeBanner::on_disable() {
+void AudienceNativeBanner::on_disable() {
     dispose_downloaded_ad();
 }
 
-void AdsFBNativeBanner::on_destroy() {
+void AudienceNativeBanner::on_destroy() {
     dispose_downloaded_ad();
     device::log("NativeBannerAdTest was destroyed!");
 }
 
-void AdsFBNativeBanner::load_banner_ad() {
+void AudienceNativeBanner::load_banner_ad() {
     dispose_downloaded_ad();
     const std::uint64_t request = ++request_;
     nativeBannerAd = std::make_unique<sdk::audience::NativeBannerAd>(world(), fbid());
@@ -59,9 +59,9 @@ void AdsFBNativeBanner::load_banner_ad() {
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no strip to act on.
-    engine::Weak<AdsFBNativeBanner> self(this);
-    auto strip = [self, request]() -> AdsFBNativeBanner* {
-        AdsFBNativeBanner* s = self.get();
+    engine::Weak<AudienceNativeBanner> self(this);
+    auto strip = [self, request]() -> AudienceNativeBanner* {
+        AudienceNativeBanner* s = self.get();
         return s && s->request_ == request ? s : nullptr;
     };
     sdk::audience::NativeAdCallbacks callbacks;
@@ -80,13 +80,13 @@ void AdsFBNativeBanner::load_banner_ad() {
     nativeBannerAd->load();
 }
 
-void AdsFBNativeBanner::dispose_downloaded_ad() {
+void AudienceNativeBanner::dispose_downloaded_ad() {
     if (!nativeBannerAd || !dispose_check) return;
     dispose_check = false;
     nativeBannerAd->dispose();
 }
 
-void AdsFBNativeBanner::show_content(bool on) {
+void AudienceNativeBanner::show_content(bool on) {
     for (auto* o : {object_of(advertiserName), object_of(sponsored), iconImage.get(),
                     object_of(callToActionButton)})
         if (o) o->set_active(on);
@@ -94,7 +94,7 @@ void AdsFBNativeBanner::show_content(bool on) {
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
 }
 
-void AdsFBNativeBanner::ad_loaded() {
+void AudienceNativeBanner::ad_loaded() {
     auto* ad = nativeBannerAd.get();
     ad->register_view_for_interaction(iconImage.get(), object_of(callToActionButton));
     if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
@@ -103,12 +103,12 @@ void AdsFBNativeBanner::ad_loaded() {
     if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
 }
 
-void AdsFBNativeBanner::media_downloaded() {
+void AudienceNativeBanner::media_downloaded() {
     dispose_check = true;
     show_content(true);
 }
 
-void AdsFBNativeBanner::ad_failed() {
+void AudienceNativeBanner::ad_failed() {
     // The showing ended when the screen hid the strip; the next one starts from the first.
     if (!is_active_and_enabled()) return;
     if (!firstIDcheck) {
@@ -120,10 +120,11 @@ void AdsFBNativeBanner::ad_failed() {
     }
 }
 
-AdsFBNativeBanner* AdsFBNativeBanner::place(engine::World& world, engine::GameObject* screen) {
+AudienceNativeBanner* AudienceNativeBanner::place(engine::World& world,
+                                                  engine::GameObject* screen) {
     engine::GameObject* root = world.instantiate(kPrefab, screen);
     if (!root) return nullptr;
-    auto* strip = root->get_component<AdsFBNativeBanner>();
+    auto* strip = root->get_component<AudienceNativeBanner>();
     if (!strip) {
         device::log(std::string("native banner: template \"") + kPrefab +
                     "\" has no AdsFBNativeBanner");

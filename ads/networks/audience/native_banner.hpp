@@ -11,7 +11,7 @@
 
 namespace ads {
 
-class AdsFBNativeBanner : public engine::Component {
+class AudienceNativeBanner : public engine::Component {
   public:
     // Template under content/prefabs with every content element wired; inactive until placed.
     static constexpr const char* kPrefab = "NativeBannerStrip";
@@ -29,7 +29,7 @@ class AdsFBNativeBanner : public engine::Component {
     bool secondIDcheck = false;  // the second one failed too
     bool dispose_check = false;  // the held ad's media has downloaded and it is not disposed
 
-    static void describe(engine::Describer<AdsFBNativeBanner>& d);
+    static void describe(engine::Describer<AudienceNativeBanner>& d);
 
     void on_enable() override;
     void on_disable() override;
@@ -41,7 +41,7 @@ class AdsFBNativeBanner : public engine::Component {
 
     // Places the template under `screen` and shows it (it starts working if `screen` is
     // active). Null when the template does not load (the engine logs why).
-    static AdsFBNativeBanner* place(engine::World& world, engine::GameObject* screen);
+    static AudienceNativeBanner* place(engine::World& world, engine::GameObject* screen);
 
   private:
     void load_banner_ad();

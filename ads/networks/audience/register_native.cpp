@@ -9,8 +9,8 @@ void register_native_types() {
     // Both templates carry the network's ad-choices element.
     sdk::audience::register_audience_types();
     auto& registry = engine::TypeRegistry::global();
-    registry.add<AdsFBNativeADs>("AdsFBNativeADs");
-    registry.add<AdsFBNativeBanner>("AdsFBNativeBanner");
+    registry.add<AudienceNativeAds>("AdsFBNativeADs");
+    registry.add<AudienceNativeBanner>("AdsFBNativeBanner");
 }
 
 }  // namespace ads

@@ -5,7 +5,7 @@
 // It lives on the controller's own object, added there the first time the controller's
 // show_startappadd() runs, and uses the controller's firstIDcheck / secondIDcheck. Those flags
 // are never cleared: the start-up ad is a once-per-run affair, unlike the mediation adapter
-// (FBEventHandler), with which it shares no state.
+// (AudienceInterstitialHandler), with which it shares no state.
 
 #include <memory>
 #include <string>

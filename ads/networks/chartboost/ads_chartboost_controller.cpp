@@ -11,8 +11,8 @@ namespace ads {
 namespace cb = sdk::chartboost;
 
 void AdsChartboostController::describe(engine::Describer<AdsChartboostController>& d) {
-    d.method("load_instertital", &AdsChartboostController::load_instertital)
-        .method("show_instertitial", &AdsChartboostController::show_instertitial)
+    d.method("load_instertital", &AdsChartboostController::load_interstitial)
+        .method("show_instertitial", &AdsChartboostController::show_interstitial)
         .method("load_rewardedvideo", &AdsChartboostController::load_rewardedvideo)
         .method("show_rewardedvideo", &AdsChartboostController::show_rewardedvideo);
 }
@@ -21,14 +21,14 @@ void AdsChartboostController::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // Every other SDK call is ignored until this one.
-    if (const auto* config = ReaderXMLController::instance.get())
+    if (const auto* config = ReaderXMLController::instance.in(world()))
         cb::chartboost(world()).create_with_app_id(config->CBAppId, config->CBSignId);
     else
         device::log("Chartboost not created: no configuration controller");
 }
 
 void AdsChartboostController::start() {
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("Chartboost not started: no configuration controller");
         return;
@@ -38,7 +38,7 @@ void AdsChartboostController::start() {
     subscribe();
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
     load_rewardedvideo();
-    if (!config->Ads_Purchase) load_instertital();
+    if (!config->Ads_Purchase) load_interstitial();
 }
 
 void AdsChartboostController::on_enable() {
@@ -72,17 +72,17 @@ void AdsChartboostController::unsubscribe() {
                                                 &AdsChartboostController::didCompleteRewardedVideo);
 }
 
-void AdsChartboostController::load_instertital() {
+void AdsChartboostController::load_interstitial() {
     auto& sdk = cb::chartboost(world());
     if (!sdk.has_interstitial(cb::kDefaultLocation)) sdk.cache_interstitial(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::show_instertitial() {
+void AdsChartboostController::show_interstitial() {
     auto& sdk = cb::chartboost(world());
     if (sdk.has_interstitial(cb::kDefaultLocation)) sdk.show_interstitial(cb::kDefaultLocation);
 }
 
-bool AdsChartboostController::is_AvailableInstertitial() const {
+bool AdsChartboostController::interstitial_available() const {
     return cb::chartboost(world()).has_interstitial(cb::kDefaultLocation);
 }
 
@@ -103,8 +103,8 @@ bool AdsChartboostController::is_Chartboost_VideoAvailable() const {
 
 void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/,
                                                        int /*reward*/) {
-    if (auto* manager = MainAdsManagerController::instance.get())
-        manager->give_Reward();
+    if (auto* manager = MainAdsManagerController::instance.in(world()))
+        manager->give_reward();
     else
         device::log("Chartboost reward lost: no mediation controller");
 }

@@ -23,9 +23,9 @@ class AdsChartboostController : public engine::Component {
     void on_destroy() override;
 
     // Each load caches only when nothing is cached; each show shows only what is cached.
-    void load_instertital();
-    void show_instertitial();
-    bool is_AvailableInstertitial() const;
+    void load_interstitial();
+    void show_interstitial();
+    bool interstitial_available() const;
     void load_rewardedvideo();
     void show_rewardedvideo();
     bool is_Chartboost_VideoAvailable() const;

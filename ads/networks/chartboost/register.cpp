@@ -14,9 +14,9 @@ void register_chartboost_types() {
     auto& table = NetworkTable::global();
     table.add(
         "cb", AdKind::Interstitial,
-        adapter_hooks<AdsChartboostController, &AdsChartboostController::is_AvailableInstertitial,
-                      &AdsChartboostController::show_instertitial,
-                      &AdsChartboostController::load_instertital>());
+        adapter_hooks<AdsChartboostController, &AdsChartboostController::interstitial_available,
+                      &AdsChartboostController::show_interstitial,
+                      &AdsChartboostController::load_interstitial>());
     table.add("cb", AdKind::Video,
               adapter_hooks<AdsChartboostController,
                             &AdsChartboostController::is_Chartboost_VideoAvailable,

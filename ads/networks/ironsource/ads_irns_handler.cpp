@@ -1,10 +1,8 @@
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
-#include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ironsource.hpp"
@@ -14,8 +12,8 @@ namespace ads {
 namespace irs = sdk::ironsource;
 
 void Ads_IrnSHandler::describe(engine::Describer<Ads_IrnSHandler>& d) {
-    d.method("load_instertital", &Ads_IrnSHandler::load_instertital)
-        .method("show_instertitial", &Ads_IrnSHandler::show_instertitial)
+    d.method("load_instertital", &Ads_IrnSHandler::load_interstitial)
+        .method("show_instertitial", &Ads_IrnSHandler::show_interstitial)
         .method("load_rewardedvideo", &Ads_IrnSHandler::load_rewardedvideo)
         .method("show_rewardedvideo", &Ads_IrnSHandler::show_rewardedvideo)
         .method("loadbanner", &Ads_IrnSHandler::loadbanner)
@@ -30,7 +28,7 @@ irs::IronSource& Ads_IrnSHandler::network() const {
 void Ads_IrnSHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("ironSource: no configuration yet; the network is not started");
         return;
@@ -42,12 +40,12 @@ void Ads_IrnSHandler::awake() {
         return;
     }
     network().init(config->IronSKey);
-    if (!config->Ads_Purchase) load_instertital();
+    if (!config->Ads_Purchase) load_interstitial();
 }
 
 void Ads_IrnSHandler::start() {
     subscribe();
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (config && !config->Ads_Purchase) loadbanner();
 }
 
@@ -96,11 +94,11 @@ bool Ads_IrnSHandler::rewarded_video_available() const {
     return network().is_rewarded_video_available();
 }
 
-void Ads_IrnSHandler::load_instertital() {
+void Ads_IrnSHandler::load_interstitial() {
     if (!network().is_interstitial_ready()) network().load_interstitial();
 }
 
-void Ads_IrnSHandler::show_instertitial() {
+void Ads_IrnSHandler::show_interstitial() {
     if (network().is_interstitial_ready()) network().show_interstitial();
 }
 
@@ -115,8 +113,8 @@ void Ads_IrnSHandler::show_rewardedvideo() {
 void Ads_IrnSHandler::didCompleteRewardedVideo() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
-    if (auto* m = MainAdsManagerController::instance.get())
-        m->give_Reward();
+    if (auto* m = MainAdsManagerController::instance.in(world()))
+        m->give_reward();
     else
         device::log("ironSource: rewarded video ended with no mediation controller; reward lost");
 }
@@ -128,8 +126,9 @@ void Ads_IrnSHandler::loadbanner() {
         network().load_banner(irs::BannerSize::Standard, irs::BannerPosition::Top);
         return;
     }
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
-    if (auto* admob = Adscaller::instance.get()) admob->hide_admob_smartbanner();
+    const NetworkTable& chain = NetworkTable::global();
+    chain.hide_banner(world(), "applovin");
+    chain.hide_banner(world(), "admob");
     network().display_banner();
 }
 
@@ -142,21 +141,16 @@ void Ads_IrnSHandler::showbanner() {
 }
 
 void Ads_IrnSHandler::BannerAdLoadedEvent() {
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->hidebanner();
+    NetworkTable::global().hide_banner(world(), "applovin");
     isbanneravailable = true;
     hidebanner();
 }
 
 void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     isbanneravailable = false;
-    // The top banner is one slot: hand it to AppLovin only when no higher link holds it (this
-    // failure may answer a load made before the Audience Network or AdMob banner came up).
-    auto* fb = FB_BannerEventHandler::instance.get();
-    auto* admob = Adscaller::instance.get();
-    bool taken = (fb && fb->is_baner_on) || (admob && admob->checkisbanner && admob->bannerView &&
-                                             admob->bannerView->visible());
-    if (taken) return;
-    if (auto* applovin = AdsApplovinEventHandler::instance.get()) applovin->showBanner();
+    // The top banner is one slot: hand it on only when no higher link holds it (this failure
+    // may answer a load made before a higher link's banner came up).
+    NetworkTable::global().pass_banner_on(world(), "irns");
 }
 
 }  // namespace ads

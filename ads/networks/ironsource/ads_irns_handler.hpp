@@ -35,8 +35,8 @@ class Ads_IrnSHandler : public engine::Component {
     bool interstitial_ready() const;
     bool rewarded_video_available() const;
 
-    void load_instertital();
-    void show_instertitial();
+    void load_interstitial();
+    void show_interstitial();
     // The SDK has no rewarded-video load (it keeps one coming by itself): this loads an
     // interstitial instead, so an unavailable video still leaves something ready next time.
     void load_rewardedvideo();

@@ -15,11 +15,19 @@ void register_ironsource_types() {
     table.add(
         "irns", AdKind::Interstitial,
         adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::interstitial_ready,
-                      &Ads_IrnSHandler::show_instertitial, &Ads_IrnSHandler::load_instertital>());
+                      &Ads_IrnSHandler::show_interstitial, &Ads_IrnSHandler::load_interstitial>());
     table.add("irns", AdKind::Video,
               adapter_hooks<Ads_IrnSHandler, &Ads_IrnSHandler::rewarded_video_available,
                             &Ads_IrnSHandler::show_rewardedvideo,
                             &Ads_IrnSHandler::load_rewardedvideo>());
+    // Third in the top-banner chain. Its banner is hidden as soon as it loads and shown only
+    // by its own load call, so clearing the slot leaves it alone.
+    BannerLinkHooks banner;
+    banner.present = &adapter_live<Ads_IrnSHandler>;
+    banner.load = &on_adapter<Ads_IrnSHandler, &Ads_IrnSHandler::loadbanner>;
+    banner.hide = &on_adapter<Ads_IrnSHandler, &Ads_IrnSHandler::hidebanner>;
+    banner.clears_with_slot = false;
+    table.add_banner_link("irns", 30, banner);
 }
 
 }  // namespace ads

@@ -3,6 +3,7 @@
 #include "ads/mediation/network_table.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "platform/engine/type_registry.hpp"
+#include "platform/sdk/startapp.hpp"
 
 namespace ads {
 
@@ -13,9 +14,19 @@ void register_startapp_types() {
     // What mediation asks of this network, by order token.
     auto& table = NetworkTable::global();
     table.add("startapp", AdKind::Interstitial,
-              adapter_hooks<StartAppEventHandler, &StartAppEventHandler::is_Available_Interest,
-                            &StartAppEventHandler::show_Interestad,
-                            &StartAppEventHandler::request_interest>());
+              adapter_hooks<StartAppEventHandler, &StartAppEventHandler::interstitial_available,
+                            &StartAppEventHandler::show_interstitial,
+                            &StartAppEventHandler::request_interstitial>());
+    // The interstitial fallback after the house ad, the rewarded stand-in and the splash.
+    FallbackHooks fallback;
+    fallback.ready =
+        &adapter_says<StartAppEventHandler, &StartAppEventHandler::interstitial_available>;
+    fallback.show = &on_adapter<StartAppEventHandler, &StartAppEventHandler::show_interstitial>;
+    fallback.reload = &on_adapter<StartAppEventHandler, &StartAppEventHandler::rearm_and_request>;
+    fallback.load_video =
+        &on_adapter<StartAppEventHandler, &StartAppEventHandler::request_rewardvideo>;
+    fallback.splash = [](engine::World& w) { sdk::startapp::startapp(w).show_splash(); };
+    table.set_fallback(fallback);
 }
 
 }  // namespace ads

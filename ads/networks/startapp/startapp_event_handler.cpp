@@ -18,16 +18,16 @@ constexpr int kMaxInterstitialRetries = 2;
 
 void StartAppEventHandler::InterstitialLoadListener::ad_received() {
     device::log("Ad startappreceived");
-    owner_.is_Available_Interest = true;
-    owner_.count_InterestAttempt = 0;
+    owner_.interstitial_available = true;
+    owner_.interstitial_retries = 0;
 }
 
 void StartAppEventHandler::InterstitialLoadListener::ad_failed_to_receive(const std::string&) {
     device::log("Ad startappfailed to receive");
-    owner_.is_Available_Interest = false;
-    if (owner_.count_InterestAttempt < kMaxInterstitialRetries) {
-        ++owner_.count_InterestAttempt;
-        owner_.request_interest();
+    owner_.interstitial_available = false;
+    if (owner_.interstitial_retries < kMaxInterstitialRetries) {
+        ++owner_.interstitial_retries;
+        owner_.request_interstitial();
     }
 }
 
@@ -47,8 +47,8 @@ StartAppEventHandler::StartAppEventHandler() = default;
 StartAppEventHandler::~StartAppEventHandler() = default;
 
 void StartAppEventHandler::describe(engine::Describer<StartAppEventHandler>& d) {
-    d.method("request_interest", &StartAppEventHandler::request_interest)
-        .method("show_Interestad", &StartAppEventHandler::show_Interestad)
+    d.method("request_interest", &StartAppEventHandler::request_interstitial)
+        .method("show_Interestad", &StartAppEventHandler::show_interstitial)
         .method("request_rewardvideo", &StartAppEventHandler::request_rewardvideo)
         .method("show_InterestVideoad", &StartAppEventHandler::show_InterestVideoad);
 }
@@ -65,19 +65,19 @@ void StartAppEventHandler::start() {
     adDisplayListener = std::make_unique<InterstitialDisplayListener>();
     startAppAd = std::make_unique<sa::FullScreenAd>(world());
     startAppAdVideo = std::make_unique<sa::FullScreenAd>(world());
-    count_InterestAttempt = 0;
+    interstitial_retries = 0;
     count_VideoAttempt = 0;
-    is_Available_Interest = false;
+    interstitial_available = false;
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
 
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("StartApp: no configuration yet; nothing is loaded at start");
         return;
     }
     if (config->Ads_Purchase) return;
-    request_interest();
+    request_interstitial();
     request_rewardvideo();
 }
 
@@ -97,16 +97,16 @@ bool StartAppEventHandler::live(const char* request) const {
     return false;
 }
 
-void StartAppEventHandler::request_interest() {
+void StartAppEventHandler::request_interstitial() {
     if (!live("interstitial request")) return;
     startAppAd->load_ad(sa::AdMode::Automatic, adEventListener.get());
 }
 
-void StartAppEventHandler::show_Interestad() {
+void StartAppEventHandler::show_interstitial() {
     if (!live("interstitial show")) return;
     startAppAd->show_ad(adDisplayListener.get());
-    count_InterestAttempt = 0;
-    request_interest();
+    interstitial_retries = 0;
+    request_interstitial();
 }
 
 void StartAppEventHandler::request_rewardvideo() {
@@ -116,6 +116,11 @@ void StartAppEventHandler::request_rewardvideo() {
 
 void StartAppEventHandler::show_InterestVideoad() {
     request_rewardvideo();
+}
+
+void StartAppEventHandler::rearm_and_request() {
+    interstitial_retries = 0;
+    request_interstitial();
 }
 
 }  // namespace ads

@@ -2,7 +2,7 @@
 // StartApp adapter: keeps one StartApp interstitial loading or loaded for the mediation
 // controller, which uses it under the order-list token "startapp" and as the second step of
 // its interstitial fallback. A failing load is retried at most twice in a row; a success, a
-// show or the controller resetting count_InterestAttempt rearms the retries.
+// show or the controller resetting interstitial_retries rearms the retries.
 //
 // The application id is never passed here: the SDK starts itself from the settings store.
 //
@@ -47,8 +47,8 @@ class StartAppEventHandler : public engine::Component {
     StartAppEventHandler();
     ~StartAppEventHandler() override;
 
-    bool is_Available_Interest = false;  // the last load succeeded; a show does not clear it
-    int count_InterestAttempt = 0;       // automatic retries since the last success, show or reset
+    bool interstitial_available = false;  // the last load succeeded; a show does not clear it
+    int interstitial_retries = 0;         // automatic retries since the last success, show or reset
     bool is_Available_RewardVideo = false;  // inert (see above)
     bool is_Complete_Video = false;         // inert
     int count_VideoAttempt = 0;             // inert
@@ -66,9 +66,11 @@ class StartAppEventHandler : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    void request_interest();
+    void request_interstitial();
+    // Rearms the automatic retries and asks again (the mediation fallback's second step).
+    void rearm_and_request();
     // Shows the received interstitial (if any) and at once asks for the next one.
-    void show_Interestad();
+    void show_interstitial();
     void request_rewardvideo();
     void show_InterestVideoad();  // the same as request_rewardvideo()
 

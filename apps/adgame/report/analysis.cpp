@@ -35,6 +35,19 @@ bool is_load(std::string_view op) {
                                         op.rfind("request", 0) == 0 || op.rfind("preload", 0) == 0);
 }
 
+// A call that asks a network for an ad of any kind, banners included.
+bool is_request_call(std::string_view op) {
+    return op.rfind("load", 0) == 0 || op.rfind("cache", 0) == 0 || op.rfind("request", 0) == 0 ||
+           op.rfind("preload", 0) == 0;
+}
+
+// The journal's own pseudo-networks: the ad slots' outcomes, the placements, mediation's
+// decisions and the front end's taps.
+bool is_sdk_network(std::string_view network) {
+    return network != "slot" && network != "placement" && network != "mediation" &&
+           network != "screen";
+}
+
 bool rewarded_capable(std::string_view token) {
     return token == "admob" || token == "unityad" || token == "adcolony" || token == "irns" ||
            token == "applovin" || token == "cb";
@@ -93,6 +106,16 @@ AdRequest walk(const std::vector<Entry>& journal, std::size_t at, const ConfigVi
     std::size_t end = at + 1;
     while (end < journal.size() && journal[end].frame == head.frame && !is_request(journal[end]))
         ++end;
+    // One full-screen ad at a time, and the operator's pacing: a request that mediation
+    // suppressed or paced ends at once.
+    for (std::size_t i = at + 1; i < end; ++i)
+        if (journal[i].network == "mediation") {
+            const std::string& why = journal[i].operation;
+            const std::size_t colon = why.find(": ");
+            if (colon == std::string::npos) continue;
+            r.result = "not shown: " + why.substr(colon + 2);
+            return r;
+        }
     std::size_t cursor = at + 1;
     bool shown = false;
     for (const std::string& token : config.orders[static_cast<std::size_t>(r.order)]) {
@@ -397,6 +420,32 @@ std::string_view network_of_token(std::string_view token) {
     return {};
 }
 
+std::vector<NetworkStats> network_stats(const std::vector<sdk::JournalEntry>& journal) {
+    std::vector<NetworkStats> out;
+    for (const Entry& e : journal) {
+        if (e.network == "slot") {
+            const std::string& network = arg(e, 0);
+            if (e.operation == "filled" || e.operation == "failed") {
+                NetworkStats& s = stats_of(out, network);
+                ++s.requests;
+                if (e.operation == "filled") ++s.fills;
+            } else if (e.operation == "impression") {
+                NetworkStats& s = stats_of(out, network);
+                ++s.impressions;
+                ++s.impressions_by_kind[arg(e, 1)];
+            } else if (e.operation == "closed" && arg(e, 1) == "rewarded" &&
+                       arg(e, 3) == "finished") {
+                ++stats_of(out, network).rewards;
+            }
+        } else if (is_sdk_network(e.network) && is_request_call(e.operation)) {
+            ++stats_of(out, std::string(e.network)).requests_made;
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const NetworkStats& a, const NetworkStats& b) { return a.network < b.network; });
+    return out;
+}
+
 RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView config,
                   const std::vector<RunEvent>& events, std::uint64_t frames) {
     RunReport out;
@@ -428,21 +477,11 @@ RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView conf
         } else if (e.network == "slot") {
             const std::string& network = arg(e, 0);
             const std::string& kind = arg(e, 1);
-            if (e.operation == "filled" || e.operation == "failed") {
-                NetworkStats& s = stats_of(out.networks, network);
-                ++s.requests;
-                if (e.operation == "filled") ++s.fills;
-            } else if (e.operation == "opened" || e.operation == "visible") {
-                NetworkStats& s = stats_of(out.networks, network);
-                ++s.impressions;
-                ++s.impressions_by_kind[kind];
-                if (e.operation == "opened")
-                    out.timeline.push_back({e.frame, "shown", network + " " + kind + " opened"});
-            } else if (e.operation == "closed" && kind == "rewarded" && arg(e, 3) == "finished") {
-                ++stats_of(out.networks, network).rewards;
-            }
+            if (e.operation == "opened")
+                out.timeline.push_back({e.frame, "shown", network + " " + kind + " opened"});
         }
     }
+    out.networks = network_stats(journal);
     for (const RunEvent& e : events)
         if (e.kind == "house ad") ++stats_of(out.networks, "house ad").impressions;
     std::stable_sort(

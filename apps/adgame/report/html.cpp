@@ -258,9 +258,9 @@ void network_section(std::string& out, const RunReport& r) {
     out +=
         "</table>\n<p class=\"muted\">Requests are loads the network answered (fills and "
         "failures). Latency runs from the load call to its answer; never answered counts load "
-        "calls still waiting when the run ended. Impressions count full-screen ads opened and "
-        "banners or native panels made visible; show rate is impressions per fill. The "
-        "simulated networks report no clicks.</p>\n";
+        "calls still waiting when the run ended. Impressions count ads drawn in at least one "
+        "frame (a full-screen ad opened, a banner or native panel made visible); show rate is "
+        "impressions per fill. The simulated networks report no clicks.</p>\n";
     network_chart(out, r.networks);
     out +=
         "<h3>Placements</h3><table id=\"placement-table\"><tr><th>Placement</th>"

@@ -88,10 +88,11 @@ struct AdRequest {
 };
 
 struct NetworkStats {
-    std::string network;  // the SDK's own name, as journalled
-    int requests = 0;     // loads answered (fills + failures)
+    std::string network;    // the SDK's own name, as journalled
+    int requests_made = 0;  // load calls the ad layer made to the network
+    int requests = 0;       // loads answered (fills + failures)
     int fills = 0;
-    int impressions = 0;  // full-screen ads opened, banners and natives made visible
+    int impressions = 0;  // ads drawn in at least one frame
     int clicks = 0;
     int rewards = 0;  // rewarded ads watched to the end
     // Load latency, from the load call to its answer, in seconds.
@@ -144,6 +145,10 @@ struct RunReport {
 // The SDK network an order token asks, or "" for a token the mediation does not know (and
 // for "myinster", the house ad, which has no SDK).
 std::string_view network_of_token(std::string_view token);
+
+// Per network, from the journal alone: requests made, loads answered, fills, impressions and
+// rewards (sorted by network). The report's network table and the run summary both read it.
+std::vector<NetworkStats> network_stats(const std::vector<sdk::JournalEntry>& journal);
 
 RunReport analyse(const std::vector<sdk::JournalEntry>& journal, ConfigView config,
                   const std::vector<RunEvent>& events, std::uint64_t frames);

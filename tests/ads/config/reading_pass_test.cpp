@@ -213,3 +213,39 @@ TEST(ParseDocument, RefusesACharacterReferenceToNul) {
 }
 
 }  // namespace
+
+// Pacing comes from the game document alone; a value that is not a plain number leaves the
+// limit as it was (off, unless an earlier game document set it).
+TEST(ReadingPass, PacingIsReadFromTheGameDocumentOnlyAndOnlyAsPlainNumbers) {
+    struct Case {
+        const char* value;
+        bool whole;
+        std::optional<double> read;
+    } cases[] = {
+        {"45", false, 45},
+        {"2.5", false, 2.5},
+        {"0", true, 0},
+        {"10", true, 10},
+        {"2.5", true, {}},
+        {"-5", false, {}},
+        {"1 min", false, {}},
+        {"", false, {}},
+        {".", false, {}},
+        {"1e3", false, {}},
+        {"9999999999999", false, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(read_pacing_value(c.value, c.whole), c.read) << c.value;
+
+    const std::string paced = doc(R"(Inter_MinGapSec="60" Inter_MaxPerSession="10")");
+    Pass account;
+    account.apply(paced, XMLType::Acount);
+    account.apply(paced, XMLType::local);
+    EXPECT_FALSE(account.v.interstitial_min_gap_seconds) << "only the game document paces";
+    Pass game;
+    game.apply(paced, XMLType::Global);
+    EXPECT_EQ(game.v.interstitial_min_gap_seconds, 60.0);
+    EXPECT_EQ(game.v.interstitial_max_per_session, 10.0);
+    EXPECT_FALSE(game.v.interstitial_start_delay_seconds) << "absent: that limit stays off";
+    game.apply(doc(R"(Inter_MinGapSec="soon")"), XMLType::Global);
+    EXPECT_EQ(game.v.interstitial_min_gap_seconds, 60.0) << "a bad value loses nothing";
+}

@@ -151,7 +151,7 @@ TEST(TopBannerChain, AudienceBannerThatLoadsBeforeTheFirstRunIsRemovedByHideAll)
     w.create_ads_caller();
     w.settle();
     ASSERT_TRUE(w.fb_banner_visible());
-    EXPECT_TRUE(ads::FB_BannerEventHandler::instance->is_baner_on)
+    EXPECT_TRUE(ads::AudienceBannerHandler::instance->is_baner_on)
         << "a banner on screen is a banner that is on";
     w.caller().hide_smartbanner();
     EXPECT_FALSE(w.fb_banner_visible());

@@ -1,7 +1,7 @@
 // The interstitial fallback over several exhausted requests: the house ad from the real
 // content scene and a StartApp that never fills, alternating as the counters carry over.
 
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 #include "integration_world.hpp"
 
 namespace integration {
@@ -9,8 +9,8 @@ namespace {
 
 struct Call {
     int startapp_loads;  // StartApp interstitial loads the call asks for
-    int phase_after;     // count_Adnetwork
-    int attempts_after;  // count_attempts
+    int phase_after;     // fallback_step
+    int attempts_after;  // fallback_misses
 };
 
 // Every call shows the house ad; what tells them apart is StartApp and the counters. After the
@@ -42,16 +42,16 @@ class FallbackCycle : public ::testing::Test {
 };
 
 TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
-    ASSERT_EQ(w.mediation().count_Adnetwork, 0);
-    ASSERT_EQ(w.mediation().count_attempts, 0);
-    ASSERT_EQ(w.mediation().total_attempt, 2);
-    ASSERT_FALSE(ads::StartAppEventHandler::instance->is_Available_Interest);
+    ASSERT_EQ(w.mediation().fallback_step, 0);
+    ASSERT_EQ(w.mediation().fallback_misses, 0);
+    ASSERT_EQ(w.mediation().fallback_attempts, 2);
+    ASSERT_FALSE(ads::StartAppEventHandler::instance->interstitial_available);
 
     int n = 0;
     for (const Call& c : kCycle) {
         ++n;
         const auto m = w.mark();
-        w.mediation().show_AD_Inster_NOW(0);  // list 0 is empty: straight to the fallback
+        w.mediation().show_interstitial(0);  // list 0 is empty: straight to the fallback
         const Window call = w.since(m);
         w.world().flush();
         EXPECT_EQ(static_cast<int>(call.count_with_arg("startapp", "loadAd", "1")),
@@ -59,13 +59,12 @@ TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
             << "call " << n;
         EXPECT_TRUE(call.shown().empty()) << "call " << n;
         EXPECT_EQ(w.house_ads_open(), 1) << "call " << n;
-        EXPECT_NE(w.world().find_object_of_type<ads::FullScreen_IntersController>(), nullptr)
-            << "call " << n;
-        EXPECT_EQ(w.mediation().count_Adnetwork, c.phase_after) << "call " << n;
-        EXPECT_EQ(w.mediation().count_attempts, c.attempts_after) << "call " << n;
+        EXPECT_NE(w.world().find_object_of_type<ads::HouseAdController>(), nullptr) << "call " << n;
+        EXPECT_EQ(w.mediation().fallback_step, c.phase_after) << "call " << n;
+        EXPECT_EQ(w.mediation().fallback_misses, c.attempts_after) << "call " << n;
 
         // The player closes it; StartApp's own retries fail meanwhile.
-        w.world().find_object_of_type<ads::FullScreen_IntersController>()->on_CloseButton();
+        w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
         w.settle();
         ASSERT_EQ(w.house_ads_open(), 0) << "call " << n;
     }
@@ -74,7 +73,7 @@ TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
 // The house ad takes the screen from the top banner and gives it back when closed.
 TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
     ASSERT_TRUE(w.fb_banner_visible());
-    w.mediation().show_AD_Inster_NOW(0);
+    w.mediation().show_interstitial(0);
     EXPECT_FALSE(w.fb_banner_visible());
     EXPECT_FALSE(w.admob_banner_visible());
     EXPECT_FALSE(w.applovin_banner_visible());
@@ -84,7 +83,7 @@ TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
     EXPECT_FALSE(w.fb_banner_visible())
         << "nothing brings the banner back while the house ad is open";
 
-    w.world().find_object_of_type<ads::FullScreen_IntersController>()->on_CloseButton();
+    w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
     w.settle();
     EXPECT_EQ(w.house_ads_open(), 0);
     EXPECT_TRUE(w.fb_banner_visible());

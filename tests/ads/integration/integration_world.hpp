@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "ad_world.hpp"
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/networks/audience/audience_banner_handler.hpp"
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
 #include "ads/register_ads.hpp"
@@ -206,12 +207,12 @@ struct IntegrationWorld : testsupport::AdWorld {
 
     // Visibility of the four top banners: Audience Network, AdMob, ironSource, AppLovin.
     bool fb_banner_visible() {
-        auto* fb = ads::FB_BannerEventHandler::instance.get();
+        auto* fb = ads::AudienceBannerHandler::instance.get();
         return fb && fb->adView && fb->adView->visible();
     }
     bool admob_banner_visible() {
         auto* a = ads::Adscaller::instance.get();
-        return a && a->bannerView && a->bannerView->visible();
+        return a && admob_of(a)->top_banner && admob_of(a)->top_banner->visible();
     }
     bool irns_banner_visible() { return sdk::ironsource::ironsource(world()).banner_visible(); }
     bool applovin_banner_visible() { return sdk::applovin::applovin(world()).banner_visible(); }

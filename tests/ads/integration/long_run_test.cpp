@@ -25,10 +25,10 @@
 
 #include "ads/mediation/rewarded_video_caller.hpp"
 #include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 #include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 #include "integration_world.hpp"
 
 namespace integration {
@@ -90,8 +90,8 @@ class LongRun {
         applovin_ = ads::AdsApplovinEventHandler::instance;
         irns_ = ads::Ads_IrnSHandler::instance;
         startapp_ = ads::StartAppEventHandler::instance;
-        fb_banner_ = ads::FB_BannerEventHandler::instance;
-        fb_ = ads::FBEventHandler::instance;
+        fb_banner_ = ads::AudienceBannerHandler::instance;
+        fb_ = ads::AudienceInterstitialHandler::instance;
         vendor_ = ads::UnityAdsEventHandler::instance;
         adcolony_ = ads::AdColonyAdsEventHandler::instance;
         cb_ = ads::AdsChartboostController::instance;
@@ -184,7 +184,7 @@ class LongRun {
                                               "direct"};
                 const int which = pick(5);
                 const int direct_list = pick(3);
-                const int pause_list = caller_->pausecount;
+                const int pause_list = caller_->pause_step;
                 const int list = which == 1   ? pause_list
                                  : which == 4 ? direct_list
                                  : which == 0 ? 0
@@ -199,13 +199,13 @@ class LongRun {
                             caller_->on_pause_AD();
                             break;
                         case 2:
-                            caller_->on_fail_sucess_commercial_AD();
+                            caller_->on_level_end();
                             break;
                         case 3:
                             caller_->on_exit_AD();
                             break;
                         default:
-                            mediation_->show_AD_Inster_NOW(direct_list);
+                            mediation_->show_interstitial(direct_list);
                             break;
                     }
                 });
@@ -224,7 +224,7 @@ class LongRun {
                     }
                     return "reward button";
                 }
-                rewarded_request([this] { mediation_->show_AD_Video(); });
+                rewarded_request([this] { mediation_->show_rewarded_video(); });
                 return "rewarded";
             }
             case 6:
@@ -250,7 +250,7 @@ class LongRun {
             default: {
                 // The player closes the house ads that are open (a request made while one is
                 // open opens another on top).
-                auto open = w_->world().find_objects_of_type<ads::FullScreen_IntersController>();
+                auto open = w_->world().find_objects_of_type<ads::HouseAdController>();
                 for (auto* house : open) house->on_CloseButton();
                 w_->frames(1);
                 return open.empty() ? "frame" : "close house ads";
@@ -300,10 +300,10 @@ class LongRun {
             << "one request, one ad at most";
         EXPECT_LE(win.count_with_arg("startapp", "loadAd", "1"), 2u + startapp_tokens)
             << "at most two fallback passes";
-        EXPECT_GE(mediation_->count_Adnetwork, 0);
-        EXPECT_LE(mediation_->count_Adnetwork, 2);
-        EXPECT_GE(mediation_->count_attempts, 0);
-        EXPECT_LT(mediation_->count_attempts, mediation_->total_attempt);
+        EXPECT_GE(mediation_->fallback_step, 0);
+        EXPECT_LE(mediation_->fallback_step, 2);
+        EXPECT_GE(mediation_->fallback_misses, 0);
+        EXPECT_LT(mediation_->fallback_misses, mediation_->fallback_attempts);
         if (purchased_) {
             // The placement hook itself is journalled; no SDK may hear of the request.
             for (const auto& e : win.entries())
@@ -361,8 +361,8 @@ class LongRun {
         EXPECT_EQ(ads::AdsApplovinEventHandler::instance, applovin_);
         EXPECT_EQ(ads::Ads_IrnSHandler::instance, irns_);
         EXPECT_EQ(ads::StartAppEventHandler::instance, startapp_);
-        EXPECT_EQ(ads::FB_BannerEventHandler::instance, fb_banner_);
-        EXPECT_EQ(ads::FBEventHandler::instance, fb_);
+        EXPECT_EQ(ads::AudienceBannerHandler::instance, fb_banner_);
+        EXPECT_EQ(ads::AudienceInterstitialHandler::instance, fb_);
         EXPECT_EQ(ads::UnityAdsEventHandler::instance, vendor_);
         EXPECT_EQ(ads::AdColonyAdsEventHandler::instance, adcolony_);
         EXPECT_EQ(ads::AdsChartboostController::instance, cb_);
@@ -404,9 +404,9 @@ class LongRun {
         for (int i = 0; i < 20; ++i) {
             caller_->on_levelselection();
             caller_->on_pause_AD();
-            caller_->on_fail_sucess_commercial_AD();
+            caller_->on_level_end();
             caller_->on_exit_AD();
-            mediation_->show_AD_Video();
+            mediation_->show_rewarded_video();
             w_->world().load_scene(i % 2 ? "Menu" : "Level");
             w_->run(1);
             if (auto* button = w_->world().find_object_of_type<ads::RewardedVideoCaller>())
@@ -427,8 +427,8 @@ class LongRun {
     ads::AdsApplovinEventHandler* applovin_ = nullptr;
     ads::Ads_IrnSHandler* irns_ = nullptr;
     ads::StartAppEventHandler* startapp_ = nullptr;
-    ads::FB_BannerEventHandler* fb_banner_ = nullptr;
-    ads::FBEventHandler* fb_ = nullptr;
+    ads::AudienceBannerHandler* fb_banner_ = nullptr;
+    ads::AudienceInterstitialHandler* fb_ = nullptr;
     ads::UnityAdsEventHandler* vendor_ = nullptr;
     ads::AdColonyAdsEventHandler* adcolony_ = nullptr;
     ads::AdsChartboostController* cb_ = nullptr;

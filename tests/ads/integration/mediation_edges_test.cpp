@@ -13,7 +13,7 @@ using Entries = std::vector<std::pair<int, std::string>>;  // (position, token)
 
 struct Case {
     const char* name;
-    bool rewarded;  // list 3 and show_AD_Video, else list 0 and show_AD_Inster_NOW
+    bool rewarded;  // list 3 and show_rewarded_video, else list 0 and show_interstitial
     Entries order;
     std::set<std::string> filling;        // SDK networks that fill; every other one never does
     bool parsed = false;                  // is_ParsingDone
@@ -155,9 +155,9 @@ TEST_P(MediationEdges, OneRequestAsksExactlyTheseNetworks) {
 
     const auto m = w.mark();
     if (c.rewarded)
-        w.mediation().show_AD_Video();
+        w.mediation().show_rewarded_video();
     else
-        w.mediation().show_AD_Inster_NOW(0);
+        w.mediation().show_interstitial(0);
     const Window call = w.since(m);
     w.world().flush();
 
@@ -197,18 +197,18 @@ TEST(MediationFallback, UnparsedConfigurationMakesOneStartAppLoadPerExhaustedReq
     w.config().fullinters_firstload = true;  // a cached picture does not matter before parsing
     w.create_ads_caller();
     w.settle();
-    ASSERT_FALSE(ads::StartAppEventHandler::instance->is_Available_Interest);
+    ASSERT_FALSE(ads::StartAppEventHandler::instance->interstitial_available);
 
     for (int call = 1; call <= 7; ++call) {
         const auto m = w.mark();
-        w.mediation().show_AD_Inster_NOW(0);
+        w.mediation().show_interstitial(0);
         const Window win = w.since(m);
         w.world().flush();
         EXPECT_EQ(win.count("startapp", "loadAd"), 1u) << "call " << call;
         EXPECT_EQ(win.count_with_arg("startapp", "loadAd", "1"), 1u) << "call " << call;
         EXPECT_TRUE(win.shown().empty()) << "call " << call;
         EXPECT_EQ(w.house_ads_open(), 0) << "call " << call;
-        EXPECT_EQ(w.mediation().count_attempts, 0) << "each call finishes the sequence";
+        EXPECT_EQ(w.mediation().fallback_misses, 0) << "each call finishes the sequence";
         w.settle();  // StartApp's own retries fail in between
     }
 }
@@ -220,7 +220,7 @@ TEST(MediationRewards, VendorVideoShownByTheWalkPaysOnceWhenFinished) {
     w.set_order(3, "cb,unityad");
     w.create_ads_caller();
     w.settle();
-    w.mediation().show_AD_Video();
+    w.mediation().show_rewarded_video();
     w.frames(1);
     EXPECT_EQ(w.rewards, 0);
     ASSERT_TRUE(w.networks().finish_on_screen("unityads"));
@@ -246,8 +246,8 @@ TEST(MediationRewards, GiveRewardRaisesOncePerCallAndNotAfterRemoveAll) {
         {false, 1, 2, 4},
     };
     for (const Step& s : steps) {
-        if (s.remove_all_first) m.removeall_rewardevent();
-        for (int i = 0; i < s.calls; ++i) m.give_Reward();
+        if (s.remove_all_first) m.clear_reward_subscribers();
+        for (int i = 0; i < s.calls; ++i) m.give_reward();
         EXPECT_EQ(w.rewards, s.raised_after);
         EXPECT_EQ(w.log->count(line), s.lines_after);
     }
@@ -255,7 +255,7 @@ TEST(MediationRewards, GiveRewardRaisesOncePerCallAndNotAfterRemoveAll) {
     int fresh = 0;
     ads::MainAdsManagerController::videocomplete().add(
         [&fresh](const void*, const void*) { ++fresh; });
-    m.give_Reward();
+    m.give_reward();
     EXPECT_EQ(fresh, 1);
     EXPECT_EQ(w.rewards, 2);
 }

@@ -44,7 +44,7 @@ TEST(NetworkTable, ARegisteredNetworkIsWalkedInItsOrderPosition) {
         w.set_order(0, c.order);
         probe = Probe{};
         probe.ready = c.ready;
-        w.mediation->show_AD_Inster_NOW(0);
+        w.mediation->show_interstitial(0);
         EXPECT_EQ(probe.readies, c.readies);
         EXPECT_EQ(probe.shows, c.shows);
         EXPECT_EQ(probe.loads, c.loads);
@@ -58,10 +58,10 @@ TEST(NetworkTable, ANetworkIsAskedOnlyForTheKindsItRegistered) {
     w.set_order(3, "probe");
     probe = Probe{};
     probe.ready = true;
-    w.mediation->show_AD_Video();
-    EXPECT_FALSE(w.mediation->show_AD_NetworkVideo("probe"));
+    w.mediation->show_rewarded_video();
+    EXPECT_FALSE(w.mediation->show_video_on("probe"));
     EXPECT_EQ(probe.readies + probe.shows + probe.loads, 0);
-    EXPECT_TRUE(w.mediation->show_AD_NetworkInster("probe"));
+    EXPECT_TRUE(w.mediation->show_interstitial_on("probe"));
     EXPECT_EQ(probe.shows, 1);
 }
 

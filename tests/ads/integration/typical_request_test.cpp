@@ -16,8 +16,9 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     w.settle();
     ASSERT_FALSE(w.config().checkFull_Pause);
     ASSERT_FALSE(w.config().Ads_Purchase);
-    ASSERT_TRUE(w.caller().checkisinterstitial) << "AdMob must have its first interstitial ready";
-    ASSERT_EQ(w.caller().pausecount, 0);
+    ASSERT_TRUE(admob_of(&w.caller())->interstitial_ready)
+        << "AdMob must have its first interstitial ready";
+    ASSERT_EQ(w.caller().pause_step, 0);
 
     const auto m = w.mark();
     w.caller().on_pause_AD();
@@ -29,7 +30,7 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     EXPECT_EQ(call.count_with_arg("admob", "showInterstitial", "admob-inter"), 1u);
     for (const char* untouched : {"applovin", "cb", "irns", "startapp", "fb"})
         EXPECT_FALSE(call.touches(untouched)) << untouched;
-    EXPECT_EQ(w.caller().pausecount, 1);
+    EXPECT_EQ(w.caller().pause_step, 1);
     EXPECT_EQ(w.house_ads_open(), 0);
 
     // The opening arrives on the frame loop and asks for the next interstitial at once, while
@@ -47,14 +48,16 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     ASSERT_EQ(screen.size(), 1u);
     EXPECT_EQ(screen[0]->network(), "admob");
     EXPECT_EQ(screen[0]->kind(), sdk::AdSlot::Kind::Interstitial);
-    EXPECT_TRUE(w.caller().checkisinterstitial) << "a show does not clear readiness";
+    EXPECT_TRUE(admob_of(&w.caller())->interstitial_ready) << "a show does not clear readiness";
 
-    // The next pause takes the next step: list 1, whose first network is Chartboost.
+    // The next pause, once the ad has closed, takes the next step: list 1, whose first network
+    // is Chartboost.
+    ASSERT_TRUE(w.networks().finish_on_screen("admob"));
     w.settle();
     const auto m2 = w.mark();
     w.caller().on_pause_AD();
     EXPECT_GE(w.since(m2).count("cb", "hasInterstitial"), 1u);
-    EXPECT_EQ(w.caller().pausecount, 2);
+    EXPECT_EQ(w.caller().pause_step, 2);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(CallerWorld, SuccessivePausesAskOrderListsZeroOneTwoThenZero) {
         const std::size_t before = admob("createInterstitial");
         a->on_pause_AD();
         EXPECT_EQ(admob("createInterstitial") - before, static_cast<std::size_t>(list + 1));
-        EXPECT_EQ(a->pausecount, (list + 1) % 3);
+        EXPECT_EQ(a->pause_step, (list + 1) % 3);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_P(PlacementHook, AsksItsOrderListOnlyWithItsSwitchOffAndOnAndroid) {
     w.device().set_platform(device::RuntimePlatform::Other);
     (a->*c.hook)();
     EXPECT_EQ(admob("createInterstitial"), start) << "not Android";
-    EXPECT_EQ(a->pausecount, 0) << "a skipped hook changes nothing";
+    EXPECT_EQ(a->pause_step, 0) << "a skipped hook changes nothing";
 
     w.device().set_platform(device::RuntimePlatform::Android);
     (a->*c.hook)();
@@ -113,13 +113,12 @@ TEST_P(PlacementHook, AsksItsOrderListOnlyWithItsSwitchOffAndOnAndroid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hooks, PlacementHook,
-    ::testing::Values(HookCase{"level_selection", &Adscaller::on_levelselection,
-                               &AdConfigValues::checkFull_LevelMain, 0},
-                      HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::checkFull_Pause,
-                               0},
-                      HookCase{"level_end", &Adscaller::on_fail_sucess_commercial_AD,
-                               &AdConfigValues::checkFull_SuccessFail, 1},
-                      HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::checkFull_Exit, 2}),
+    ::testing::Values(
+        HookCase{"level_selection", &Adscaller::on_levelselection,
+                 &AdConfigValues::checkFull_LevelMain, 0},
+        HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::checkFull_Pause, 0},
+        HookCase{"level_end", &Adscaller::on_level_end, &AdConfigValues::checkFull_SuccessFail, 1},
+        HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::checkFull_Exit, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- interstitial ---------------------------------------------------------------------------
@@ -130,23 +129,23 @@ TEST_F(CallerWorld, FailedInterstitialIsRetriedOnceAndThenOnlyWhenAskedAgain) {
     w.networks().force_next_load("admob", false);
     w.run(0.5);
     EXPECT_EQ(admob("createInterstitial"), 2u) << "first run's request and one retry";
-    EXPECT_EQ(a->count_intertitialAttempt, 2);
-    EXPECT_FALSE(a->checkisinterstitial);
+    EXPECT_EQ(admob_of(a)->interstitial_failures, 2);
+    EXPECT_FALSE(admob_of(a)->interstitial_ready);
     EXPECT_EQ(lines("HandleInterstitialFailedToLoad admob event received with message: no fill"),
               2u);
 
     // The mediation controller's next request fails too: still no retry.
     w.networks().force_next_load("admob", false);
-    a->RequestInterstitial();
+    admob_of(a)->request_interstitial();
     w.run(0.5);
     EXPECT_EQ(admob("createInterstitial"), 3u);
-    EXPECT_EQ(a->count_intertitialAttempt, 3);
+    EXPECT_EQ(admob_of(a)->interstitial_failures, 3);
 
     // A load resets the count, so the failure after it is retried again.
-    a->RequestInterstitial();
+    admob_of(a)->request_interstitial();
     w.run(0.5);
-    EXPECT_TRUE(a->checkisinterstitial);
-    EXPECT_EQ(a->count_intertitialAttempt, 0);
+    EXPECT_TRUE(admob_of(a)->interstitial_ready);
+    EXPECT_EQ(admob_of(a)->interstitial_failures, 0);
     EXPECT_EQ(lines("HandleInterstitialLoaded admob event received."), 1u);
 }
 
@@ -155,7 +154,7 @@ TEST_F(CallerWorld, ShowingAnInterstitialAsksForTheNextWhileTheShownOneStaysUnti
     Adscaller* a = caller();
     manager();
     w.run(0.5);
-    ASSERT_TRUE(a->checkisinterstitial);
+    ASSERT_TRUE(admob_of(a)->interstitial_ready);
     ASSERT_EQ(admob("createInterstitial"), 1u);
 
     admob_latency(30);
@@ -165,25 +164,27 @@ TEST_F(CallerWorld, ShowingAnInterstitialAsksForTheNextWhileTheShownOneStaysUnti
     EXPECT_EQ(lines("HandleInterstitialOpened admob event received"), 1u);
     EXPECT_EQ(admob("createInterstitial"), 2u) << "the next one is asked for on opening";
     EXPECT_EQ(admob("destroyInterstitial"), 0u) << "the one on screen is kept";
-    EXPECT_TRUE(a->checkisinterstitial) << "still ready for the mediation controller";
+    EXPECT_TRUE(admob_of(a)->interstitial_ready) << "still ready for the mediation controller";
 
-    // Ready as far as the mediation controller can tell: it shows rather than asking to load.
+    // Ready as far as the mediation controller can tell, but one full-screen ad is up: the
+    // next placement shows nothing and asks nothing.
     a->on_levelselection();
-    EXPECT_EQ(admob("showInterstitial"), 2u);
+    EXPECT_EQ(admob("showInterstitial"), 1u);
     EXPECT_EQ(admob("createInterstitial"), 2u);
+    EXPECT_EQ(w.journal().count("mediation", "suppressed: another full-screen ad is open"), 1u);
 
     ASSERT_TRUE(w.networks().finish_on_screen("admob"));
     w.run(0.5);
     EXPECT_EQ(lines("HandleInterstitialClosed admob event received"), 1u);
     EXPECT_EQ(admob("destroyInterstitial"), 1u) << "released once it has closed";
-    ASSERT_TRUE(a->interstitial);
-    EXPECT_FALSE(a->interstitial->destroyed()) << "the one still loading is kept";
+    ASSERT_TRUE(admob_of(a)->interstitial);
+    EXPECT_FALSE(admob_of(a)->interstitial->destroyed()) << "the one still loading is kept";
 
     w.run(30);
-    EXPECT_TRUE(a->interstitial->is_loaded());
-    a->show_AdmobInsterstitial();
+    EXPECT_TRUE(admob_of(a)->interstitial->is_loaded());
+    admob_of(a)->show_interstitial();
     w.run(0.5);
-    EXPECT_TRUE(a->interstitial && !a->interstitial->is_loaded());
+    EXPECT_TRUE(admob_of(a)->interstitial && !admob_of(a)->interstitial->is_loaded());
     EXPECT_EQ(lines("HandleInterstitialOpened admob event received"), 2u);
 }
 
@@ -194,27 +195,27 @@ TEST_F(CallerWorld, TopBannerRequestedWhileLoadingMakesNothingNewAndOnceLoadedIs
     w.run(0.5);
     admob_latency(2);
 
-    a->request_admob_smartbanner();
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
+    admob_of(a)->request_banner();
     w.run(1);
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
     EXPECT_EQ(view("createBannerView", "banner"), 1u);
     EXPECT_EQ(view("loadBanner", "banner"), 1u);
-    EXPECT_TRUE(a->checkingbanad);
-    EXPECT_FALSE(a->checkisbanner);
+    EXPECT_TRUE(admob_of(a)->banner_loading);
+    EXPECT_FALSE(admob_of(a)->banner_ready);
 
     w.run(2);
-    EXPECT_TRUE(a->checkisbanner);
-    EXPECT_FALSE(a->checkingbanad);
-    EXPECT_TRUE(a->bannerView->visible()) << "the view shows itself";
-    EXPECT_EQ(a->bannerView->position(), sdk::admob::AdPosition::Top);
-    EXPECT_EQ(a->bannerView->ad_unit_id(), "rec-unit");
+    EXPECT_TRUE(admob_of(a)->banner_ready);
+    EXPECT_FALSE(admob_of(a)->banner_loading);
+    EXPECT_TRUE(admob_of(a)->top_banner->visible()) << "the view shows itself";
+    EXPECT_EQ(admob_of(a)->top_banner->position(), sdk::admob::AdPosition::Top);
+    EXPECT_EQ(admob_of(a)->top_banner->ad_unit_id(), "rec-unit");
     EXPECT_EQ(lines("HandleAdLoaded event received."), 2u) << "the rectangle's and the banner's";
 
-    a->hide_admob_smartbanner();
-    EXPECT_FALSE(a->bannerView->visible());
-    a->request_admob_smartbanner();  // as when the Audience Network banner fails again
-    EXPECT_TRUE(a->bannerView->visible());
+    admob_of(a)->hide_banner();
+    EXPECT_FALSE(admob_of(a)->top_banner->visible());
+    admob_of(a)->request_banner();  // as when the Audience Network banner fails again
+    EXPECT_TRUE(admob_of(a)->top_banner->visible());
     EXPECT_EQ(view("createBannerView", "banner"), 1u);
 }
 
@@ -222,25 +223,25 @@ TEST_F(CallerWorld, FailedTopBannerIsReplacedAtTheNextRequest) {
     Adscaller* a = caller();
     w.run(0.5);
     w.networks().force_next_load("admob", false);
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
     w.run(0.5);
-    EXPECT_FALSE(a->checkisbanner);
-    EXPECT_FALSE(a->checkingbanad);
+    EXPECT_FALSE(admob_of(a)->banner_ready);
+    EXPECT_FALSE(admob_of(a)->banner_loading);
     EXPECT_EQ(lines("HandleFailedToReceiveAd event received with message: no fill"), 1u);
     EXPECT_EQ(view("createBannerView", "banner"), 1u) << "no retry of its own";
 
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
     EXPECT_EQ(view("destroyBanner", "banner"), 1u);
     EXPECT_EQ(view("createBannerView", "banner"), 2u);
     w.run(0.5);
-    EXPECT_TRUE(a->checkisbanner);
+    EXPECT_TRUE(admob_of(a)->banner_ready);
 }
 
 TEST_F(CallerWorld, TopBannerEventsAfterATapAreLogged) {
     Adscaller* a = caller();
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
     w.run(0.5);
-    a->bannerView->simulate_click();
+    admob_of(a)->top_banner->simulate_click();
     w.run(0.5);
     EXPECT_EQ(lines("HandleAdOpened event received"), 1u);
     EXPECT_EQ(lines("HandleAdLeftApplication event received"), 1u);
@@ -252,13 +253,13 @@ TEST_F(CallerWorld, HidingEveryBannerLeavesAnIronSourceBannerOnScreen) {
     irns.init("irns-key");
     irns.load_banner(sdk::ironsource::BannerSize::Standard, sdk::ironsource::BannerPosition::Top);
     Adscaller* a = caller();
-    a->request_admob_smartbanner();
+    admob_of(a)->request_banner();
     w.run(1);
     ASSERT_TRUE(irns.banner_visible());
-    ASSERT_TRUE(a->bannerView->visible());
+    ASSERT_TRUE(admob_of(a)->top_banner->visible());
 
     a->hide_smartbanner();
-    EXPECT_FALSE(a->bannerView->visible());
+    EXPECT_FALSE(admob_of(a)->top_banner->visible());
     EXPECT_TRUE(irns.banner_visible());
 }
 
@@ -267,38 +268,38 @@ TEST_F(CallerWorld, HidingEveryBannerLeavesAnIronSourceBannerOnScreen) {
 TEST_F(CallerWorld, RectangleLoadsHiddenAndIsShownOnlyWhenAskedFor) {
     Adscaller* a = caller();
     w.run(0.5);
-    ASSERT_TRUE(a->bannerRec);
-    EXPECT_TRUE(a->bannerRec->is_loaded());
-    EXPECT_FALSE(a->bannerRec->visible());
-    EXPECT_TRUE(a->checkisrectangle);
-    EXPECT_FALSE(a->checkingrecad);
+    ASSERT_TRUE(admob_of(a)->rectangle);
+    EXPECT_TRUE(admob_of(a)->rectangle->is_loaded());
+    EXPECT_FALSE(admob_of(a)->rectangle->visible());
+    EXPECT_TRUE(admob_of(a)->rectangle_ready);
+    EXPECT_FALSE(admob_of(a)->rectangle_loading);
 
-    a->request_admob_mediumrectangle();  // a native panel that wants it
-    EXPECT_TRUE(a->bannerRec->visible());
+    admob_of(a)->request_rectangle();  // a native panel that wants it
+    EXPECT_TRUE(admob_of(a)->rectangle->visible());
     EXPECT_EQ(view("createBannerView", "medium_rectangle"), 1u);
-    a->hide_admob_mediumrectangle();
-    EXPECT_FALSE(a->bannerRec->visible());
-    a->show_admob_mediumrectangle();
-    EXPECT_TRUE(a->bannerRec->visible());
+    admob_of(a)->hide_rectangle();
+    EXPECT_FALSE(admob_of(a)->rectangle->visible());
+    admob_of(a)->show_rectangle();
+    EXPECT_TRUE(admob_of(a)->rectangle->visible());
 }
 
 TEST_F(CallerWorld, FailedRectangleStaysEmptyUntilRequestedAgain) {
     w.networks().force_next_load("admob", false);
     Adscaller* a = caller();
-    a->request_admob_mediumrectangle();  // while loading: ignored
+    admob_of(a)->request_rectangle();  // while loading: ignored
     w.run(0.5);
-    EXPECT_FALSE(a->checkisrectangle);
-    EXPECT_FALSE(a->checkingrecad);
+    EXPECT_FALSE(admob_of(a)->rectangle_ready);
+    EXPECT_FALSE(admob_of(a)->rectangle_loading);
     EXPECT_EQ(lines("HandleFailedToReceiveAd event received with message: no fill"), 1u);
-    a->show_admob_mediumrectangle();
-    EXPECT_FALSE(a->bannerRec->visible());
+    admob_of(a)->show_rectangle();
+    EXPECT_FALSE(admob_of(a)->rectangle->visible());
     EXPECT_EQ(view("createBannerView", "medium_rectangle"), 1u);
 
-    a->request_admob_mediumrectangle();
+    admob_of(a)->request_rectangle();
     w.run(0.5);
     EXPECT_EQ(view("createBannerView", "medium_rectangle"), 2u);
-    EXPECT_TRUE(a->checkisrectangle);
-    EXPECT_FALSE(a->bannerRec->visible());
+    EXPECT_TRUE(admob_of(a)->rectangle_ready);
+    EXPECT_FALSE(admob_of(a)->rectangle->visible());
 }
 
 // ---- rewarded video -------------------------------------------------------------------------
@@ -311,16 +312,16 @@ TEST_F(CallerWorld, EachWatchedVideoReachesGiveRewardOnceHoweverOftenVideosAreRe
         [&](const void*, const void*) { ++rewards; });
     w.run(0.5);
 
-    for (int i = 0; i < 3; ++i) a->RequestVideo();
+    for (int i = 0; i < 3; ++i) admob_of(a)->request_video();
     w.run(0.5);
-    ASSERT_TRUE(a->checkisvideo);
+    ASSERT_TRUE(admob_of(a)->video_ready);
     EXPECT_EQ(lines("HandleVideoLoaded admob event received."), 1u);
 
     for (int video = 1; video <= 2; ++video) {
         SCOPED_TRACE("video " + std::to_string(video));
-        a->show_AdmobVideo();
+        admob_of(a)->show_video();
         w.run(0.5);  // opening asks for the next video, which loads meanwhile
-        EXPECT_TRUE(a->checkisvideo);
+        EXPECT_TRUE(admob_of(a)->video_ready);
         ASSERT_TRUE(w.networks().finish_on_screen("admob"));
         w.run(0.5);
         EXPECT_EQ(rewards, video);
@@ -338,15 +339,15 @@ TEST_F(CallerWorld, SkippedVideoGivesNoRewardAndAFailedLoadClearsReadiness) {
     ads::MainAdsManagerController::videocomplete().add(
         [&](const void*, const void*) { ++rewards; });
     w.run(0.5);
-    a->RequestVideo();
+    admob_of(a)->request_video();
     w.run(0.5);
     w.networks().force_next_load("admob", false);  // the preload made on opening
-    a->show_AdmobVideo();
+    admob_of(a)->show_video();
     w.run(0.5);
     ASSERT_TRUE(w.networks().skip_on_screen("admob"));
     w.run(0.5);
     EXPECT_EQ(rewards, 0);
-    EXPECT_FALSE(a->checkisvideo);
+    EXPECT_FALSE(admob_of(a)->video_ready);
     EXPECT_EQ(lines("HandleVideoFailedToLoad admob event received with message: no fill"), 1u);
     EXPECT_EQ(admob("loadRewardBasedVideo"), 2u) << "no retry of its own";
 }
@@ -356,11 +357,11 @@ TEST_F(CallerWorld, VideoRequestedThroughTheMediationControllerIsShownOnTheNextW
     caller();
     auto* m = manager();
     w.run(0.5);
-    m->show_AD_Video();
+    m->show_rewarded_video();
     EXPECT_EQ(admob("loadRewardBasedVideo"), 1u);
     EXPECT_EQ(admob("showRewardBasedVideo"), 0u);
     w.run(0.5);
-    m->show_AD_Video();
+    m->show_rewarded_video();
     EXPECT_EQ(admob("showRewardBasedVideo"), 1u);
 }
 
@@ -379,13 +380,13 @@ TEST_P(FirstCaller, ResetsTheInterstitialStateAndShowsTheStartAppSplashOnAndroid
     w.device().settings().set_string(sdk::startapp::kSettingsKey, "sa-app");
     Adscaller* a = caller();
     w.run(0.5);
-    ASSERT_TRUE(a->checkisinterstitial);
-    a->count_intertitialAttempt = 1;
+    ASSERT_TRUE(admob_of(a)->interstitial_ready);
+    admob_of(a)->interstitial_failures = 1;
     w.device().set_platform(c.platform);
 
     a->request_firstadscaller();
-    EXPECT_FALSE(a->checkisinterstitial);
-    EXPECT_EQ(a->count_intertitialAttempt, 0);
+    EXPECT_FALSE(admob_of(a)->interstitial_ready);
+    EXPECT_EQ(admob_of(a)->interstitial_failures, 0);
     w.run(0.5);
     EXPECT_EQ(sdk::startapp::startapp(w.world()).splash_on_screen(), c.splash);
 }

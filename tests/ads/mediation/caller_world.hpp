@@ -7,8 +7,12 @@
 #include <string>
 
 #include "ad_world.hpp"
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
+#include "ads/networks/admob/register.hpp"
+#include "ads/networks/audience/register.hpp"
+#include "ads/networks/startapp/register.hpp"
 #include "platform/sdk/journal.hpp"
 
 namespace adscallertest {
@@ -20,6 +24,10 @@ class CallerWorld : public ::testing::Test {
 
     CallerWorld() {
         ads::register_adscaller_types();
+        // The game's banner chain starts at the Audience Network, and StartApp shows the splash.
+        ads::register_admob_types();
+        ads::register_audience_types();
+        ads::register_startapp_types();
         w.config().AdmobRec = "rec-unit";
         w.config().AdmobInter = "inter-unit";
         w.config().AdmobVideo = "video-unit";

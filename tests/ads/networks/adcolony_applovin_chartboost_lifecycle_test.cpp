@@ -62,7 +62,7 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
     for (const char* token : {"adcolony", "applovin", "cb"}) {
         SCOPED_TRACE(token);
         w.set_order(3, token);
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         ASSERT_TRUE(w.networks().finish_on_screen(token));
         w.run(3);
         EXPECT_EQ(w.rewards, ++expected);
@@ -90,14 +90,14 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
     ac->PlayAd();
     ac->Play_VideoAd();
     al->requestInterstitial();
-    al->requestRewardedInsterstitial();
+    al->request_rewarded_video();
     al->ShowInterstitial();
     al->ShowRewardedInterstitial();
     al->showBanner();
     al->hidebanner();
-    cb->load_instertital();
+    cb->load_interstitial();
     cb->load_rewardedvideo();
-    cb->show_instertitial();
+    cb->show_interstitial();
     cb->show_rewardedvideo();
     w.run(3);
 
@@ -107,9 +107,9 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
     EXPECT_EQ(w.calls("adcolony", "configure"), 0u);
     EXPECT_FALSE(sdk::applovin::applovin(w.world()).initialised());
     EXPECT_FALSE(sdk::chartboost::chartboost(w.world()).created());
-    EXPECT_FALSE(ac->is_Available_interst || ac->is_Available_video);
-    EXPECT_FALSE(al->is_AvailableInstertitial() || al->is_AvailablerewardedVideo());
-    EXPECT_FALSE(cb->is_AvailableInstertitial() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_FALSE(ac->interstitial_available || ac->is_Available_video);
+    EXPECT_FALSE(al->interstitial_available() || al->is_AvailablerewardedVideo());
+    EXPECT_FALSE(cb->interstitial_available() || cb->is_Chartboost_VideoAvailable());
     EXPECT_TRUE(w.networks().on_screen().empty());
     EXPECT_EQ(w.rewards, 0);
 }
@@ -127,13 +127,13 @@ TEST(TrioAdapters, EmptyIdentifiersLeaveEveryNetworkNotReadyAndEveryWalkEmptyHan
     auto* cb = w.add<AdsChartboostController>();
     w.settle();
     for (int walk = 0; walk < 2; ++walk) {
-        w.mediation->show_AD_Inster_NOW(0);
-        w.mediation->show_AD_Video();
+        w.mediation->show_interstitial(0);
+        w.mediation->show_rewarded_video();
         w.settle();
     }
-    EXPECT_FALSE(ac->is_Available_interst || ac->is_Available_video);
-    EXPECT_FALSE(al->is_AvailableInstertitial() || al->is_AvailablerewardedVideo());
-    EXPECT_FALSE(cb->is_AvailableInstertitial() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_FALSE(ac->interstitial_available || ac->is_Available_video);
+    EXPECT_FALSE(al->interstitial_available() || al->is_AvailablerewardedVideo());
+    EXPECT_FALSE(cb->interstitial_available() || cb->is_Chartboost_VideoAvailable());
     EXPECT_TRUE(w.networks().on_screen().empty());
     EXPECT_EQ(w.rewards, 0);
     EXPECT_GE(w.logged("AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: "), 2u)

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "ads/networks/adcolony/register.hpp"
+#include "ads/networks/admob/register.hpp"
 #include "ads/networks/applovin/register.hpp"
+#include "ads/networks/audience/register.hpp"
 #include "ads/networks/chartboost/register.hpp"
 #include "mediated_world.hpp"
 
@@ -25,6 +27,9 @@ struct TrioWorld : testsupport::MediatedWorld {
         ads::register_adcolony_types();
         ads::register_applovin_types();
         ads::register_chartboost_types();
+        // The top-banner chain as the game has it: it starts at the Audience Network.
+        ads::register_admob_types();
+        ads::register_audience_types();
         config().Adcolony_AppId = "ac-app";
         config().AdcolonyId = "ac-inter";
         config().AdcolonyIdVideo = "ac-video";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/ad_slot.hpp"
 #include "promo_world.hpp"
 
 namespace promotest {
@@ -147,7 +148,10 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
             ASSERT_TRUE(rotator);
             auto& s = *rotator->get_component<ads::AdIcon_Shower>();
             const std::string previous = s.tempChild_iconurl;
-            device::Random replay = w.device().random();
+            // Icon draws come from the ads' own stream, never the game's.
+            auto& stream = w.world().service<sdk::AdNetworks>().random();
+            const std::uint64_t game_next = device::Random(w.device().random()).next_u64();
+            device::Random replay = stream;
             s.loadnextimage();
             int draws = 0;
             std::string drawn;
@@ -156,8 +160,9 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
                 ++draws;
             } while (drawn == previous && draws < 5);
             EXPECT_EQ(s.tempChild_iconurl, drawn) << "n " << n << " seed " << seed;
-            EXPECT_EQ(replay.next_u64(), w.device().random().next_u64())
+            EXPECT_EQ(replay.next_u64(), stream.next_u64())
                 << "n " << n << " seed " << seed << ": the rotator drew " << draws << " times";
+            EXPECT_EQ(w.device().random().next_u64(), game_next) << "the game's stream untouched";
             if (draws == 5) ++five_draws;
         }
         if (n == 1) {

@@ -151,8 +151,11 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
 TEST_F(InspectLint, PackagedDocumentAloneShowsEveryProperty) {
     const Json j = inspect({sealed("packaged.txt", kPackaged)}, 0);
     const Json& p = j["properties"];
-    EXPECT_EQ(p.size(), 12u + 39u + 3u + 6u + 10u)
-        << "switches, identifiers, addresses, catalogue entries";
+    EXPECT_EQ(p.size(), 12u + 39u + 3u + 6u + 10u + 4u)
+        << "switches, identifiers, addresses, catalogue entries, pacing";
+    for (const char* key :
+         {"Inter_MinGapSec", "Inter_MaxPerSession", "Inter_StartDelaySec", "Inter_AfterVideoSec"})
+        EXPECT_TRUE(p[key].is_null()) << key << ": the game document alone sets pacing";
     for (const char* key :
          {"checkAdmob", "checkNative_Exit", "checkFull_SuccessFail", "checkAdIcon"}) {
         EXPECT_TRUE(p[key].is_boolean()) << key;
@@ -310,6 +313,12 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
          "Video_AdOrder", "\"myinster\" at position 1 can never serve here"},
         {"UnreplacedPlaceholder", doc(R"(PakgeA="@PUBLISHER_URL@/icons/com.promo.one.png")"),
          "PakgeA", "still holds the build's placeholder @PUBLISHER_URL@"},
+        {"PacingNotANumber", doc(R"(Inter_MinGapSec="1 min")"), "Inter_MinGapSec",
+         "\"1 min\" is not a number of seconds"},
+        {"PacingNegative", doc(R"(Inter_AfterVideoSec="-5")"), "Inter_AfterVideoSec",
+         "is not a number of seconds"},
+        {"PacingCountWithDecimals", doc(R"(Inter_MaxPerSession="2.5")"), "Inter_MaxPerSession",
+         "\"2.5\" is not a whole number"},
         {"OrdersInPart",
          doc(R"(Inster_StartAdOrder="fb" Inster_GPAdOrder="fb" Inster_ExitAdOrder="fb")"),
          "Video_AdOrder",

@@ -75,6 +75,7 @@ TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
         {"expect_scene": "Level Menu"},
         {"expect_setting_int": {"key": "abcd", "value": 1}},
         {"expect_setting_int": {"key": "MaxPlayed", "value": 1}},
+        {"close_ads": true},
         {"click": "Play"},
         {"expect_active": "LevelPanel"},
         {"click": "Level1"},
@@ -131,7 +132,8 @@ TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
 TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     auto s = start_game();
     auto report = play(*s, R"([
-        {"click": "Play"}, {"advance_seconds": 10.2}, {"click": "Play"}, {"click": "Level1"},
+        {"click": "Play"}, {"advance_seconds": 10.2}, {"close_ads": true}, {"click": "Play"},
+        {"click": "Level1"},
         {"advance_seconds": 1.1}, {"click": "Next"}, {"expect_scene": "Gameplay"},
         {"advance_frames": 2}
     ])");
@@ -148,7 +150,8 @@ TEST(Playthrough, AFailedMissionShowsOnlyTheFailedPanelAndCallsItsHook) {
     EXPECT_EQ(calls.back(), "on_fail_sucess_commercial_AD");
 
     // The level starts again with its objective on screen, the game halted until OK.
-    report = play(*s, R"([{"click": "Restart"}, {"expect_scene": "Gameplay"}, {"advance_frames": 2},
+    report = play(*s, R"([{"close_ads": true}, {"click": "Restart"}, {"expect_scene": "Gameplay"},
+                          {"advance_frames": 2},
                           {"expect_active": "ObjectivePanel"}, {"click": "Ok"}])");
     ASSERT_TRUE(report.passed) << report_text(report);
     EXPECT_EQ(adgame::mission_state(s->world()), adgame::MissionState::Playing);

@@ -192,6 +192,14 @@ TEST_F(FrontEndTest, AFullScreenAdTakesThePressesUntilItsCloseButtonEndsIt) {
                         10, "an interstitial")
                     .ok);
     auto& journal = session->world().service<sdk::Journal>();
+    // In its first half second it takes presses and does nothing with them: they were aimed at
+    // what was there before it.
+    push_mouse(SDL_MOUSEBUTTONDOWN, 320, 150);
+    push_mouse(SDL_MOUSEBUTTONUP, 320, 150);
+    session->advance_frames(1);
+    EXPECT_EQ(journal.count("screen", "click"), 0u) << "a tap in the guard time reached the ad";
+    EXPECT_FALSE(active("LoadingScreen"));
+    session->advance_seconds(0.6);
     // Before its countdown ends the close corner is part of the creative: a tap, journalled,
     // opening the store link; and the game's "Play" beneath gets nothing.
     push_mouse(SDL_MOUSEBUTTONDOWN, 612, 24);
@@ -287,6 +295,7 @@ TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays
 
     // Skip, then keep watching: the video plays on to its end and pays.
     ASSERT_TRUE(start_video());
+    session->advance_seconds(0.6);  // past the guard against taps meant for the shop
     EXPECT_FALSE(warning_drawn(shot("before-skip")));
     click_at(skip);
     session->advance_frames(1);
@@ -305,6 +314,7 @@ TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays
     // Skip and confirm: the video ends at once and pays nothing.
     ASSERT_TRUE(settle());
     ASSERT_TRUE(start_video());
+    session->advance_seconds(0.6);
     click_at(skip);
     session->advance_frames(1);
     ASSERT_TRUE(video_up());

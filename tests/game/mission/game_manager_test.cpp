@@ -8,6 +8,7 @@
 #include "ad_world.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
+#include "ads/networks/admob/register.hpp"
 #include "mission_world.hpp"
 #include "platform/sdk/journal.hpp"
 
@@ -348,6 +349,7 @@ class MissionWithAds : public ::testing::Test {
     MissionWithAds() {
         missiontest::register_all();
         ads::register_adscaller_types();
+        ads::register_admob_types();
         w.config().AdmobInter = "inter-unit";
         sdk::NetworkProfile p;
         p.fill_rate = 1;
@@ -373,7 +375,7 @@ struct HookCase {
     const char* name;
     std::function<void(GameManager&)> act;
     std::size_t asked;  // interstitials asked for: list n asks n + 1
-    int pausecount_after;
+    int pause_step_after;
 };
 
 class AdHook : public MissionWithAds, public ::testing::WithParamInterface<HookCase> {};
@@ -384,7 +386,7 @@ TEST_P(AdHook, AsksForTheInterstitialOfItsPlacement) {
     const std::size_t before = interstitials();
     c.act(*GameManager::Instance);
     EXPECT_EQ(interstitials() - before, c.asked);
-    EXPECT_EQ(caller->pausecount, c.pausecount_after);
+    EXPECT_EQ(caller->pause_step, c.pause_step_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

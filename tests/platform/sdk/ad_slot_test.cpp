@@ -71,6 +71,77 @@ TEST_F(Slots, RewardedAdFinishesOrIsSkipped) {
     EXPECT_FALSE(t->show()) << "shown once";
 }
 
+// An impression is an ad drawn in a frame: one per showing, none for an ad put up and taken
+// down within one frame.
+TEST_F(Slots, AnImpressionNeedsAFrameThatDrewTheAd) {
+    auto& journal = world.service<sdk::Journal>();
+    auto impressions = [&] { return journal.count("slot", "impression"); };
+    auto banner = slot(sdk::AdSlot::Kind::Banner);
+    banner->load();
+    world.run_for(1);
+    banner->show();
+    banner->hide();  // the same frame: never drawn
+    world.tick();
+    EXPECT_EQ(impressions(), 0u);
+    banner->show();
+    world.tick();
+    world.tick();
+    banner->show();  // already up: the same showing
+    world.tick();
+    EXPECT_EQ(impressions(), 1u);
+    banner->hide();
+    banner->show();
+    world.tick();
+    EXPECT_EQ(impressions(), 2u) << "a new showing, drawn";
+
+    auto inter = slot(sdk::AdSlot::Kind::Interstitial);
+    inter->load();
+    world.run_for(1);
+    inter->show();
+    world.tick();
+    EXPECT_EQ(impressions(), 3u);
+}
+
+// However a full-screen ad leaves the screen, its close is journalled with how it ended and
+// how long it was up: an owner releasing it while shown closes it too.
+TEST_F(Slots, EveryShowingEndsWithAClosedEntryThatSaysHowAndHowLong) {
+    auto& journal = world.service<sdk::Journal>();
+    auto finished = slot(sdk::AdSlot::Kind::Interstitial, "a");
+    auto released = slot(sdk::AdSlot::Kind::Rewarded, "b");
+    finished->load();
+    released->load();
+    world.run_for(1);
+    finished->show();
+    world.run_for(3.2);
+    released->show();
+    world.run_for(1);
+    released.reset();
+    std::vector<std::vector<std::string>> closes;
+    for (const auto& e : journal.for_network("slot"))
+        if (e.operation == "closed") closes.push_back(e.args);
+    ASSERT_EQ(closes.size(), 2u);
+    EXPECT_EQ(closes[0],
+              (std::vector<std::string>{"net", "interstitial", "a", "finished", "3.00 s"}));
+    EXPECT_EQ(closes[1][3], "closed");
+    EXPECT_EQ(closes[1][4].substr(0, 3), "1.0") << closes[1][4];
+    EXPECT_GT(hub.last_rewarded_close(), 0) << "the pacing after a video reads it";
+
+    // Closed by the player, or tapped first: the close says so.
+    for (const bool tapped : {false, true}) {
+        auto ad = slot(sdk::AdSlot::Kind::Interstitial, tapped ? "tapped" : "closed");
+        ad->load();
+        world.run_for(1);
+        ad->show();
+        world.tick();
+        if (tapped) ad->note_click();
+        ASSERT_TRUE(hub.close_on_screen());
+        world.tick();
+        const auto last = journal.for_network("slot").back();
+        EXPECT_EQ(last.operation, "closed");
+        EXPECT_EQ(last.args.at(3), tapped ? "clicked" : "closed");
+    }
+}
+
 TEST_F(Slots, DestroyedSlotGetsNoLateCallbacks) {
     auto s = slot(sdk::AdSlot::Kind::Interstitial);
     s->load();

@@ -56,7 +56,7 @@ TEST(AdColonyAdsEventHandler,
         }
         EXPECT_EQ(w.args_of(kAc, "requestInterstitialAd"), c.requests);
         EXPECT_TRUE(w.ac->is_Available_video == android);
-        EXPECT_TRUE(w.ac->is_Available_interst == (android && !c.ads_removed));
+        EXPECT_TRUE(w.ac->interstitial_available == (android && !c.ads_removed));
     }
 }
 
@@ -65,26 +65,26 @@ TEST(AdColonyAdsEventHandler,
     AdColonyWorld w;
     w.set_order(0, "adcolony");
     w.start_adapter();
-    ASSERT_TRUE(w.ac->is_Available_interst);
+    ASSERT_TRUE(w.ac->interstitial_available);
     const auto first = w.ac->_ad;
 
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.args_of(kAc, "showAd"), (std::vector<Texts>{{"ac-inter"}}));
     EXPECT_EQ(w.logged("adc ad is persent"), 1u);
     w.settle();
-    EXPECT_TRUE(w.ac->is_Available_interst) << "on screen: only the close lowers the flag";
+    EXPECT_TRUE(w.ac->interstitial_available) << "on screen: only the close lowers the flag";
 
     ASSERT_TRUE(w.networks().finish_on_screen(kAc));
     w.settle();
-    EXPECT_FALSE(w.ac->is_Available_interst);
+    EXPECT_FALSE(w.ac->interstitial_available);
     EXPECT_EQ(w.ac->_ad, first) << "the closed ad stays held";
     EXPECT_EQ(w.calls(kAc, "requestInterstitialAd"), 2u) << "the adapter never requests on its own";
 
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kAc, "showAd"), 1u) << "not ready: asked to load instead";
     EXPECT_EQ(w.args_of(kAc, "requestInterstitialAd").back(), kInterRequest);
     w.settle();
-    EXPECT_TRUE(w.ac->is_Available_interst);
+    EXPECT_TRUE(w.ac->interstitial_available);
     EXPECT_NE(w.ac->_ad, first) << "replaced by the next fill";
     EXPECT_EQ(w.rewards, 0);
 }
@@ -107,18 +107,18 @@ TEST(AdColonyAdsEventHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsInc
         w.set_order(3, "adcolony");
         w.start_adapter();
         if (c.video)
-            w.mediation->show_AD_Video();
+            w.mediation->show_rewarded_video();
         else
-            w.mediation->show_AD_Inster_NOW(0);
+            w.mediation->show_interstitial(0);
         ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAc)
                               : w.networks().skip_on_screen(kAc));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_EQ(w.logged("Reward granted to user"), static_cast<std::size_t>(c.rewards));
-        EXPECT_FALSE(c.video ? w.ac->is_Available_video : w.ac->is_Available_interst);
+        EXPECT_FALSE(c.video ? w.ac->is_Available_video : w.ac->interstitial_available);
 
         if (c.video) {
-            w.mediation->show_AD_Video();  // not ready: asks the rewarded zone again
+            w.mediation->show_rewarded_video();  // not ready: asks the rewarded zone again
             w.settle();
             EXPECT_TRUE(w.ac->is_Available_video);
             EXPECT_EQ(w.args_of(kAc, "requestInterstitialAd").back(), kVideoRequest);
@@ -144,7 +144,7 @@ TEST(AdColonyAdsEventHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThat
         w.force_loads(c.fills);
         w.start_adapter();
         EXPECT_EQ(w.ac->is_Available_video, c.video);
-        EXPECT_EQ(w.ac->is_Available_interst, c.inter);
+        EXPECT_EQ(w.ac->interstitial_available, c.inter);
         EXPECT_EQ(w.logged(std::string(
                                "AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: ") +
                            c.failed_zone),
@@ -156,21 +156,21 @@ TEST(AdColonyAdsEventHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThat
     // A failed request for a zone whose earlier ad is still ready lowers it too.
     AdColonyWorld w;
     w.start_adapter();
-    ASSERT_TRUE(w.ac->is_Available_interst);
+    ASSERT_TRUE(w.ac->interstitial_available);
     w.force_loads({false});
     w.ac->RequestAd();
     w.settle();
-    EXPECT_FALSE(w.ac->is_Available_interst);
+    EXPECT_FALSE(w.ac->interstitial_available);
     EXPECT_NE(w.ac->_ad, nullptr) << "the earlier fill is still held";
 }
 
 TEST(AdColonyAdsEventHandler, ExpiringFillsLowerTheirZonesWhileTheAdsStayHeld) {
     AdColonyWorld w;
     w.start_adapter();
-    ASSERT_TRUE(w.ac->is_Available_interst && w.ac->is_Available_video);
+    ASSERT_TRUE(w.ac->interstitial_available && w.ac->is_Available_video);
     w.sdk().expire_filled();
     w.settle();
-    EXPECT_FALSE(w.ac->is_Available_interst);
+    EXPECT_FALSE(w.ac->interstitial_available);
     EXPECT_FALSE(w.ac->is_Available_video);
     EXPECT_NE(w.ac->_ad, nullptr);
     EXPECT_NE(w.ac->video_ad, nullptr);
@@ -215,7 +215,7 @@ TEST(AdColonyAdsEventHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInters
             w.sdk().request_interstitial_ad(c.later_zone);
             w.settle();
         }
-        EXPECT_EQ(w.ac->is_Available_interst, c.inter);
+        EXPECT_EQ(w.ac->interstitial_available, c.inter);
         EXPECT_EQ(w.ac->is_Available_video, c.video);
         EXPECT_EQ(w.ac->video_ad, nullptr) << "no fill was taken as the rewarded zone's";
         EXPECT_EQ(w.logged("adcolony ad SIMPLE onreqinst"), c.fills_logged);
@@ -236,7 +236,7 @@ TEST(AdColonyAdsEventHandler, PlayWithNothingFilledIsSilentAndAClosedAdIsOffered
     w.ac->PlayAd();
     ASSERT_TRUE(w.networks().finish_on_screen(kAc));
     w.settle();
-    ASSERT_FALSE(w.ac->is_Available_interst);
+    ASSERT_FALSE(w.ac->interstitial_available);
 
     w.ac->PlayAd();
     EXPECT_EQ(w.args_of(kAc, "showAd"), (std::vector<Texts>{{"ac-inter"}, {"ac-inter"}}));

@@ -52,7 +52,7 @@ TEST(AdsApplovinEventHandler,
         EXPECT_EQ(w.sdk().user_consent(), "true");
         EXPECT_EQ(w.sdk().rewarded_video_username(), "demo_user");
         EXPECT_TRUE(w.al->is_AvailablerewardedVideo());
-        EXPECT_EQ(w.al->is_AvailableInstertitial(), !ads_removed);
+        EXPECT_EQ(w.al->interstitial_available(), !ads_removed);
     }
 }
 
@@ -60,18 +60,18 @@ TEST(AdsApplovinEventHandler, AClosedInterstitialIsLoggedAndReplacedByTheNextPre
     AppLovinWorld w;
     w.set_order(0, "applovin");
     w.start_adapter();
-    ASSERT_TRUE(w.al->is_AvailableInstertitial());
+    ASSERT_TRUE(w.al->interstitial_available());
 
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kAl, "showInterstitial"), 1u);
     w.settle();
-    EXPECT_FALSE(w.al->is_AvailableInstertitial()) << "on screen: the SDK holds nothing preloaded";
+    EXPECT_FALSE(w.al->interstitial_available()) << "on screen: the SDK holds nothing preloaded";
 
     ASSERT_TRUE(w.networks().finish_on_screen(kAl));
     w.settle();
     EXPECT_EQ(w.logged("interstiital closed. preload the interstitial"), 1u);
     EXPECT_EQ(w.calls(kAl, "preloadInterstitial"), 2u);
-    EXPECT_TRUE(w.al->is_AvailableInstertitial());
+    EXPECT_TRUE(w.al->interstitial_available());
     EXPECT_EQ(w.rewards, 0);
 }
 
@@ -86,7 +86,7 @@ TEST(AdsApplovinEventHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLo
         AppLovinWorld w;
         w.set_order(3, "applovin");
         w.start_adapter();
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         EXPECT_EQ(w.calls(kAl, "showRewardedVideo"), 1u);
         ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kAl)
                               : w.networks().skip_on_screen(kAl));
@@ -146,7 +146,7 @@ TEST(AdsApplovinEventHandler, EventsReachTheAdapterOnlyOnTheObjectNamedMainMenu)
         AppLovinWorld w;
         w.set_order(3, "applovin");
         w.start_adapter(c.object);
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         ASSERT_TRUE(w.networks().finish_on_screen(kAl));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
@@ -199,10 +199,10 @@ TEST(AdsApplovinEventHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain)
         w.force_loads({false, false});
         w.start_adapter();
         auto ready = [&] {
-            return c.video ? w.al->is_AvailablerewardedVideo() : w.al->is_AvailableInstertitial();
+            return c.video ? w.al->is_AvailablerewardedVideo() : w.al->interstitial_available();
         };
         auto walk = [&] {
-            c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0);
+            c.video ? w.mediation->show_rewarded_video() : w.mediation->show_interstitial(0);
         };
         EXPECT_FALSE(ready());
 

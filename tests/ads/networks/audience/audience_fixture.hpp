@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ad_world.hpp"
+#include "ads/networks/admob/register.hpp"
+#include "ads/networks/applovin/register.hpp"
 #include "ads/networks/audience/startup_interstitial.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/sdk/journal.hpp"
@@ -24,6 +26,8 @@ struct AudienceWorld : testsupport::AdWorld {
 
     AudienceWorld() {
         ads::register_audience_types();
+        ads::register_admob_types();
+        ads::register_applovin_types();
         config().FB_InterId = "inter-1";
         config().FB_2InterId = "inter-2";
         config().FB_3InterId = "inter-3";

@@ -31,7 +31,7 @@ TEST_F(NativePanel, ASwitchSendsOnlyItsOwnPlacementToTheRectangle) {
         SCOPED_TRACE(on.name);
         w.journal().clear();
         config.*on.to_rectangle = true;
-        std::vector<ads::AdsFBNativeADs*> panels;
+        std::vector<ads::AudienceNativeAds*> panels;
         Strings asked;
         for (const auto& c : kPlacements) {
             panels.push_back(panel(c.place, false));
@@ -67,7 +67,7 @@ TEST_F(NativePanel, FallbackShowsAReadyRectangleOrRequestsOneAndTurnsOnTheStandB
         EXPECT_EQ(fb_count("createNativeAd"), c.by_switch ? 0u : 3u);
         EXPECT_EQ(rectangle("showBanner"), c.shows);
         EXPECT_EQ(rectangle("loadBanner"), c.requests);
-        EXPECT_TRUE(admob->checkisrectangle) << "a requested rectangle arrives hidden";
+        EXPECT_TRUE(admob_of(admob)->rectangle_ready) << "a requested rectangle arrives hidden";
         EXPECT_EQ(adicon->active_self(), c.stand_by);
         EXPECT_EQ(baner->active_self(), c.stand_by);
 
@@ -290,9 +290,9 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
     config.checkNative_Success = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.icon_set) + std::to_string(c.baner_set));
-        auto* p = ads::AdsFBNativeADs::place(world, screen, NAd_Placement::Success,
-                                             c.icon_set ? adicon : nullptr,
-                                             c.baner_set ? baner : nullptr);
+        auto* p = ads::AudienceNativeAds::place(world, screen, NAd_Placement::Success,
+                                                c.icon_set ? adicon : nullptr,
+                                                c.baner_set ? baner : nullptr);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(adicon->active_self(), c.icon_on);
         EXPECT_EQ(baner->active_self(), c.baner_on);
@@ -358,7 +358,7 @@ TEST_F(NativePanel, SceneDataWiresAPanelByIdsAndNamesItsPlacement) {
                              "inline");
     ASSERT_EQ(roots.size(), 1u) << world.last_error();
     auto* object = roots[0]->find_child("Panel");
-    auto* p = object->get_component<ads::AdsFBNativeADs>();
+    auto* p = object->get_component<ads::AudienceNativeAds>();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->nAd_Place, NAd_Placement::Exit);
     EXPECT_EQ(p->Adicon.get(), roots[0]->find_child("Icon"));
@@ -394,10 +394,10 @@ TEST_F(NativePanel, SceneDataWiresAPanelByIdsAndNamesItsPlacement) {
 }
 
 TEST_F(NativePanel, TheTemplatesComeWiredAndWaitToBePlaced) {
-    auto* root = world.instantiate(ads::AdsFBNativeADs::kPrefab, screen);
+    auto* root = world.instantiate(ads::AudienceNativeAds::kPrefab, screen);
     ASSERT_NE(root, nullptr) << world.last_error();
     EXPECT_FALSE(root->active_self()) << "nothing loads before a screen sets the placement";
-    auto* p = root->get_component<ads::AdsFBNativeADs>();
+    auto* p = root->get_component<ads::AudienceNativeAds>();
     ASSERT_NE(p, nullptr);
     for (auto* o : content_of(*p)) EXPECT_EQ(o->parent(), root);
     EXPECT_NE(p->sponsored.get(), nullptr);
@@ -405,10 +405,10 @@ TEST_F(NativePanel, TheTemplatesComeWiredAndWaitToBePlaced) {
     EXPECT_NE(ads::native_button_label(p->callToActionButton.get()), nullptr);
     EXPECT_NE(root->get_component<ui::Image>(), nullptr);
 
-    auto* strip_root = world.instantiate(ads::AdsFBNativeBanner::kPrefab, screen);
+    auto* strip_root = world.instantiate(ads::AudienceNativeBanner::kPrefab, screen);
     ASSERT_NE(strip_root, nullptr) << world.last_error();
     EXPECT_FALSE(strip_root->active_self());
-    auto* s = strip_root->get_component<ads::AdsFBNativeBanner>();
+    auto* s = strip_root->get_component<ads::AudienceNativeBanner>();
     ASSERT_NE(s, nullptr);
     for (auto* o : content_of(*s)) EXPECT_EQ(o->parent(), strip_root);
     EXPECT_NE(s->adChoices.get(), nullptr);

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "ad_world.hpp"
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
+#include "ads/networks/admob/register.hpp"
 #include "ads/networks/audience/native_ads.hpp"
 #include "ads/networks/audience/native_banner.hpp"
+#include "ads/networks/audience/register.hpp"
 #include "platform/sdk/audience_network.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -83,7 +86,9 @@ class NativeRig : public ::testing::Test {
 
     NativeRig() {
         ui::register_ui_types();
+        ads::register_audience_types();  // the banner chain starts here, as in the game
         ads::register_native_types();
+        ads::register_admob_types();
         for (const auto& p : kPlacements) {
             config.*p.first = std::string(p.name) + "-1";
             config.*p.second = std::string(p.name) + "-2";
@@ -103,14 +108,15 @@ class NativeRig : public ::testing::Test {
         baner = screen->find_child("NativeBanner");
     }
 
-    ads::AdsFBNativeADs* panel(NAd_Placement place, bool with_stand_by = true) {
-        auto* p = ads::AdsFBNativeADs::place(world, screen, place, with_stand_by ? adicon : nullptr,
-                                             with_stand_by ? baner : nullptr);
+    ads::AudienceNativeAds* panel(NAd_Placement place, bool with_stand_by = true) {
+        auto* p =
+            ads::AudienceNativeAds::place(world, screen, place, with_stand_by ? adicon : nullptr,
+                                          with_stand_by ? baner : nullptr);
         EXPECT_NE(p, nullptr) << world.last_error();
         return p;
     }
-    ads::AdsFBNativeBanner* strip() {
-        auto* s = ads::AdsFBNativeBanner::place(world, screen);
+    ads::AudienceNativeBanner* strip() {
+        auto* s = ads::AudienceNativeBanner::place(world, screen);
         EXPECT_NE(s, nullptr) << world.last_error();
         return s;
     }
@@ -124,7 +130,7 @@ class NativeRig : public ::testing::Test {
         w.networks().force_next_load("admob", rectangle_fills);
         auto* c = w.add<ads::Adscaller>();
         w.frames(2);
-        EXPECT_EQ(c->checkisrectangle, rectangle_fills);
+        EXPECT_EQ(admob_of(c)->rectangle_ready, rectangle_fills);
         return c;
     }
 
@@ -155,7 +161,7 @@ class NativeRig : public ::testing::Test {
 };
 
 // The objects a panel or strip switches on and off together.
-inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeADs& p) {
+inline std::vector<engine::GameObject*> content_of(const ads::AudienceNativeAds& p) {
     return {&p.advertiserName.get()->game_object(),
             &p.socialContext.get()->game_object(),
             &p.body.get()->game_object(),
@@ -163,7 +169,7 @@ inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeADs& p)
             p.iconImage.get(),
             &p.callToActionButton.get()->game_object()};
 }
-inline std::vector<engine::GameObject*> content_of(const ads::AdsFBNativeBanner& s) {
+inline std::vector<engine::GameObject*> content_of(const ads::AudienceNativeBanner& s) {
     return {&s.advertiserName.get()->game_object(), &s.sponsored.get()->game_object(),
             s.iconImage.get(), &s.callToActionButton.get()->game_object()};
 }

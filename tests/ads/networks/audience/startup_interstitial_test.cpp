@@ -1,6 +1,6 @@
 #include "ads/networks/audience/startup_interstitial.hpp"
 
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 #include "audience_fixture.hpp"
 
 namespace audience_adapter_test {
@@ -83,7 +83,7 @@ TEST(StartupInterstitial, ItsFailoverFlagsAreNeverClearedAndAreNotTheAdaptersFla
     EXPECT_TRUE(w.config().firstIDcheck) << "a fill does not clear them";
     EXPECT_FALSE(w.config().secondIDcheck);
 
-    auto* adapter = w.add<ads::FBEventHandler>();
+    auto* adapter = w.add<ads::AudienceInterstitialHandler>();
     w.run(0.5);
     EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1")
         << "the adapter keeps its own flags";

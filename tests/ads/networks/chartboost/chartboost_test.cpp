@@ -39,7 +39,7 @@ TEST(AdsChartboostController, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEv
         EXPECT_EQ(w.operations(kCb, kCbQueries), expected);
         EXPECT_TRUE(w.sdk().auto_cache_ads());
         EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable());
-        EXPECT_EQ(w.cb->is_AvailableInstertitial(), !ads_removed);
+        EXPECT_EQ(w.cb->interstitial_available(), !ads_removed);
     }
 }
 
@@ -47,16 +47,16 @@ TEST(AdsChartboostController, AShownInterstitialIsReplacedByTheSdksOwnCacheAtThe
     ChartboostWorld w;
     w.set_order(0, "cb");
     w.start_adapter();
-    ASSERT_TRUE(w.cb->is_AvailableInstertitial());
+    ASSERT_TRUE(w.cb->interstitial_available());
 
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.args_of(kCb, "showInterstitial"), (std::vector<Texts>{{"Default"}}));
     w.settle();
-    EXPECT_FALSE(w.cb->is_AvailableInstertitial()) << "on screen";
+    EXPECT_FALSE(w.cb->interstitial_available()) << "on screen";
 
     ASSERT_TRUE(w.networks().finish_on_screen(kCb));
     w.settle();
-    EXPECT_TRUE(w.cb->is_AvailableInstertitial());
+    EXPECT_TRUE(w.cb->interstitial_available());
     EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 1u)
         << "refilled by the SDK, not asked by the adapter";
     EXPECT_EQ(w.rewards, 0);
@@ -66,16 +66,16 @@ TEST(AdsChartboostController, LoadsAndShowsAreGuardedByTheCacheQuery) {
     ChartboostWorld w;
     w.force_loads({false, false});
     w.start_adapter();
-    w.cb->show_instertitial();
+    w.cb->show_interstitial();
     w.cb->show_rewardedvideo();
     EXPECT_EQ(w.calls(kCb, "showInterstitial") + w.calls(kCb, "showRewardedVideo"), 0u)
         << "nothing cached: no show";
 
-    w.cb->load_instertital();
+    w.cb->load_interstitial();
     w.cb->load_rewardedvideo();
     w.settle();
-    ASSERT_TRUE(w.cb->is_AvailableInstertitial() && w.cb->is_Chartboost_VideoAvailable());
-    w.cb->load_instertital();
+    ASSERT_TRUE(w.cb->interstitial_available() && w.cb->is_Chartboost_VideoAvailable());
+    w.cb->load_interstitial();
     w.cb->load_rewardedvideo();
     EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 2u) << "cached: no request";
     EXPECT_EQ(w.calls(kCb, "cacheRewardedVideo"), 2u);
@@ -99,7 +99,7 @@ TEST(AdsChartboostController, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneN
         w.sdk().set_reward_amount(c.amount);
         w.set_order(3, "cb");
         w.start_adapter();
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         EXPECT_EQ(w.args_of(kCb, "showRewardedVideo"), (std::vector<Texts>{{"Default"}}));
         ASSERT_TRUE(c.watched ? w.networks().finish_on_screen(kCb)
                               : w.networks().skip_on_screen(kCb));
@@ -118,12 +118,12 @@ TEST(AdsChartboostController, OnlyTheDefaultLocationCounts) {
     w.settle();
     ASSERT_TRUE(w.sdk().has_interstitial("LevelEnd") && w.sdk().has_rewarded_video("LevelEnd"));
 
-    EXPECT_FALSE(w.cb->is_AvailableInstertitial());
+    EXPECT_FALSE(w.cb->interstitial_available());
     EXPECT_FALSE(w.cb->is_Chartboost_VideoAvailable());
-    w.cb->show_instertitial();
+    w.cb->show_interstitial();
     w.cb->show_rewardedvideo();
     EXPECT_TRUE(w.networks().on_screen().empty());
-    w.cb->load_instertital();
+    w.cb->load_interstitial();
     w.cb->load_rewardedvideo();
     EXPECT_EQ(w.args_of(kCb, "cacheInterstitial").back(), Texts{"Default"});
     EXPECT_EQ(w.args_of(kCb, "cacheRewardedVideo").back(), Texts{"Default"});
@@ -144,11 +144,10 @@ TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain
         w.force_loads({false, false});
         w.start_adapter();
         auto ready = [&] {
-            return c.video ? w.cb->is_Chartboost_VideoAvailable()
-                           : w.cb->is_AvailableInstertitial();
+            return c.video ? w.cb->is_Chartboost_VideoAvailable() : w.cb->interstitial_available();
         };
         auto walk = [&] {
-            c.video ? w.mediation->show_AD_Video() : w.mediation->show_AD_Inster_NOW(0);
+            c.video ? w.mediation->show_rewarded_video() : w.mediation->show_interstitial(0);
         };
         EXPECT_FALSE(ready());
         walk();

@@ -1,7 +1,8 @@
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/networks/applovin/ads_applovin_event_handler.hpp"
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
-#include "ironsource_startapp_vendor_world.hpp"
+#include "ironsource_startapp_unityads_world.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/ironsource.hpp"
 
@@ -80,7 +81,7 @@ TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
 
     // First AdMob failure: the ironSource banner loads and stays hidden.
     w.networks().force_next_load("admob", false);
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
     EXPECT_EQ(w.calls(kIrns, "loadBanner"), 2u);
     EXPECT_TRUE(w.irns->isbanneravailable);
@@ -90,17 +91,17 @@ TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
 
     // Second AdMob failure: the loaded banner is displayed without loading again.
     w.networks().force_next_load("admob", false);
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
     EXPECT_EQ(w.calls(kIrns, "loadBanner"), 2u);
     EXPECT_TRUE(w.sdk().banner_visible());
     EXPECT_FALSE(applovin.banner_visible());
-    EXPECT_FALSE(admob->bannerView && admob->bannerView->visible());
+    EXPECT_FALSE(admob_of(admob)->top_banner && admob_of(admob)->top_banner->visible());
 
     // AdMob loads at last: the ironSource banner goes back to loaded-hidden.
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
-    ASSERT_TRUE(admob->checkisbanner);
+    ASSERT_TRUE(admob_of(admob)->banner_ready);
     EXPECT_FALSE(w.sdk().banner_visible());
     EXPECT_TRUE(w.irns->isbanneravailable);
     w.irns->showbanner();
@@ -112,13 +113,13 @@ TEST(Ads_IrnSHandler, ADisplayedBannerHidesAdMobsLoadedBanner) {
     w.config().AdmobRec = "admob-unit";  // the top banner and the rectangle share it
     auto* admob = w.add<ads::Adscaller>();
     w.start_adapter();
-    admob->request_admob_smartbanner();
+    admob_of(admob)->request_banner();
     w.settle();
-    ASSERT_TRUE(admob->bannerView && admob->bannerView->visible());
+    ASSERT_TRUE(admob_of(admob)->top_banner && admob_of(admob)->top_banner->visible());
 
     w.irns->loadbanner();
     EXPECT_TRUE(w.sdk().banner_visible());
-    EXPECT_FALSE(admob->bannerView->visible());
+    EXPECT_FALSE(admob_of(admob)->top_banner->visible());
 }
 
 TEST(Ads_IrnSHandler, ShowbannerDisplaysOnlyALoadedBanner) {
@@ -145,8 +146,8 @@ TEST(Ads_IrnSHandler, LoadRequestsAskTheSdkFirstAndAnUnavailableVideoLoadsAnInte
         void (Ads_IrnSHandler::*call)();
         std::size_t new_interstitial_loads;
     } cases[] = {
-        {true, true, &Ads_IrnSHandler::load_instertital, 0},
-        {true, false, &Ads_IrnSHandler::load_instertital, 1},
+        {true, true, &Ads_IrnSHandler::load_interstitial, 0},
+        {true, false, &Ads_IrnSHandler::load_interstitial, 1},
         {true, false, &Ads_IrnSHandler::load_rewardedvideo, 0},
         {false, false, &Ads_IrnSHandler::load_rewardedvideo, 1},
     };
@@ -166,12 +167,12 @@ TEST(Ads_IrnSHandler, TheMediationControllerShowsAReadyInterstitialAndAsksForOne
     IrnsWorld w;
     w.set_order(0, "irns");
     w.start_adapter({true, false});
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kIrns, "showInterstitial"), 0u);
     EXPECT_EQ(w.calls(kIrns, "loadInterstitial"), 2u) << "not ready: asked to load";
 
     w.settle();
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kIrns, "showInterstitial"), 1u);
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 }
@@ -194,7 +195,7 @@ TEST(Ads_IrnSHandler, ARewardedVideoPaysOnceWhenItEndsAndNothingWhenSkipped) {
         EXPECT_EQ(w.sdk().events.rewarded_video_ended.size(), 1u);
 
         w.networks().force_next_show(kIrns, c.result);
-        w.mediation->show_AD_Video();
+        w.mediation->show_rewarded_video();
         EXPECT_EQ(w.calls(kIrns, "showRewardedVideo"), 1u);
         w.run(2);
         EXPECT_EQ(w.rewards, c.rewards);

@@ -1,5 +1,5 @@
 #include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "ironsource_startapp_vendor_world.hpp"
+#include "ironsource_startapp_unityads_world.hpp"
 
 namespace rest_adapter_test {
 namespace {
@@ -51,8 +51,8 @@ TEST(StartAppEventHandler, AFailingInterstitialIsRetriedAtMostTwiceInARow) {
         w.start_adapter(c.fills);
         w.run(10);
         EXPECT_EQ(w.loads("1"), c.requests) << "nothing more until someone asks";
-        EXPECT_EQ(w.startapp->count_InterestAttempt, c.attempts);
-        EXPECT_EQ(w.startapp->is_Available_Interest, c.available);
+        EXPECT_EQ(w.startapp->interstitial_retries, c.attempts);
+        EXPECT_EQ(w.startapp->interstitial_available, c.available);
         EXPECT_EQ(w.logged("Ad startappreceived"), c.available ? 1u : 0u);
         EXPECT_EQ(w.logged("Ad startappfailed to receive"), c.requests - (c.available ? 1 : 0));
     }
@@ -62,16 +62,16 @@ TEST(StartAppEventHandler, TheFallbackSequenceRearmsTheRetriesAndThenShowsTheInt
     StartAppWorld w;
     w.start_adapter({false, false, false, false, false, true});
     ASSERT_EQ(w.loads("1"), 3u);
-    ASSERT_EQ(w.startapp->count_InterestAttempt, 2);
+    ASSERT_EQ(w.startapp->interstitial_retries, 2);
 
-    w.mediation->show_AD_Inster_NOW(0);  // no order list: straight to the fallback
-    EXPECT_EQ(w.startapp->count_InterestAttempt, 0) << "reset by the controller";
+    w.mediation->show_interstitial(0);  // no order list: straight to the fallback
+    EXPECT_EQ(w.startapp->interstitial_retries, 0) << "reset by the controller";
     w.settle();
     EXPECT_EQ(w.loads("1"), 6u) << "one controller request and two retries";
-    EXPECT_TRUE(w.startapp->is_Available_Interest);
+    EXPECT_TRUE(w.startapp->interstitial_available);
     EXPECT_EQ(w.calls(kStartApp, "showAd"), 0u);
 
-    w.mediation->show_AD_Inster_NOW(0);
+    w.mediation->show_interstitial(0);
     EXPECT_EQ(w.calls(kStartApp, "showAd"), 1u);
     ASSERT_EQ(w.networks().on_screen().size(), 1u);
     EXPECT_EQ(w.networks().on_screen().front()->network(), kStartApp);
@@ -80,25 +80,25 @@ TEST(StartAppEventHandler, TheFallbackSequenceRearmsTheRetriesAndThenShowsTheInt
 TEST(StartAppEventHandler, ShowingLoadsTheNextAtOnceAndTheFlagWaitsForThatLoad) {
     StartAppWorld w;
     w.start_adapter({true, false, false, false, false});
-    ASSERT_TRUE(w.startapp->is_Available_Interest);
+    ASSERT_TRUE(w.startapp->interstitial_available);
 
-    w.startapp->show_Interestad();
+    w.startapp->show_interstitial();
     EXPECT_EQ(w.args_of(kStartApp, "showAd"), std::vector<Texts>{{"listener"}});
     EXPECT_EQ(w.loads("1"), 2u) << "the next load starts in the same call";
-    EXPECT_TRUE(w.startapp->is_Available_Interest) << "not cleared by the show";
-    EXPECT_EQ(w.startapp->count_InterestAttempt, 0);
+    EXPECT_TRUE(w.startapp->interstitial_available) << "not cleared by the show";
+    EXPECT_EQ(w.startapp->interstitial_retries, 0);
 
     // The next load has not reported: the controller still counts StartApp as shown, and the
     // SDK, with nothing received, displays nothing more.
-    EXPECT_TRUE(w.mediation->show_Startapp_Inster());
+    EXPECT_TRUE(w.mediation->show_interstitial_on("startapp"));
     EXPECT_EQ(w.calls(kStartApp, "showAd"), 2u);
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 
     w.settle();
     EXPECT_EQ(w.logged("Ad startappInstDisplayed"), 1u);
-    EXPECT_FALSE(w.startapp->is_Available_Interest) << "cleared once the next loads failed";
+    EXPECT_FALSE(w.startapp->interstitial_available) << "cleared once the next loads failed";
     EXPECT_EQ(w.loads("1"), 5u) << "two shows, then retries up to the shared limit";
-    EXPECT_EQ(w.startapp->count_InterestAttempt, 2);
+    EXPECT_EQ(w.startapp->interstitial_retries, 2);
 
     ASSERT_TRUE(sa::startapp(w.world()).click_on_screen());
     w.settle();
@@ -134,9 +134,9 @@ TEST(StartAppEventHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn
         EXPECT_EQ(w.loads("4"), c.loads_each);
         EXPECT_EQ(w.args_of(kStartApp, "loadAd").size(), 2 * c.loads_each) << "no other mode";
 
-        w.startapp->request_interest();
+        w.startapp->request_interstitial();
         w.settle();
-        EXPECT_EQ(w.startapp->is_Available_Interest, c.listeners)
+        EXPECT_EQ(w.startapp->interstitial_available, c.listeners)
             << "later requests work wherever the adapter is prepared, and only there";
         if (!c.listeners) {
             EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
@@ -150,7 +150,7 @@ TEST(StartAppEventHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn
 TEST(StartAppEventHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
     StartAppWorld w;
     w.start_adapter({true});
-    w.mediation->show_AD_Video();  // an empty rewarded order ends at StartApp
+    w.mediation->show_rewarded_video();  // an empty rewarded order ends at StartApp
     w.startapp->show_InterestVideoad();
     w.settle();
     EXPECT_EQ(w.args_of(kStartApp, "loadAd"),
@@ -160,7 +160,7 @@ TEST(StartAppEventHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
     EXPECT_FALSE(w.startapp->is_Complete_Video);
     EXPECT_EQ(w.startapp->count_VideoAttempt, 0);
 
-    w.startapp->show_Interestad();
+    w.startapp->show_interstitial();
     ASSERT_EQ(w.networks().on_screen().size(), 1u);
     EXPECT_EQ(w.networks().on_screen().front()->kind(), sdk::AdSlot::Kind::Interstitial)
         << "the received videos did not replace the interstitial";

@@ -77,10 +77,13 @@ TEST(RunReportAnalysis, CountsPerNetworkAndTheAnomaliesAnOperatorShouldSee) {
         {"placement", "showvideo", {"order 3"}, 4},
         {"admob", "showRewardBasedVideo", {"v"}, 4},
         {"slot", "opened", {"admob", "rewarded", "v"}, 5},
-        {"slot", "closed", {"admob", "rewarded", "v", "finished"}, 300},
+        {"slot", "impression", {"admob", "rewarded", "v"}, 5},
+        {"slot", "closed", {"admob", "rewarded", "v", "finished", "4.92 s"}, 300},
         {"placement", "increasetext", {"500"}, 300},
         {"placement", "increasetext", {"1000"}, 300},
         {"slot", "visible", {"fb", "banner", "b"}, 310},
+        {"slot", "impression", {"fb", "banner", "b"}, 310},
+        {"slot", "visible", {"cb", "banner", "c"}, 311},  // hidden again before any frame drew it
         {"admob", "loadBanner", {"r", "320x50"}, 320},
         {"admob", "loadBanner", {"r", "medium_rectangle"}, 321},
     };
@@ -90,9 +93,11 @@ TEST(RunReportAnalysis, CountsPerNetworkAndTheAnomaliesAnOperatorShouldSee) {
     EXPECT_EQ(r.networks[0].requests, 2);
     EXPECT_EQ(r.networks[0].fills, 1);
     EXPECT_DOUBLE_EQ(r.networks[0].fill_rate(), 0.5);
+    EXPECT_EQ(r.networks[0].requests_made, 2);  // the two banner loads it was asked for
     EXPECT_EQ(r.networks[0].impressions, 1);
     EXPECT_EQ(r.networks[0].rewards, 1);
-    EXPECT_EQ(r.networks[2].impressions, 1);  // the banner made visible
+    EXPECT_EQ(r.networks[1].impressions, 0) << "a banner never drawn makes no impression";
+    EXPECT_EQ(r.networks[2].impressions, 1);  // the banner drawn
     EXPECT_EQ(r.rewards_paid, 2);
     EXPECT_EQ(r.requests[0].result, "switched off");
 

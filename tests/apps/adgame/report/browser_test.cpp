@@ -134,7 +134,7 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
     std::string error;
     ASSERT_TRUE(adgame::parse_scenario(adgame::Json::parse(R"({"steps": [
         {"click": "Play"}, {"advance_seconds": 10.2}, {"expect_scene": "Level Menu"},
-        {"click": "Play"}, {"click": "Level1"}, {"advance_seconds": 1.2},
+        {"close_ads": true}, {"click": "Play"}, {"click": "Level1"}, {"advance_seconds": 1.2},
         {"expect_scene": "Gun_Selection"}, {"click": "Next"}, {"expect_scene": "Gameplay"},
         {"advance_seconds": 3}]})"),
                                        adgame::default_step_registry(), scenario, error))
@@ -176,7 +176,7 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
             auto& n = expected[e.args.at(0)];
             if (e.operation == "filled" || e.operation == "failed") ++n["requests"];
             if (e.operation == "filled") ++n["fills"];
-            if (e.operation == "opened" || e.operation == "visible") ++n["impressions"];
+            if (e.operation == "impression") ++n["impressions"];
             n["rewards"] +=
                 e.operation == "closed" && e.args.at(1) == "rewarded" && e.args.at(3) == "finished";
         } else if (e.network == "placement") {

@@ -1,29 +1,29 @@
-#include "platform/sdk/vendor_ads.hpp"
+#include "platform/sdk/unity_ads.hpp"
 
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 
-namespace sdk::vendor_ads {
+namespace sdk::unity_ads {
 
 namespace {
 constexpr const char* kNetwork = "unityads";
 }
 
-VendorAds::VendorAds(engine::World& world) : world_(world), hub_(world.service<AdNetworks>()) {}
+UnityAds::UnityAds(engine::World& world) : world_(world), hub_(world.service<AdNetworks>()) {}
 
-VendorAds::~VendorAds() = default;
+UnityAds::~UnityAds() = default;
 
-bool VendorAds::supported() const {
+bool UnityAds::supported() const {
     if (supported_override_) return *supported_override_;
     return world_.has_device() && world_.device().platform() == device::RuntimePlatform::Android;
 }
 
-bool VendorAds::is_supported() {
+bool UnityAds::is_supported() {
     hub_.record(kNetwork, "isSupported");
     return supported();
 }
 
-void VendorAds::initialize(const std::string& game_id, bool test_mode) {
+void UnityAds::initialize(const std::string& game_id, bool test_mode) {
     hub_.record(kNetwork, "initialize", {game_id, test_mode ? "true" : "false"});
     if (initialized_ || game_id.empty() || !supported()) return;
     initialized_ = true;
@@ -54,13 +54,13 @@ void VendorAds::initialize(const std::string& game_id, bool test_mode) {
     }
 }
 
-bool VendorAds::is_ready(const std::string& placement_id) {
+bool UnityAds::is_ready(const std::string& placement_id) {
     hub_.record(kNetwork, "isReady", {placement_id});
     auto it = placements_.find(placement_id);
     return it != placements_.end() && it->second.slot->loaded();
 }
 
-void VendorAds::show(const std::string& placement_id, ShowParams params) {
+void UnityAds::show(const std::string& placement_id, ShowParams params) {
     hub_.record(kNetwork, "show", {placement_id});
     auto it = placements_.find(placement_id);
     if (it == placements_.end() || !it->second.slot->loaded())
@@ -69,7 +69,7 @@ void VendorAds::show(const std::string& placement_id, ShowParams params) {
     it->second.slot->show();
 }
 
-void VendorAds::fail_later(std::function<void(ShowResult)> callback) {
+void UnityAds::fail_later(std::function<void(ShowResult)> callback) {
     if (!callback) return;
     std::weak_ptr<bool> alive = alive_;
     hub_.deliver(0, [alive, callback = std::move(callback)] {
@@ -77,8 +77,8 @@ void VendorAds::fail_later(std::function<void(ShowResult)> callback) {
     });
 }
 
-VendorAds& vendor_ads(engine::World& world) {
-    return world.service<VendorAds>();
+UnityAds& unity_ads(engine::World& world) {
+    return world.service<UnityAds>();
 }
 
-}  // namespace sdk::vendor_ads
+}  // namespace sdk::unity_ads

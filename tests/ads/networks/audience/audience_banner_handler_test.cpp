@@ -1,12 +1,13 @@
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/networks/audience/audience_banner_handler.hpp"
 
+#include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "audience_fixture.hpp"
 
 namespace audience_adapter_test {
 namespace {
 
-using ads::FB_BannerEventHandler;
+using ads::AudienceBannerHandler;
 namespace fb = sdk::audience;
 
 constexpr const char* kFailureLine = "Ad viewbaver failed to load with error: No fill";
@@ -14,18 +15,18 @@ constexpr const char* kFailureLine = "Ad viewbaver failed to load with error: No
 // The banner adapter with the other top-banner holders replaced by recorders that also note
 // what the screen looked like when they were asked.
 struct Banner : AudienceWorld {
-    FB_BannerEventHandler* banner = add<FB_BannerEventHandler>();
+    AudienceBannerHandler* banner = add<AudienceBannerHandler>();
     Texts peer_calls;
 
     Banner() {
-        banner->peers.request_admob_smartbanner = [this] {
+        banner->peers.pass_on = [this](engine::World&) {
             peer_calls.push_back(std::string("admob request") +
                                  (logged(kFailureLine) ? " after failure line" : ""));
         };
-        banner->peers.hide_admob_smartbanner = [this] {
+        banner->peers.hide_admob = [this](engine::World&) {
             peer_calls.push_back("admob hide" + screen());
         };
-        banner->peers.hide_applovin_banner = [this] {
+        banner->peers.hide_applovin = [this](engine::World&) {
             peer_calls.push_back("applovin hide" + screen());
         };
         frames(1);
@@ -42,7 +43,7 @@ struct Banner : AudienceWorld {
     }
 };
 
-TEST(FB_BannerEventHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobBanner) {
+TEST(AudienceBannerHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobBanner) {
     Banner w;
     w.config().FB_BannerId.clear();
     w.banner->load_Banner();
@@ -54,7 +55,7 @@ TEST(FB_BannerEventHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobB
     EXPECT_FALSE(w.banner->is_baner_on);
 }
 
-TEST(FB_BannerEventHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) {
+TEST(AudienceBannerHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) {
     Banner w;
     w.banner->load_Banner();
     EXPECT_FALSE(w.banner->is_baner_on) << "only once it has loaded";
@@ -69,7 +70,7 @@ TEST(FB_BannerEventHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) 
     EXPECT_EQ(w.fb_banner_lines(), Texts{"Ad viewbaner loaded."});
 }
 
-TEST(FB_BannerEventHandler, AFailedLoadHandsTheSlotToAdMobBeforeLoggingAndDoesNotRetry) {
+TEST(AudienceBannerHandler, AFailedLoadHandsTheSlotToAdMobBeforeLoggingAndDoesNotRetry) {
     Banner w;
     w.force_loads({false});
     w.banner->load_Banner();
@@ -84,7 +85,7 @@ TEST(FB_BannerEventHandler, AFailedLoadHandsTheSlotToAdMobBeforeLoggingAndDoesNo
     EXPECT_TRUE(w.banner->is_baner_on);
 }
 
-TEST(FB_BannerEventHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
+TEST(AudienceBannerHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
     enum class State { On, Loading, Failed };
     struct Case {
         State state;
@@ -114,7 +115,7 @@ TEST(FB_BannerEventHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
     }
 }
 
-TEST(FB_BannerEventHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports) {
+TEST(AudienceBannerHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports) {
     Banner w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
     w.banner->load_Banner();
@@ -128,29 +129,29 @@ TEST(FB_BannerEventHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports
 
     w.world().destroy(w.banner);
     w.frames(1);
-    EXPECT_EQ(FB_BannerEventHandler::instance, nullptr);
+    EXPECT_EQ(AudienceBannerHandler::instance, nullptr);
     EXPECT_EQ(w.placements("disposeAdView").size(), 2u) << "no banner outlives its adapter";
 }
 
-TEST(FB_BannerEventHandler, WithTheLiveAdMobCallerTheSlotGoesToAdMobOnFailureAndComesBackOnLoad) {
+TEST(AudienceBannerHandler, WithTheLiveAdMobCallerTheSlotGoesToAdMobOnFailureAndComesBackOnLoad) {
     AudienceWorld w;
     w.config().AdmobRec = "rec-1";
     auto* caller = w.add<ads::Adscaller>();
-    auto* banner = w.add<FB_BannerEventHandler>();
+    auto* banner = w.add<AudienceBannerHandler>();
     w.frames(1);
 
     w.force_loads({false});
     caller->show_smartbanner();
     w.run(1);
     EXPECT_FALSE(banner->is_baner_on);
-    ASSERT_TRUE(caller->bannerView);
-    EXPECT_TRUE(caller->bannerView->visible()) << "AdMob holds the slot";
+    ASSERT_TRUE(admob_of(caller)->top_banner);
+    EXPECT_TRUE(admob_of(caller)->top_banner->visible()) << "AdMob holds the slot";
 
     caller->show_smartbanner();
     w.run(1);
     EXPECT_TRUE(banner->is_baner_on);
     EXPECT_TRUE(banner->adView->visible());
-    EXPECT_FALSE(caller->bannerView->visible()) << "one banner on screen";
+    EXPECT_FALSE(admob_of(caller)->top_banner->visible()) << "one banner on screen";
 }
 
 }  // namespace

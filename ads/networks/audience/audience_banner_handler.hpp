@@ -1,7 +1,7 @@
 #pragma once
-// Audience Network top banner, the first link of the top-banner chain. The AdMob caller asks
-// it for the banner; when none can be had it hands the slot back to the AdMob top banner, and
-// when one arrives it hides the AdMob and AppLovin banners so only one banner is on screen.
+// Audience Network top banner, the first link of the top-banner chain. The ads caller asks
+// it for the banner; when none can be had it hands the slot on down the chain, and when one
+// arrives it hides the AdMob and AppLovin banners so only one banner is on screen.
 
 #include <functional>
 #include <memory>
@@ -12,28 +12,28 @@
 
 namespace ads {
 
-class FB_BannerEventHandler : public engine::Component {
+class AudienceBannerHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<FB_BannerEventHandler> instance;
+    inline static engine::LiveInstance<AudienceBannerHandler> instance;
 
-    // The other holders of the top-banner slot. live() reaches the AdMob caller and the
-    // AppLovin adapter that exist at the moment of the call; a missing one is skipped.
+    // The other holders of the top-banner slot. live() reaches them through the banner chain
+    // by token; a network that is missing (not built, or not live) is skipped.
     struct TopBannerPeers {
-        std::function<void()> request_admob_smartbanner;
-        std::function<void()> hide_admob_smartbanner;
-        std::function<void()> hide_applovin_banner;
+        std::function<void(engine::World&)> pass_on;
+        std::function<void(engine::World&)> hide_admob;
+        std::function<void(engine::World&)> hide_applovin;
         static TopBannerPeers live();
     };
 
-    FB_BannerEventHandler();
-    ~FB_BannerEventHandler() override;
+    AudienceBannerHandler();
+    ~AudienceBannerHandler() override;
 
     bool is_baner_on = false;                       // a banner has loaded and is on screen
     std::unique_ptr<sdk::audience::AdView> adView;  // the most recently created view
     sdk::audience::AdPosition currentAdViewPosition = sdk::audience::AdPosition::Top;
     TopBannerPeers peers = TopBannerPeers::live();
 
-    static void describe(engine::Describer<FB_BannerEventHandler>& d);
+    static void describe(engine::Describer<AudienceBannerHandler>& d);
 
     void awake() override;
     void start() override;

@@ -1,4 +1,4 @@
-#include "platform/sdk/vendor_ads.hpp"
+#include "platform/sdk/unity_ads.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,12 @@
 
 namespace {
 
-namespace va = sdk::vendor_ads;
+namespace va = sdk::unity_ads;
 using sdk::ShowResult;
 
-struct VendorAdsSdk : ::testing::Test, testsupport::Phone {
+struct UnityAdsSdk : ::testing::Test, testsupport::Phone {
     sdk::AdNetworks& hub = world.service<sdk::AdNetworks>();
-    va::VendorAds& ads = va::vendor_ads(world);
+    va::UnityAds& ads = va::unity_ads(world);
     std::vector<int> results;
 
     void SetUp() override { hub.set_profile("unityads", {1.0, 0.5, 3.0, 1.0}); }
@@ -32,7 +32,7 @@ struct VendorAdsSdk : ::testing::Test, testsupport::Phone {
     }
 };
 
-TEST_F(VendorAdsSdk, RunsOnlyWhereSupported) {
+TEST_F(UnityAdsSdk, RunsOnlyWhereSupported) {
     EXPECT_TRUE(ads.is_supported());
     dev.set_platform(device::RuntimePlatform::Other);
     EXPECT_FALSE(ads.is_supported());
@@ -42,10 +42,10 @@ TEST_F(VendorAdsSdk, RunsOnlyWhereSupported) {
     EXPECT_FALSE(ads.is_ready(va::kInterstitialPlacement));
 
     engine::World bare;
-    EXPECT_FALSE(va::vendor_ads(bare).is_supported()) << "no device, nothing to run on";
+    EXPECT_FALSE(va::unity_ads(bare).is_supported()) << "no device, nothing to run on";
 }
 
-TEST_F(VendorAdsSdk, PlacementsLoadByThemselvesAfterInitialise) {
+TEST_F(UnityAdsSdk, PlacementsLoadByThemselvesAfterInitialise) {
     EXPECT_FALSE(ads.is_ready(va::kRewardedPlacement)) << "before initialise";
     ads.initialize("1234567", true);
     EXPECT_TRUE(ads.test_mode());
@@ -59,23 +59,23 @@ TEST_F(VendorAdsSdk, PlacementsLoadByThemselvesAfterInitialise) {
               (std::vector<std::string>{"1234567", "true"}));
 }
 
-TEST_F(VendorAdsSdk, EmptyGameIdNeverBecomesReady) {
+TEST_F(UnityAdsSdk, EmptyGameIdNeverBecomesReady) {
     ads.initialize("", false);
     world.run_for(30);
     EXPECT_FALSE(ads.is_ready(va::kInterstitialPlacement));
     EXPECT_FALSE(ads.is_ready(va::kRewardedPlacement));
 }
 
-TEST_F(VendorAdsSdk, FailedLoadIsRetriedBySdk) {
+TEST_F(UnityAdsSdk, FailedLoadIsRetriedBySdk) {
     hub.force_next_load("unityads", false);  // the first placement to load: "video"
     ads.initialize("1234567", false);
     world.run_for(1);
     EXPECT_FALSE(ads.is_ready(va::kInterstitialPlacement));
-    world.run_for(va::VendorAds::retry_seconds);
+    world.run_for(va::UnityAds::retry_seconds);
     EXPECT_TRUE(ads.is_ready(va::kInterstitialPlacement));
 }
 
-TEST_F(VendorAdsSdk, ShowCallsBackOnceWithHowTheAdEndedThenReloads) {
+TEST_F(UnityAdsSdk, ShowCallsBackOnceWithHowTheAdEndedThenReloads) {
     struct Case {
         const char* placement;
         std::optional<ShowResult> forced;
@@ -104,7 +104,7 @@ TEST_F(VendorAdsSdk, ShowCallsBackOnceWithHowTheAdEndedThenReloads) {
     }
 }
 
-TEST_F(VendorAdsSdk, ShowThatCannotDisplayReportsFailedOnALaterFrame) {
+TEST_F(UnityAdsSdk, ShowThatCannotDisplayReportsFailedOnALaterFrame) {
     ads.show(va::kInterstitialPlacement, recording());  // not initialised
     ads.initialize("1234567", true);
     ads.show(va::kRewardedPlacement, recording());  // still loading

@@ -8,8 +8,8 @@
 #include "platform/engine/type_registry.hpp"
 #include "platform/sdk/ad_slot.hpp"
 
-namespace sdk::vendor_ads {
-class VendorAds;
+namespace sdk::unity_ads {
+class UnityAds;
 }
 
 namespace ads {
@@ -24,18 +24,18 @@ class UnityAdsEventHandler : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    bool is_interestitialAD_Available() const;
+    bool interstitial_available() const;
     bool is_VideoAD_Available() const;
     // Each shows its placement if it is ready; otherwise nothing happens and nothing is heard.
-    void show_Interst_Ad();
+    void show_interstitial();
     void show_RewardVideo_Ad();
 
     // Show results.
-    void AdResult_Interst(sdk::ShowResult result);
+    void interstitial_result(sdk::ShowResult result);
     void AdResult_Video(sdk::ShowResult result);
 
   private:
-    sdk::vendor_ads::VendorAds& network() const;
+    sdk::unity_ads::UnityAds& network() const;
     void show(const char* placement, void (UnityAdsEventHandler::*handler)(sdk::ShowResult));
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Audience Network interstitial adapter for the mediation controller: keeps one interstitial
 // loading or loaded in the background, walking the configuration's three interstitial
-// placements while loads fail, and answers the controller through is_Available_Interest.
+// placements while loads fail, and answers the controller through interstitial_available.
 //
 // The same class carries a rewarded-video placement that nothing in the game drives: nothing
 // calls it, and its placement ("FBVideo_ID" in the settings store) is written by nothing, so
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/per_world.hpp"
 #include "platform/engine/type_registry.hpp"
@@ -21,17 +22,17 @@ class RewardedVideoAd;
 
 namespace ads {
 
-class FBEventHandler : public engine::Component {
+class AudienceInterstitialHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<FBEventHandler> instance;
+    inline static engine::LiveInstance<AudienceInterstitialHandler> instance;
 
     // Settings-store key of the rewarded placement.
     static constexpr const char* kRewardedPlacementKey = "FBVideo_ID";
 
-    FBEventHandler();
-    ~FBEventHandler() override;
+    AudienceInterstitialHandler();
+    ~AudienceInterstitialHandler() override;
 
-    bool is_Available_Interest = false;     // loaded and not shown since
+    bool interstitial_available = false;    // loaded and not shown since
     bool is_Available_RewardVideo = false;  // a rewarded video is loaded
     bool is_Complete_Video = false;         // kept for its callers; nothing sets it
     bool firstIDcheck = false;              // the first placement failed since the last fill
@@ -41,7 +42,7 @@ class FBEventHandler : public engine::Component {
     std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
     std::unique_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
 
-    static void describe(engine::Describer<FBEventHandler>& d);
+    static void describe(engine::Describer<AudienceInterstitialHandler>& d);
 
     void awake() override;
     void start() override;
@@ -59,6 +60,10 @@ class FBEventHandler : public engine::Component {
 
   private:
     void interstitial_failed(const std::string& error);
+
+    // Shown ads still on screen, released once they have left it.
+    std::vector<std::unique_ptr<sdk::audience::InterstitialAd>> on_screen_;
+    std::vector<std::unique_ptr<sdk::audience::RewardedVideoAd>> videos_on_screen_;
 };
 
 }  // namespace ads

@@ -5,8 +5,8 @@
 
 #include "ads/networks/ironsource/ads_irns_handler.hpp"
 #include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
-#include "ironsource_startapp_vendor_world.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ironsource_startapp_unityads_world.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/ironsource.hpp"
 
@@ -47,8 +47,8 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
     ASSERT_TRUE(irns && startapp && vendor) << "each published at creation";
 
     // Requests that arrive before the adapters' first run are skipped, not fatal.
-    w.mediation->show_AD_Inster_NOW(0);
-    w.mediation->show_AD_Video();
+    w.mediation->show_interstitial(0);
+    w.mediation->show_rewarded_video();
     EXPECT_TRUE(w.log->contains("StartApp: adapter not ready"));
     EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
 
@@ -63,7 +63,7 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
     EXPECT_EQ(sdk::ironsource::ironsource(w.world()).events.rewarded_video_ended.size(), 1u);
 
     // StartApp has a load under way; destroying the object leaves it nobody to report to.
-    startapp->request_interest();
+    startapp->request_interstitial();
     const auto received = w.logged("Ad startappreceived");
     w.world().destroy(&irns->game_object());
     w.world().flush();
@@ -93,7 +93,7 @@ TEST(RestAdapters, WithoutAConfigurationEachAdapterLogsAndStaysOff) {
     EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
     EXPECT_EQ(w.calls(kVendor, "initialize"), 0u);
     EXPECT_FALSE(irns->interstitial_ready() || irns->rewarded_video_available());
-    EXPECT_FALSE(vendor->is_interestitialAD_Available() || vendor->is_VideoAD_Available());
+    EXPECT_FALSE(vendor->interstitial_available() || vendor->is_VideoAD_Available());
     EXPECT_NE(startapp->adEventListener, nullptr) << "prepared for requests made later";
 }
 

@@ -24,7 +24,7 @@ class Controls;
 
 namespace ads {
 
-class FullScreen_IntersController : public engine::Component {
+class HouseAdController : public engine::Component {
   public:
     static constexpr const char* kSceneName = "FullScrenInstertitial";
     // How the device back key is reported.
@@ -33,7 +33,7 @@ class FullScreen_IntersController : public engine::Component {
     std::string temp_iconurl;     // the picture chosen for this showing; download source
     std::string temp_addpackage;  // the promoted app: opened on a tap, names the cache file
 
-    static void describe(engine::Describer<FullScreen_IntersController>& d);
+    static void describe(engine::Describer<HouseAdController>& d);
 
     void awake() override;
     void on_enable() override;

@@ -1,42 +1,43 @@
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 
 #include <algorithm>
 
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/networks/audience/audience_banner_handler.hpp"
 #include "audience_fixture.hpp"
 
 namespace audience_adapter_test {
 namespace {
 
-using ads::FBEventHandler;
+using ads::AudienceInterstitialHandler;
 
 struct Adapter : AudienceWorld {
-    FBEventHandler* fb = nullptr;
+    AudienceInterstitialHandler* fb = nullptr;
 
     // The adapter on the ads-caller object, its first run done and its loads answered.
-    FBEventHandler* start_adapter() {
-        fb = add<FBEventHandler>();
+    AudienceInterstitialHandler* start_adapter() {
+        fb = add<AudienceInterstitialHandler>();
         run(0.5);
         return fb;
     }
 };
 
-TEST(FBEventHandler, TheAdaptersComeFromSceneDataAndPublishThemselves) {
+TEST(AudienceInterstitialHandler, TheAdaptersComeFromSceneDataAndPublishThemselves) {
     AudienceWorld w;
     auto roots = w.world().build(engine::Json::parse(R"([{"name": "AdsCaller", "components": [
         {"type": "FBEventHandler"}, {"type": "FB_BannerEventHandler"}]}])"),
                                  "inline");
     ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
-    EXPECT_EQ(FBEventHandler::instance, roots[0]->get_component<FBEventHandler>());
-    EXPECT_EQ(ads::FB_BannerEventHandler::instance,
-              roots[0]->get_component<ads::FB_BannerEventHandler>());
+    EXPECT_EQ(AudienceInterstitialHandler::instance,
+              roots[0]->get_component<AudienceInterstitialHandler>());
+    EXPECT_EQ(ads::AudienceBannerHandler::instance,
+              roots[0]->get_component<ads::AudienceBannerHandler>());
     EXPECT_EQ(roots[0]->scene_handle(), 0) << "kept across scene loads";
     w.run(0.5);
-    EXPECT_TRUE(FBEventHandler::instance->is_Available_Interest);
+    EXPECT_TRUE(AudienceInterstitialHandler::instance->interstitial_available);
 }
 
-TEST(FBEventHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheChain) {
+TEST(AudienceInterstitialHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheChain) {
     struct Case {
         std::vector<bool> fills;
         Texts loads;
@@ -54,7 +55,7 @@ TEST(FBEventHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheC
         w.start_adapter();
         w.run(5);
         EXPECT_EQ(w.placements("loadInterstitial"), c.loads) << "no load beyond the chain";
-        EXPECT_EQ(w.fb->is_Available_Interest, c.ready);
+        EXPECT_EQ(w.fb->interstitial_available, c.ready);
         EXPECT_EQ(w.fb->firstIDcheck, !c.ready);
         EXPECT_EQ(w.fb->secondIDcheck, !c.ready);
         EXPECT_EQ(w.logged("Interstitial ad fb loaded."), c.ready);
@@ -63,50 +64,52 @@ TEST(FBEventHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAFillRearmsTheC
     }
 }
 
-TEST(FBEventHandler, TheMediationControllerRestartsAnExhaustedChainOnTheThirdPlacement) {
+TEST(AudienceInterstitialHandler,
+     TheMediationControllerRestartsAnExhaustedChainOnTheThirdPlacement) {
     Adapter w;
     auto* mediation = w.add<ads::MainAdsManagerController>();
     w.force_loads({false, false, false, false, true});
     w.start_adapter();
     ASSERT_EQ(w.placements("loadInterstitial").size(), 3u);
 
-    EXPECT_FALSE(mediation->show_FB_Inster()) << "not ready: the order moves on";
+    EXPECT_FALSE(mediation->show_interstitial_on("fb")) << "not ready: the order moves on";
     w.run(0.5);
     EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-3", "inter-3"}))
         << "a failure on the third placement asks nothing more";
 
-    EXPECT_FALSE(mediation->show_FB_Inster());
+    EXPECT_FALSE(mediation->show_interstitial_on("fb"));
     w.run(0.5);
-    ASSERT_TRUE(w.fb->is_Available_Interest);
+    ASSERT_TRUE(w.fb->interstitial_available);
     EXPECT_FALSE(w.fb->firstIDcheck || w.fb->secondIDcheck);
 
-    EXPECT_TRUE(mediation->show_FB_Inster());
+    EXPECT_TRUE(mediation->show_interstitial_on("fb"));
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-3"});
     EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1") << "a fill rearms the chain";
 }
 
-TEST(FBEventHandler, ShowingShowsOnceAndAsksForTheNextAdFromTheFirstPlacement) {
+TEST(AudienceInterstitialHandler, ShowingShowsOnceAndAsksForTheNextAdFromTheFirstPlacement) {
     Adapter w;
     w.force_loads({false, true});
     w.start_adapter();
-    ASSERT_TRUE(w.fb->is_Available_Interest);
+    ASSERT_TRUE(w.fb->interstitial_available);
 
     w.fb->ShowInterstitial();
     w.fb->ShowInterstitial();
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-2"});
-    EXPECT_FALSE(w.fb->is_Available_Interest);
+    EXPECT_FALSE(w.fb->interstitial_available);
     EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-1"}))
         << "asked at once, while the shown ad is on screen";
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 
     w.run(0.5);
-    EXPECT_TRUE(w.fb->is_Available_Interest) << "the next ad loads under the one on screen";
+    EXPECT_TRUE(w.fb->interstitial_available) << "the next ad loads under the one on screen";
     EXPECT_TRUE(w.networks().finish_on_screen(kFb));
     w.run(0.5);
-    EXPECT_TRUE(w.fb->is_Available_Interest);
+    EXPECT_TRUE(w.fb->interstitial_available);
 }
 
-TEST(FBEventHandler, FirstRunLoadsOnlyOnAPhoneWithAdsAndLaterRequestsAreHonouredRegardless) {
+TEST(AudienceInterstitialHandler,
+     FirstRunLoadsOnlyOnAPhoneWithAdsAndLaterRequestsAreHonouredRegardless) {
     struct Case {
         device::RuntimePlatform platform;
         bool ads_removed;
@@ -123,15 +126,15 @@ TEST(FBEventHandler, FirstRunLoadsOnlyOnAPhoneWithAdsAndLaterRequestsAreHonoured
         w.config().Ads_Purchase = c.ads_removed;
         w.start_adapter();
         EXPECT_EQ(w.placements("loadInterstitial").size(), c.loads_at_start ? 1u : 0u);
-        EXPECT_EQ(w.fb->is_Available_Interest, c.loads_at_start);
+        EXPECT_EQ(w.fb->interstitial_available, c.loads_at_start);
 
         w.fb->LoadInterstitial();
         w.run(0.5);
-        EXPECT_TRUE(w.fb->is_Available_Interest);
+        EXPECT_TRUE(w.fb->interstitial_available);
     }
 }
 
-TEST(FBEventHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
+TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
     Adapter w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
     w.config().Ads_Purchase = true;  // nothing loads at first run
@@ -142,7 +145,7 @@ TEST(FBEventHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
     w.config().FB_InterId = "inter-1-newer";
     w.fb->LoadInterstitial();
     w.run(0.35);
-    EXPECT_TRUE(w.fb->is_Available_Interest) << "the older ad has loaded";
+    EXPECT_TRUE(w.fb->interstitial_available) << "the older ad has loaded";
     EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 1u);
 
     w.fb->ShowInterstitial();
@@ -152,10 +155,10 @@ TEST(FBEventHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
     w.run(0.5);
     EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 3u)
         << "the older, the newest and the next";
-    EXPECT_TRUE(w.fb->is_Available_Interest);
+    EXPECT_TRUE(w.fb->interstitial_available);
 }
 
-TEST(FBEventHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderWay) {
+TEST(AudienceInterstitialHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderWay) {
     Adapter w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
     w.config().Ads_Purchase = true;  // nothing loads at first run
@@ -165,7 +168,7 @@ TEST(FBEventHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderW
 
     w.world().destroy(w.fb);
     w.frames(1);
-    EXPECT_EQ(FBEventHandler::instance, nullptr);
+    EXPECT_EQ(AudienceInterstitialHandler::instance, nullptr);
     EXPECT_EQ(w.placements("disposeInterstitial"), Texts{"inter-1"});
     EXPECT_EQ(w.log->count("InterstitialAdTest was destroyed!"), 1u);
 
@@ -173,7 +176,8 @@ TEST(FBEventHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderW
     EXPECT_FALSE(w.logged("Interstitial ad fb loaded.")) << "the replaced ad reports to nobody";
 }
 
-TEST(FBEventHandler, TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLoadsAgain) {
+TEST(AudienceInterstitialHandler,
+     TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLoadsAgain) {
     Adapter w;
     int rewards = 0;
     auto id = ads::MainAdsManagerController::videocomplete().add(
@@ -190,7 +194,7 @@ TEST(FBEventHandler, TheRewardedPlacementIsIdleUntilCalledAndThenLoadsShowsAndLo
     w.fb->ShowRewardedVideo();
     EXPECT_TRUE(w.placements("showRewardedVideo").empty());
 
-    w.device().settings().set_string(FBEventHandler::kRewardedPlacementKey, "video-1");
+    w.device().settings().set_string(AudienceInterstitialHandler::kRewardedPlacementKey, "video-1");
     w.fb->LoadRewardedVideo();
     w.run(0.5);
     ASSERT_TRUE(w.fb->is_Available_RewardVideo);

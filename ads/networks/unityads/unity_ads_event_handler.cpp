@@ -1,4 +1,4 @@
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -6,19 +6,19 @@
 #include "platform/device/log.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
-#include "platform/sdk/vendor_ads.hpp"
+#include "platform/sdk/unity_ads.hpp"
 
 namespace ads {
 
-namespace va = sdk::vendor_ads;
+namespace va = sdk::unity_ads;
 
 void UnityAdsEventHandler::describe(engine::Describer<UnityAdsEventHandler>& d) {
-    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_Interst_Ad)
+    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_interstitial)
         .method("show_RewardVideo_Ad", &UnityAdsEventHandler::show_RewardVideo_Ad);
 }
 
-va::VendorAds& UnityAdsEventHandler::network() const {
-    return va::vendor_ads(world());
+va::UnityAds& UnityAdsEventHandler::network() const {
+    return va::unity_ads(world());
 }
 
 void UnityAdsEventHandler::awake() {
@@ -30,7 +30,7 @@ void UnityAdsEventHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     if (!network().is_supported()) return;
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("Vendor ad network: no configuration yet; the network is not started");
         return;
@@ -46,7 +46,7 @@ void UnityAdsEventHandler::on_destroy() {
     instance.withdraw(this);
 }
 
-bool UnityAdsEventHandler::is_interestitialAD_Available() const {
+bool UnityAdsEventHandler::interstitial_available() const {
     return network().is_ready(va::kInterstitialPlacement);
 }
 
@@ -54,8 +54,8 @@ bool UnityAdsEventHandler::is_VideoAD_Available() const {
     return network().is_ready(va::kRewardedPlacement);
 }
 
-void UnityAdsEventHandler::show_Interst_Ad() {
-    show(va::kInterstitialPlacement, &UnityAdsEventHandler::AdResult_Interst);
+void UnityAdsEventHandler::show_interstitial() {
+    show(va::kInterstitialPlacement, &UnityAdsEventHandler::interstitial_result);
 }
 
 void UnityAdsEventHandler::show_RewardVideo_Ad() {
@@ -74,7 +74,7 @@ void UnityAdsEventHandler::show(const char* placement,
     network().show(placement, std::move(params));
 }
 
-void UnityAdsEventHandler::AdResult_Interst(sdk::ShowResult result) {
+void UnityAdsEventHandler::interstitial_result(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad unityInterstFinished");
@@ -94,8 +94,8 @@ void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");
-            if (auto* m = MainAdsManagerController::instance.get())
-                m->give_Reward();
+            if (auto* m = MainAdsManagerController::instance.in(world()))
+                m->give_reward();
             else
                 device::log(
                     "Vendor ad network: video finished with no mediation controller; reward lost");

@@ -2,5 +2,5 @@
 
 namespace ads {
 // Registers this network's component types under their scene-data names (idempotent).
-void register_vendor_types();
+void register_unityads_types();
 }  // namespace ads

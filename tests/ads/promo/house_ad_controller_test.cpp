@@ -2,7 +2,7 @@
 // the ad and close buttons, the back key, the banner request on close, and the gates that
 // make it close itself.
 
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class HouseAd {
     PromoWorld w{PROMO_TEST_DATA};
     PictureBook pictures{"full"};
     BannerProbe* banner = nullptr;
-    engine::Weak<ads::FullScreen_IntersController> controller;
+    engine::Weak<ads::HouseAdController> controller;
 
     HouseAd() {
         auto* caller = w.world().create_object("AdsCaller");
@@ -61,7 +61,7 @@ class HouseAd {
         for (auto* root : w.world().root_objects())
             if (!ad) ad = root->find_descendant("FullScreenAd");
         ASSERT_TRUE(ad);
-        controller = ad->get_component<ads::FullScreen_IntersController>();
+        controller = ad->get_component<ads::HouseAdController>();
     }
     bool is_open() { return w.world().is_scene_loaded(kScene); }
     // The package of the picture on screen; "" when none is shown.
@@ -298,7 +298,7 @@ TEST(HouseAdTest, TheMediationControllerOpensItOnTopOfTheScreen) {
     auto* holder = h.w.world().create_object("MainAdsManager");
     auto* manager = holder->add_component<ads::MainAdsManagerController>();
     h.w.frames(1);
-    ASSERT_TRUE(manager->show_My_Inster());
+    ASSERT_TRUE(manager->show_interstitial_on("myinster"));
     h.w.frames(1);
     ASSERT_TRUE(h.is_open());
     EXPECT_TRUE(h.w.world().is_scene_loaded("Host"));

@@ -1,4 +1,4 @@
-#include "ads/networks/audience/fb_event_handler.hpp"
+#include "ads/networks/audience/audience_interstitial_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "platform/device/device.hpp"
@@ -11,50 +11,52 @@ namespace ads {
 
 namespace fb = sdk::audience;
 
-FBEventHandler::FBEventHandler() = default;
-FBEventHandler::~FBEventHandler() = default;
+AudienceInterstitialHandler::AudienceInterstitialHandler() = default;
+AudienceInterstitialHandler::~AudienceInterstitialHandler() = default;
 
-void FBEventHandler::describe(engine::Describer<FBEventHandler>& d) {
-    d.method("LoadInterstitial", &FBEventHandler::LoadInterstitial)
-        .method("ShowInterstitial", &FBEventHandler::ShowInterstitial)
-        .method("LoadRewardedVideo", &FBEventHandler::LoadRewardedVideo)
-        .method("ShowRewardedVideo", &FBEventHandler::ShowRewardedVideo);
+void AudienceInterstitialHandler::describe(engine::Describer<AudienceInterstitialHandler>& d) {
+    d.method("LoadInterstitial", &AudienceInterstitialHandler::LoadInterstitial)
+        .method("ShowInterstitial", &AudienceInterstitialHandler::ShowInterstitial)
+        .method("LoadRewardedVideo", &AudienceInterstitialHandler::LoadRewardedVideo)
+        .method("ShowRewardedVideo", &AudienceInterstitialHandler::ShowRewardedVideo);
 }
 
-void FBEventHandler::awake() {
+void AudienceInterstitialHandler::awake() {
     instance = this;
 }
 
-void FBEventHandler::start() {
-    is_Available_Interest = false;
+void AudienceInterstitialHandler::start() {
+    interstitial_available = false;
     is_Available_RewardVideo = false;
     is_Complete_Video = false;
     // Without a controller there is no configuration to load for yet.
-    const auto* config = ReaderXMLController::instance.get();
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config || config->Ads_Purchase) return;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     LoadInterstitial();
 }
 
-void FBEventHandler::on_destroy() {
+void AudienceInterstitialHandler::on_destroy() {
     if (interstitialAd) interstitialAd->dispose();
+    on_screen_.clear();
+    videos_on_screen_.clear();
     device::log("InterstitialAdTest was destroyed!");
     instance.withdraw(this);
 }
 
-std::string FBEventHandler::fbid() const {
-    const auto* config = ReaderXMLController::instance.get();
+std::string AudienceInterstitialHandler::fbid() const {
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
     if (!firstIDcheck) return config->FB_InterId;
     return secondIDcheck ? config->FB_3InterId : config->FB_2InterId;
 }
 
-void FBEventHandler::LoadInterstitial() {
+void AudienceInterstitialHandler::LoadInterstitial() {
     interstitialAd = std::make_unique<fb::InterstitialAd>(world(), fbid());
     interstitialAd->register_game_object(&game_object());
     // Replaced ads keep reporting after this component may be gone.
-    engine::Weak<FBEventHandler> self(this);
+    engine::Weak<AudienceInterstitialHandler> self(this);
     fb::AdCallbacks callbacks;
     callbacks.loaded = [self] {
         auto* s = self.get();
@@ -62,7 +64,7 @@ void FBEventHandler::LoadInterstitial() {
         device::log("Interstitial ad fb loaded.");
         s->firstIDcheck = false;
         s->secondIDcheck = false;
-        s->is_Available_Interest = true;
+        s->interstitial_available = true;
     };
     callbacks.failed = [self](const std::string& error) {
         if (auto* s = self.get()) s->interstitial_failed(error);
@@ -77,9 +79,9 @@ void FBEventHandler::LoadInterstitial() {
     interstitialAd->load();
 }
 
-void FBEventHandler::interstitial_failed(const std::string& error) {
+void AudienceInterstitialHandler::interstitial_failed(const std::string& error) {
     device::log("Interstitial ad fb failed to load with error: " + error);
-    is_Available_Interest = false;
+    interstitial_available = false;
     // One automatic chain asks each placement once; only a fill rearms it.
     if (!firstIDcheck) {
         firstIDcheck = true;
@@ -90,20 +92,24 @@ void FBEventHandler::interstitial_failed(const std::string& error) {
     }
 }
 
-void FBEventHandler::ShowInterstitial() {
-    if (!is_Available_Interest || !interstitialAd) return;
+// The shown ad is kept until it leaves the screen: releasing it at once would take it off the
+// screen with no close, while the next one loads.
+void AudienceInterstitialHandler::ShowInterstitial() {
+    if (!interstitial_available || !interstitialAd) return;
     interstitialAd->show();
-    is_Available_Interest = false;
+    interstitial_available = false;
+    std::erase_if(on_screen_, [](const auto& ad) { return !ad->showing(); });
+    on_screen_.push_back(std::move(interstitialAd));
     LoadInterstitial();
 }
 
-void FBEventHandler::LoadRewardedVideo() {
+void AudienceInterstitialHandler::LoadRewardedVideo() {
     std::string placement;
     if (world().has_device())
         placement = world().device().settings().get_string(kRewardedPlacementKey);
     rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(world(), std::move(placement));
     rewardedVideoAd->register_game_object(&game_object());
-    engine::Weak<FBEventHandler> self(this);
+    engine::Weak<AudienceInterstitialHandler> self(this);
     fb::RewardedVideoCallbacks callbacks;
     callbacks.loaded = [self] {
         auto* s = self.get();
@@ -127,11 +133,13 @@ void FBEventHandler::LoadRewardedVideo() {
     rewardedVideoAd->load();
 }
 
-void FBEventHandler::ShowRewardedVideo() {
+void AudienceInterstitialHandler::ShowRewardedVideo() {
     // Gated on the flag its own load sets, so a caller that loads first can show.
     if (!is_Available_RewardVideo || !rewardedVideoAd) return;
     rewardedVideoAd->show();
     is_Available_RewardVideo = false;
+    std::erase_if(videos_on_screen_, [](const auto& ad) { return !ad->showing(); });
+    videos_on_screen_.push_back(std::move(rewardedVideoAd));
     LoadRewardedVideo();
 }
 

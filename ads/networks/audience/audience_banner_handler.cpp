@@ -1,8 +1,7 @@
-#include "ads/networks/audience/fb_banner_event_handler.hpp"
+#include "ads/networks/audience/audience_banner_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
-#include "ads/mediation/adscaller.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/mediation/network_table.hpp"
 #include "platform/device/log.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/engine/world.hpp"
@@ -11,47 +10,41 @@ namespace ads {
 
 namespace fb = sdk::audience;
 
-FB_BannerEventHandler::TopBannerPeers FB_BannerEventHandler::TopBannerPeers::live() {
+AudienceBannerHandler::TopBannerPeers AudienceBannerHandler::TopBannerPeers::live() {
     TopBannerPeers p;
-    p.request_admob_smartbanner = [] {
-        if (auto* a = Adscaller::instance.get()) a->request_admob_smartbanner();
-    };
-    p.hide_admob_smartbanner = [] {
-        if (auto* a = Adscaller::instance.get()) a->hide_admob_smartbanner();
-    };
-    p.hide_applovin_banner = [] {
-        if (auto* a = AdsApplovinEventHandler::instance.get()) a->hidebanner();
-    };
+    p.pass_on = [](engine::World& w) { NetworkTable::global().pass_banner_on(w, "fb"); };
+    p.hide_admob = [](engine::World& w) { NetworkTable::global().hide_banner(w, "admob"); };
+    p.hide_applovin = [](engine::World& w) { NetworkTable::global().hide_banner(w, "applovin"); };
     return p;
 }
 
-FB_BannerEventHandler::FB_BannerEventHandler() = default;
-FB_BannerEventHandler::~FB_BannerEventHandler() = default;
+AudienceBannerHandler::AudienceBannerHandler() = default;
+AudienceBannerHandler::~AudienceBannerHandler() = default;
 
-void FB_BannerEventHandler::describe(engine::Describer<FB_BannerEventHandler>& d) {
-    d.method("load_Banner", &FB_BannerEventHandler::load_Banner)
-        .method("ondestroy_Banner", &FB_BannerEventHandler::ondestroy_Banner);
+void AudienceBannerHandler::describe(engine::Describer<AudienceBannerHandler>& d) {
+    d.method("load_Banner", &AudienceBannerHandler::load_Banner)
+        .method("ondestroy_Banner", &AudienceBannerHandler::ondestroy_Banner);
 }
 
-void FB_BannerEventHandler::awake() {
+void AudienceBannerHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
 }
 
 // Callbacks run before first runs in a frame: a banner requested at creation may already be up,
 // and clearing the flag then would leave it on screen where nothing can remove it.
-void FB_BannerEventHandler::start() {
+void AudienceBannerHandler::start() {
     if (!adView) is_baner_on = false;
 }
 
-void FB_BannerEventHandler::on_destroy() {
+void AudienceBannerHandler::on_destroy() {
     // The view belongs to this adapter; a banner must not outlive the code that removes it.
     if (adView) adView->dispose();
     instance.withdraw(this);
 }
 
-void FB_BannerEventHandler::load_Banner() {
-    const auto* config = ReaderXMLController::instance.get();
+void AudienceBannerHandler::load_Banner() {
+    const auto* config = ReaderXMLController::instance.in(world());
     if (!config || config->FB_BannerId.empty()) {
         on_failbanner();
         return;
@@ -63,7 +56,7 @@ void FB_BannerEventHandler::load_Banner() {
 
     // A replaced view is disposed first, so only the held one reports; the weak reference
     // covers a component destroyed before that.
-    engine::Weak<FB_BannerEventHandler> self(this);
+    engine::Weak<AudienceBannerHandler> self(this);
     fb::AdCallbacks callbacks;
     callbacks.loaded = [self] {
         auto* s = self.get();
@@ -71,8 +64,8 @@ void FB_BannerEventHandler::load_Banner() {
         device::log("Ad viewbaner loaded.");
         s->is_baner_on = true;
         // Hidden before this one shows, so two banners never share the screen.
-        if (s->peers.hide_admob_smartbanner) s->peers.hide_admob_smartbanner();
-        if (s->peers.hide_applovin_banner) s->peers.hide_applovin_banner();
+        if (s->peers.hide_admob) s->peers.hide_admob(s->world());
+        if (s->peers.hide_applovin) s->peers.hide_applovin(s->world());
         if (s->adView) s->adView->show(s->currentAdViewPosition);
     };
     callbacks.failed = [self](const std::string& error) {
@@ -85,12 +78,12 @@ void FB_BannerEventHandler::load_Banner() {
     adView->load();
 }
 
-void FB_BannerEventHandler::on_failbanner() {
+void AudienceBannerHandler::on_failbanner() {
     is_baner_on = false;
-    if (peers.request_admob_smartbanner) peers.request_admob_smartbanner();
+    if (peers.pass_on) peers.pass_on(world());
 }
 
-void FB_BannerEventHandler::ondestroy_Banner() {
+void AudienceBannerHandler::ondestroy_Banner() {
     if (is_baner_on) {
         is_baner_on = false;
         if (adView && adView->is_valid()) adView->dispose();

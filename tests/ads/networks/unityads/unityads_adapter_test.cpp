@@ -1,6 +1,6 @@
-#include "ads/networks/vendor/unity_ads_event_handler.hpp"
-#include "ironsource_startapp_vendor_world.hpp"
-#include "platform/sdk/vendor_ads.hpp"
+#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ironsource_startapp_unityads_world.hpp"
+#include "platform/sdk/unity_ads.hpp"
 
 namespace rest_adapter_test {
 namespace {
@@ -15,7 +15,7 @@ const Texts kResultLines = {"Ad unityInterstFinished", "Ad unityInterstSkipped",
 struct VendorWorld : RestWorld {
     UnityAdsEventHandler* vendor = nullptr;
 
-    sdk::vendor_ads::VendorAds& sdk() { return sdk::vendor_ads::vendor_ads(world()); }
+    sdk::unity_ads::UnityAds& sdk() { return sdk::unity_ads::unity_ads(world()); }
     UnityAdsEventHandler* start_adapter() {
         vendor = add<UnityAdsEventHandler>();
         settle();
@@ -44,9 +44,9 @@ TEST(UnityAdsEventHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
         w.start_adapter();
         w.networks().force_next_show(kVendor, c.result);
         if (c.video)
-            w.mediation->show_AD_Video();
+            w.mediation->show_rewarded_video();
         else
-            w.mediation->show_AD_Inster_NOW(0);
+            w.mediation->show_interstitial(0);
         EXPECT_EQ(w.args_of(kVendor, "show"),
                   std::vector<Texts>{{c.video ? "rewardedVideo" : "video"}});
         w.run(2);
@@ -63,18 +63,18 @@ TEST(UnityAdsEventHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
     VendorWorld w;
     w.force_loads(kVendor, {false, false});  // both placements; the next try is seconds away
     w.start_adapter();
-    ASSERT_FALSE(w.vendor->is_interestitialAD_Available());
+    ASSERT_FALSE(w.vendor->interstitial_available());
     ASSERT_FALSE(w.vendor->is_VideoAD_Available());
     const auto lines = w.log->lines().size();
 
-    w.vendor->show_Interst_Ad();
+    w.vendor->show_interstitial();
     w.vendor->show_RewardVideo_Ad();
     w.settle();
     EXPECT_EQ(w.calls(kVendor, "show"), 0u);
     EXPECT_EQ(w.log->lines().size(), lines) << "not even a log line";
 
     w.set_order(3, "unityad");
-    w.mediation->show_AD_Video();
+    w.mediation->show_rewarded_video();
     EXPECT_EQ(w.calls(kVendor, "show"), 0u) << "the controller moves on";
 }
 
@@ -106,7 +106,7 @@ TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCa
         const std::vector<Texts> initialised_with =
             c.initialised ? std::vector<Texts>{{"game-1", "true"}} : std::vector<Texts>{};
         EXPECT_EQ(w.args_of(kVendor, "initialize"), initialised_with);
-        EXPECT_EQ(w.vendor->is_interestitialAD_Available(), c.initialised);
+        EXPECT_EQ(w.vendor->interstitial_available(), c.initialised);
         EXPECT_EQ(w.vendor->is_VideoAD_Available(), c.initialised);
     }
 }

@@ -1,4 +1,4 @@
-#include "ads/promo/full_screen_inters_controller.hpp"
+#include "ads/promo/house_ad_controller.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/adscaller.hpp"
@@ -6,24 +6,25 @@
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
+#include "platform/sdk/ad_slot.hpp"
 #include "platform/ui/image.hpp"
 
 namespace ads {
 
-void FullScreen_IntersController::describe(engine::Describer<FullScreen_IntersController>& d) {
-    d.method("on_ClickAdButton", &FullScreen_IntersController::on_ClickAdButton)
-        .method("on_CloseButton", &FullScreen_IntersController::on_CloseButton);
-    d.routine("LoadSave_Icon_Routine", &FullScreen_IntersController::LoadSave_Icon_Routine);
+void HouseAdController::describe(engine::Describer<HouseAdController>& d) {
+    d.method("on_ClickAdButton", &HouseAdController::on_ClickAdButton)
+        .method("on_CloseButton", &HouseAdController::on_CloseButton);
+    d.routine("LoadSave_Icon_Routine", &HouseAdController::LoadSave_Icon_Routine);
 }
 
-void FullScreen_IntersController::awake() {
+void HouseAdController::awake() {
     // Taken now so the controls latch from the first frame the house ad is open.
     controls_ = &world().service<input::Controls>();
 }
 
-void FullScreen_IntersController::on_enable() {
+void HouseAdController::on_enable() {
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
-    auto* rc = ReaderXMLController::instance.get();
+    auto* rc = ReaderXMLController::instance.in(world());
     if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
@@ -34,7 +35,7 @@ void FullScreen_IntersController::on_enable() {
     std::string entry;
     if (rc->fullinters_firstload && rc->fullinters_iterate)
         entry = list[static_cast<std::size_t>(
-            world().device().random().range(0, static_cast<int>(list.size())))];
+            world().service<sdk::AdNetworks>().random().range(0, static_cast<int>(list.size())))];
     else if (rc->fullinters_firstload)
         entry = list.front();
     else
@@ -44,29 +45,29 @@ void FullScreen_IntersController::on_enable() {
     start_coroutine("LoadSave_Icon_Routine");
 }
 
-void FullScreen_IntersController::update() {
+void HouseAdController::update() {
     if (controls_ && controls_->get_button_up(kBackKey)) on_CloseButton();
 }
 
-void FullScreen_IntersController::on_ClickAdButton() {
+void HouseAdController::on_ClickAdButton() {
     world().device().opener().open_url("market://details?id=" + temp_addpackage);
 }
 
-void FullScreen_IntersController::on_CloseButton() {
+void HouseAdController::on_CloseButton() {
     // A second close (the back key and the button in one frame) would ask for a second banner
     // and unload a scene that is already going.
     if (unloading_ && !unloading_->done) return;
-    if (auto* caller = Adscaller::instance.get()) caller->request_smartbanner();
+    if (auto* caller = Adscaller::instance.in(world())) caller->request_smartbanner();
     unload_own_scene();
 }
 
-void FullScreen_IntersController::unload_own_scene() {
+void HouseAdController::unload_own_scene() {
     if (unloading_ && !unloading_->done) return;
     unloading_ = world().unload_scene_async(kSceneName);
 }
 
-engine::Routine FullScreen_IntersController::LoadSave_Icon_Routine() {
-    auto* rc = ReaderXMLController::instance.get();
+engine::Routine HouseAdController::LoadSave_Icon_Routine() {
+    auto* rc = ReaderXMLController::instance.in(world());
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),

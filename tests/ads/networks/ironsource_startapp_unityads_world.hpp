@@ -1,5 +1,5 @@
 #pragma once
-// An ad-layer world for the ironSource, StartApp and vendor adapters: their identifiers
+// An ad-layer world for the ironSource, StartApp and Unity Ads adapters: their identifiers
 // configured, a real mediation controller counting the rewards it raises, and a capture of
 // the diagnostic log.
 
@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "ads/networks/admob/register.hpp"
+#include "ads/networks/applovin/register.hpp"
+#include "ads/networks/audience/register.hpp"
 #include "ads/networks/ironsource/register.hpp"
 #include "ads/networks/startapp/register.hpp"
-#include "ads/networks/vendor/register.hpp"
+#include "ads/networks/unityads/register.hpp"
 #include "mediated_world.hpp"
 #include "platform/sdk/startapp.hpp"
 
@@ -29,7 +32,11 @@ struct RestWorld : testsupport::MediatedWorld {
         : MediatedWorld(std::move(content_dir), "MainAdsManager") {
         ads::register_ironsource_types();
         ads::register_startapp_types();
-        ads::register_vendor_types();
+        ads::register_unityads_types();
+        // The top-banner chain as the game has it: it starts at the Audience Network.
+        ads::register_admob_types();
+        ads::register_audience_types();
+        ads::register_applovin_types();
         config().IronSKey = "irns-key";
         config().UnityId = "game-1";
         device().settings().set_string(sdk::startapp::kSettingsKey, "sa-app");

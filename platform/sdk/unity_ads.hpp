@@ -19,7 +19,7 @@ namespace engine {
 class World;
 }
 
-namespace sdk::vendor_ads {
+namespace sdk::unity_ads {
 
 inline constexpr const char* kInterstitialPlacement = "video";
 inline constexpr const char* kRewardedPlacement = "rewardedVideo";
@@ -30,15 +30,15 @@ struct ShowParams {
     std::function<void(ShowResult)> result_callback;
 };
 
-// Per-world service: world.service<sdk::vendor_ads::VendorAds>() or vendor_ads(world).
-class VendorAds {
+// Per-world service: world.service<sdk::unity_ads::UnityAds>() or unity_ads(world).
+class UnityAds {
   public:
     static constexpr double retry_seconds = 5.0;
 
-    explicit VendorAds(engine::World& world);
-    ~VendorAds();
-    VendorAds(const VendorAds&) = delete;
-    VendorAds& operator=(const VendorAds&) = delete;
+    explicit UnityAds(engine::World& world);
+    ~UnityAds();
+    UnityAds(const UnityAds&) = delete;
+    UnityAds& operator=(const UnityAds&) = delete;
 
     bool is_supported();
     // Not supported, an empty game id, or already initialised: nothing starts loading.
@@ -72,6 +72,6 @@ class VendorAds {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-VendorAds& vendor_ads(engine::World& world);
+UnityAds& unity_ads(engine::World& world);
 
-}  // namespace sdk::vendor_ads
+}  // namespace sdk::unity_ads
