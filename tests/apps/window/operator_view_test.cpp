@@ -10,12 +10,14 @@
 
 #include "apps/adgame/session.hpp"
 #include "platform/sdk/journal.hpp"
+#include "tests/support/test_publisher.hpp"
 
 namespace {
 
 TEST(OperatorView, StatesAndTheLastWaterfallFollowTheJournal) {
     adgame::SessionOptions o;
-    o.content_dir = std::string(ADGAME_SOURCE_DIR) + "/tests/apps/adgame/demo";
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = testsupport::shared_test_assets();
     adgame::Session session(std::move(o));
     ASSERT_TRUE(session.start()) << session.error();
     auto& journal = session.world().service<sdk::Journal>();

@@ -33,6 +33,7 @@ std::string session_line(std::uint64_t seed, std::vector<std::uint64_t> latencie
     journal.push_back({"placement", "on_levelselection", {"order 0"}, t});
     journal.push_back({"admob", "showInterstitial", {"i"}, t});
     journal.push_back({"slot", "opened", {"admob", "interstitial", "i"}, t + 1});
+    journal.push_back({"slot", "impression", {"admob", "interstitial", "i"}, t + 1});
     if (suppressed)
         journal.push_back(
             {"fb", "showInterstitial", {"suppressed: another full-screen ad is open"}, t + 2});
