@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/door.hpp"
+#include "platform/shooter/nav_grid.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_layout.hpp"
