@@ -25,6 +25,8 @@ class Button;
 
 namespace render {
 
+class ScenePass;
+
 struct RendererConfig {
     std::string content_dir;  // textures named in scene data are read from here
     std::string font_file;    // a TrueType font
@@ -37,7 +39,8 @@ struct FrameStats {
     int draw_calls = 0;
     std::int64_t triangles = 0;
     int instances = 0;
-    int cameras = 0;  // views drawn
+    int cameras = 0;   // views drawn
+    int textures = 0;  // held by the renderer at the frame's end: files, pictures, the font
 };
 
 // What the pointer does to the UI this frame: the button held down looks pressed.
@@ -69,6 +72,9 @@ class Renderer {
     // Compiles shaders, builds the meshes and bakes the font; false with error set when the
     // context cannot do it or the font will not load.
     bool init(std::string& error);
+    // Adds a pass that draws into every view beside the world's meshes (scene_pass.hpp), in
+    // the order added; false with error set when it will not set up.
+    bool add_pass(std::unique_ptr<ScenePass> pass, std::string& error);
 
     void begin_frame(int width, int height);
     // The cameras that are on, in depth order, then the laid-out UI.
