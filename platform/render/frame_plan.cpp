@@ -130,7 +130,9 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
         const Draw& d = draws_[i];
         if (!volume.may_see(d.centre, d.radius)) continue;
         const int detail =
-            detail_levels(d.shape) > 1 ? detail_for(volume.pixel_radius(d.centre, d.radius)) : 0;
+            detail_levels(d.shape) > 1
+                ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))
+                : 0;
         // Opaque surfaces near to far, so the depth test spares the shading of what they
         // hide; see-through ones far to near, so each tints what is behind it.
         const float depth =

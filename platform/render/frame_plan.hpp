@@ -46,8 +46,8 @@ class TextureKeys {
 // The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
 struct SceneLighting {
     engine::Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // unit, the way the light travels
-    engine::Color sun{0.8f, 0.8f, 0.75f, 1};          // colour times intensity
-    engine::Color ambient{0.35f, 0.35f, 0.4f, 1};     // colour times intensity
+    engine::Color sun{0.8f, 0.8f, 0.75f, 1};        // colour times intensity
+    engine::Color ambient{0.35f, 0.35f, 0.4f, 1};   // colour times intensity
     bool has_fog = false;
     engine::Color fog_color;
     float fog_start = 0, fog_end = 0;
@@ -71,7 +71,7 @@ class FramePlan {
         bool blended;
         std::size_t first, count;
     };
-    struct View {  // one camera's part of the frame
+    struct View {                        // one camera's part of the frame
         int x = 0, y = 0, w = 0, h = 0;  // pixels, from the bottom left as GL counts them
         float fov = 60, aspect = 1;
         engine::Vec3 eye;
@@ -95,9 +95,7 @@ class FramePlan {
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<Instance>& instances() const { return instances_; }
     // Radius around the origin that holds a primitive's finest mesh.
-    float mesh_radius(Primitive shape) const {
-        return radius_[static_cast<std::size_t>(shape)];
-    }
+    float mesh_radius(Primitive shape) const { return radius_[static_cast<std::size_t>(shape)]; }
 
   private:
     struct Visible {  // a draw one camera sees, with what decides its place in the order

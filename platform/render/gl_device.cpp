@@ -63,8 +63,7 @@ void GlDevice::init() {
     upload(white_, 1, 1, px, false);
 }
 
-TextureHandle GlDevice::add_texture(int width, int height, const std::uint8_t* rgba,
-                                    bool smooth) {
+TextureHandle GlDevice::add_texture(int width, int height, const std::uint8_t* rgba, bool smooth) {
     GLuint t = 0;
     glGenTextures(1, &t);
     upload(t, width, height, rgba, smooth);
@@ -122,10 +121,8 @@ void GlDevice::bind_target(int w, int h) {
         glBindRenderbuffer(GL_RENDERBUFFER, depth_rb_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  color_rb_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth_rb_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_rb_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_rb_);
         fbo_width_ = w;
         fbo_height_ = h;
     }

@@ -95,8 +95,8 @@ void Painter2d::flush() {
     glDisable(GL_BLEND);
 }
 
-void Painter2d::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                     float v1, engine::Color c) {
+void Painter2d::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     engine::Color c) {
     const std::uint8_t r = channel(c.r), g = channel(c.g), b = channel(c.b), a = channel(c.a);
     if (a == 0) return;
     const QuadVertex tl{x0, y0, u0, v0, r, g, b, a}, tr{x1, y0, u1, v0, r, g, b, a},

@@ -26,8 +26,8 @@ class Painter2d : public Painter {
     void rect(const ui::ScreenRect& r, engine::Color color) override;
     void picture(const ui::ScreenRect& r, const ui::Texture& pixels, engine::Color tint,
                  float fill) override;
-    void text(const ui::ScreenRect& r, std::string_view text, float pixel_size,
-              engine::Color color, ui::TextAlign align) override;
+    void text(const ui::ScreenRect& r, std::string_view text, float pixel_size, engine::Color color,
+              ui::TextAlign align) override;
     float text_width(std::string_view text, float pixel_size) override;
 
     // A picture by GL texture, turned by `degrees` about its centre (counter-clockwise on

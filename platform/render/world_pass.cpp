@@ -169,9 +169,9 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
     // The instance attributes start at this batch's first instance.
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     for (int c = 0; c < 6; ++c)
-        glVertexAttribPointer(static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(b.first * sizeof(Instance) +
-                                                      static_cast<std::size_t>(c) * 16));
+        glVertexAttribPointer(
+            static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(b.first * sizeof(Instance) + static_cast<std::size_t>(c) * 16));
     glBindTexture(GL_TEXTURE_2D, textures_.by_key(b.texture));
     const auto count = static_cast<GLsizei>(b.count);
     glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, count);
@@ -183,7 +183,26 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
 void WorldPass::draw_opaque(const FramePlan& plan, const FramePlan::View& v) {
     if (v.first_blended == v.first_batch) return;
     use_mesh_program(plan.lighting(), v);
-    for (std::size_t b = v.first_batch; b < v.first_blended; ++b) draw_batch(plan.batches()[b]);
+    // Closed shapes show only their outside, so their back faces are never shaded; a plane is
+    // a single sheet and shows from both sides. See-through shapes keep their far side, which
+    // shows through the near one. The world is left-handed (x right, y up, z ahead), so a
+    // triangle turning counter-clockwise about its outward normal turns clockwise on screen.
+    const int plane = mesh_slot(Primitive::Plane, 0);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    bool culling = false;
+    for (std::size_t i = v.first_batch; i < v.first_blended; ++i) {
+        const FramePlan::Batch& b = plan.batches()[i];
+        if ((b.slot != plane) != culling) {
+            culling = !culling;
+            if (culling)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        draw_batch(b);
+    }
+    glDisable(GL_CULL_FACE);
 }
 
 void WorldPass::draw_sky(const FramePlan& plan, const FramePlan::View& v) {

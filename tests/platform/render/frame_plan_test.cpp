@@ -108,25 +108,37 @@ TEST_F(PlanTest, DrawsOpaqueNearToFarThenSeeThroughFarToNearGroupedByMeshAndText
 
 TEST_F(PlanTest, RoundShapesFarAwayTakeACoarserMeshAndBoxesNever) {
     camera({0, 0, 0});
-    shape(1, Primitive::Sphere, {0, 0, 3});
-    shape(2, Primitive::Sphere, {0, 0, 30});
-    shape(3, Primitive::Sphere, {0, 0, 300});
-    shape(4, Primitive::Box, {0, 0, 300});
+    // A sphere of diameter 1, 720 pixels high at 60 degrees: about 26 pixels across at 12 m.
+    struct Case {
+        Primitive mesh;
+        float distance;
+        int detail;
+    } cases[] = {
+        {Primitive::Sphere, 3, 0},
+        {Primitive::Sphere, 16, 1},
+        {Primitive::Sphere, 30, 2},
+        {Primitive::Sphere, 300, 3},
+        {Primitive::Box, 300, 0},
+        // A capsule is as wide as the sphere and twice as long: its width decides.
+        {Primitive::Capsule, 16, 1},
+        {Primitive::Capsule, 30, 2},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        shape(static_cast<int>(i), cases[i].mesh, {0, 0, cases[i].distance});
     run();
     std::map<int, int> slot_of;
     for (const auto& b : plan.batches())
         for (std::size_t i = b.first; i < b.first + b.count; ++i)
             slot_of[static_cast<int>(plan.instances()[i].color[0])] = b.slot;
-    EXPECT_EQ(slot_of[1], render::mesh_slot(Primitive::Sphere, 0));
-    EXPECT_EQ(slot_of[2], render::mesh_slot(Primitive::Sphere, 1));
-    EXPECT_EQ(slot_of[3], render::mesh_slot(Primitive::Sphere, 2));
-    EXPECT_EQ(slot_of[4], render::mesh_slot(Primitive::Box, 0));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(slot_of[static_cast<int>(i)], render::mesh_slot(cases[i].mesh, cases[i].detail))
+            << "case " << i;
 }
 
 TEST_F(PlanTest, PlansEachCameraInDepthOrderWithItsOwnViewport) {
     auto* front = camera({0, 0, 0}, 5);
     front->viewport = {0, 0, 0.25f, 0.5f};
-    auto* back = camera({0, 0, 100}, -1);  // looks along +Z, away from the box
+    auto* back = camera({0, 0, 100}, -1);           // looks along +Z, away from the box
     camera({0, 0, 0}, 0)->viewport = {0, 0, 0, 1};  // no pixels: not planned
     shape(1, Primitive::Box, {0, 0, 10});
     run(1000, 800);
