@@ -88,7 +88,8 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
         d.radius = world_radius(model, mesh_radius(d.shape));
         std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
         d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
-        d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b, 0};
+        d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b,
+                               std::clamp(mr->gloss, 0.0f, 1.0f)};
         draws_.push_back(d);
     }
     // By depth, keeping scene order among equals; an insertion sort, since a stable sort

@@ -20,13 +20,21 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-void upload(GLuint t, int w, int h, const std::uint8_t* rgba, bool smooth) {
+void upload(GLuint t, int w, int h, const std::uint8_t* rgba, GlDevice::Sampling sampling) {
+    using S = GlDevice::Sampling;
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint mag = sampling == S::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (sampling == S::Surface) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        min = GL_LINEAR_MIPMAP_LINEAR;
+    }
+    const GLint wrap = sampling == S::Surface ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 }  // namespace
@@ -60,18 +68,19 @@ GLuint link_program(const char* vs, const char* fs, std::string& error) {
 void GlDevice::init() {
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white_);
-    upload(white_, 1, 1, px, false);
+    upload(white_, 1, 1, px, Sampling::Nearest);
 }
 
-TextureHandle GlDevice::add_texture(int width, int height, const std::uint8_t* rgba, bool smooth) {
+TextureHandle GlDevice::add_texture(int width, int height, const std::uint8_t* rgba,
+                                    Sampling sampling) {
     GLuint t = 0;
     glGenTextures(1, &t);
-    upload(t, width, height, rgba, smooth);
+    upload(t, width, height, rgba, sampling);
     return textures_.add(t);
 }
 
 void GlDevice::replace_texture(TextureHandle h, int width, int height, const std::uint8_t* rgba) {
-    if (const GLuint* t = textures_.get(h)) upload(*t, width, height, rgba, true);
+    if (const GLuint* t = textures_.get(h)) upload(*t, width, height, rgba, Sampling::Picture);
 }
 
 void GlDevice::remove_texture(TextureHandle h) {

@@ -33,9 +33,12 @@ class GlDevice {
     // Makes the plain white texture; needs the context current.
     void init();
 
-    // RGBA rows top to bottom, as pictures are decoded. Smooth ones filter, the rest pick the
-    // nearest texel; edges clamp.
-    TextureHandle add_texture(int width, int height, const std::uint8_t* rgba, bool smooth);
+    // How a texture is sampled: a picture (UI, font) filters and clamps at its edges; a surface
+    // repeats across a wall and has mipmaps, so it stays calm far away.
+    enum class Sampling { Nearest, Picture, Surface };
+
+    // RGBA rows top to bottom, as pictures are decoded.
+    TextureHandle add_texture(int width, int height, const std::uint8_t* rgba, Sampling sampling);
     // Replaces the pixels behind a live handle (same or a new size).
     void replace_texture(TextureHandle h, int width, int height, const std::uint8_t* rgba);
     void remove_texture(TextureHandle h);

@@ -57,8 +57,8 @@ bool Painter2d::init(const std::string& font_file, std::string& error) {
                           reinterpret_cast<void*>(offsetof(QuadVertex, r)));
     glBindVertexArray(0);
     if (!font_.load(font_file, error)) return false;
-    atlas_ = device_.texture(
-        device_.add_texture(Font::kAtlasSize, Font::kAtlasSize, font_.atlas().data(), true));
+    atlas_ = device_.texture(device_.add_texture(
+        Font::kAtlasSize, Font::kAtlasSize, font_.atlas().data(), GlDevice::Sampling::Picture));
     quads_.reserve(6 * 4096);
     return true;
 }

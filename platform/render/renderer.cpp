@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/device/log.hpp"
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/painter_2d.hpp"
@@ -70,7 +71,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string& error) {
     impl_->device.init();
-    if (!impl_->world.init(error)) return false;
+    if (!impl_->world.init(impl_->config.quality, error)) return false;
     if (!impl_->painter.init(impl_->config.font_file, error)) return false;
     for (auto& p : impl_->passes)
         if (!p->init(impl_->device, impl_->textures, error)) return false;
@@ -82,6 +83,36 @@ bool Renderer::add_pass(std::unique_ptr<ScenePass> pass, std::string& error) {
     if (impl_->initialised && !pass->init(impl_->device, impl_->textures, error)) return false;
     impl_->passes.push_back(std::move(pass));
     return true;
+}
+
+bool parse_quality(std::string_view text, Quality& quality) {
+    if (text == "low")
+        quality = Quality::Low;
+    else if (text == "medium")
+        quality = Quality::Medium;
+    else if (text == "high")
+        quality = Quality::High;
+    else
+        return false;
+    return true;
+}
+
+Quality quality_from_setting(int value) {
+    return value >= 0 && value <= 2 ? static_cast<Quality>(value) : Quality::Medium;
+}
+
+void Renderer::set_quality(Quality quality) {
+    if (quality == impl_->config.quality) return;
+    std::string error;
+    if (impl_->initialised && !impl_->world.set_quality(quality, error)) {
+        device::log("render: quality not changed (" + error + ")");
+        return;
+    }
+    impl_->config.quality = quality;
+}
+
+Quality Renderer::quality() const {
+    return impl_->config.quality;
 }
 
 void Renderer::begin_frame(int width, int height) {

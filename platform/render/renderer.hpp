@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -27,12 +28,21 @@ namespace render {
 
 class ScenePass;
 
+// How much the renderer spends on a frame. Low is for small phones: no shadows, no detail
+// texture, no highlights. Medium is the default.
+enum class Quality { Low = 0, Medium = 1, High = 2 };
+// "low", "medium" or "high"; false for anything else.
+bool parse_quality(std::string_view text, Quality& quality);
+// The settings key's integer (0, 1, 2); anything out of range reads as medium.
+Quality quality_from_setting(int value);
+
 struct RendererConfig {
     std::string content_dir;  // textures named in scene data are read from here
     std::string font_file;    // a TrueType font
     // False when nothing shows the window's framebuffer (offscreen runs): the frame then stays
     // in the off-screen buffer, and the full-screen copy it would cost is saved.
     bool show_in_window = true;
+    Quality quality = Quality::Medium;
 };
 
 struct FrameStats {
@@ -75,6 +85,10 @@ class Renderer {
     // Adds a pass that draws into every view beside the world's meshes (scene_pass.hpp), in
     // the order added; false with error set when it will not set up.
     bool add_pass(std::unique_ptr<ScenePass> pass, std::string& error);
+
+    // Takes effect from the next frame.
+    void set_quality(Quality quality);
+    Quality quality() const;
 
     void begin_frame(int width, int height);
     // The cameras that are on, in depth order, then the laid-out UI.

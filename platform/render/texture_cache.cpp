@@ -15,9 +15,18 @@ constexpr std::uint64_t kSweepEvery = 60;
 }  // namespace
 
 std::uint32_t TextureCache::key_of(const std::string& name) {
+    return load(name, GlDevice::Sampling::Surface, surface_keys_);
+}
+
+GLuint TextureCache::named(const std::string& name) {
+    return by_key(load(name, GlDevice::Sampling::Picture, picture_keys_));
+}
+
+std::uint32_t TextureCache::load(const std::string& name, GlDevice::Sampling sampling,
+                                 std::unordered_map<std::string, std::uint32_t>& keys) {
     if (name.empty()) return 0;
-    auto it = keys_.find(name);
-    if (it != keys_.end()) return it->second;
+    auto it = keys.find(name);
+    if (it != keys.end()) return it->second;
     std::uint32_t key = 0;
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
@@ -26,10 +35,10 @@ std::uint32_t TextureCache::key_of(const std::string& name) {
     if (!read_png(path, w, h, rgba, err) && !read_png(path + ".png", w, h, rgba, err)) {
         device::log("render: texture \"" + name + "\" not loaded (" + err + "); drawn plain");
     } else {
-        named_.push_back(device_.add_texture(w, h, rgba.data(), true));
+        named_.push_back(device_.add_texture(w, h, rgba.data(), sampling));
         key = static_cast<std::uint32_t>(named_.size());
     }
-    keys_.emplace(name, key);
+    keys.emplace(name, key);
     return key;
 }
 
@@ -43,8 +52,8 @@ GLuint TextureCache::pixels(const ui::Texture& picture) {
     const std::uint64_t stamp = picture.stamp.value();
     auto it = pictures_.find(&picture);
     if (it == pictures_.end()) {
-        const TextureHandle h =
-            device_.add_texture(picture.width, picture.height, picture.rgba.data(), true);
+        const TextureHandle h = device_.add_texture(
+            picture.width, picture.height, picture.rgba.data(), GlDevice::Sampling::Picture);
         it = pictures_.emplace(&picture, Uploaded{h, stamp, frame_}).first;
     } else if (it->second.stamp != stamp) {
         // Another picture now lives where a freed one did.

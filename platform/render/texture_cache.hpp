@@ -19,11 +19,12 @@ class TextureCache : public TextureKeys {
     TextureCache(GlDevice& device, std::string content_dir)
         : device_(device), content_dir_(std::move(content_dir)) {}
 
-    // A named texture's key, loading it on first use; 0 (white) for one that will not load,
-    // which is logged once.
+    // A mesh's texture by name, repeating and mipmapped: its key, loading it on first use; 0
+    // (white) for one that will not load, which is logged once.
     std::uint32_t key_of(const std::string& name) override;
     GLuint by_key(std::uint32_t key) const;
-    GLuint named(const std::string& name) { return by_key(key_of(name)); }
+    // A UI picture by name, clamped at its edges.
+    GLuint named(const std::string& name);
     // Decoded pixels; white when they are not a valid picture.
     GLuint pixels(const ui::Texture& picture);
     // Lets go of pictures not drawn for a while (creatives come and go with the ads).
@@ -39,7 +40,10 @@ class TextureCache : public TextureKeys {
 
     GlDevice& device_;
     std::string content_dir_;
-    std::unordered_map<std::string, std::uint32_t> keys_;
+    std::uint32_t load(const std::string& name, GlDevice::Sampling sampling,
+                       std::unordered_map<std::string, std::uint32_t>& keys);
+
+    std::unordered_map<std::string, std::uint32_t> surface_keys_, picture_keys_;
     std::vector<TextureHandle> named_;  // key - 1
     std::unordered_map<const ui::Texture*, Uploaded> pictures_;
     std::uint64_t frame_ = 0;

@@ -8,7 +8,8 @@ namespace {
 
 // Fragment shaders ask for highp, which ES 3.0 requires every GPU to have: Mesa's software
 // rasteriser carries mediump out in emulated half floats, several times slower than full ones.
-const char* kMeshVertex = R"(#version 300 es
+// The sources start after the version line: each quality level adds its defines first.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -17,54 +18,110 @@ layout(location = 4) in vec4 i_col1;
 layout(location = 5) in vec4 i_col2;
 layout(location = 6) in vec4 i_col3;
 layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_emission;
+layout(location = 8) in vec4 i_emission;  // rgb added light, a gloss
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera;
+uniform float u_box_map;  // 1: texture coordinates from the world position, 2 m a repeat
+uniform sampler2D u_texture;
 out vec3 v_eye;
-out vec3 v_light;
+out vec3 v_ambient;
+out vec3 v_sun;
 out vec2 v_uv;
 out vec4 v_color;
-out vec3 v_emission;
+out vec4 v_emission;
+#ifdef DETAIL
+out float v_texture_mean;
+#endif
+#ifdef SHINE
+out vec3 v_normal;
+#endif
 void main() {
     mat4 model = mat4(i_col0, i_col1, i_col2, i_col3);
     vec4 world = model * vec4(a_position, 1.0);
     // Lit per vertex: the primitives' faces are flat or finely divided, so it looks the same
     // as lighting each pixel, at a fraction of the fragment work.
     vec3 n = normalize(mat3(model) * a_normal);
-    v_light = u_ambient + u_light_color * max(dot(n, -u_light_dir), 0.0);
+    // The sky's light comes mostly from above, and less of it reaches the foot of a wall.
+    float from_sky = 0.8 + 0.2 * n.y;
+    float foot = mix(0.6, 1.0, clamp(world.y * 0.7, 0.0, 1.0));
+    v_ambient = u_ambient * from_sky * mix(foot, 1.0, max(n.y, 0.0));
+    v_sun = u_light_color * max(dot(n, -u_light_dir), 0.0);
+    // Box mapping: each face takes the two world axes it spans, so walls of any size tile
+    // at the same density instead of stretching one picture over the face.
+    vec3 an = abs(n);
+    vec2 world_uv = an.x > an.y && an.x > an.z ? world.zy : (an.y > an.z ? world.xz : world.xy);
+    v_uv = mix(a_uv, world_uv * 0.5, u_box_map);
     // The eye's offset interpolates exactly, so fog by distance stays right on a large face.
     v_eye = world.xyz - u_camera;
-    v_uv = a_uv;
     v_color = i_color;
-    v_emission = i_emission.rgb;
+    v_emission = i_emission;
+#ifdef DETAIL
+    // The smallest mipmap is the texture's average.
+    v_texture_mean = textureLod(u_texture, vec2(0.5), 16.0).g;
+#endif
+#ifdef SHINE
+    v_normal = n;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
+const char* kMeshFragment = R"(
 precision highp float;
 in vec3 v_eye;
-in vec3 v_light;
+in vec3 v_ambient;
+in vec3 v_sun;
 in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_emission;
+in vec4 v_emission;
+#ifdef DETAIL
+in float v_texture_mean;
+#endif
+#ifdef SHINE
+in vec3 v_normal;
+#endif
 uniform sampler2D u_texture;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;  // start, end, on
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
 out vec4 o_color;
 void main() {
-    vec4 base = v_color * texture(u_texture, v_uv);
-    vec3 c = base.rgb * v_light + v_emission;
+    vec4 tex = texture(u_texture, v_uv);
+#ifdef DETAIL
+    // The same texture again, larger and turned: light and dark patches that do not repeat
+    // with the pattern, so a long wall is not one tile over and over.
+    float broad = texture(u_texture, mat2(0.23, -0.09, 0.09, 0.23) * v_uv + 0.37).g;
+    tex.rgb *= 1.0 + 0.6 * (broad - v_texture_mean);
+#endif
+    vec4 base = v_color * tex;
+    float sunlit = 1.0;
+    // Lamps and flashes are added after the tone, so they keep their full colour.
+    vec3 c = base.rgb * (v_ambient + v_sun * sunlit);
+#ifdef SHINE
+    if (v_emission.a > 0.0) {
+        vec3 n = normalize(v_normal);
+        vec3 h = normalize(-u_light_dir - normalize(v_eye));
+        float facing = max(dot(n, -u_light_dir), 0.0);
+        c += u_light_color * (v_emission.a * pow(max(dot(n, h), 0.0), 32.0) * sunlit * facing);
+    }
+#endif
+    c = TONE(c) + v_emission.rgb;
     if (u_fog.z > 0.5) {
         float d = length(v_eye);
-        c = mix(c, u_fog_color, clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
+        float f = clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+        c = mix(c, TONE(u_fog_color), f);
     }
     o_color = vec4(c, base.a);
 }
 )";
+
+// Exposure and tone: bright sand and sunlit walls roll off below white, so white text and
+// the HUD stay readable over them, and the shadows open up a little.
+const char* kTone = "#define TONE(c) (vec3(1.0) - exp(-(c) * 1.6))\n";
 
 const char* kSkyVertex = R"(#version 300 es
 out vec2 v_ndc;
@@ -75,7 +132,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 300 es
+const char* kSkyFragment = R"(
 precision highp float;
 in vec2 v_ndc;
 uniform vec3 u_forward;
@@ -86,36 +143,51 @@ uniform vec3 u_horizon;
 out vec4 o_color;
 void main() {
     vec3 dir = normalize(u_forward + v_ndc.x * u_right + v_ndc.y * u_up);
-    o_color = vec4(mix(u_horizon, u_top, clamp(dir.y, 0.0, 1.0)), 1.0);
+    o_color = vec4(TONE(mix(u_horizon, u_top, clamp(dir.y, 0.0, 1.0))), 1.0);
 }
 )";
 
 }  // namespace
 
-bool WorldPass::init(std::string& error) {
-    mesh_program_ = link_program(kMeshVertex, kMeshFragment, error);
-    if (!mesh_program_) return false;
-    sky_program_ = link_program(kSkyVertex, kSkyFragment, error);
+bool WorldPass::init(Quality quality, std::string& error) {
+    std::string sky_fragment = std::string("#version 300 es\n") + kTone + kSkyFragment;
+    sky_program_ = link_program(kSkyVertex, sky_fragment.c_str(), error);
     if (!sky_program_) return false;
-    u_view_proj_ = glGetUniformLocation(mesh_program_, "u_view_proj");
-    u_light_dir_ = glGetUniformLocation(mesh_program_, "u_light_dir");
-    u_light_color_ = glGetUniformLocation(mesh_program_, "u_light_color");
-    u_ambient_ = glGetUniformLocation(mesh_program_, "u_ambient");
-    u_camera_ = glGetUniformLocation(mesh_program_, "u_camera");
-    u_fog_color_ = glGetUniformLocation(mesh_program_, "u_fog_color");
-    u_fog_ = glGetUniformLocation(mesh_program_, "u_fog");
-    u_mesh_texture_ = glGetUniformLocation(mesh_program_, "u_texture");
     u_sky_forward_ = glGetUniformLocation(sky_program_, "u_forward");
     u_sky_right_ = glGetUniformLocation(sky_program_, "u_right");
     u_sky_up_ = glGetUniformLocation(sky_program_, "u_up");
     u_sky_top_ = glGetUniformLocation(sky_program_, "u_top");
     u_sky_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
+    if (!set_quality(quality, error)) return false;
     glGenBuffers(1, &instance_buffer_);
     for (int i = 0; i < kPrimitiveCount; ++i) {
         const auto shape = static_cast<Primitive>(i);
         for (int detail = 0; detail < detail_levels(shape); ++detail) build_mesh(shape, detail);
     }
     glGenVertexArrays(1, &sky_vao_);
+    return true;
+}
+
+bool WorldPass::set_quality(Quality quality, std::string& error) {
+    MeshProgram& p = mesh_programs_[static_cast<std::size_t>(quality)];
+    if (!p.id) {
+        std::string defines = "#version 300 es\n";
+        if (quality != Quality::Low) defines += "#define DETAIL 1\n#define SHINE 1\n";
+        defines += kTone;
+        const std::string vs = defines + kMeshVertex, fs = defines + kMeshFragment;
+        p.id = link_program(vs.c_str(), fs.c_str(), error);
+        if (!p.id) return false;
+        p.view_proj = glGetUniformLocation(p.id, "u_view_proj");
+        p.light_dir = glGetUniformLocation(p.id, "u_light_dir");
+        p.light_color = glGetUniformLocation(p.id, "u_light_color");
+        p.ambient = glGetUniformLocation(p.id, "u_ambient");
+        p.camera = glGetUniformLocation(p.id, "u_camera");
+        p.fog_color = glGetUniformLocation(p.id, "u_fog_color");
+        p.fog = glGetUniformLocation(p.id, "u_fog");
+        p.texture = glGetUniformLocation(p.id, "u_texture");
+        p.box_map = glGetUniformLocation(p.id, "u_box_map");
+    }
+    mesh_ = &p;
     return true;
 }
 
@@ -147,19 +219,21 @@ void WorldPass::upload(const FramePlan& plan) {
 }
 
 void WorldPass::use_mesh_program(const SceneLighting& l, const FramePlan::View& v) {
-    glUseProgram(mesh_program_);
-    glUniformMatrix4fv(u_view_proj_, 1, GL_FALSE, v.view_proj.m);
-    glUniform3f(u_light_dir_, l.sun_direction.x, l.sun_direction.y, l.sun_direction.z);
-    glUniform3f(u_light_color_, l.sun.r, l.sun.g, l.sun.b);
-    glUniform3f(u_ambient_, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(u_camera_, v.eye.x, v.eye.y, v.eye.z);
+    const MeshProgram& p = *mesh_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, v.view_proj.m);
+    glUniform3f(p.light_dir, l.sun_direction.x, l.sun_direction.y, l.sun_direction.z);
+    glUniform3f(p.light_color, l.sun.r, l.sun.g, l.sun.b);
+    glUniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(p.camera, v.eye.x, v.eye.y, v.eye.z);
     if (l.has_fog) {
-        glUniform3f(u_fog_color_, l.fog_color.r, l.fog_color.g, l.fog_color.b);
-        glUniform3f(u_fog_, l.fog_start, l.fog_end, 1.0f);
+        glUniform3f(p.fog_color, l.fog_color.r, l.fog_color.g, l.fog_color.b);
+        glUniform3f(p.fog, l.fog_start, l.fog_end, 1.0f);
     } else {
-        glUniform3f(u_fog_, 0, 0, 0);
+        glUniform3f(p.fog, 0, 0, 0);
     }
-    glUniform1i(u_mesh_texture_, 0);
+    glUniform1i(p.texture, 0);
+    box_map_ = -1;
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -173,6 +247,16 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
             static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
             reinterpret_cast<void*>(b.first * sizeof(Instance) + static_cast<std::size_t>(c) * 16));
     glBindTexture(GL_TEXTURE_2D, textures_.by_key(b.texture));
+    // Boxes and planes are mapped by the world's axes; round shapes wrap their own coordinates.
+    const int shape = b.slot / kDetailLevels;
+    const float box_map =
+        shape == static_cast<int>(Primitive::Box) || shape == static_cast<int>(Primitive::Plane)
+            ? 1.0f
+            : 0.0f;
+    if (box_map != box_map_) {
+        glUniform1f(mesh_->box_map, box_map);
+        box_map_ = box_map;
+    }
     const auto count = static_cast<GLsizei>(b.count);
     glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, count);
     stats_.draw_calls++;

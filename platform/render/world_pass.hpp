@@ -17,7 +17,9 @@ class WorldPass {
         : device_(device), textures_(textures), stats_(stats) {}
 
     // Compiles the mesh and sky programs and builds every primitive at every detail level.
-    bool init(std::string& error);
+    bool init(Quality quality, std::string& error);
+    // Compiles the mesh program of another quality level the first time it is asked for.
+    bool set_quality(Quality quality, std::string& error);
     void upload(const FramePlan& plan);
     // The view's opaque batches with the mesh program bound and the depth test on.
     void draw_opaque(const FramePlan& plan, const FramePlan::View& v);
@@ -33,9 +35,15 @@ class WorldPass {
     GlDevice& device_;
     TextureCache& textures_;
     FrameStats& stats_;
-    GLuint mesh_program_ = 0, sky_program_ = 0;
-    GLint u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1, u_ambient_ = -1,
-          u_camera_ = -1, u_fog_color_ = -1, u_fog_ = -1, u_mesh_texture_ = -1;
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint view_proj = -1, light_dir = -1, light_color = -1, ambient = -1, camera = -1,
+              fog_color = -1, fog = -1, texture = -1, box_map = -1;
+    };
+    std::array<MeshProgram, 3> mesh_programs_{};  // by quality, made when first used
+    MeshProgram* mesh_ = nullptr;                 // the current quality's
+    float box_map_ = -1;                          // as last set on the current program
+    GLuint sky_program_ = 0;
     GLint u_sky_forward_ = -1, u_sky_right_ = -1, u_sky_up_ = -1, u_sky_top_ = -1,
           u_sky_horizon_ = -1;
     std::array<MeshBuffer, kMeshSlots> meshes_{};
