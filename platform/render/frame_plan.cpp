@@ -84,6 +84,7 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
         d.shape = mr->mesh;
         d.texture = mr->texture.empty() ? 0 : textures.key_of(mr->texture);
         d.blended = mr->color.a < 0.999f;
+        d.casts_shadow = mr->cast_shadows && !d.blended;
         d.centre = {model.m[12], model.m[13], model.m[14]};
         d.radius = world_radius(model, mesh_radius(d.shape));
         std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
@@ -100,6 +101,7 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
 }
 
 void FramePlan::plan(int width, int height) {
+    shadow_ = {};
     views_.clear();
     batches_.clear();
     instances_.clear();
@@ -164,6 +166,74 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
     while (v.first_blended < v.first_batch + v.batch_count && !batches_[v.first_blended].blended)
         ++v.first_blended;
     views_.push_back(v);
+}
+
+}  // namespace render
+
+namespace render {
+
+void FramePlan::plan_shadow(float reach, int texels) {
+    shadow_ = {};
+    const View* main = nullptr;
+    for (const View& v : views_)
+        if (!main || v.w * v.h > main->w * main->h) main = &v;
+    if (!main || reach <= 0 || texels <= 0) return;
+    // The square the map covers sits ahead of the eye, where most of what the view shows is.
+    const engine::Vec3 ahead = main->rotation * engine::Vec3::forward();
+    engine::Vec3 flat{ahead.x, 0, ahead.z};
+    const float flat_len = flat.length();
+    flat = flat_len > 1e-4f ? flat * (1.0f / flat_len) : engine::Vec3{0, 0, 0};
+    const engine::Vec3 centre = main->eye + flat * (reach * 0.5f);
+    const engine::Vec3 dir = lighting_.sun_direction;
+    const engine::Quat rotation = engine::Quat::look_rotation(
+        dir, std::fabs(dir.y) > 0.99f ? engine::Vec3::forward() : engine::Vec3::up());
+    // Far enough back that tall casters behind the square still reach it.
+    constexpr float kBehind = 60.0f;
+    const float depth = 2 * reach + 2 * kBehind;
+    engine::Mat4 view = engine::Mat4::view(centre - dir * (reach + kBehind), rotation);
+    // Whole texels: the map's grid stays put in the world as the camera moves, so shadow
+    // edges do not crawl.
+    const float texel = 2 * reach / static_cast<float>(texels);
+    const engine::Vec3 origin = view.transform_point(centre);
+    view.m[12] -= origin.x - std::floor(origin.x / texel) * texel;
+    view.m[13] -= origin.y - std::floor(origin.y / texel) * texel;
+    // Left-handed orthographic: x, y over the square, z from 0 to `depth` onto -1..1; the
+    // square is centred on the (snapped) centre.
+    const engine::Vec3 c = view.transform_point(centre);
+    engine::Mat4 ortho;
+    ortho.m[0] = 1 / reach;
+    ortho.m[5] = 1 / reach;
+    ortho.m[10] = 2 / depth;
+    ortho.m[12] = -c.x / reach;
+    ortho.m[13] = -c.y / reach;
+    ortho.m[14] = -1;
+    shadow_.view_proj = ortho * view;
+    shadow_.on = true;
+
+    visible_.clear();
+    for (std::size_t i = 0; i < draws_.size(); ++i) {
+        const Draw& d = draws_[i];
+        if (!d.casts_shadow) continue;
+        const engine::Vec3 p = view.transform_point(d.centre);
+        if (std::fabs(p.x - c.x) > reach + d.radius || std::fabs(p.y - c.y) > reach + d.radius ||
+            p.z < -d.radius || p.z > depth + d.radius)
+            continue;
+        // A coarser mesh casts the same shadow at a map texel's size.
+        const int detail = detail_levels(d.shape) > 1 ? 1 : 0;
+        visible_.push_back({false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
+    }
+    std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.draw < b.draw;
+    });
+    shadow_.first_batch = batches_.size();
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+        const Visible& e = visible_[i];
+        if (i == 0 || e.slot != visible_[i - 1].slot)
+            batches_.push_back({e.slot, 0, false, instances_.size(), 0});
+        instances_.push_back(draws_[static_cast<std::size_t>(e.draw)].instance);
+        batches_.back().count++;
+    }
+    shadow_.batch_count = batches_.size() - shadow_.first_batch;
 }
 
 }  // namespace render

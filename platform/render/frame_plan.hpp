@@ -61,6 +61,7 @@ class FramePlan {
         Primitive shape;
         std::uint32_t texture;
         bool blended;
+        bool casts_shadow;
         float radius;  // around `centre`, holding the whole mesh
         engine::Vec3 centre;
         Instance instance;
@@ -81,6 +82,13 @@ class FramePlan {
         std::size_t first_blended = 0;  // the view's first blended batch (its end when none)
     };
 
+    // The sun's shadow map over the main view: what it covers and which casters it draws.
+    struct Shadow {
+        bool on = false;
+        engine::Mat4 view_proj;  // world to the light's clip space, depth -1..1
+        std::size_t first_batch = 0, batch_count = 0;
+    };
+
     FramePlan();
 
     // Reads the world: the lists it fills are kept from frame to frame, so a steady frame
@@ -88,10 +96,14 @@ class FramePlan {
     void gather(const engine::World& world, TextureKeys& textures);
     // Plans every gathered camera's view for a frame of this size, in camera depth order.
     void plan(int width, int height);
+    // After plan(): a shadow map of `texels` square over `reach` metres around the largest
+    // view, ahead of its eye. Opaque casters only; nothing when there is no view.
+    void plan_shadow(float reach, int texels);
 
     const SceneLighting& lighting() const { return lighting_; }
     const std::vector<Draw>& draws() const { return draws_; }
     const std::vector<View>& views() const { return views_; }
+    const Shadow& shadow() const { return shadow_; }
     const std::vector<Batch>& batches() const { return batches_; }
     const std::vector<Instance>& instances() const { return instances_; }
     // Radius around the origin that holds a primitive's finest mesh.
@@ -114,6 +126,7 @@ class FramePlan {
     std::vector<Visible> visible_;
     std::vector<Batch> batches_;
     std::vector<View> views_;
+    Shadow shadow_;
     std::vector<Instance> instances_;
     std::vector<const engine::Camera*> cameras_;
     std::vector<const MeshRenderer*> renderers_;

@@ -9,6 +9,7 @@
 #include "platform/render/gl_device.hpp"
 #include "platform/render/painter_2d.hpp"
 #include "platform/render/scene_pass.hpp"
+#include "platform/render/shadow_pass.hpp"
 #include "platform/render/texture_cache.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_pass.hpp"
@@ -21,6 +22,7 @@ struct Renderer::Impl {
           textures(device, config.content_dir),
           world(device, textures, stats),
           painter(device, textures, stats),
+          shadows(stats),
           stats(stats) {}
 
     RendererConfig config;
@@ -29,6 +31,7 @@ struct Renderer::Impl {
     FramePlan plan;
     WorldPass world;
     Painter2d painter;
+    ShadowPass shadows;
     std::vector<std::unique_ptr<ScenePass>> passes;
     FrameStats& stats;
     int width = 0, height = 0;
@@ -73,6 +76,7 @@ bool Renderer::init(std::string& error) {
     impl_->device.init();
     if (!impl_->world.init(impl_->config.quality, error)) return false;
     if (!impl_->painter.init(impl_->config.font_file, error)) return false;
+    if (!impl_->shadows.init(error)) return false;
     for (auto& p : impl_->passes)
         if (!p->init(impl_->device, impl_->textures, error)) return false;
     impl_->initialised = true;
@@ -134,7 +138,13 @@ void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
     impl_->plan.gather(world, impl_->textures);
     impl_->plan.plan(impl_->width, impl_->height);
+    // Low draws no shadows; high covers more ground, more finely.
+    const Quality q = impl_->config.quality;
+    const int texels = q == Quality::High ? 2048 : 1024;
+    if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);
     impl_->world.upload(impl_->plan);
+    impl_->shadows.draw(impl_->plan, impl_->world, texels, impl_->device.target());
+    impl_->world.set_shadow_map(impl_->plan.shadow().on ? impl_->shadows.map() : 0, texels);
     for (auto& p : impl_->passes) p->prepare(world, impl_->plan);
     for (const auto& view : impl_->plan.views()) impl_->draw_view(view);
     draw_ui(layout, state, impl_->painter, impl_->textures);

@@ -38,6 +38,10 @@ out float v_texture_mean;
 #ifdef SHINE
 out vec3 v_normal;
 #endif
+#ifdef SHADOW
+uniform mat4 u_shadow_matrix;  // world to the shadow map's texture space, depth 0..1
+out vec3 v_shadow;
+#endif
 void main() {
     mat4 model = mat4(i_col0, i_col1, i_col2, i_col3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -65,6 +69,9 @@ void main() {
 #ifdef SHINE
     v_normal = n;
 #endif
+#ifdef SHADOW
+    v_shadow = (u_shadow_matrix * world).xyz;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -83,6 +90,12 @@ in float v_texture_mean;
 #ifdef SHINE
 in vec3 v_normal;
 #endif
+#ifdef SHADOW
+in vec3 v_shadow;
+uniform highp sampler2DShadow u_shadow;
+uniform float u_shadow_on;
+uniform float u_shadow_texel;
+#endif
 uniform sampler2D u_texture;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;  // start, end, on
@@ -99,6 +112,19 @@ void main() {
 #endif
     vec4 base = v_color * tex;
     float sunlit = 1.0;
+#ifdef SHADOW
+    // Outside the map's square (and past its depth) the sun shines.
+    if (u_shadow_on > 0.5 && all(greaterThan(v_shadow, vec3(0.0))) &&
+        all(lessThan(v_shadow, vec3(1.0)))) {
+#ifdef SOFT
+        vec2 t = vec2(u_shadow_texel * 0.75, 0.0);
+        sunlit = 0.25 * (texture(u_shadow, v_shadow + t.xyy) + texture(u_shadow, v_shadow - t.xyy) +
+                         texture(u_shadow, v_shadow + t.yxy) + texture(u_shadow, v_shadow - t.yxy));
+#else
+        sunlit = texture(u_shadow, v_shadow);
+#endif
+    }
+#endif
     // Lamps and flashes are added after the tone, so they keep their full colour.
     vec3 c = base.rgb * (v_ambient + v_sun * sunlit);
 #ifdef SHINE
@@ -172,7 +198,9 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
     MeshProgram& p = mesh_programs_[static_cast<std::size_t>(quality)];
     if (!p.id) {
         std::string defines = "#version 300 es\n";
-        if (quality != Quality::Low) defines += "#define DETAIL 1\n#define SHINE 1\n";
+        if (quality != Quality::Low)
+            defines += "#define DETAIL 1\n#define SHINE 1\n#define SHADOW 1\n";
+        if (quality == Quality::High) defines += "#define SOFT 1\n";
         defines += kTone;
         const std::string vs = defines + kMeshVertex, fs = defines + kMeshFragment;
         p.id = link_program(vs.c_str(), fs.c_str(), error);
@@ -186,6 +214,10 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
         p.fog = glGetUniformLocation(p.id, "u_fog");
         p.texture = glGetUniformLocation(p.id, "u_texture");
         p.box_map = glGetUniformLocation(p.id, "u_box_map");
+        p.shadow = glGetUniformLocation(p.id, "u_shadow");
+        p.shadow_matrix = glGetUniformLocation(p.id, "u_shadow_matrix");
+        p.shadow_on = glGetUniformLocation(p.id, "u_shadow_on");
+        p.shadow_texel = glGetUniformLocation(p.id, "u_shadow_texel");
     }
     mesh_ = &p;
     return true;
@@ -206,6 +238,8 @@ void WorldPass::build_mesh(Primitive shape, int detail) {
 }
 
 void WorldPass::upload(const FramePlan& plan) {
+    plan_shadow_on_ = plan.shadow().on;
+    shadow_view_proj_ = plan.shadow().view_proj;
     const auto& instances = plan.instances();
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
@@ -234,10 +268,26 @@ void WorldPass::use_mesh_program(const SceneLighting& l, const FramePlan::View& 
     }
     glUniform1i(p.texture, 0);
     box_map_ = -1;
+    if (p.shadow_on >= 0) {
+        const bool on = shadow_map_ && plan_shadow_on_;
+        glUniform1f(p.shadow_on, on ? 1.0f : 0.0f);
+        if (on) {
+            // Clip space -1..1 to texture space 0..1.
+            engine::Mat4 bias;
+            bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+            bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+            const engine::Mat4 m = bias * shadow_view_proj_;
+            glUniformMatrix4fv(p.shadow_matrix, 1, GL_FALSE, m.m);
+            glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(shadow_texels_));
+            glUniform1i(p.shadow, 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadow_map_);
+        }
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 
-void WorldPass::draw_batch(const FramePlan::Batch& b) {
+GLsizei WorldPass::bind_batch(const FramePlan::Batch& b) {
     const MeshBuffer& m = meshes_[static_cast<std::size_t>(b.slot)];
     glBindVertexArray(m.vao);
     // The instance attributes start at this batch's first instance.
@@ -246,6 +296,11 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
         glVertexAttribPointer(
             static_cast<GLuint>(3 + c), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
             reinterpret_cast<void*>(b.first * sizeof(Instance) + static_cast<std::size_t>(c) * 16));
+    return m.index_count;
+}
+
+void WorldPass::draw_batch(const FramePlan::Batch& b) {
+    const GLsizei index_count = bind_batch(b);
     glBindTexture(GL_TEXTURE_2D, textures_.by_key(b.texture));
     // Boxes and planes are mapped by the world's axes; round shapes wrap their own coordinates.
     const int shape = b.slot / kDetailLevels;
@@ -258,10 +313,10 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
         box_map_ = box_map;
     }
     const auto count = static_cast<GLsizei>(b.count);
-    glDrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_SHORT, nullptr, count);
+    glDrawElementsInstanced(GL_TRIANGLES, index_count, GL_UNSIGNED_SHORT, nullptr, count);
     stats_.draw_calls++;
     stats_.instances += count;
-    stats_.triangles += static_cast<std::int64_t>(m.index_count / 3) * count;
+    stats_.triangles += static_cast<std::int64_t>(index_count / 3) * count;
 }
 
 void WorldPass::draw_opaque(const FramePlan& plan, const FramePlan::View& v) {

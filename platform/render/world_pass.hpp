@@ -26,6 +26,13 @@ class WorldPass {
     // The sky at the far plane, shading only what nothing covers.
     void draw_sky(const FramePlan& plan, const FramePlan::View& v);
     void draw_blended(const FramePlan& plan, const FramePlan::View& v);
+    // The shadow map the next views compare against; 0 for none.
+    void set_shadow_map(GLuint map, int texels) {
+        shadow_map_ = map;
+        shadow_texels_ = texels;
+    }
+    // Binds a batch's mesh with the instance attributes at its range; the mesh's index count.
+    GLsizei bind_batch(const FramePlan::Batch& b);
 
   private:
     void use_mesh_program(const SceneLighting& l, const FramePlan::View& v);
@@ -38,12 +45,17 @@ class WorldPass {
     struct MeshProgram {
         GLuint id = 0;
         GLint view_proj = -1, light_dir = -1, light_color = -1, ambient = -1, camera = -1,
-              fog_color = -1, fog = -1, texture = -1, box_map = -1;
+              fog_color = -1, fog = -1, texture = -1, box_map = -1, shadow = -1, shadow_matrix = -1,
+              shadow_on = -1, shadow_texel = -1;
     };
     std::array<MeshProgram, 3> mesh_programs_{};  // by quality, made when first used
     MeshProgram* mesh_ = nullptr;                 // the current quality's
     float box_map_ = -1;                          // as last set on the current program
     GLuint sky_program_ = 0;
+    GLuint shadow_map_ = 0;
+    int shadow_texels_ = 0;
+    bool plan_shadow_on_ = false;
+    engine::Mat4 shadow_view_proj_;
     GLint u_sky_forward_ = -1, u_sky_right_ = -1, u_sky_up_ = -1, u_sky_top_ = -1,
           u_sky_horizon_ = -1;
     std::array<MeshBuffer, kMeshSlots> meshes_{};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -150,6 +152,37 @@ TEST_F(PlanTest, PlansEachCameraInDepthOrderWithItsOwnViewport) {
     EXPECT_EQ(v.h, 400);
     EXPECT_FLOAT_EQ(v.aspect, 250.0f / 400.0f);
     EXPECT_EQ(order(1), std::vector<int>{1});
+}
+
+TEST_F(PlanTest, TheShadowMapTakesTheOpaqueCastersAroundTheMainViewOnly) {
+    camera({0, 1.5f, 0});
+    auto* minimap = camera({500, 50, 0}, 1);
+    minimap->viewport = {0, 0, 0.2f, 0.2f};
+    auto* sun = world.create_object("sun");
+    sun->add_component<render::DirectionalLight>();
+    sun->transform().set_euler_angles({50, 30, 0});
+    shape(1, Primitive::Box, {0, 0, 10});
+    shape(2, Primitive::Box, {0, 0, -20});       // behind the eye, but its shadow may fall ahead
+    shape(3, Primitive::Box, {0, 0, 10}, 0.5f);  // see-through
+    shape(4, Primitive::Box, {3, 0, 10})->cast_shadows = false;
+    shape(5, Primitive::Box, {500, 0, 10});  // near the minimap's eye, far from the main one
+    shape(6, Primitive::Sphere, {-2, 1, 12});
+    run();
+    plan.plan_shadow(30, 1024);
+    const auto& s = plan.shadow();
+    ASSERT_TRUE(s.on);
+    std::vector<int> casters;
+    for (std::size_t b = s.first_batch; b < s.first_batch + s.batch_count; ++b)
+        for (std::size_t i = plan.batches()[b].first;
+             i < plan.batches()[b].first + plan.batches()[b].count; ++i)
+            casters.push_back(static_cast<int>(plan.instances()[i].color[0]));
+    std::sort(casters.begin(), casters.end());
+    EXPECT_EQ(casters, (std::vector<int>{1, 2, 6}));
+    // The shadow's space holds the caster ahead within the map's square.
+    const Vec3 p = s.view_proj.transform_point({0, 0, 10});
+    EXPECT_LT(std::fabs(p.x), 1);
+    EXPECT_LT(std::fabs(p.y), 1);
+    EXPECT_LT(std::fabs(p.z), 1);
 }
 
 TEST_F(PlanTest, TheLightSkyAndFogMadeLastWinAndAMissingOneKeepsItsDefault) {
