@@ -20,6 +20,10 @@ struct PassView {
     const FramePlan::View& view;
     const SceneLighting& lighting;
     FrameStats& stats;
+    // The sun's shadow map (a depth texture to compare against) and world to its texture
+    // space, depth 0..1; 0 when the frame has none (low quality, nothing casting).
+    GLuint shadow_map = 0;
+    engine::Mat4 shadow_matrix;
 };
 
 class ScenePass {
