@@ -789,6 +789,7 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
     side("WallW", False, x0, z0 + t, z1 - t, openings["w"])
     side("WallE", False, x1, z0 + t, z1 - t, openings["e"])
     parts.append(solid(f"{name}Roof", (cx, h + 0.15, cz), (w + 0.4, 0.3, d + 0.4), roof))
+    parts.extend(wall_corners(name, x0, x1, z0, z1, h, t, wall))
     return {"name": name, "children": parts}
 
 
@@ -940,6 +941,96 @@ def extraction_point(lid, ox, north):
                              "size": [EXTRACTION_PAD, 3, EXTRACTION_PAD]},
                             {"type": "ExtractionZone", "group": f"{lid}group", "msgpanel": "msgpanel",
                              "most_left": 3}]}]
+# ---- Surfaces: which tiling texture (content/textures, made by scripts/make-textures.py) each
+# part of a level is drawn with, so every theme has its own kit. Only looks: nothing here
+# changes a collider or a rule. The mesh's colour still tints its texture.
+
+# kit: ground, walls, roofs
+SURFACE_KITS = {
+    "desert": ("sand", "plaster", "plaster"), "canyon": ("sand", "concrete", "concrete"),
+    "harbour": ("asphalt", "brick", "metal"), "town": ("concrete", "brick", "wood"),
+    "forest": ("grass", "wood", "wood"), "jungle": ("grass", "wood", "wood"),
+    "station": ("grass", "concrete", "metal"), "airfield": ("asphalt", "concrete", "metal"),
+    "compound": ("dirt", "concrete", "metal"), "construction": ("dirt", "concrete", "metal"),
+    "village": ("grass", "plaster", "wood"), "railyard": ("dirt", "brick", "metal"),
+    "refinery": ("asphalt", "metal", "metal"), "snow": ("plaster", "concrete", "metal"),
+    "market": ("concrete", "plaster", "wood"), "embassy": ("grass", "plaster", "concrete"),
+    "prison": ("concrete", "concrete", "concrete"), "dam": ("water_edge", "concrete", "concrete"),
+    "silo": ("asphalt", "concrete", "metal"), "fortress": ("dirt", "brick", "concrete"),
+}
+
+# Parts named the same in every level: (texture or None for the kit's walls, gloss)
+PART_SURFACES = {
+    "Crate": ("wood", 0), "Sandbags": ("cloth", 0), "Barrels": ("metal", 0.5), "Barrel": ("metal", 0.5),
+    "Container": ("metal", 0.4), "FreightCar": ("metal", 0.4), "Bed": ("metal", 0.3), "Cab": ("metal", 0.4),
+    "Rock": ("dirt", 0), "Trunk": ("wood", 0), "Crown": ("grass", 0), "SnowBank": ("plaster", 0),
+    "Pole": ("metal", 0.5), "Drum": ("metal", 0.6), "Planks": ("wood", 0), "Fuselage": ("metal", 0.5),
+    "Tail": ("metal", 0.4), "LandingPad": ("concrete", 0), "RoofDeck": ("metal", 0.3), "Mast": ("metal", 0.5),
+    "Dish": ("metal", 0.6), "Gate": ("metal", 0.4), "TowerBack": ("concrete", 0), "Platform": ("metal", 0.3),
+    "Door": ("wood", 0), "Post": ("wood", 0), "Bar": ("metal", 0.5),
+}
+
+
+def in_hand(objects):
+    """What the player's camera carries casts no shadow: from the sun it would be a gun
+    floating on the ground ahead."""
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "MeshRenderer":
+                c["cast_shadows"] = False
+        for child in o.get("children", []):
+            walk(child)
+    for o in objects:
+        walk(o)
+    return objects
+
+
+def wall_corners(name, x0, x1, z0, z1, h, t, colour):
+    """Drawn-only fillers where a house's side walls stop short of its front and back walls:
+    without them the sky shows through a slit at every corner. No collider: the walls the
+    players bump into stay as they were."""
+    out = []
+    for x in (x0, x1):
+        for z, inward in ((z0, 1), (z1, -1)):
+            out.append(visual(f"{name}WallCorner", "box", colour, (x, h / 2, z + inward * 0.75 * t),
+                              (t, h, t / 2)))
+    return out
+
+
+def surface_for(path, kit):
+    """The texture and gloss of a mesh reached through the object names on `path`."""
+    ground, walls, roofs = kit
+    for name in reversed(path):
+        if name in PART_SURFACES:
+            return PART_SURFACES[name]
+        if name == "Terrain":
+            return ground, 0
+        if name.endswith("Roof"):
+            return roofs, 0.3 if roofs == "metal" else 0
+        if name.startswith("Fence"):
+            return walls, 0
+        if "Wall" in name:
+            return walls, 0.3 if walls == "metal" else 0
+    return None, 0
+
+
+def dress_surfaces(children, theme):
+    kit = SURFACE_KITS.get(theme[12], ("concrete", "plaster", "concrete"))
+
+    def walk(o, path):
+        path = path + [o.get("name", "")]
+        for c in o.get("components", []):
+            if c.get("type") == "MeshRenderer" and "texture" not in c:
+                texture, gloss = surface_for(path, kit)
+                if texture:
+                    c["texture"] = f"textures/{texture}.png"
+                if gloss:
+                    c["gloss"] = gloss
+        for child in o.get("children", []):
+            walk(child, path)
+    for o in children:
+        walk(o, [])
+    return children
 
 
 def level(k):
@@ -1182,7 +1273,7 @@ def level(k):
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
     # The level's place is a template of its own, built when the level is switched on: loading
     # the mission scene builds none of the twenty.
-    write_template(f"Level{k}", {"name": "Content", "children": children})
+    write_template(f"Level{k}", {"name": "Content", "children": dress_surfaces(children, theme)})
     content = {"id": lid, "name": f"Level {k}", "active": False,
                "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
@@ -1295,6 +1386,7 @@ def gameplay_scene():
                                      {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
                                       "position": [0, 0, length + 0.05], "scale": [0.15, 0.15, 0.25],
                                       "components": [mesh("sphere", (1, 0.8, 0.3), (1, 0.7, 0.2))]}]})
+    weapons = in_hand(weapons)
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},

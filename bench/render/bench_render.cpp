@@ -77,7 +77,8 @@ struct Run {
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
 
-    explicit Run(int w = 1280, int h = 720, bool touch = false) {
+    explicit Run(int w = 1280, int h = 720, render::Quality quality = render::Quality::Medium,
+                 bool touch = false) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -93,6 +94,7 @@ struct Run {
         fo.offscreen = true;
         fo.content_dir = ADGAME_CONTENT_DIR;
         fo.touch = touch;
+        fo.quality = quality;
         if (const char* dir = std::getenv("ADGAME_BENCH_FRAMES")) fo.screenshot_dir = dir;
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
@@ -111,8 +113,9 @@ struct Run {
     }
 };
 
-void frame(benchmark::State& state, const char* scene) {
-    Run run;
+void frame(benchmark::State& state, const char* scene,
+           render::Quality quality = render::Quality::Medium) {
+    Run run(1280, 720, quality);
     run.go(scene, 20);
     for (int i = 0; i < 5; ++i) run.front->draw_and_wait();  // warm: textures, buffers, glyphs
     long allocations = 0;
@@ -141,8 +144,9 @@ void frame(benchmark::State& state, const char* scene) {
     state.counters["peak_MB"] = peak_resident_mb();
 }
 
+// The argument is the quality level: 0 low, 1 medium, 2 high.
 void BM_Level20GameplayFrame(benchmark::State& state) {
-    frame(state, "Gameplay");
+    frame(state, "Gameplay", render::quality_from_setting(static_cast<int>(state.range(0))));
 }
 void BM_MenuFrameClearPlusUi(benchmark::State& state) {
     frame(state, "Main Menu");
@@ -183,7 +187,7 @@ void BM_ColdStartToFirstTitleFrame(benchmark::State& state) {
 // its drawing, on a phone's layout, with the HUD and touch controls on or switched off.
 // `off` names what is switched off: nothing, the touch controls, or the whole canvas.
 void played_frame(benchmark::State& state, const char* off) {
-    Run run(1280, 720, true);
+    Run run(1280, 720, render::Quality::Medium, true);
     run.go("Gameplay", 20);
     if (!ui::click_by_name(run.session->world(), "Ok")) std::abort();
     run.session->advance_frames(5);
@@ -251,7 +255,11 @@ void BM_FirePressToMuzzleFlash(benchmark::State& state) {
     state.counters["worst_frames_to_flash"] = worst;
 }
 
-BENCHMARK(BM_Level20GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20GameplayFrame)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_Level20PlayedFrame_HudAndTouch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20PlayedFrame_HudOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20PlayedFrame_NoHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);

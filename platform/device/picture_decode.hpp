@@ -7,6 +7,7 @@
 // holds, and every other decoder would be attack surface for files fetched from the network.
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,11 +24,33 @@ inline constexpr int kMaxPictureSide = 2048;
 // Larger files are refused unread: no picture within the side limit needs so much.
 inline constexpr std::size_t kMaxPictureFileBytes = 16u << 20;
 
+// A number no other picture of the process has had. A cache of uploaded pixels checks it, as
+// the address alone could be a later picture's once the first is freed; a copy or an
+// assignment is a new picture and takes a new number.
+class PictureStamp {
+  public:
+    PictureStamp() : value_(next()) {}
+    PictureStamp(const PictureStamp&) : value_(next()) {}
+    PictureStamp& operator=(const PictureStamp&) {
+        value_ = next();
+        return *this;
+    }
+    std::uint64_t value() const { return value_; }
+
+  private:
+    static std::uint64_t next() {
+        static std::atomic<std::uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::uint64_t value_;
+};
+
 struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
     std::string source;              // where the pixels came from, for logs
+    PictureStamp stamp;
 
     bool valid() const {
         return width > 0 && height > 0 &&

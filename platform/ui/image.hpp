@@ -3,6 +3,7 @@
 // by code (an ad creative fetched at run time has no file name the front end could open), a
 // tint with alpha and a fill fraction for bars and radial timers.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,8 +16,10 @@
 
 namespace ui {
 
-// Decoded pixels, as the one picture decoder hands them over.
+// Decoded pixels, as the one picture decoder hands them over; each carries a stamp no other
+// picture of the process has had, which a cache of uploaded pixels checks.
 using Texture = device::Picture;
+using TextureStamp = device::PictureStamp;
 
 // A number kept within 0..1 however it is set, scene data included.
 struct Fraction {
