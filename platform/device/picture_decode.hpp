@@ -6,8 +6,8 @@
 // Only PNG and JPEG are accepted: they are what the publisher serves and what the content
 // holds, and every other decoder would be attack surface for files fetched from the network.
 
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>

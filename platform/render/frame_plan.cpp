@@ -229,7 +229,7 @@ void FramePlan::plan_shadow(float reach, int texels) {
             continue;
         // A coarser mesh casts the same shadow at a map texel's size.
         const int detail = detail_levels(d.shape) - 1;
-        visible_.push_back({false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
+        visible_.push_back({false, false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
     }
     std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
         return a.slot != b.slot ? a.slot < b.slot : a.draw < b.draw;
@@ -238,7 +238,7 @@ void FramePlan::plan_shadow(float reach, int texels) {
     for (std::size_t i = 0; i < visible_.size(); ++i) {
         const Visible& e = visible_[i];
         if (i == 0 || e.slot != visible_[i - 1].slot)
-            batches_.push_back({e.slot, 0, false, instances_.size(), 0});
+            batches_.push_back({e.slot, 0, false, false, instances_.size(), 0});
         instances_.push_back(draws_[static_cast<std::size_t>(e.draw)].instance);
         batches_.back().count++;
     }

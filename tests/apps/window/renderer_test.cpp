@@ -59,11 +59,11 @@ TEST_F(RendererTest, APictureInTheMemoryOfAFreedOneShowsItselfNotTheOld) {
     auto* first = new (storage) ui::Texture(plain(255, 0, 0));
     EXPECT_EQ(shown(*first), 0xFF0000u);
     EXPECT_EQ(shown(*first), 0xFF0000u);  // drawn again from the cache
-    first->~Texture();
+    std::destroy_at(first);
     auto* second = new (storage) ui::Texture(plain(0, 0, 255));
     ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
     EXPECT_EQ(shown(*second), 0x0000FFu);
-    second->~Texture();
+    std::destroy_at(second);
 }
 
 TEST_F(RendererTest, PicturesNoLongerDrawnAreLetGoAndShowAgainWhenTheyReturn) {

@@ -157,12 +157,15 @@ TEST_F(RendererTest, OneMeshWithTwoTexturesInOneFrameShowsEachItsOwn) {
     shape("Right", {1.5f, 0, 0}, {1, 1, 1}, white, picture("green.png", 0, 255, 0));
     shape("Middle", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, white, "red.png");
     draw();
+    // Lit full colour comes out of the tone curve at about three quarters of full scale.
     const Pixel left = at(0.5f - 0.17f, 0.5f), right = at(0.5f + 0.17f, 0.5f);
-    EXPECT_GT(left.r, 200);
+    EXPECT_GT(left.r, 150);
     EXPECT_LT(left.g, 40);
-    EXPECT_GT(right.g, 200);
+    EXPECT_GT(right.g, 150);
     EXPECT_LT(right.r, 40);
-    EXPECT_GT(at(0.5f, 0.5f).r, 200);
+    const Pixel middle = at(0.5f, 0.5f);
+    EXPECT_GT(middle.r, 150);
+    EXPECT_LT(middle.g, 40);
 }
 
 // Cameras draw in depth order, so where their viewports overlap the higher depth is on top,
