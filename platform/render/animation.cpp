@@ -14,7 +14,8 @@ namespace {
 Quat nlerp(Quat a, Quat b, float t) {
     // The short way round: q and -q are the same rotation.
     if (a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z < 0) b = {-b.w, -b.x, -b.y, -b.z};
-    Quat q{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+    Quat q{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+           a.z + (b.z - a.z) * t};
     const float n = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
     if (!(n > 1e-12f)) return a;
     return {q.w / n, q.x / n, q.y / n, q.z / n};
@@ -37,7 +38,8 @@ void rest_pose(const Skeleton& skeleton, std::span<JointPose> pose) {
 void sample_clip(const Clip& clip, float time, bool loop, std::span<JointPose> pose) {
     const float t = loop ? wrap(time, clip.duration) : std::clamp(time, 0.0f, clip.duration);
     for (const Channel& c : clip.channels) {
-        if (c.joint < 0 || static_cast<std::size_t>(c.joint) >= pose.size() || c.times.empty()) continue;
+        if (c.joint < 0 || static_cast<std::size_t>(c.joint) >= pose.size() || c.times.empty())
+            continue;
         const std::size_t width = c.path == Channel::Path::Rotation ? 4 : 3;
         // The key at or before t, and how far towards the next one t is.
         std::size_t k = 0;
@@ -45,7 +47,9 @@ void sample_clip(const Clip& clip, float time, bool loop, std::span<JointPose> p
         if (t >= c.times.back()) {
             k = c.times.size() - 1;
         } else if (t > c.times.front()) {
-            k = static_cast<std::size_t>(std::upper_bound(c.times.begin(), c.times.end(), t) - c.times.begin()) - 1;
+            k = static_cast<std::size_t>(std::upper_bound(c.times.begin(), c.times.end(), t) -
+                                         c.times.begin()) -
+                1;
             const float span = c.times[k + 1] - c.times[k];
             f = c.step || !(span > 0) ? 0 : (t - c.times[k]) / span;
         }
@@ -70,7 +74,8 @@ void blend_poses(std::span<const JointPose> a, std::span<const JointPose> b, flo
                  std::span<JointPose> out, std::span<const float> mask) {
     const std::size_t n = std::min({a.size(), b.size(), out.size()});
     for (std::size_t i = 0; i < n; ++i) {
-        const float w = std::clamp(weight * (i < mask.size() ? mask[i] : (mask.empty() ? 1.0f : 0.0f)), 0.0f, 1.0f);
+        const float w = std::clamp(
+            weight * (i < mask.size() ? mask[i] : (mask.empty() ? 1.0f : 0.0f)), 0.0f, 1.0f);
         const JointPose pa = a[i], pb = b[i];
         out[i].translation = engine::lerp(pa.translation, pb.translation, w);
         out[i].rotation = nlerp(pa.rotation, pb.rotation, w);
@@ -78,7 +83,8 @@ void blend_poses(std::span<const JointPose> a, std::span<const JointPose> b, flo
     }
 }
 
-void model_matrices(const Skeleton& skeleton, std::span<const JointPose> pose, std::span<Mat4> out) {
+void model_matrices(const Skeleton& skeleton, std::span<const JointPose> pose,
+                    std::span<Mat4> out) {
     const std::size_t n = std::min({pose.size(), out.size(), skeleton.parents.size()});
     for (std::size_t i = 0; i < n; ++i) {
         const Mat4 local = Mat4::trs(pose[i].translation, pose[i].rotation, pose[i].scale);
@@ -153,8 +159,10 @@ void Animator::advance(float dt) {
     auto step = [&](Track& t) {
         if (t.clip < 0) return;
         t.time += dt * t.speed;
-        if (!t.loop) t.time = std::min(t.time, clip_length(t.clip));
-        else if (t.time > 1e4f) t.time = wrap(t.time, clip_length(t.clip));  // keeps precision
+        if (!t.loop)
+            t.time = std::min(t.time, clip_length(t.clip));
+        else if (t.time > 1e4f)
+            t.time = wrap(t.time, clip_length(t.clip));  // keeps precision
     };
     step(base_);
     step(previous_);
@@ -170,17 +178,20 @@ void Animator::evaluate() {
     const Skeleton& sk = model_->skeleton;
     const auto& clips = model_->clips;
     rest_pose(sk, pose_);
-    if (base_.clip >= 0) sample_clip(clips[static_cast<std::size_t>(base_.clip)], base_.time, base_.loop, pose_);
+    if (base_.clip >= 0)
+        sample_clip(clips[static_cast<std::size_t>(base_.clip)], base_.time, base_.loop, pose_);
     if (fade_left_ > 0 && previous_.clip >= 0) {
         rest_pose(sk, scratch_);
-        sample_clip(clips[static_cast<std::size_t>(previous_.clip)], previous_.time, previous_.loop, scratch_);
+        sample_clip(clips[static_cast<std::size_t>(previous_.clip)], previous_.time, previous_.loop,
+                    scratch_);
         blend_poses(scratch_, pose_, 1 - fade_left_ / fade_, pose_);
     }
     if (overlay_.clip >= 0) {
         const float length = clip_length(overlay_.clip);
         float w = 1;
         if (overlay_fade_ > 0)
-            w = std::clamp(std::min(overlay_.time, length - overlay_.time) / overlay_fade_, 0.0f, 1.0f);
+            w = std::clamp(std::min(overlay_.time, length - overlay_.time) / overlay_fade_, 0.0f,
+                           1.0f);
         rest_pose(sk, scratch_);
         sample_clip(clips[static_cast<std::size_t>(overlay_.clip)], overlay_.time, false, scratch_);
         blend_poses(pose_, scratch_, w, pose_, overlay_mask_);

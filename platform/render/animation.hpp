@@ -43,6 +43,8 @@ class Animator {
     // overlay is replaced.
     void play_overlay(int clip, float fade, std::span<const float> mask, float speed = 1);
     void stop_overlay() { overlay_.clip = -1; }
+    // Back to the start of the base layer's clip (a one-shot played again).
+    void rewind() { base_.time = 0; }
 
     void advance(float dt);
     // Samples, blends, and fills model() and skin().

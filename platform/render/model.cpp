@@ -39,8 +39,12 @@ const ModelPoint* Model::point(std::string_view name) const {
 namespace {
 
 // Mirrors X: what turns the file's right-handed frame into the engine's left-handed one.
-Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
-Quat mirror(Quat q) { return {q.w, q.x, -q.y, -q.z}; }
+Vec3 mirror(Vec3 v) {
+    return {-v.x, v.y, v.z};
+}
+Quat mirror(Quat q) {
+    return {q.w, q.x, -q.y, -q.z};
+}
 Mat4 mirror(const Mat4& m) {
     Mat4 o = m;
     for (int c = 0; c < 4; ++c)
@@ -70,7 +74,8 @@ class Reader {
     bool uints(int index, int width, std::vector<std::uint32_t>& out) {
         const tinygltf::Accessor* a = accessor(index, width);
         if (!a) return false;
-        if (a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT) return fail("integers stored as floats");
+        if (a->componentType == TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return fail("integers stored as floats");
         const std::uint8_t* base = nullptr;
         std::size_t stride = 0;
         if (!locate(*a, width, base, stride)) return false;
@@ -90,22 +95,32 @@ class Reader {
     static int component_size(int type) {
         switch (type) {
             case TINYGLTF_COMPONENT_TYPE_BYTE:
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return 1;
             case TINYGLTF_COMPONENT_TYPE_SHORT:
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                return 2;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-            default: return 0;
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                return 4;
+            default:
+                return 0;
         }
     }
     static int type_width(int type) {
         switch (type) {
-            case TINYGLTF_TYPE_SCALAR: return 1;
-            case TINYGLTF_TYPE_VEC2: return 2;
-            case TINYGLTF_TYPE_VEC3: return 3;
-            case TINYGLTF_TYPE_VEC4: return 4;
-            case TINYGLTF_TYPE_MAT4: return 16;
-            default: return 0;
+            case TINYGLTF_TYPE_SCALAR:
+                return 1;
+            case TINYGLTF_TYPE_VEC2:
+                return 2;
+            case TINYGLTF_TYPE_VEC3:
+                return 3;
+            case TINYGLTF_TYPE_VEC4:
+                return 4;
+            case TINYGLTF_TYPE_MAT4:
+                return 16;
+            default:
+                return 0;
         }
     }
     const tinygltf::Accessor* accessor(int index, int width) {
@@ -131,7 +146,8 @@ class Reader {
         const tinygltf::BufferView& v = g_.bufferViews[static_cast<std::size_t>(a.bufferView)];
         if (v.buffer < 0 || static_cast<std::size_t>(v.buffer) >= g_.buffers.size())
             return fail("a buffer view has no buffer");
-        const std::vector<unsigned char>& data = g_.buffers[static_cast<std::size_t>(v.buffer)].data;
+        const std::vector<unsigned char>& data =
+            g_.buffers[static_cast<std::size_t>(v.buffer)].data;
         const std::size_t element =
             static_cast<std::size_t>(component_size(a.componentType) * width);
         stride = v.byteStride ? v.byteStride : element;
@@ -177,7 +193,8 @@ class Reader {
     static std::uint32_t integer(const std::uint8_t* p, int c, int type) {
         switch (type) {
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-            case TINYGLTF_COMPONENT_TYPE_BYTE: return p[c];
+            case TINYGLTF_COMPONENT_TYPE_BYTE:
+                return p[c];
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
             case TINYGLTF_COMPONENT_TYPE_SHORT: {
                 std::uint16_t u;
@@ -222,9 +239,11 @@ JointPose local_pose(const tinygltf::Node& n) {
     JointPose p;
     if (n.matrix.size() == 16) {
         Mat4 m;
-        for (int i = 0; i < 16; ++i) m.m[i] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 16; ++i)
+            m.m[i] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
         p.translation = m.translation();
-        const Vec3 cols[3] = {{m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};
+        const Vec3 cols[3] = {
+            {m.m[0], m.m[1], m.m[2]}, {m.m[4], m.m[5], m.m[6]}, {m.m[8], m.m[9], m.m[10]}};
         p.scale = {cols[0].length(), cols[1].length(), cols[2].length()};
         Mat4 r = m;
         for (int c = 0; c < 3; ++c) {
@@ -234,7 +253,8 @@ JointPose local_pose(const tinygltf::Node& n) {
         p.rotation = rotation_of(r);
     } else {
         if (n.translation.size() == 3)
-            p.translation = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+            p.translation = {static_cast<float>(n.translation[0]),
+                             static_cast<float>(n.translation[1]),
                              static_cast<float>(n.translation[2])};
         if (n.rotation.size() == 4)
             p.rotation = {static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
@@ -248,7 +268,9 @@ JointPose local_pose(const tinygltf::Node& n) {
     return p;
 }
 
-Mat4 matrix_of(const JointPose& p) { return Mat4::trs(p.translation, p.rotation, p.scale); }
+Mat4 matrix_of(const JointPose& p) {
+    return Mat4::trs(p.translation, p.rotation, p.scale);
+}
 
 struct Loader {
     const tinygltf::Model& g;
@@ -263,7 +285,8 @@ struct Loader {
         parent_of.assign(n, -1);
         for (std::size_t i = 0; i < n; ++i)
             for (int c : g.nodes[i].children) {
-                if (c < 0 || static_cast<std::size_t>(c) >= n || parent_of[static_cast<std::size_t>(c)] != -1)
+                if (c < 0 || static_cast<std::size_t>(c) >= n ||
+                    parent_of[static_cast<std::size_t>(c)] != -1)
                     return read.fail("the node tree is malformed");
                 parent_of[static_cast<std::size_t>(c)] = static_cast<int>(i);
             }
@@ -279,9 +302,11 @@ struct Loader {
                           std::numeric_limits<float>::max()};
         out.bounds_max = -1 * out.bounds_min;
         for (const ModelVertex& v : out.vertices) {
-            out.bounds_min = {std::min(out.bounds_min.x, v.position.x), std::min(out.bounds_min.y, v.position.y),
+            out.bounds_min = {std::min(out.bounds_min.x, v.position.x),
+                              std::min(out.bounds_min.y, v.position.y),
                               std::min(out.bounds_min.z, v.position.z)};
-            out.bounds_max = {std::max(out.bounds_max.x, v.position.x), std::max(out.bounds_max.y, v.position.y),
+            out.bounds_max = {std::max(out.bounds_max.x, v.position.x),
+                              std::max(out.bounds_max.y, v.position.y),
                               std::max(out.bounds_max.z, v.position.z)};
         }
         return true;
@@ -311,7 +336,8 @@ struct Loader {
         if (skin.inverseBindMatrices >= 0) {
             std::vector<float> m;
             if (!read.floats(skin.inverseBindMatrices, 16, m)) return false;
-            if (m.size() != count * 16) return read.fail("the skin's inverse bind matrices do not match its joints");
+            if (m.size() != count * 16)
+                return read.fail("the skin's inverse bind matrices do not match its joints");
             for (std::size_t j = 0; j < count; ++j) {
                 std::copy(m.begin() + static_cast<std::ptrdiff_t>(j * 16),
                           m.begin() + static_cast<std::ptrdiff_t>(j * 16 + 16), ibm[j].m);
@@ -322,12 +348,14 @@ struct Loader {
         std::vector<int> skin_index(g.nodes.size(), -1);
         for (std::size_t j = 0; j < count; ++j) {
             const int node = skin.joints[j];
-            if (node < 0 || static_cast<std::size_t>(node) >= g.nodes.size() || skin_index[static_cast<std::size_t>(node)] >= 0)
+            if (node < 0 || static_cast<std::size_t>(node) >= g.nodes.size() ||
+                skin_index[static_cast<std::size_t>(node)] >= 0)
                 return read.fail("the skin names a joint twice or one that does not exist");
             skin_index[static_cast<std::size_t>(node)] = static_cast<int>(j);
         }
         auto joint_parent = [&](int node) {
-            for (int p = parent_of[static_cast<std::size_t>(node)]; p >= 0; p = parent_of[static_cast<std::size_t>(p)])
+            for (int p = parent_of[static_cast<std::size_t>(node)]; p >= 0;
+                 p = parent_of[static_cast<std::size_t>(p)])
                 if (skin_index[static_cast<std::size_t>(p)] >= 0) return p;
             return -1;
         };
@@ -339,7 +367,8 @@ struct Loader {
                 if (placed[j]) continue;
                 const int p = joint_parent(skin.joints[j]);
                 if (p < 0 || joint_of[static_cast<std::size_t>(p)] >= 0) {
-                    joint_of[static_cast<std::size_t>(skin.joints[j])] = static_cast<int>(order.size());
+                    joint_of[static_cast<std::size_t>(skin.joints[j])] =
+                        static_cast<int>(order.size());
                     order.push_back(static_cast<int>(j));
                     placed[j] = true;
                 }
@@ -365,8 +394,9 @@ struct Loader {
                 }
             }
             s.rest.push_back(rest);
-            s.inverse_bind.push_back(skin.inverseBindMatrices >= 0 ? ibm[j]
-                                                                   : node_world[static_cast<std::size_t>(node)].inverse());
+            s.inverse_bind.push_back(skin.inverseBindMatrices >= 0
+                                         ? ibm[j]
+                                         : node_world[static_cast<std::size_t>(node)].inverse());
         }
         return true;
     }
@@ -375,12 +405,14 @@ struct Loader {
         for (std::size_t ni = 0; ni < g.nodes.size(); ++ni) {
             const tinygltf::Node& node = g.nodes[ni];
             if (node.mesh < 0) continue;
-            if (static_cast<std::size_t>(node.mesh) >= g.meshes.size()) return read.fail("a node names a missing mesh");
+            if (static_cast<std::size_t>(node.mesh) >= g.meshes.size())
+                return read.fail("a node names a missing mesh");
             const bool skinned = !g.skins.empty() && node.skin >= 0;
             if (skinned && node.skin != 0) return read.fail("a model may carry one skin only");
             const Mat4 world = node_world[ni];
             const Mat4 normal_matrix = world.inverse();  // used transposed
-            for (const tinygltf::Primitive& prim : g.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
+            for (const tinygltf::Primitive& prim :
+                 g.meshes[static_cast<std::size_t>(node.mesh)].primitives) {
                 if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
                 if (!primitive(prim, skinned, world, normal_matrix)) return false;
             }
@@ -388,7 +420,8 @@ struct Loader {
         return true;
     }
 
-    bool primitive(const tinygltf::Primitive& prim, bool skinned, const Mat4& world, const Mat4& inv) {
+    bool primitive(const tinygltf::Primitive& prim, bool skinned, const Mat4& world,
+                   const Mat4& inv) {
         auto attr = [&](const char* name) {
             auto it = prim.attributes.find(name);
             return it == prim.attributes.end() ? -1 : it->second;
@@ -406,16 +439,20 @@ struct Loader {
             if (!read.floats(a, rgb ? 3 : 4, col)) return false;
             if (rgb) {
                 std::vector<float> rgba;
-                for (std::size_t k = 0; k < count; ++k) rgba.insert(rgba.end(), {col[k * 3], col[k * 3 + 1], col[k * 3 + 2], 0});
+                for (std::size_t k = 0; k < count; ++k)
+                    rgba.insert(rgba.end(), {col[k * 3], col[k * 3 + 1], col[k * 3 + 2], 0});
                 col = std::move(rgba);
             }
         }
         if (skinned) {
-            if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0) return read.fail("a skinned mesh has no joints or weights");
-            if (!read.uints(attr("JOINTS_0"), 4, jnt) || !read.floats(attr("WEIGHTS_0"), 4, wts)) return false;
+            if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
+                return read.fail("a skinned mesh has no joints or weights");
+            if (!read.uints(attr("JOINTS_0"), 4, jnt) || !read.floats(attr("WEIGHTS_0"), 4, wts))
+                return false;
         }
         if ((!nrm.empty() && nrm.size() != count * 3) || (!uv.empty() && uv.size() != count * 2) ||
-            (!col.empty() && col.size() != count * 4) || (skinned && (jnt.size() != count * 4 || wts.size() != count * 4)))
+            (!col.empty() && col.size() != count * 4) ||
+            (skinned && (jnt.size() != count * 4 || wts.size() != count * 4)))
             return read.fail("a mesh's attributes differ in length");
         if (prim.indices >= 0) {
             if (!read.uints(prim.indices, 1, idx)) return false;
@@ -434,24 +471,28 @@ struct Loader {
             if (!skinned) {
                 p = world.transform_point(p);
                 // Normals go by the inverse transpose.
-                n = Vec3{inv.m[0] * n.x + inv.m[1] * n.y + inv.m[2] * n.z, inv.m[4] * n.x + inv.m[5] * n.y + inv.m[6] * n.z,
+                n = Vec3{inv.m[0] * n.x + inv.m[1] * n.y + inv.m[2] * n.z,
+                         inv.m[4] * n.x + inv.m[5] * n.y + inv.m[6] * n.z,
                          inv.m[8] * n.x + inv.m[9] * n.y + inv.m[10] * n.z};
             }
             const float len = n.length();
             v.position = p;
             v.normal = len > 0 ? n * (1 / len) : Vec3{0, 1, 0};
             if (!uv.empty()) v.uv[0] = uv[k * 2], v.uv[1] = uv[k * 2 + 1];
-            if (!col.empty()) v.color = {col[k * 4], col[k * 4 + 1], col[k * 4 + 2], col[k * 4 + 3]};
+            if (!col.empty())
+                v.color = {col[k * 4], col[k * 4 + 1], col[k * 4 + 2], col[k * 4 + 3]};
             if (skinned) {
                 float sum = 0;
                 for (std::size_t c = 0; c < 4; ++c) {
                     const std::uint32_t j = jnt[k * 4 + c];
-                    if (j >= remap_.size()) return read.fail("a vertex names a joint the skin does not have");
+                    if (j >= remap_.size())
+                        return read.fail("a vertex names a joint the skin does not have");
                     v.joints[c] = remap_[j];
                     v.weights[c] = std::max(0.0f, wts[k * 4 + c]);
                     sum += v.weights[c];
                 }
-                if (!(sum > 0)) v.weights = {1, 0, 0, 0};
+                if (!(sum > 0))
+                    v.weights = {1, 0, 0, 0};
                 else
                     for (float& w : v.weights) w /= sum;
             }
@@ -462,7 +503,8 @@ struct Loader {
                 return read.fail("a mesh's index points past its vertices");
             // Kept in order: mirrored, a glTF front face winds the way the engine's own box
             // and plane faces do (its cross product points away from the normal).
-            for (std::size_t c = 0; c < 3; ++c) out.indices.push_back(static_cast<std::uint32_t>(first + idx[t + c]));
+            for (std::size_t c = 0; c < 3; ++c)
+                out.indices.push_back(static_cast<std::uint32_t>(first + idx[t + c]));
         }
         return true;
     }
@@ -480,7 +522,8 @@ struct Loader {
                 up = parent_of[static_cast<std::size_t>(up)];
             }
             p.joint = up >= 0 ? joint_of[static_cast<std::size_t>(up)] : 0;
-            p.offset = (up >= 0 || g.skins.empty()) ? local.translation() : node_world[ni].translation();
+            p.offset =
+                (up >= 0 || g.skins.empty()) ? local.translation() : node_world[ni].translation();
             out.points.push_back(std::move(p));
         }
     }
@@ -490,33 +533,45 @@ struct Loader {
             Clip clip;
             clip.name = a.name;
             for (const tinygltf::AnimationChannel& ch : a.channels) {
-                if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g.nodes.size()) continue;
+                if (ch.target_node < 0 ||
+                    static_cast<std::size_t>(ch.target_node) >= g.nodes.size())
+                    continue;
                 const int joint = joint_of[static_cast<std::size_t>(ch.target_node)];
                 if (joint < 0) continue;  // moves something that is not a joint
                 if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size())
                     return read.fail("clip \"" + a.name + "\" names a missing sampler");
-                const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(ch.sampler)];
+                const tinygltf::AnimationSampler& s =
+                    a.samplers[static_cast<std::size_t>(ch.sampler)];
                 Channel c;
                 c.joint = joint;
                 int width = 3;
-                if (ch.target_path == "translation") c.path = Channel::Path::Translation;
-                else if (ch.target_path == "rotation") c.path = Channel::Path::Rotation, width = 4;
-                else if (ch.target_path == "scale") c.path = Channel::Path::Scale;
-                else continue;  // morph weights: none here
+                if (ch.target_path == "translation")
+                    c.path = Channel::Path::Translation;
+                else if (ch.target_path == "rotation")
+                    c.path = Channel::Path::Rotation, width = 4;
+                else if (ch.target_path == "scale")
+                    c.path = Channel::Path::Scale;
+                else
+                    continue;  // morph weights: none here
                 c.step = s.interpolation == "STEP";
                 if (!read.floats(s.input, 1, c.times)) return false;
                 std::vector<float> v;
                 if (!read.floats(s.output, width, v)) return false;
                 const std::size_t keys = c.times.size();
                 const bool cubic = s.interpolation == "CUBICSPLINE";
-                if (keys == 0 || v.size() != keys * static_cast<std::size_t>(width) * (cubic ? 3 : 1))
-                    return read.fail("clip \"" + a.name + "\" has keys and values that do not match");
+                if (keys == 0 ||
+                    v.size() != keys * static_cast<std::size_t>(width) * (cubic ? 3 : 1))
+                    return read.fail("clip \"" + a.name +
+                                     "\" has keys and values that do not match");
                 for (std::size_t k = 1; k < keys; ++k)
-                    if (!(c.times[k] >= c.times[k - 1])) return read.fail("clip \"" + a.name + "\" has keys out of order");
+                    if (!(c.times[k] >= c.times[k - 1]))
+                        return read.fail("clip \"" + a.name + "\" has keys out of order");
                 c.values.resize(keys * static_cast<std::size_t>(width));
                 for (std::size_t k = 0; k < keys; ++k) {
-                    // A cubic key is (in tangent, value, out tangent): keep the value, play it linear.
-                    const float* src = v.data() + (cubic ? (k * 3 + 1) : k) * static_cast<std::size_t>(width);
+                    // A cubic key is (in tangent, value, out tangent): keep the value, play it
+                    // linear.
+                    const float* src =
+                        v.data() + (cubic ? (k * 3 + 1) : k) * static_cast<std::size_t>(width);
                     float* dst = c.values.data() + k * static_cast<std::size_t>(width);
                     if (c.path == Channel::Path::Rotation) {
                         const Quat q = mirror(Quat{src[3], src[0], src[1], src[2]});

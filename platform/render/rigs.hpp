@@ -40,22 +40,28 @@ struct RigNeeds {
     std::span<const char* const> points;
 };
 
-inline constexpr const char* kHumanJoints[] = {"root", "hips", "spine", "chest", "head", "hand_l", "hand_r",
-                                               "foot_l", "foot_r"};
-inline constexpr const char* kSoldierJoints[] = {"root", "hips", "spine", "chest", "head", "hand_l", "hand_r",
-                                                 "foot_l", "foot_r", joint::kWeapon};
-inline constexpr const char* kSoldierClips[] = {clip::kIdle, clip::kWalk, clip::kRun,    clip::kCrouch, clip::kAim,
-                                                clip::kFire, clip::kHit,  clip::kReload, clip::kDeath};
-inline constexpr const char* kCivilianClips[] = {clip::kIdle, clip::kWalk, clip::kRun, clip::kHit, clip::kDeath};
+inline constexpr const char* kHumanJoints[] = {"root",   "hips",   "spine",  "chest", "head",
+                                               "hand_l", "hand_r", "foot_l", "foot_r"};
+inline constexpr const char* kSoldierJoints[] = {"root",   "hips",        "spine",  "chest",
+                                                 "head",   "hand_l",      "hand_r", "foot_l",
+                                                 "foot_r", joint::kWeapon};
+inline constexpr const char* kSoldierClips[] = {clip::kIdle,   clip::kWalk,   clip::kRun,
+                                                clip::kCrouch, clip::kAim,    clip::kFire,
+                                                clip::kHit,    clip::kReload, clip::kDeath};
+inline constexpr const char* kCivilianClips[] = {clip::kIdle, clip::kWalk, clip::kRun, clip::kHit,
+                                                 clip::kDeath};
 inline constexpr const char* kWeaponJoints[] = {"body", "action", "magazine"};
 inline constexpr const char* kWeaponClips[] = {clip::kFire, clip::kReload};
-inline constexpr const char* kWeaponPoints[] = {point::kMuzzle, point::kShellPort, point::kGrip, point::kSight};
+inline constexpr const char* kWeaponPoints[] = {point::kMuzzle, point::kShellPort, point::kGrip,
+                                                point::kSight};
 
 // Soldier files by headgear, civilians by look, weapons in shop order.
-inline constexpr const char* kSoldierModels[] = {"models/soldier_helmet.glb", "models/soldier_cap.glb"};
+inline constexpr const char* kSoldierModels[] = {"models/soldier_helmet.glb",
+                                                 "models/soldier_cap.glb"};
 inline constexpr const char* kCivilianModels[] = {"models/civilian_0.glb", "models/civilian_1.glb"};
-inline constexpr const char* kWeaponModels[] = {"models/pistol.glb", "models/smg.glb", "models/rifle.glb",
-                                                "models/shotgun.glb", "models/sniper.glb"};
+inline constexpr const char* kWeaponModels[] = {"models/pistol.glb", "models/smg.glb",
+                                                "models/rifle.glb", "models/shotgun.glb",
+                                                "models/sniper.glb"};
 
 inline std::span<const RigNeeds> shipped_models() {
     static const RigNeeds all[] = {

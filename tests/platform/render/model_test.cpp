@@ -1,6 +1,8 @@
 // Models load from glTF with the joints, clips and points the game asks for; poses sample,
 // blend and chain without a graphics library.
 
+#include "platform/render/model.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <fstream>
 
 #include "platform/render/animation.hpp"
-#include "platform/render/model.hpp"
 #include "platform/render/rigs.hpp"
 
 namespace {
@@ -38,7 +39,8 @@ TEST(ModelFiles, EveryShippedModelHasTheJointsClipsAndPointsTheGameUses) {
         SCOPED_TRACE(rig.file);
         Model m;
         std::string error;
-        ASSERT_TRUE(render::load_model(std::string(ADGAME_CONTENT_DIR) + "/" + rig.file, m, error)) << error;
+        ASSERT_TRUE(render::load_model(std::string(ADGAME_CONTENT_DIR) + "/" + rig.file, m, error))
+            << error;
         EXPECT_FALSE(m.indices.empty());
         EXPECT_EQ(m.indices.size() % 3, 0u);
         for (const char* joint : rig.joints) EXPECT_GE(m.skeleton.find(joint), 0) << joint;
@@ -68,8 +70,10 @@ TEST(ModelFiles, MirroringIntoTheEngineFrameKeepsSidesAndFrontFaces) {
     EXPECT_LT(joints[static_cast<std::size_t>(m.skeleton.find("hand_l"))].translation().x, -0.1f);
     EXPECT_GT(joints[static_cast<std::size_t>(m.skeleton.find("hand_r"))].translation().x, 0.1f);
     // Stands on its feet at the origin, head up.
-    EXPECT_NEAR(joints[static_cast<std::size_t>(m.skeleton.find("foot_l"))].translation().y, 0.07f, 0.03f);
-    EXPECT_NEAR(joints[static_cast<std::size_t>(m.skeleton.find("head"))].translation().y, 1.6f, 0.05f);
+    EXPECT_NEAR(joints[static_cast<std::size_t>(m.skeleton.find("foot_l"))].translation().y, 0.07f,
+                0.03f);
+    EXPECT_NEAR(joints[static_cast<std::size_t>(m.skeleton.find("head"))].translation().y, 1.6f,
+                0.05f);
     // Every triangle winds the way its normal points, mirrored or not.
     int wrong = 0;
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
@@ -86,7 +90,8 @@ TEST(ModelFiles, MirroringIntoTheEngineFrameKeepsSidesAndFrontFaces) {
 }
 
 TEST(ModelFiles, BadFilesAreRefusedWithTheirNameAndNothingLoaded) {
-    const auto dir = std::filesystem::temp_directory_path() / ("model_test_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("model_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string good;
     {
@@ -134,15 +139,19 @@ struct TinyRig {
         s.inverse_bind = {Mat4{}, Mat4::trs({0, -1, 0}, {}, {1, 1, 1})};
         Clip turn{"turn", 1, {}};
         const Quat q = Quat::angle_axis(90, Vec3::up());
-        turn.channels.push_back({0, Channel::Path::Rotation, false, {0, 1}, {1, 0, 0, 0, q.w, q.x, q.y, q.z}});
+        turn.channels.push_back(
+            {0, Channel::Path::Rotation, false, {0, 1}, {1, 0, 0, 0, q.w, q.x, q.y, q.z}});
         turn.channels.push_back({1, Channel::Path::Translation, false, {0, 1}, {0, 1, 0, 0, 2, 0}});
         Clip hop{"hop", 0.5f, {}};
-        hop.channels.push_back({1, Channel::Path::Translation, true, {0, 0.25f}, {0, 1, 0, 0, 3, 0}});
+        hop.channels.push_back(
+            {1, Channel::Path::Translation, true, {0, 0.25f}, {0, 1, 0, 0, 3, 0}});
         model.clips = {turn, hop};
     }
 };
 
-float yaw_of(const JointPose& p) { return (p.rotation * Vec3::forward()).x; }
+float yaw_of(const JointPose& p) {
+    return (p.rotation * Vec3::forward()).x;
+}
 
 TEST(Poses, ClipsSampleBetweenKeysAndHoldOrWrapAtTheEnds) {
     TinyRig rig;
@@ -151,13 +160,18 @@ TEST(Poses, ClipsSampleBetweenKeysAndHoldOrWrapAtTheEnds) {
         float time;
         bool loop;
         float child_y;
-    } cases[] = {{0.5f, false, 1.5f}, {-1, false, 1}, {3, false, 2}, {1.25f, true, 1.25f}, {-0.25f, true, 1.75f}};
+    } cases[] = {{0.5f, false, 1.5f},
+                 {-1, false, 1},
+                 {3, false, 2},
+                 {1.25f, true, 1.25f},
+                 {-0.25f, true, 1.75f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         render::rest_pose(rig.model.skeleton, pose);
         render::sample_clip(rig.model.clips[0], c.time, c.loop, pose);
         EXPECT_NEAR(pose[1].translation.y, c.child_y, 1e-5f);
-        const float len = std::sqrt(pose[0].rotation.w * pose[0].rotation.w + pose[0].rotation.y * pose[0].rotation.y);
+        const float len = std::sqrt(pose[0].rotation.w * pose[0].rotation.w +
+                                    pose[0].rotation.y * pose[0].rotation.y);
         EXPECT_NEAR(len, 1, 1e-5f);
     }
     // Halfway through the turn the root looks 45 degrees aside.
