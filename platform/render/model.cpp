@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -614,6 +615,8 @@ bool load_model(const std::string& path, Model& out, std::string& error) {
         error = "model \"" + path + "\": " + why;
         return false;
     }
+    static std::atomic<std::uint64_t> loads{0};
+    m.id = ++loads;
     out = std::move(m);
     return true;
 }

@@ -73,6 +73,7 @@ struct ModelPoint {
 
 struct Model {
     std::string path;
+    std::uint64_t id = 0;  // unique to each load in this process, never reused
     std::vector<ModelVertex> vertices;
     std::vector<std::uint32_t> indices;
     Skeleton skeleton;
