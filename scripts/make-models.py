@@ -408,7 +408,7 @@ def soldier_model(headgear):
     if headgear == "helmet":
         m.ellipsoid(i["head"], add(hc, (0, 0.02, -0.005)), (0.13, 0.13, 0.14), (0.25, 0.27, 0.2),
                     rings=6, segs=10, top_only=True, tint=False)
-        m.box(i["head"], add(hc, (0, 0.02, 0.0)), (0.27, 0.025, 0.29), (0.2, 0.22, 0.16))
+        m.box(i["head"], add(hc, (0, 0.02, 0.0)), (0.25, 0.02, 0.27), (0.2, 0.22, 0.16))
     else:  # a soft cap with a peak
         m.prism(i["head"], add(hc, (0, 0.075, 0)), 0.112, 0.07, WHITE, sides=10, axis="y", tint=True)
         m.box(i["head"], add(hc, (0, 0.05, 0.13)), (0.17, 0.018, 0.09), WHITE, tint=True)
@@ -704,8 +704,9 @@ def death(p, t, d, soldier=True, drop_from=None):
     for s, side in (("l", 1), ("r", -1)):
         p.rot[p.sk.index[f"thigh_{s}"]] = rx(-40 * buckle * bend + 5 * settle)
         p.rot[p.sk.index[f"shin_{s}"]] = rx(70 * buckle * bend + 8 * settle)
-        p.rot[p.sk.index[f"upper_arm_{s}"]] = qmul(rz(side * (10 + 60 * fall)), rx(-30 * fall))
-        p.rot[p.sk.index[f"forearm_{s}"]] = rx(-25 * fall)
+        # Flung out and lying flat beside the body, not raised.
+        p.rot[p.sk.index[f"upper_arm_{s}"]] = qmul(rz(side * (10 + 55 * fall)), rx(12 * fall))
+        p.rot[p.sk.index[f"forearm_{s}"]] = rx(-12 * fall)
         p.rot[p.sk.index[f"foot_{s}"]] = rx(-20 * buckle * bend)
     if soldier and drop_from is not None:
         g_rot, g_pos = drop_from
