@@ -20,7 +20,7 @@ void SkinnedModel::awake() {
     data_ = model.empty() ? nullptr : world().service<ModelLibrary>().get(model);
     animator_.bind(data_);
     if (!clip.empty()) animator_.play(clip_index(clip), 0);
-    animator_.evaluate();
+    stale_ = true;
 }
 
 void SkinnedModel::late_update() {
@@ -28,13 +28,13 @@ void SkinnedModel::late_update() {
     const float dt = static_cast<float>(world().time().delta_time);
     if (!(dt > 0)) return;  // halted: the pose holds
     animator_.advance(dt);
-    animator_.evaluate();
+    stale_ = true;
 }
 
 bool SkinnedModel::point_local(std::string_view name, engine::Vec3& out) const {
     const ModelPoint* p = data_ ? data_->point(name) : nullptr;
     if (!p) return false;
-    const auto joints = animator_.model_space();
+    const auto joints = posed().model_space();
     out = static_cast<std::size_t>(p->joint) < joints.size()
               ? joints[static_cast<std::size_t>(p->joint)].transform_point(p->offset)
               : p->offset;

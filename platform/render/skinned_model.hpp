@@ -39,10 +39,10 @@ class SkinnedModel : public engine::Component {
   public:
     using ListedAs = SkinnedModel;  // World::live<SkinnedModel>() lists the enabled ones
 
-    std::string model;                 // glTF file under content/
-    engine::Color color{1, 1, 1, 1};   // the colour of the parts the model leaves to the scene
+    std::string model;                // glTF file under content/
+    engine::Color color{1, 1, 1, 1};  // the colour of the parts the model leaves to the scene
     bool cast_shadows = true;
-    std::string clip;                  // played in a loop from the start; empty: driven by code
+    std::string clip;  // played in a loop from the start; empty: driven by code
 
     static void describe(engine::Describer<SkinnedModel>& d) {
         d.field("model", &SkinnedModel::model)
@@ -55,8 +55,20 @@ class SkinnedModel : public engine::Component {
     void late_update() override;
 
     const Model* data() const { return data_; }
-    Animator& animator() { return animator_; }
-    const Animator& animator() const { return animator_; }
+    // For choosing clips. The pose follows when someone reads it.
+    Animator& animator() {
+        stale_ = true;
+        return animator_;
+    }
+    // The pose now, its matrices worked out on first reading after a change: a character
+    // nobody draws (off screen, or a headless run) costs only its clock.
+    const Animator& posed() const {
+        if (stale_) {
+            animator_.evaluate();
+            stale_ = false;
+        }
+        return animator_;
+    }
     int clip_index(std::string_view name) const { return data_ ? data_->clip_index(name) : -1; }
     // Where a named point of the model is now, in the object's local space; false when the
     // model has no such point.
@@ -64,7 +76,8 @@ class SkinnedModel : public engine::Component {
 
   private:
     const Model* data_ = nullptr;
-    Animator animator_;
+    mutable Animator animator_;
+    mutable bool stale_ = true;
 };
 
 }  // namespace render

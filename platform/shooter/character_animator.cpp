@@ -31,9 +31,10 @@ void CharacterAnimator::start() {
     last_position_ = transform().position();
     if (!m || !m->data()) return;
     namespace clip = render::clip;
-    clips_ = {m->clip_index(clip::kIdle),  m->clip_index(clip::kWalk), m->clip_index(clip::kRun),
-              m->clip_index(clip::kCrouch), m->clip_index(clip::kAim), m->clip_index(clip::kFire),
-              m->clip_index(clip::kHit),   m->clip_index(clip::kReload), m->clip_index(clip::kDeath)};
+    clips_ = {
+        m->clip_index(clip::kIdle),   m->clip_index(clip::kWalk),   m->clip_index(clip::kRun),
+        m->clip_index(clip::kCrouch), m->clip_index(clip::kAim),    m->clip_index(clip::kFire),
+        m->clip_index(clip::kHit),    m->clip_index(clip::kReload), m->clip_index(clip::kDeath)};
     const render::Skeleton& sk = m->data()->skeleton;
     const int roots[] = {sk.find(render::joint::kSpine), sk.find(render::joint::kWeapon)};
     upper_body_ = render::joint_mask(sk, roots);
@@ -74,7 +75,8 @@ void CharacterAnimator::choose(float) {
         const bool run = fleeing || speed_ > 0.5f * (walk_speed + run_speed);
         const int clip = run ? clips_.run : clips_.walk;
         // Feet match the ground: the clip's pace follows the speed, within reason.
-        const float pace = std::clamp(speed_ / std::max(0.1f, run ? run_speed : walk_speed), 0.6f, 1.6f);
+        const float pace =
+            std::clamp(speed_ / std::max(0.1f, run ? run_speed : walk_speed), 0.6f, 1.6f);
         a.play(clip, fade, true, pace);
     } else {
         a.play(aiming && clips_.aim >= 0 ? clips_.aim : clips_.idle, fade);
@@ -89,7 +91,8 @@ void CharacterAnimator::choose(float) {
         a.play_overlay(clips_.hit, 0.06f, {});
     }
     // Ducking behind cover is when a soldier changes magazines.
-    if (crouched && !was_crouched_ && a.overlay_clip() < 0) a.play_overlay(clips_.reload, 0.15f, upper_body_, 1.4f);
+    if (crouched && !was_crouched_ && a.overlay_clip() < 0)
+        a.play_overlay(clips_.reload, 0.15f, upper_body_, 1.4f);
     was_crouched_ = crouched;
 }
 

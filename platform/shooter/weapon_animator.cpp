@@ -13,8 +13,8 @@ namespace shooter {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kBobRate = 1.8f;    // steps a second while walking
-constexpr float kDipDegrees = 28;   // how far it tips down while reloading
+constexpr float kBobRate = 1.8f;     // steps a second while walking
+constexpr float kDipDegrees = 28;    // how far it tips down while reloading
 constexpr float kSwayLimit = 0.03f;  // metres
 
 }  // namespace
@@ -51,7 +51,8 @@ void WeaponAnimator::place_points() {
         Vec3 p;
         if (!o || !m->point_local(name, p)) return;
         // The point in the model object's space, carried into the weapon object's space.
-        const Vec3 local = t.local_position() + t.local_rotation() * engine::scale(p, t.local_scale());
+        const Vec3 local =
+            t.local_position() + t.local_rotation() * engine::scale(p, t.local_scale());
         o->transform().set_local_position(local);
     };
     put(weapon_->muzzle_flash, render::point::kMuzzle);
@@ -84,7 +85,8 @@ void WeaponAnimator::update() {
     kick_ *= std::exp(-recover * dt);
     if (weapon_->reloading() && !reloading_) {
         const int clip = m->clip_index(render::clip::kReload);
-        const float length = clip >= 0 ? m->data()->clips[static_cast<std::size_t>(clip)].duration : 1;
+        const float length =
+            clip >= 0 ? m->data()->clips[static_cast<std::size_t>(clip)].duration : 1;
         a.play(clip, 0, false, length / std::max(0.1f, weapon_->reload_time));
         a.rewind();
     }
@@ -111,7 +113,8 @@ void WeaponAnimator::update() {
     const Vec3 offset{bx + sway_.x, by + sway_.y - 0.06f * dip_, -kick * kick_};
     m->transform().set_local_position(rest_position_ + offset);
     m->transform().set_local_rotation(
-        rest_rotation_ * engine::Quat::euler(-kick_pitch * kick_ + kDipDegrees * dip_, 0, -18 * dip_));
+        rest_rotation_ *
+        engine::Quat::euler(-kick_pitch * kick_ + kDipDegrees * dip_, 0, -18 * dip_));
 
     // The scope picture replaces the gun while the camera is zoomed to this weapon's view.
     bool zoomed = false;

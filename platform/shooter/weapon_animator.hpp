@@ -20,11 +20,11 @@ class FPSPlayer;
 
 class WeaponAnimator final : public engine::Component {
   public:
-    float kick = 0.04f;       // metres back at a shot
-    float kick_pitch = 5;     // degrees up at a shot
-    float recover = 14;       // how fast the kick settles, per second
-    float bob = 0.012f;       // metres up and down while walking
-    float sway = 0.0006f;     // metres aside per degree per second of turning
+    float kick = 0.04f;                   // metres back at a shot
+    float kick_pitch = 5;                 // degrees up at a shot
+    float recover = 14;                   // how fast the kick settles, per second
+    float bob = 0.012f;                   // metres up and down while walking
+    float sway = 0.0006f;                 // metres aside per degree per second of turning
     engine::GameObject* scope = nullptr;  // shown while zoomed, instead of the model
 
     static void describe(engine::Describer<WeaponAnimator>& d);

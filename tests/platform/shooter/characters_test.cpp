@@ -182,7 +182,7 @@ TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameFallsAndIsRemovedLater) {
     // The object stays upright; its model's death clip lays the body down, the weapon apart.
     EXPECT_GT(front->transform().up().y, 0.99f);
     const render::Model& m = *body->data();
-    const auto joints = body->animator().model_space();
+    const auto joints = body->posed().model_space();
     EXPECT_EQ(body->animator().base_clip(), m.clip_index("death"));
     EXPECT_LT(joints[static_cast<std::size_t>(m.skeleton.find("head"))].translation().y, 0.4f)
         << "lying down";
@@ -203,7 +203,7 @@ TEST_F(KitRange, TheBodyShowsWhatTheEnemyDoes) {
     body->model = "models/soldier_cap.glb";
     body->awake();
     const render::Model& m = *body->data();
-    const render::Animator& a = body->animator();
+    const render::Animator& a = body->posed();
     frames(30);
     EXPECT_EQ(a.base_clip(), m.clip_index("idle"));
     r.root->transform().set_position({0, 0, 30});
