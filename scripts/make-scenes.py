@@ -806,6 +806,72 @@ def lighting(theme):
                                           "intensity": intensity}]}]}
 
 
+# ---- Surfaces: which tiling texture (content/textures, made by scripts/make-textures.py) each
+# part of a level is drawn with, so every theme has its own kit. Only looks: nothing here
+# changes a collider or a rule. The mesh's colour still tints its texture.
+
+# kit: ground, walls, roofs
+SURFACE_KITS = {
+    "desert": ("sand", "plaster", "plaster"), "canyon": ("sand", "concrete", "concrete"),
+    "harbour": ("asphalt", "brick", "metal"), "town": ("concrete", "brick", "wood"),
+    "forest": ("grass", "wood", "wood"), "jungle": ("grass", "wood", "wood"),
+    "station": ("grass", "concrete", "metal"), "airfield": ("asphalt", "concrete", "metal"),
+    "compound": ("dirt", "concrete", "metal"), "construction": ("dirt", "concrete", "metal"),
+    "village": ("grass", "plaster", "wood"), "railyard": ("dirt", "brick", "metal"),
+    "refinery": ("asphalt", "metal", "metal"), "snow": ("plaster", "concrete", "metal"),
+    "market": ("concrete", "plaster", "wood"), "embassy": ("grass", "plaster", "concrete"),
+    "prison": ("concrete", "concrete", "concrete"), "dam": ("water_edge", "concrete", "concrete"),
+    "silo": ("asphalt", "concrete", "metal"), "fortress": ("dirt", "brick", "concrete"),
+}
+
+# Parts named the same in every level: (texture or None for the kit's walls, gloss)
+PART_SURFACES = {
+    "Crate": ("wood", 0), "Sandbags": ("cloth", 0), "Barrels": ("metal", 0.5), "Barrel": ("metal", 0.5),
+    "Container": ("metal", 0.4), "FreightCar": ("metal", 0.4), "Bed": ("metal", 0.3), "Cab": ("metal", 0.4),
+    "Rock": ("dirt", 0), "Trunk": ("wood", 0), "Crown": ("grass", 0), "SnowBank": ("plaster", 0),
+    "Pole": ("metal", 0.5), "Drum": ("metal", 0.6), "Planks": ("wood", 0), "Fuselage": ("metal", 0.5),
+    "Tail": ("metal", 0.4), "LandingPad": ("concrete", 0), "RoofDeck": ("metal", 0.3), "Mast": ("metal", 0.5),
+    "Dish": ("metal", 0.6), "Gate": ("metal", 0.4), "TowerBack": ("concrete", 0), "Platform": ("metal", 0.3),
+    "Door": ("wood", 0), "Post": ("wood", 0), "Bar": ("metal", 0.5),
+}
+
+
+def surface_for(path, kit):
+    """The texture and gloss of a mesh reached through the object names on `path`."""
+    ground, walls, roofs = kit
+    for name in reversed(path):
+        if name in PART_SURFACES:
+            return PART_SURFACES[name]
+        if name == "Terrain":
+            return ground, 0
+        if name.endswith("Roof"):
+            return roofs, 0.3 if roofs == "metal" else 0
+        if name.startswith("Fence"):
+            return walls, 0
+        if "Wall" in name:
+            return walls, 0.3 if walls == "metal" else 0
+    return None, 0
+
+
+def dress_surfaces(children, theme):
+    kit = SURFACE_KITS.get(theme[12], ("concrete", "plaster", "concrete"))
+
+    def walk(o, path):
+        path = path + [o.get("name", "")]
+        for c in o.get("components", []):
+            if c.get("type") == "MeshRenderer" and "texture" not in c:
+                texture, gloss = surface_for(path, kit)
+                if texture:
+                    c["texture"] = f"textures/{texture}.png"
+                if gloss:
+                    c["gloss"] = gloss
+        for child in o.get("children", []):
+            walk(child, path)
+    for o in children:
+        walk(o, [])
+    return children
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -1033,7 +1099,7 @@ def level(k):
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
     # The level's place is a template of its own, built when the level is switched on: loading
     # the mission scene builds none of the twenty.
-    write_template(f"Level{k}", {"name": "Content", "children": children})
+    write_template(f"Level{k}", {"name": "Content", "children": dress_surfaces(children, theme)})
     content = {"id": lid, "name": f"Level {k}", "active": False,
                "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS

@@ -78,6 +78,14 @@ struct FrontEnd::Impl {
     AdOverlay overlay{default_creatives_dir()};
     long long overlay_pointer = -1;  // a press the overlay took, until it comes up
     std::chrono::steady_clock::time_point last_frame = std::chrono::steady_clock::now();
+
+    // The run's quality: the option when given, else the player's setting.
+    render::Quality quality() {
+        if (options.quality) return *options.quality;
+        const auto& store = session.device().settings();
+        if (!store.has_key("GraphicsQuality")) return render::Quality::Medium;
+        return render::quality_from_setting(store.get_int("GraphicsQuality"));
+    }
     double frame_ms = 0;
     std::string scene;  // the active scene at the latest frame; a change ends the loops
     window::EventPump pump;
@@ -241,6 +249,7 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     rc.content_dir = options.content_dir;
     rc.font_file = options.font_file.empty() ? default_font_file() : options.font_file;
     rc.show_in_window = !options.offscreen;
+    rc.quality = impl->quality();
     impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
     if (!impl->renderer->init(error)) return nullptr;
     impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
@@ -289,6 +298,7 @@ void FrontEnd::after_frame() {
     }
     m.relayout();
     const int w = m.win->width(), h = m.win->height();
+    m.renderer->set_quality(m.quality());
     m.renderer->begin_frame(w, h);
     const ui::Button* pressed = m.pressed ? m.pressed->get_component<ui::Button>() : nullptr;
     m.renderer->draw_world(m.session.world(), m.layout, render::UiState{pressed});

@@ -4,6 +4,7 @@
 // screenshots for scenarios.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/adgame/session.hpp"
@@ -17,6 +18,9 @@ struct FrontEndOptions {
     bool offscreen = false;
     bool touch = false;          // the mouse acts as a finger on the on-screen controls
     bool debug_overlay = false;  // the mediation view from the start (F1 toggles it)
+    // Drawing quality for the whole run; unset follows the "GraphicsQuality" setting (0 low,
+    // 1 medium, 2 high; medium when it is not set).
+    std::optional<render::Quality> quality;
     std::string screenshot_dir = ".";
     std::string content_dir;
     std::string font_file;   // empty: the build's

@@ -46,6 +46,7 @@ struct Flags {
     std::string screenshot_dir = ".";
     bool touch = false;
     bool debug_overlay = false;
+    std::string quality;
 };
 
 // "WxH" with both sides between 16 and 8192 pixels.
@@ -109,6 +110,9 @@ void declare(CLI::App& app, Flags& f) {
     app.add_flag("--touch", f.touch, "In a window, the mouse acts as a finger");
     app.add_flag("--debug-overlay", f.debug_overlay,
                  "In a window, show the mediation view from the start (F1 toggles it)");
+    app.add_option("--quality", f.quality,
+                   "Drawing quality for the run, overriding the GraphicsQuality setting")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
 }
 
 // Keeps the log's sinks attached for as long as main runs and detaches them on every path out.
@@ -152,6 +156,10 @@ int run(const Flags& f, const adgame::Scenario* scenario) {
         fo.offscreen = f.offscreen;
         fo.touch = f.touch;
         fo.debug_overlay = f.debug_overlay;
+        if (!f.quality.empty()) {
+            render::Quality q;
+            if (render::parse_quality(f.quality, q)) fo.quality = q;
+        }
         fo.screenshot_dir = f.screenshot_dir;
         fo.content_dir = f.content;
         std::string error;

@@ -51,7 +51,7 @@ struct Run {
     std::unique_ptr<adgame::Session> session;
     std::unique_ptr<adgame::FrontEnd> front;
 
-    explicit Run(int w = 1280, int h = 720) {
+    explicit Run(int w = 1280, int h = 720, render::Quality quality = render::Quality::Medium) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
@@ -66,6 +66,7 @@ struct Run {
         fo.height = h;
         fo.offscreen = true;
         fo.content_dir = ADGAME_CONTENT_DIR;
+        fo.quality = quality;
         if (const char* dir = std::getenv("ADGAME_BENCH_FRAMES")) fo.screenshot_dir = dir;
         std::string error;
         front = adgame::FrontEnd::open(*session, fo, error);
@@ -84,8 +85,9 @@ struct Run {
     }
 };
 
-void frame(benchmark::State& state, const char* scene) {
-    Run run;
+void frame(benchmark::State& state, const char* scene,
+           render::Quality quality = render::Quality::Medium) {
+    Run run(1280, 720, quality);
     run.go(scene, 20);
     for (int i = 0; i < 5; ++i) run.front->draw_and_wait();  // warm: textures, buffers, glyphs
     long allocations = 0;
@@ -113,8 +115,9 @@ void frame(benchmark::State& state, const char* scene) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 
+// The argument is the quality level: 0 low, 1 medium, 2 high.
 void BM_Level20GameplayFrame(benchmark::State& state) {
-    frame(state, "Gameplay");
+    frame(state, "Gameplay", render::quality_from_setting(static_cast<int>(state.range(0))));
 }
 void BM_MenuFrameClearPlusUi(benchmark::State& state) {
     frame(state, "Main Menu");
@@ -141,7 +144,11 @@ void BM_ColdStartToFirstTitleFrame(benchmark::State& state) {
     state.counters["first_start_ms"] = first_start_ms;
 }
 
-BENCHMARK(BM_Level20GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20GameplayFrame)
+    ->ArgName("quality")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_MenuFrameClearPlusUi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ColdStartToFirstTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

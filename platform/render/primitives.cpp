@@ -11,8 +11,9 @@ constexpr float kPi = 3.14159265358979323846f;
 
 // Segments around the Y axis at each detail level; a sphere has half as many rings pole to
 // pole. Far away a round shape covers a few pixels and 24 segments would only cost triangles.
-constexpr int kSegmentsAt[kDetailLevels] = {24, 12, 8};
+constexpr int kSegmentsAt[kDetailLevels] = {24, 16, 12, 8};
 
+// Corners counter-clockwise as seen from the side the quad faces.
 void add_quad_indices(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16_t c,
                       std::uint16_t d) {
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
@@ -20,7 +21,8 @@ void add_quad_indices(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16
 
 MeshData box() {
     MeshData m;
-    // Each face: normal, then two in-face axes whose cross product is the normal.
+    // Each face: normal, then two in-face axes whose cross product is the normal's opposite
+    // (the corners are joined in the order that faces outward).
     struct Face {
         float n[3], u[3], v[3];
     };
@@ -44,9 +46,9 @@ MeshData box() {
             vx.v = (c[1] + 1) * 0.5f;
             m.vertices.push_back(vx);
         }
-        add_quad_indices(m, base, static_cast<std::uint16_t>(base + 1),
+        add_quad_indices(m, base, static_cast<std::uint16_t>(base + 3),
                          static_cast<std::uint16_t>(base + 2),
-                         static_cast<std::uint16_t>(base + 3));
+                         static_cast<std::uint16_t>(base + 1));
     }
     return m;
 }
@@ -78,6 +80,8 @@ void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
                                   static_cast<float>(i) / static_cast<float>(profile.size() - 1)});
         }
     }
+    // Next to a point on the axis (a pole, a cap's centre) half of each quad has no area:
+    // only the other half is kept.
     const int row = segments + 1;
     for (std::size_t i = 0; i + 1 < profile.size(); ++i)
         for (int s = 0; s < segments; ++s) {
@@ -85,7 +89,8 @@ void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
             const auto b = static_cast<std::uint16_t>(a + 1);
             const auto c = static_cast<std::uint16_t>(a + row + 1);
             const auto d = static_cast<std::uint16_t>(a + row);
-            add_quad_indices(m, a, d, c, b);
+            if (std::fabs(profile[i + 1].r) > 1e-6f) m.indices.insert(m.indices.end(), {a, d, c});
+            if (std::fabs(profile[i].r) > 1e-6f) m.indices.insert(m.indices.end(), {a, c, b});
         }
 }
 
@@ -168,11 +173,26 @@ float bounding_radius(const MeshData& mesh) {
     return std::sqrt(r2);
 }
 
+float round_share(Primitive shape) {
+    switch (shape) {
+        case Primitive::Capsule:
+            return 0.5f;  // radius 0.5 of a reach of 1
+        case Primitive::Cylinder:
+            return 0.5f / std::sqrt(1.25f);
+        case Primitive::Cone:
+            return 0.5f / std::sqrt(0.5f);
+        default:
+            return 1.0f;
+    }
+}
+
 int detail_for(float pixel_radius) {
-    // The coarser outline stays within about half a pixel of the round one.
-    if (pixel_radius > 15) return 0;
-    if (pixel_radius > 6) return 1;
-    return 2;
+    // A polygon of n sides strays r * (1 - cos(pi / n)) from the circle of radius r: each level
+    // is taken while that stays within half a pixel.
+    if (pixel_radius > 26) return 0;
+    if (pixel_radius > 14.5f) return 1;
+    if (pixel_radius > 6.5f) return 2;
+    return 3;
 }
 
 }  // namespace render

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -25,19 +26,31 @@ class Button;
 
 namespace render {
 
+class ScenePass;
+
+// How much the renderer spends on a frame. Low is for small phones: no shadows, no detail
+// texture, no highlights. Medium is the default.
+enum class Quality { Low = 0, Medium = 1, High = 2 };
+// "low", "medium" or "high"; false for anything else.
+bool parse_quality(std::string_view text, Quality& quality);
+// The settings key's integer (0, 1, 2); anything out of range reads as medium.
+Quality quality_from_setting(int value);
+
 struct RendererConfig {
     std::string content_dir;  // textures named in scene data are read from here
     std::string font_file;    // a TrueType font
     // False when nothing shows the window's framebuffer (offscreen runs): the frame then stays
     // in the off-screen buffer, and the full-screen copy it would cost is saved.
     bool show_in_window = true;
+    Quality quality = Quality::Medium;
 };
 
 struct FrameStats {
     int draw_calls = 0;
     std::int64_t triangles = 0;
     int instances = 0;
-    int cameras = 0;  // views drawn
+    int cameras = 0;   // views drawn
+    int textures = 0;  // held by the renderer at the frame's end: files, pictures, the font
 };
 
 // What the pointer does to the UI this frame: the button held down looks pressed.
@@ -69,6 +82,13 @@ class Renderer {
     // Compiles shaders, builds the meshes and bakes the font; false with error set when the
     // context cannot do it or the font will not load.
     bool init(std::string& error);
+    // Adds a pass that draws into every view beside the world's meshes (scene_pass.hpp), in
+    // the order added; false with error set when it will not set up.
+    bool add_pass(std::unique_ptr<ScenePass> pass, std::string& error);
+
+    // Takes effect from the next frame.
+    void set_quality(Quality quality);
+    Quality quality() const;
 
     void begin_frame(int width, int height);
     // The cameras that are on, in depth order, then the laid-out UI.

@@ -35,6 +35,7 @@ class MeshRenderer : public engine::Component {
     std::string texture;                 // picture under content/, multiplied by `color`
     engine::Color emission{0, 0, 0, 1};  // added after lighting: lamps, muzzle flashes, screens
     bool cast_shadows = true;
+    float gloss = 0;  // how much the sun glints off it: 0 matte, 1 polished metal
 
     static void describe(engine::Describer<MeshRenderer>& d) {
         d.field("mesh", &MeshRenderer::mesh, primitive_names())
@@ -42,7 +43,8 @@ class MeshRenderer : public engine::Component {
             .field("color", &MeshRenderer::color)
             .field("texture", &MeshRenderer::texture)
             .field("emission", &MeshRenderer::emission)
-            .field("cast_shadows", &MeshRenderer::cast_shadows);
+            .field("cast_shadows", &MeshRenderer::cast_shadows)
+            .field("gloss", &MeshRenderer::gloss);
     }
 };
 

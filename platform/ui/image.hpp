@@ -3,6 +3,7 @@
 // by code (an ad creative fetched at run time has no file name the front end could open), a
 // tint with alpha and a fill fraction for bars and radial timers.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,11 +15,33 @@
 
 namespace ui {
 
+// A number no other picture of the process has had. A cache of uploaded pixels checks it, as
+// the address alone could be a later picture's once the first is freed; a copy or an
+// assignment is a new picture and takes a new number.
+class TextureStamp {
+  public:
+    TextureStamp() : value_(next()) {}
+    TextureStamp(const TextureStamp&) : value_(next()) {}
+    TextureStamp& operator=(const TextureStamp&) {
+        value_ = next();
+        return *this;
+    }
+    std::uint64_t value() const { return value_; }
+
+  private:
+    static std::uint64_t next() {
+        static std::atomic<std::uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    std::uint64_t value_;
+};
+
 struct Texture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
     std::string source;              // where the pixels came from, for logs
+    TextureStamp stamp;
 
     bool valid() const {
         return width > 0 && height > 0 &&

@@ -1,0 +1,135 @@
+#pragma once
+// What one frame draws, worked out on the CPU before any GL call: the mesh renderers that are
+// on (gathered in scene order), the light, sky and fog in force, and for every camera the
+// shapes it may see, how finely each is drawn, and the order and grouping of the instanced
+// draws. GL-free, so culling, order and detail choice are tested without a context; the GL
+// passes only replay what the plan says.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+#include "platform/render/primitives.hpp"
+#include "platform/render/scene_components.hpp"
+
+namespace engine {
+class Camera;
+class World;
+}  // namespace engine
+
+namespace render {
+
+constexpr int kPrimitiveCount = 6;
+// Every primitive at every detail level has its own mesh buffer, at this index.
+constexpr int kMeshSlots = kPrimitiveCount * kDetailLevels;
+constexpr int mesh_slot(Primitive shape, int detail) {
+    return static_cast<int>(shape) * kDetailLevels + detail;
+}
+
+// One drawn copy of a mesh, as the mesh shader reads it from the instance buffer.
+struct Instance {
+    std::array<float, 16> model;
+    std::array<float, 4> color;
+    std::array<float, 4> emission;
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float));
+
+// Turns the texture a mesh renderer names into a small key the plan sorts and groups by;
+// 0 is the plain white texture. The GL side resolves keys back to textures when it draws.
+class TextureKeys {
+  public:
+    virtual ~TextureKeys() = default;
+    virtual std::uint32_t key_of(const std::string& name) = 0;
+};
+
+// The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
+struct SceneLighting {
+    engine::Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // unit, the way the light travels
+    engine::Color sun{0.8f, 0.8f, 0.75f, 1};        // colour times intensity
+    engine::Color ambient{0.35f, 0.35f, 0.4f, 1};   // colour times intensity
+    bool has_fog = false;
+    engine::Color fog_color;
+    float fog_start = 0, fog_end = 0;
+    bool has_sky = false;
+    engine::Color sky_top, sky_horizon;
+};
+
+class FramePlan {
+  public:
+    struct Draw {  // a mesh renderer that is on
+        Primitive shape;
+        std::uint32_t texture;
+        bool blended;
+        bool casts_shadow;
+        float radius;  // around `centre`, holding the whole mesh
+        engine::Vec3 centre;
+        Instance instance;
+    };
+    struct Batch {  // one instanced draw: `count` instances from `first` in instances()
+        int slot;
+        std::uint32_t texture;
+        bool blended;
+        std::size_t first, count;
+    };
+    struct View {                        // one camera's part of the frame
+        int x = 0, y = 0, w = 0, h = 0;  // pixels, from the bottom left as GL counts them
+        float fov = 60, aspect = 1;
+        engine::Vec3 eye;
+        engine::Quat rotation;
+        engine::Mat4 view_proj;
+        std::size_t first_batch = 0, batch_count = 0;
+        std::size_t first_blended = 0;  // the view's first blended batch (its end when none)
+    };
+
+    // The sun's shadow map over the main view: what it covers and which casters it draws.
+    struct Shadow {
+        bool on = false;
+        engine::Mat4 view_proj;  // world to the light's clip space, depth -1..1
+        std::size_t first_batch = 0, batch_count = 0;
+    };
+
+    FramePlan();
+
+    // Reads the world: the lists it fills are kept from frame to frame, so a steady frame
+    // allocates nothing.
+    void gather(const engine::World& world, TextureKeys& textures);
+    // Plans every gathered camera's view for a frame of this size, in camera depth order.
+    void plan(int width, int height);
+    // After plan(): a shadow map of `texels` square over `reach` metres around the largest
+    // view, ahead of its eye. Opaque casters only; nothing when there is no view.
+    void plan_shadow(float reach, int texels);
+
+    const SceneLighting& lighting() const { return lighting_; }
+    const std::vector<Draw>& draws() const { return draws_; }
+    const std::vector<View>& views() const { return views_; }
+    const Shadow& shadow() const { return shadow_; }
+    const std::vector<Batch>& batches() const { return batches_; }
+    const std::vector<Instance>& instances() const { return instances_; }
+    // Radius around the origin that holds a primitive's finest mesh.
+    float mesh_radius(Primitive shape) const { return radius_[static_cast<std::size_t>(shape)]; }
+
+  private:
+    struct Visible {  // a draw one camera sees, with what decides its place in the order
+        bool blended;
+        int slot;
+        std::uint32_t texture;
+        float depth;
+        int draw;
+    };
+
+    void plan_view(const engine::Camera& cam, int width, int height);
+
+    std::array<float, kPrimitiveCount> radius_{};
+    SceneLighting lighting_;
+    std::vector<Draw> draws_;
+    std::vector<Visible> visible_;
+    std::vector<Batch> batches_;
+    std::vector<View> views_;
+    Shadow shadow_;
+    std::vector<Instance> instances_;
+    std::vector<const engine::Camera*> cameras_;
+    std::vector<const MeshRenderer*> renderers_;
+};
+
+}  // namespace render

@@ -1,0 +1,38 @@
+#pragma once
+// A pass that draws into the cameras' views beside the world's meshes: skinned characters,
+// particles, decals. The renderer calls each pass it was given once per frame to prepare, then
+// inside every view with the viewport, scissor and depth buffer of that view set up. A pass
+// binds its own program and leaves blending and depth writes as it found them.
+
+#include "platform/render/frame_plan.hpp"
+#include "platform/render/gl_device.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace render {
+
+class TextureCache;
+
+struct PassView {
+    const FramePlan::View& view;
+    const SceneLighting& lighting;
+    FrameStats& stats;
+};
+
+class ScenePass {
+  public:
+    virtual ~ScenePass() = default;
+    // With the context current, once before the first frame; false with error set.
+    virtual bool init(GlDevice& device, TextureCache& textures, std::string& error) = 0;
+    // Once a frame, after the plan and before any view draws: gather and upload.
+    virtual void prepare(const engine::World& world, const FramePlan& plan) = 0;
+    // Depth test and writes on, after the world's opaque meshes and before the sky.
+    virtual void draw_opaque(const PassView& view) = 0;
+    // After the sky and the world's see-through meshes; blending on, depth writes off.
+    virtual void draw_blended(const PassView& view) = 0;
+};
+
+}  // namespace render

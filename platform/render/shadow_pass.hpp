@@ -1,0 +1,33 @@
+#pragma once
+// The sun's shadow map: the frame plan's casters drawn from the light into a depth texture,
+// which the mesh program then compares against (filtered by the sampler, so edges are soft).
+
+#include <string>
+
+#include "platform/render/frame_plan.hpp"
+#include "platform/render/gl_device.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace render {
+
+class WorldPass;
+
+class ShadowPass {
+  public:
+    explicit ShadowPass(FrameStats& stats) : stats_(stats) {}
+
+    bool init(std::string& error);
+    // Draws the plan's casters into a map of `texels` square (made or resized to fit) and
+    // leaves the frame's own target bound again.
+    void draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target);
+    GLuint map() const { return map_; }
+
+  private:
+    FrameStats& stats_;
+    GLuint program_ = 0;
+    GLint u_view_proj_ = -1;
+    GLuint fbo_ = 0, map_ = 0;
+    int texels_ = 0;
+};
+
+}  // namespace render
