@@ -10,6 +10,7 @@
 #include "platform/render/painter_2d.hpp"
 #include "platform/render/scene_pass.hpp"
 #include "platform/render/shadow_pass.hpp"
+#include "platform/render/skinned_pass.hpp"
 #include "platform/render/texture_cache.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_pass.hpp"
@@ -68,7 +69,10 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(RendererConfig config)
-    : impl_(std::make_unique<Impl>(std::move(config), stats_)) {}
+    : impl_(std::make_unique<Impl>(std::move(config), stats_)) {
+    // Characters and weapons: every renderer draws its scene's skinned models.
+    impl_->passes.push_back(make_skinned_pass());
+}
 
 Renderer::~Renderer() = default;
 
