@@ -889,6 +889,20 @@ PART_SURFACES = {
 }
 
 
+def in_hand(objects):
+    """What the player's camera carries casts no shadow: from the sun it would be a gun
+    floating on the ground ahead."""
+    def walk(o):
+        for c in o.get("components", []):
+            if c.get("type") == "MeshRenderer":
+                c["cast_shadows"] = False
+        for child in o.get("children", []):
+            walk(child)
+    for o in objects:
+        walk(o)
+    return objects
+
+
 def surface_for(path, kit):
     """The texture and gloss of a mesh reached through the object names on `path`."""
     ground, walls, roofs = kit
@@ -1187,6 +1201,7 @@ def gameplay_scene():
         if name == "Sniper":
             weapon["components"][1]["scope"] = "scope"
         weapons.append(weapon)
+    weapons = in_hand(weapons)
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
                              {"type": "InputControl"},

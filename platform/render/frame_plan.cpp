@@ -219,7 +219,7 @@ void FramePlan::plan_shadow(float reach, int texels) {
             p.z < -d.radius || p.z > depth + d.radius)
             continue;
         // A coarser mesh casts the same shadow at a map texel's size.
-        const int detail = detail_levels(d.shape) > 1 ? 1 : 0;
+        const int detail = detail_levels(d.shape) - 1;
         visible_.push_back({false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
     }
     std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {

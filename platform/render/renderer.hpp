@@ -28,8 +28,9 @@ namespace render {
 
 class ScenePass;
 
-// How much the renderer spends on a frame. Low is for small phones: no shadows, no detail
-// texture, no highlights. Medium is the default.
+// How much the renderer spends on a frame. Low is for small phones: no shadows, no
+// highlights. Medium (the default) adds the sun's shadows and highlights on metal; high
+// covers more ground with finer, softer shadows and adds broad variation to the textures.
 enum class Quality { Low = 0, Medium = 1, High = 2 };
 // "low", "medium" or "high"; false for anything else.
 bool parse_quality(std::string_view text, Quality& quality);

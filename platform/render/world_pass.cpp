@@ -147,7 +147,7 @@ void main() {
 
 // Exposure and tone: bright sand and sunlit walls roll off below white, so white text and
 // the HUD stay readable over them, and the shadows open up a little.
-const char* kTone = "#define TONE(c) (vec3(1.0) - exp(-(c) * 1.6))\n";
+const char* kTone = "#define TONE(c) ((c) * 1.6 / (vec3(1.0) + (c)))\n";
 
 }  // namespace
 
@@ -206,9 +206,8 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
     MeshProgram& p = mesh_programs_[static_cast<std::size_t>(quality)];
     if (!p.id) {
         std::string defines = "#version 300 es\n";
-        if (quality != Quality::Low)
-            defines += "#define DETAIL 1\n#define SHINE 1\n#define SHADOW 1\n";
-        if (quality == Quality::High) defines += "#define SOFT 1\n";
+        if (quality != Quality::Low) defines += "#define SHINE 1\n#define SHADOW 1\n";
+        if (quality == Quality::High) defines += "#define DETAIL 1\n#define SOFT 1\n";
         defines += kTone;
         const std::string vs = defines + kMeshVertex, fs = defines + kMeshFragment;
         p.id = link_program(vs.c_str(), fs.c_str(), error);
@@ -228,6 +227,15 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
         p.shadow_texel = glGetUniformLocation(p.id, "u_shadow_texel");
     }
     mesh_ = &p;
+    // Low reads one mipmap level a texel instead of blending two: half the texture fetches.
+    if (quality == Quality::Low && !low_sampler_) {
+        glGenSamplers(1, &low_sampler_);
+        glSamplerParameteri(low_sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(low_sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(low_sampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(low_sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    sampler_ = quality == Quality::Low ? low_sampler_ : 0;
     return true;
 }
 
@@ -330,6 +338,7 @@ void WorldPass::draw_batch(const FramePlan::Batch& b) {
 void WorldPass::draw_opaque(const FramePlan& plan, const FramePlan::View& v) {
     if (v.first_blended == v.first_batch) return;
     use_mesh_program(plan.lighting(), v);
+    glBindSampler(0, sampler_);
     // Closed shapes show only their outside, so their back faces are never shaded; a plane is
     // a single sheet and shows from both sides. See-through shapes keep their far side, which
     // shows through the near one. The world is left-handed (x right, y up, z ahead), so a
@@ -350,6 +359,7 @@ void WorldPass::draw_opaque(const FramePlan& plan, const FramePlan::View& v) {
         draw_batch(b);
     }
     glDisable(GL_CULL_FACE);
+    glBindSampler(0, 0);
 }
 
 void WorldPass::draw_sky(const FramePlan& plan, const FramePlan::View& v) {
@@ -377,7 +387,9 @@ void WorldPass::draw_blended(const FramePlan& plan, const FramePlan::View& v) {
     const std::size_t end = v.first_batch + v.batch_count;
     if (v.first_blended == end) return;
     use_mesh_program(plan.lighting(), v);
+    glBindSampler(0, sampler_);
     for (std::size_t b = v.first_blended; b < end; ++b) draw_batch(plan.batches()[b]);
+    glBindSampler(0, 0);
 }
 
 }  // namespace render

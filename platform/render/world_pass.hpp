@@ -55,6 +55,7 @@ class WorldPass {
     MeshProgram* mesh_ = nullptr;                 // the current quality's
     float box_map_ = -1;                          // as last set on the current program
     GLuint sky_program_ = 0;
+    GLuint low_sampler_ = 0, sampler_ = 0;  // sampler_ 0: each texture's own filtering
     GLuint shadow_map_ = 0;
     int shadow_texels_ = 0;
     bool plan_shadow_on_ = false;
