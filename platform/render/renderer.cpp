@@ -147,9 +147,9 @@ void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
     const int texels = q == Quality::High ? 2048 : 1024;
     if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);
     impl_->world.upload(impl_->plan);
-    impl_->shadows.draw(impl_->plan, impl_->world, texels, impl_->device.target());
-    impl_->world.set_shadow_map(impl_->plan.shadow().on ? impl_->shadows.map() : 0, texels);
     for (auto& p : impl_->passes) p->prepare(world, impl_->plan);
+    impl_->shadows.draw(impl_->plan, impl_->world, texels, impl_->device.target(), impl_->passes);
+    impl_->world.set_shadow_map(impl_->plan.shadow().on ? impl_->shadows.map() : 0, texels);
     for (const auto& view : impl_->plan.views()) impl_->draw_view(view);
     draw_ui(layout, state, impl_->painter, impl_->textures);
 }

@@ -72,6 +72,26 @@ void main() {
 }
 )";
 
+// Into the shadow map: the same skinning, depth only.
+const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 a_joints;
+layout(location = 5) in vec4 a_weights;
+uniform mat4 u_joints[32];
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+void main() {
+    mat4 skin = a_weights.x * u_joints[int(a_joints.x)] + a_weights.y * u_joints[int(a_joints.y)] +
+                a_weights.z * u_joints[int(a_joints.z)] + a_weights.w * u_joints[int(a_joints.w)];
+    gl_Position = u_view_proj * (u_model * skin * vec4(a_position, 1.0));
+}
+)";
+
+const char* kShadowFragment = R"(#version 300 es
+precision highp float;
+void main() {}
+)";
+
 struct GpuModel {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei index_count = 0;
@@ -95,12 +115,14 @@ class SkinnedPass final : public ScenePass {
             glDeleteBuffers(1, &g.ibo);
         }
         if (program_) glDeleteProgram(program_);
+        if (shadow_program_) glDeleteProgram(shadow_program_);
     }
 
     bool init(GlDevice&, TextureCache&, std::string& error) override {
         // The world's tone curve, so bodies and walls roll off to white alike.
         const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        program_ = link_program((head + kSkinVertex).c_str(), (head + kSkinFragment).c_str(), error);
+        program_ =
+            link_program((head + kSkinVertex).c_str(), (head + kSkinFragment).c_str(), error);
         if (!program_) return false;
         u_joints_ = glGetUniformLocation(program_, "u_joints");
         u_model_ = glGetUniformLocation(program_, "u_model");
@@ -112,6 +134,11 @@ class SkinnedPass final : public ScenePass {
         u_tint_ = glGetUniformLocation(program_, "u_tint");
         u_fog_color_ = glGetUniformLocation(program_, "u_fog_color");
         u_fog_ = glGetUniformLocation(program_, "u_fog");
+        shadow_program_ = link_program(kShadowVertex, kShadowFragment, error);
+        if (!shadow_program_) return false;
+        s_joints_ = glGetUniformLocation(shadow_program_, "u_joints");
+        s_model_ = glGetUniformLocation(shadow_program_, "u_model");
+        s_view_proj_ = glGetUniformLocation(shadow_program_, "u_view_proj");
         items_.reserve(64);
         return true;
     }
@@ -151,7 +178,8 @@ class SkinnedPass final : public ScenePass {
             if (volume.nearest(it.centre, it.radius) > fog_reach) continue;
             const auto skin = it.model->posed().skin();
             if (skin.size() > static_cast<std::size_t>(kMaxJoints)) continue;
-            glUniformMatrix4fv(u_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE, skin.data()->m);
+            glUniformMatrix4fv(u_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE,
+                               skin.data()->m);
             glUniformMatrix4fv(u_model_, 1, GL_FALSE, it.world.m);
             const engine::Color& c = it.model->color;
             glUniform4f(u_tint_, c.r, c.g, c.b, c.a);
@@ -167,6 +195,27 @@ class SkinnedPass final : public ScenePass {
 
     void draw_blended(const PassView&) override {}
 
+    void draw_shadow(const engine::Mat4& light_view_proj, FrameStats& stats) override {
+        if (items_.empty()) return;
+        glUseProgram(shadow_program_);
+        glUniformMatrix4fv(s_view_proj_, 1, GL_FALSE, light_view_proj.m);
+        // The map covers the ground around the player: only what stands on it is drawn.
+        const ViewVolume light(light_view_proj, {}, 90, 1);
+        for (const Item& it : items_) {
+            if (!it.model->cast_shadows || !light.may_see(it.centre, it.radius)) continue;
+            const auto skin = it.model->posed().skin();
+            if (skin.size() > static_cast<std::size_t>(kMaxJoints)) continue;
+            glUniformMatrix4fv(s_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE,
+                               skin.data()->m);
+            glUniformMatrix4fv(s_model_, 1, GL_FALSE, it.world.m);
+            glBindVertexArray(it.gpu->vao);
+            glDrawElements(GL_TRIANGLES, it.gpu->index_count, GL_UNSIGNED_INT, nullptr);
+            stats.draw_calls++;
+            stats.triangles += it.gpu->index_count / 3;
+        }
+        glBindVertexArray(0);
+    }
+
   private:
     const GpuModel& upload(const Model& m) {
         auto it = models_.find(m.id);
@@ -176,16 +225,19 @@ class SkinnedPass final : public ScenePass {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
                      m.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &g.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                      m.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(ModelVertex);
         auto attr = [&](GLuint loc, GLint n, GLenum type, std::size_t offset) {
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, n, type, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(loc, n, type, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offset));
         };
         attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
         attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
@@ -202,7 +254,8 @@ class SkinnedPass final : public ScenePass {
         return models_.emplace(m.id, g).first->second;
     }
 
-    GLuint program_ = 0;
+    GLuint program_ = 0, shadow_program_ = 0;
+    GLint s_joints_ = -1, s_model_ = -1, s_view_proj_ = -1;
     GLint u_joints_ = -1, u_model_ = -1, u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1,
           u_ambient_ = -1, u_camera_ = -1, u_tint_ = -1, u_fog_color_ = -1, u_fog_ = -1;
     // By the model's load id, never its address: a world's models go with the world, and a
