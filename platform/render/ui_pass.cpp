@@ -1,9 +1,32 @@
 #include "platform/render/ui_pass.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/button.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace render {
+
+namespace {
+
+void bevel(Painter2d& painter, const ui::ScreenRect& r, engine::Color c, float scale) {
+    const float rim = std::max(1.0f, std::round(1.5f * scale));
+    if (r.width <= 6 * rim || r.height <= 6 * rim) return;
+    const engine::Color edge{c.r * 0.45f, c.g * 0.45f, c.b * 0.45f, c.a};
+    const engine::Color lit{std::min(1.0f, c.r * 1.35f + 0.08f),
+                            std::min(1.0f, c.g * 1.35f + 0.08f),
+                            std::min(1.0f, c.b * 1.35f + 0.08f), c.a};
+    const engine::Color shade{c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    painter.rect({r.x + rim, r.y + rim, r.width - 2 * rim, rim}, lit);
+    painter.rect({r.x + rim, r.y + r.height - 2 * rim, r.width - 2 * rim, rim}, shade);
+    painter.rect({r.x, r.y, r.width, rim}, edge);
+    painter.rect({r.x, r.y + r.height - rim, r.width, rim}, edge);
+    painter.rect({r.x, r.y + rim, rim, r.height - 2 * rim}, edge);
+    painter.rect({r.x + r.width - rim, r.y + rim, rim, r.height - 2 * rim}, edge);
+}
+
+}  // namespace
 
 void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
              TextureCache& textures) {
@@ -27,6 +50,11 @@ void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
             float turn = o.transform().euler_angles().z;
             if (turn > 180) turn -= 360;
             painter.picture(e.rect, tex, c, img->fill_amount(), turn);
+            // A plain button face gets a bevel: a dark rim, lit along its top and shaded along
+            // its foot, so it reads as something to press rather than a flat patch.
+            if (button && img->texture.empty() && !img->pixels() && std::fabs(turn) <= 0.01f &&
+                img->fill_amount() >= 1.0f)
+                bevel(painter, e.rect, c, scale);
         }
         if (const auto* t = o.get_component<ui::Text>(); t && t->enabled()) {
             // A label on a disabled button fades with it.
