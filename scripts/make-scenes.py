@@ -1175,8 +1175,8 @@ def level(k):
 
 # Where each weapon sits under the camera: right of centre and low, the long ones further
 # back so their muzzle stays in view.
-HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.19, -0.21, 0.44), "Assault Rifle": (0.18, -0.21, 0.42),
-        "Shotgun": (0.18, -0.21, 0.42), "Sniper": (0.18, -0.22, 0.42)}
+HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.2, -0.23, 0.52), "Assault Rifle": (0.19, -0.23, 0.52),
+        "Shotgun": (0.19, -0.23, 0.52), "Sniper": (0.2, -0.26, 0.6)}
 
 
 def gameplay_scene():
