@@ -39,6 +39,8 @@ struct Renderer::Impl {
     bool initialised = false;
     bool drawn = false;
 
+    int shadow_texels = 0;
+
     void draw_view(const FramePlan::View& v) {
         stats.cameras++;
         glViewport(v.x, v.y, v.w, v.h);
@@ -49,7 +51,12 @@ struct Renderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        const PassView pv{v, plan.lighting(), stats};
+        const PassView pv{v,
+                          plan.lighting(),
+                          stats,
+                          plan.shadow().on ? shadows.map() : 0,
+                          plan.shadow().view_proj,
+                          shadow_texels};
         world.draw_opaque(plan, v);
         for (auto& p : passes) p->draw_opaque(pv);
         // The sky last among the opaque things, at the far plane: it shades only the pixels
@@ -145,6 +152,7 @@ void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
     // Low draws no shadows; high covers more ground, more finely.
     const Quality q = impl_->config.quality;
     const int texels = q == Quality::High ? 2048 : 1024;
+    impl_->shadow_texels = texels;
     if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);
     impl_->world.upload(impl_->plan);
     for (auto& p : impl_->passes) p->prepare(world, impl_->plan);

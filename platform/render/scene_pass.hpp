@@ -20,6 +20,10 @@ struct PassView {
     const FramePlan::View& view;
     const SceneLighting& lighting;
     FrameStats& stats;
+    // The sun's shadow map of this frame (0: none) and world to its clip space.
+    GLuint shadow_map = 0;
+    engine::Mat4 shadow_view_proj{};
+    int shadow_texels = 0;
 };
 
 class ScenePass {

@@ -34,8 +34,11 @@ uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera;
 uniform vec4 u_tint;
+uniform mat4 u_shadow_matrix;  // world to the shadow map's texture space
 out vec3 v_eye;
-out vec3 v_color;
+out vec3 v_ambient;
+out vec3 v_sun;
+out vec3 v_shadow;
 void main() {
     mat4 skin = a_weights.x * u_joints[int(a_joints.x)] + a_weights.y * u_joints[int(a_joints.y)] +
                 a_weights.z * u_joints[int(a_joints.z)] + a_weights.w * u_joints[int(a_joints.w)];
@@ -46,10 +49,10 @@ void main() {
     // it near the ground, so a soldier stands in the same light as the wall beside him.
     float from_sky = 0.8 + 0.2 * n.y;
     float foot = mix(0.6, 1.0, clamp(world.y * 0.7, 0.0, 1.0));
-    vec3 light = u_ambient * from_sky * mix(foot, 1.0, max(n.y, 0.0)) +
-                 u_light_color * max(dot(n, -u_light_dir), 0.0);
     vec3 base = mix(a_color.rgb, a_color.rgb * u_tint.rgb, a_color.a);
-    v_color = base * light;
+    v_ambient = base * u_ambient * from_sky * mix(foot, 1.0, max(n.y, 0.0));
+    v_sun = base * u_light_color * max(dot(n, -u_light_dir), 0.0);
+    v_shadow = (u_shadow_matrix * world).xyz;
     v_eye = world.xyz - u_camera;
     gl_Position = u_view_proj * world;
 }
@@ -58,12 +61,24 @@ void main() {
 const char* kSkinFragment = R"(
 precision highp float;
 in vec3 v_eye;
-in vec3 v_color;
+in vec3 v_ambient;
+in vec3 v_sun;
+in vec3 v_shadow;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;  // start, end, on
+uniform highp sampler2DShadow u_shadow;
+uniform float u_shadow_on;
+uniform float u_shadow_texel;
 out vec4 o_color;
 void main() {
-    vec3 c = TONE(v_color);
+    // A body in a wall's shadow darkens like the ground it stands on.
+    float sunlit = 1.0;
+    if (u_shadow_on > 0.5 && all(greaterThan(v_shadow, vec3(0.0))) && all(lessThan(v_shadow, vec3(1.0)))) {
+        vec2 t = vec2(u_shadow_texel * 0.75, 0.0);
+        sunlit = 0.25 * (texture(u_shadow, v_shadow + t.xyy) + texture(u_shadow, v_shadow - t.xyy) +
+                         texture(u_shadow, v_shadow + t.yxy) + texture(u_shadow, v_shadow - t.yxy));
+    }
+    vec3 c = TONE(v_ambient + v_sun * sunlit);
     if (u_fog.z > 0.5) {
         float d = length(v_eye);
         c = mix(c, TONE(u_fog_color), clamp((d - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0));
@@ -134,6 +149,10 @@ class SkinnedPass final : public ScenePass {
         u_tint_ = glGetUniformLocation(program_, "u_tint");
         u_fog_color_ = glGetUniformLocation(program_, "u_fog_color");
         u_fog_ = glGetUniformLocation(program_, "u_fog");
+        u_shadow_ = glGetUniformLocation(program_, "u_shadow");
+        u_shadow_matrix_ = glGetUniformLocation(program_, "u_shadow_matrix");
+        u_shadow_on_ = glGetUniformLocation(program_, "u_shadow_on");
+        u_shadow_texel_ = glGetUniformLocation(program_, "u_shadow_texel");
         shadow_program_ = link_program(kShadowVertex, kShadowFragment, error);
         if (!shadow_program_) return false;
         s_joints_ = glGetUniformLocation(shadow_program_, "u_joints");
@@ -167,6 +186,22 @@ class SkinnedPass final : public ScenePass {
         glUniform3f(u_camera_, v.eye.x, v.eye.y, v.eye.z);
         glUniform3f(u_fog_color_, l.fog_color.r, l.fog_color.g, l.fog_color.b);
         glUniform3f(u_fog_, l.fog_start, l.fog_end, l.has_fog ? 1.0f : 0.0f);
+        const bool shadowed = pv.shadow_map != 0 && pv.shadow_texels > 0;
+        glUniform1f(u_shadow_on_, shadowed ? 1.0f : 0.0f);
+        // A sampler must name a depth texture even when unused: unit 1 holds the map or nothing.
+        glUniform1i(u_shadow_, 1);
+        if (shadowed) {
+            // Clip space -1..1 to texture space 0..1.
+            engine::Mat4 bias;
+            bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+            bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+            const engine::Mat4 m = bias * pv.shadow_view_proj;
+            glUniformMatrix4fv(u_shadow_matrix_, 1, GL_FALSE, m.m);
+            glUniform1f(u_shadow_texel_, 1.0f / static_cast<float>(pv.shadow_texels));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, pv.shadow_map);
+            glActiveTexture(GL_TEXTURE0);
+        }
         // Closed bodies: only their outsides shade. Faces wind as the world's boxes do.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -256,6 +291,7 @@ class SkinnedPass final : public ScenePass {
 
     GLuint program_ = 0, shadow_program_ = 0;
     GLint s_joints_ = -1, s_model_ = -1, s_view_proj_ = -1;
+    GLint u_shadow_ = -1, u_shadow_matrix_ = -1, u_shadow_on_ = -1, u_shadow_texel_ = -1;
     GLint u_joints_ = -1, u_model_ = -1, u_view_proj_ = -1, u_light_dir_ = -1, u_light_color_ = -1,
           u_ambient_ = -1, u_camera_ = -1, u_tint_ = -1, u_fog_color_ = -1, u_fog_ = -1;
     // By the model's load id, never its address: a world's models go with the world, and a
