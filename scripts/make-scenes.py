@@ -755,6 +755,7 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
     side("WallW", False, x0, z0 + t, z1 - t, openings["w"])
     side("WallE", False, x1, z0 + t, z1 - t, openings["e"])
     parts.append(solid(f"{name}Roof", (cx, h + 0.15, cz), (w + 0.4, 0.3, d + 0.4), roof))
+    parts.extend(wall_corners(name, x0, x1, z0, z1, h, t, wall))
     return {"name": name, "children": parts}
 
 
@@ -901,6 +902,18 @@ def in_hand(objects):
     for o in objects:
         walk(o)
     return objects
+
+
+def wall_corners(name, x0, x1, z0, z1, h, t, colour):
+    """Drawn-only fillers where a house's side walls stop short of its front and back walls:
+    without them the sky shows through a slit at every corner. No collider: the walls the
+    players bump into stay as they were."""
+    out = []
+    for x in (x0, x1):
+        for z, inward in ((z0, 1), (z1, -1)):
+            out.append(visual(f"{name}WallCorner", "box", colour, (x, h / 2, z + inward * 0.75 * t),
+                              (t, h, t / 2)))
+    return out
 
 
 def surface_for(path, kit):

@@ -234,6 +234,8 @@ void FramePlan::plan_shadow(float reach, int texels) {
         batches_.back().count++;
     }
     shadow_.batch_count = batches_.size() - shadow_.first_batch;
+    // With nothing to cast a shadow the map is not drawn at all (menus).
+    shadow_.on = shadow_.batch_count > 0;
 }
 
 }  // namespace render

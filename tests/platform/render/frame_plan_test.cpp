@@ -185,6 +185,18 @@ TEST_F(PlanTest, TheShadowMapTakesTheOpaqueCastersAroundTheMainViewOnly) {
     EXPECT_LT(std::fabs(p.z), 1);
 }
 
+TEST_F(PlanTest, NoShadowMapWithoutCastersOrWithoutAView) {
+    plan.gather(world, keys);
+    plan.plan(640, 360);
+    plan.plan_shadow(30, 1024);
+    EXPECT_FALSE(plan.shadow().on) << "no view";
+    camera({0, 0, 0});
+    shape(1, Primitive::Box, {0, 0, 10}, 0.5f);  // see-through: casts nothing
+    run();
+    plan.plan_shadow(30, 1024);
+    EXPECT_FALSE(plan.shadow().on) << "no caster";
+}
+
 TEST_F(PlanTest, TheLightSkyAndFogMadeLastWinAndAMissingOneKeepsItsDefault) {
     auto light = [&](engine::Color c) {
         world.create_object("sun")->add_component<render::DirectionalLight>()->color = c;
