@@ -51,12 +51,15 @@ struct Renderer::Impl {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        const PassView pv{v,
-                          plan.lighting(),
-                          stats,
-                          plan.shadow().on ? shadows.map() : 0,
-                          plan.shadow().view_proj,
-                          shadow_texels};
+        PassView pv{v, plan.lighting(), stats, 0, {}};
+        if (plan.shadow().on) {
+            pv.shadow_map = shadows.map();
+            engine::Mat4 bias;  // clip space -1..1 to texture space 0..1
+            bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+            bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+            pv.shadow_matrix = bias * plan.shadow().view_proj;
+            pv.shadow_texels = shadow_texels;
+        }
         world.draw_opaque(plan, v);
         for (auto& p : passes) p->draw_opaque(pv);
         // The sky last among the opaque things, at the far plane: it shades only the pixels

@@ -20,10 +20,11 @@ struct PassView {
     const FramePlan::View& view;
     const SceneLighting& lighting;
     FrameStats& stats;
-    // The sun's shadow map of this frame (0: none) and world to its clip space.
+    // The sun's shadow map (a depth texture to compare against) and world to its texture
+    // space, depth 0..1; 0 when the frame has none (low quality, nothing casting).
     GLuint shadow_map = 0;
-    engine::Mat4 shadow_view_proj{};
-    int shadow_texels = 0;
+    engine::Mat4 shadow_matrix;
+    int shadow_texels = 0;  // the map's size, for filtering across its texels
 };
 
 class ScenePass {

@@ -191,12 +191,7 @@ class SkinnedPass final : public ScenePass {
         // A sampler must name a depth texture even when unused: unit 1 holds the map or nothing.
         glUniform1i(u_shadow_, 1);
         if (shadowed) {
-            // Clip space -1..1 to texture space 0..1.
-            engine::Mat4 bias;
-            bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-            bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
-            const engine::Mat4 m = bias * pv.shadow_view_proj;
-            glUniformMatrix4fv(u_shadow_matrix_, 1, GL_FALSE, m.m);
+            glUniformMatrix4fv(u_shadow_matrix_, 1, GL_FALSE, pv.shadow_matrix.m);
             glUniform1f(u_shadow_texel_, 1.0f / static_cast<float>(pv.shadow_texels));
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, pv.shadow_map);
