@@ -438,6 +438,40 @@ WEAPON_MODELS = {
 }
 
 
+# The glTF models scripts/make-models.py writes: weapons by shop name, soldiers by headgear.
+GUN_FILES = {"Pistol": "pistol", "SMG": "smg", "Assault Rifle": "rifle", "Shotgun": "shotgun", "Sniper": "sniper"}
+MODELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models")
+
+
+def model_bounds(name):
+    """The bind-pose bounds of a committed model, read from its glTF header (mirrored into
+    the engine's frame: x changes sign)."""
+    import struct
+    with open(os.path.join(MODELS_DIR, name + ".glb"), "rb") as f:
+        f.read(12)
+        size, _ = struct.unpack("<II", f.read(8))
+        doc = json.loads(f.read(size))
+    acc = doc["accessors"][doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"]]
+    lo, hi = acc["min"], acc["max"]
+    return (-hi[0], lo[1], lo[2]), (-lo[0], hi[1], hi[2])
+
+
+def skinned(name, model, color=None, position=(0, 0, 0), rotation=None, scale=None, clip=None, shadows=True):
+    c = {"type": "SkinnedModel", "model": f"models/{model}.glb"}
+    if color:
+        c["color"] = [round(v, 3) for v in color] + [1]
+    if clip:
+        c["clip"] = clip
+    if not shadows:
+        c["cast_shadows"] = False
+    o = {"name": name, "position": [round(v, 4) for v in position], "components": [c]}
+    if rotation:
+        o["rotation"] = list(rotation)
+    if scale:
+        o["scale"] = [round(v, 4) for v in scale]
+    return o
+
+
 def weapon_model(name):
     """The parts of a weapon's display model, centred on the gun object's origin."""
     parts = WEAPON_MODELS[name]
@@ -459,6 +493,15 @@ def weapon_model(name):
     return out
 
 
+def shop_model(name, display_length):
+    """The weapon's glTF model, barrel along +x, centred, as long as the display wants."""
+    lo, hi = model_bounds(GUN_FILES[name])
+    k = display_length / (hi[2] - lo[2])
+    cy, cz = (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2
+    # Turned a quarter about y, the model's +z points along +x.
+    return skinned("Model", GUN_FILES[name], position=(-cz * k, -cy * k, 0), rotation=[0, 90, 0], scale=(k, k, k))
+
+
 def weapon_shop_scene():
     g = "shop"
     guns = []
@@ -473,7 +516,7 @@ def weapon_shop_scene():
                      "components": [{"type": "Guns_Specification", "bullets": mag, "reloadTime": reload,
                                      "damage": dmg, "price": price},
                                     {"type": "Rotate_Guns", "speed": 30}],
-                     "children": weapon_model(name)})
+                     "children": [shop_model(name, length * k)]})
     click = lambda arg: [(g, "Gun_Selection", "Button_Click", arg)]
     caption = lambda text, position: {"name": "Caption", "components": [
         rect(position, (200, 24)), {"type": "Text", "text": text, "font_size": 16, "color": [0.7, 0.72, 0.78, 1]}]}
@@ -635,9 +678,19 @@ THEMES = [
      160, (0.3, 0.28, 0.3), (0.4, 0.38, 0.33), (0.45, 0.43, 0.4), (0.3, 0.28, 0.26), "fortress", 6, 0),
 ]
 
-# Colours of the recognisable shapes.
-SOLDIER = {"body": (0.3, 0.35, 0.2), "head": (0.85, 0.7, 0.55), "gun": (0.1, 0.1, 0.1)}
-NIGHT_SOLDIER = {"body": (0.15, 0.15, 0.18), "head": (0.8, 0.65, 0.5), "gun": (0.05, 0.05, 0.05)}
+# Each theme's soldiers: uniform colour and headgear.
+UNIFORMS = {
+    "desert": ((0.72, 0.62, 0.42), "cap"), "harbour": ((0.22, 0.28, 0.4), "cap"),
+    "town": ((0.42, 0.44, 0.36), "helmet"), "forest": ((0.26, 0.34, 0.18), "helmet"),
+    "station": ((0.36, 0.4, 0.3), "helmet"), "airfield": ((0.45, 0.48, 0.52), "cap"),
+    "compound": ((0.13, 0.13, 0.15), "helmet"), "construction": ((0.52, 0.46, 0.3), "cap"),
+    "village": ((0.34, 0.4, 0.26), "cap"), "canyon": ((0.62, 0.46, 0.32), "helmet"),
+    "railyard": ((0.3, 0.31, 0.34), "cap"), "refinery": ((0.5, 0.4, 0.24), "helmet"),
+    "snow": ((0.86, 0.88, 0.9), "helmet"), "market": ((0.46, 0.4, 0.3), "cap"),
+    "embassy": ((0.18, 0.2, 0.27), "helmet"), "prison": ((0.58, 0.46, 0.2), "cap"),
+    "dam": ((0.36, 0.38, 0.36), "helmet"), "jungle": ((0.2, 0.3, 0.14), "cap"),
+    "silo": ((0.1, 0.11, 0.13), "helmet"), "fortress": ((0.32, 0.22, 0.18), "helmet"),
+}
 CIVILIAN_COLOURS = [(0.8, 0.2, 0.2), (0.2, 0.5, 0.8), (0.9, 0.8, 0.2), (0.6, 0.3, 0.7)]
 
 
@@ -668,10 +721,10 @@ def solid(name, center, size, color, rotation=None, shape="box"):
 
 
 def enemy(obj_id, pos, k, theme, facing=0.0, name="Soldier"):
-    colours = NIGHT_SOLDIER if theme[2][0] < 0.2 else SOLDIER
+    uniform, gear = UNIFORMS[theme[12]]
     fogged = theme[3] is not None
     sight = 38 + 0.6 * k - (8 if fogged else 0)
-    return {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": [round(v, 2) for v in pos],
+    enemy_obj = {"id": obj_id, "name": name, "layer": ENEMY_LAYER, "position": [round(v, 2) for v in pos],
             "rotation": [0, round(facing, 1), 0],
             "components": [{"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.4, "height": 2.0},
                            {"type": "EnemyAI", "health": 40 + 6 * k, "sight_range": round(sight, 1),
@@ -681,9 +734,9 @@ def enemy(obj_id, pos, k, theme, facing=0.0, name="Soldier"):
                             "fire_interval": round(max(0.7, 1.6 - 0.045 * k), 3),
                             "hit_chance": round(min(0.55, 0.18 + 0.019 * k), 3),
                             "damage": round(3 + 0.35 * k, 2), "cover_radius": 7 if k >= 3 else 0}],
-            "children": [visual("Body", "capsule", colours["body"], (0, 0.8, 0), (0.75, 0.8, 0.5)),
-                         visual("Head", "sphere", colours["head"], (0, 1.75, 0), (0.32, 0.32, 0.32)),
-                         visual("Rifle", "box", colours["gun"], (0.25, 1.25, 0.45), (0.08, 0.1, 0.8))]}
+            "children": [skinned("Model", "soldier_" + gear, uniform)]}
+    enemy_obj["components"].append({"type": "CharacterAnimator"})
+    return enemy_obj
 
 
 def civilian(obj_id, pos, path, colour):
@@ -691,9 +744,9 @@ def civilian(obj_id, pos, path, colour):
             "position": [round(v, 2) for v in pos],
             "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8},
                            {"type": "Civilian", "walk_speed": 1.0,
-                            "path": [[round(v, 2) for v in p] for p in path]}],
-            "children": [visual("Body", "capsule", colour, (0, 0.75, 0), (0.65, 0.75, 0.45)),
-                         visual("Head", "sphere", (0.85, 0.7, 0.55), (0, 1.6, 0), (0.3, 0.3, 0.3))]}
+                            "path": [[round(v, 2) for v in p] for p in path]},
+                           {"type": "CharacterAnimator"}],
+            "children": [skinned("Model", "civilian_%d" % (sum(map(ord, obj_id)) % 2), colour)]}
 
 
 def enemies_count(k):
@@ -1368,24 +1421,34 @@ def touch_controls():
     ]
 
 
+# Where each weapon sits under the camera: right of centre and low, the long ones further
+# back so their muzzle stays in view.
+HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.2, -0.23, 0.52), "Assault Rifle": (0.19, -0.23, 0.52),
+        "Shotgun": (0.19, -0.23, 0.52), "Sniper": (0.2, -0.26, 0.6)}
+
+
 def gameplay_scene():
     gm = "gm"
     weapons = []
     for i, (name, mag, reload, dmg, _, interval, reserve) in enumerate(WEAPONS):
-        length = 0.5 if name in ("Pistol", "SMG") else 0.9
-        weapons.append({"id": f"w{i}", "name": name, "position": [0.25, -0.2, 0.5],
-                        "components": [{"type": "Weapon", "owned": i == 0, "display_name": name, "magazine": mag,
-                                        "ammo": mag, "reserve_ammo": reserve, "reload_time": reload, "damage": dmg,
-                                        "fire_interval": interval, "automatic": name in AUTOMATIC,
-                                        "sound": WEAPON_SOUNDS[name], "zoom_fov": 20 if name == "Sniper" else 0,
-                                        "muzzle_flash": f"w{i}flash", "tracer": "tracer", "impact_pool": 1,
-                                        "range": 250, "shell_pool": 0}],
-                        "children": [visual("Barrel", "box", (0.12, 0.12, 0.12), (0, 0, length / 2),
-                                            (0.07, 0.09, length)),
-                                     visual("Grip", "box", (0.2, 0.15, 0.1), (0, -0.1, 0.05), (0.06, 0.16, 0.1)),
-                                     {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
-                                      "position": [0, 0, length + 0.05], "scale": [0.15, 0.15, 0.25],
-                                      "components": [mesh("sphere", (1, 0.8, 0.3), (1, 0.7, 0.2))]}]})
+        held = HOLD[name]
+        weapon = {"id": f"w{i}", "name": name, "position": list(held),
+                  "components": [{"type": "Weapon", "owned": i == 0, "display_name": name, "magazine": mag,
+                                  "ammo": mag, "reserve_ammo": reserve, "reload_time": reload, "damage": dmg,
+                                  "fire_interval": interval, "automatic": name in AUTOMATIC,
+                                  "sound": WEAPON_SOUNDS[name], "zoom_fov": 20 if name == "Sniper" else 0,
+                                  "muzzle_flash": f"w{i}flash", "tracer": "tracer", "impact_pool": 1,
+                                  "range": 250, "shell_pool": 0, "shell_port": f"w{i}port"},
+                                 {"type": "WeaponAnimator"}],
+                  # The animator puts the flash and the shell port at the model's own points.
+                  "children": [skinned("Model", GUN_FILES[name], shadows=False),
+                               {"id": f"w{i}port", "name": "ShellPort"},
+                               {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
+                                "scale": [0.12, 0.12, 0.2],
+                                "components": [mesh("sphere", (1, 0.8, 0.3), (1, 0.7, 0.2))]}]}
+        if name == "Sniper":
+            weapon["components"][1]["scope"] = "scope"
+        weapons.append(weapon)
     weapons = in_hand(weapons)
     player = {"id": "player", "name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 0, 0],
               "components": [{"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8},
@@ -1399,7 +1462,21 @@ def gameplay_scene():
     mg = lambda name: [(gm, "GameManager", "menugame", name)]
     touch = {"id": "touchrig", "name": "TouchControls",
              "components": [full_rect(), {"type": "TouchLayout"}], "children": touch_controls()}
+    def band(name, lo, hi, colour, size=(0, 0)):
+        return {"name": name, "components": [{"type": "RectLayout", "anchor_min": list(lo), "anchor_max": list(hi),
+                                              "size": list(size)}, {"type": "Image", "color": list(colour)}]}
+    black = (0.02, 0.02, 0.02, 1)
+    # The sniper's scope picture: the view through the glass framed in black, with a reticle.
+    scope = {"id": "scope", "name": "ScopeView", "active": False, "components": [full_rect()], "children": [
+        band("Glass", (0.2, 0.04), (0.8, 0.96), (0.1, 0.2, 0.15, 0.12)),
+        band("Left", (0, 0), (0.2, 1), black), band("Right", (0.8, 0), (1, 1), black),
+        band("Top", (0.2, 0.96), (0.8, 1), black), band("Bottom", (0.2, 0), (0.8, 0.04), black),
+        band("ReticleH", (0.2, 0.5), (0.8, 0.5), black, (0, 2)),
+        band("ReticleV", (0.5, 0.04), (0.5, 0.96), black, (2, 0)),
+        band("PostL", (0.2, 0.5), (0.38, 0.5), black, (0, 7)), band("PostR", (0.62, 0.5), (0.8, 0.5), black, (0, 7)),
+        band("PostB", (0.5, 0.04), (0.5, 0.3), black, (7, 0))]}
     hud = [
+        scope,
         touch,
         # Outside the touch controls: a desktop player pauses with it too (Esc presses it).
         button("Pause", mg("Pause"), text="II", position=(-60, -60), size=(96, 96), anchor=(1, 1)),

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libcurl4-openssl-dev libsqlite3-dev
-  libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev zlib1g-dev
+  libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev libstb-dev zlib1g-dev libtinygltf-dev
   ccache python3
   libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core

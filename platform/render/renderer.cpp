@@ -10,6 +10,7 @@
 #include "platform/render/painter_2d.hpp"
 #include "platform/render/scene_pass.hpp"
 #include "platform/render/shadow_pass.hpp"
+#include "platform/render/skinned_pass.hpp"
 #include "platform/render/texture_cache.hpp"
 #include "platform/render/ui_pass.hpp"
 #include "platform/render/world_pass.hpp"
@@ -38,6 +39,8 @@ struct Renderer::Impl {
     bool initialised = false;
     bool drawn = false;
 
+    int shadow_texels = 0;
+
     void draw_view(const FramePlan::View& v) {
         stats.cameras++;
         glViewport(v.x, v.y, v.w, v.h);
@@ -55,6 +58,7 @@ struct Renderer::Impl {
             bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
             bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
             pv.shadow_matrix = bias * plan.shadow().view_proj;
+            pv.shadow_texels = shadow_texels;
         }
         world.draw_opaque(plan, v);
         for (auto& p : passes) p->draw_opaque(pv);
@@ -76,7 +80,10 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(RendererConfig config)
-    : impl_(std::make_unique<Impl>(std::move(config), stats_)) {}
+    : impl_(std::make_unique<Impl>(std::move(config), stats_)) {
+    // Characters and weapons: every renderer draws its scene's skinned models.
+    impl_->passes.push_back(make_skinned_pass());
+}
 
 Renderer::~Renderer() = default;
 
@@ -149,11 +156,12 @@ void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
     // Low draws no shadows; high covers more ground, more finely.
     const Quality q = impl_->config.quality;
     const int texels = q == Quality::High ? 2048 : 1024;
+    impl_->shadow_texels = texels;
     if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);
     impl_->world.upload(impl_->plan);
-    impl_->shadows.draw(impl_->plan, impl_->world, texels, impl_->device.target());
-    impl_->world.set_shadow_map(impl_->plan.shadow().on ? impl_->shadows.map() : 0, texels);
     for (auto& p : impl_->passes) p->prepare(world, impl_->plan);
+    impl_->shadows.draw(impl_->plan, impl_->world, texels, impl_->device.target(), impl_->passes);
+    impl_->world.set_shadow_map(impl_->plan.shadow().on ? impl_->shadows.map() : 0, texels);
     for (const auto& view : impl_->plan.views()) impl_->draw_view(view);
     draw_ui(layout, state, impl_->painter, impl_->textures);
 }

@@ -1,5 +1,7 @@
 #include "platform/render/scene_components.hpp"
 
+#include "platform/render/skinned_model.hpp"
+
 namespace render {
 
 const engine::EnumNames& primitive_names() {
@@ -21,6 +23,7 @@ void register_render_types() {
     r.add<AmbientLight>("AmbientLight");
     r.add<Sky>("Sky");
     r.add<Fog>("Fog");
+    r.add<SkinnedModel>("SkinnedModel");
 }
 
 }  // namespace render

@@ -24,6 +24,7 @@ struct PassView {
     // space, depth 0..1; 0 when the frame has none (low quality, nothing casting).
     GLuint shadow_map = 0;
     engine::Mat4 shadow_matrix;
+    int shadow_texels = 0;  // the map's size, for filtering across its texels
 };
 
 class ScenePass {
@@ -37,6 +38,13 @@ class ScenePass {
     virtual void draw_opaque(const PassView& view) = 0;
     // After the sky and the world's see-through meshes; blending on, depth writes off.
     virtual void draw_blended(const PassView& view) = 0;
+    // Into the sun's shadow map, after the world's casters, with its target, depth state and
+    // face culling (far sides, pushed back) set; `light_view_proj` takes world space to the
+    // light's clip space. Passes whose things cast no shadow leave it as it is.
+    virtual void draw_shadow(const engine::Mat4& light_view_proj, FrameStats& stats) {
+        (void)light_view_proj;
+        (void)stats;
+    }
 };
 
 }  // namespace render

@@ -1,5 +1,6 @@
 #include "platform/render/shadow_pass.hpp"
 
+#include "platform/render/scene_pass.hpp"
 #include "platform/render/world_pass.hpp"
 
 namespace render {
@@ -32,7 +33,8 @@ bool ShadowPass::init(std::string& error) {
     return true;
 }
 
-void ShadowPass::draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target) {
+void ShadowPass::draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target,
+                      std::span<const std::unique_ptr<ScenePass>> passes) {
     const FramePlan::Shadow& s = plan.shadow();
     if (!s.on) return;
     if (!fbo_) {
@@ -86,6 +88,8 @@ void ShadowPass::draw(const FramePlan& plan, WorldPass& world, int texels, GLuin
         stats_.draw_calls++;
         stats_.triangles += static_cast<std::int64_t>(indices / 3) * count;
     }
+    glEnable(GL_CULL_FACE);
+    for (const auto& p : passes) p->draw_shadow(s.view_proj, stats_);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);

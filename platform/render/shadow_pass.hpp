@@ -2,6 +2,8 @@
 // The sun's shadow map: the frame plan's casters drawn from the light into a depth texture,
 // which the mesh program then compares against (filtered by the sampler, so edges are soft).
 
+#include <memory>
+#include <span>
 #include <string>
 
 #include "platform/render/frame_plan.hpp"
@@ -11,6 +13,7 @@
 namespace render {
 
 class WorldPass;
+class ScenePass;
 
 class ShadowPass {
   public:
@@ -18,8 +21,10 @@ class ShadowPass {
 
     bool init(std::string& error);
     // Draws the plan's casters into a map of `texels` square (made or resized to fit) and
-    // leaves the frame's own target bound again.
-    void draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target);
+    // leaves the frame's own target bound again. The scene passes add their casters after the
+    // world's (skinned characters).
+    void draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target,
+              std::span<const std::unique_ptr<ScenePass>> passes = {});
     GLuint map() const { return map_; }
 
   private:

@@ -149,6 +149,14 @@ void main() {
 // the HUD stay readable over them, and the shadows open up a little.
 const char* kTone = "#define TONE(c) ((c) * 1.6 / (vec3(1.0) + (c)))\n";
 
+}  // namespace
+
+const char* tone_curve_define() {
+    return kTone;
+}
+
+namespace {
+
 const char* kSkyVertex = R"(#version 300 es
 out vec2 v_ndc;
 void main() {

@@ -11,6 +11,9 @@
 
 namespace render {
 
+// The exposure and tone curve every lit program applies, as a `TONE(c)` define line.
+const char* tone_curve_define();
+
 class WorldPass {
   public:
     WorldPass(GlDevice& device, TextureCache& textures, FrameStats& stats)

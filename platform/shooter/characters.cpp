@@ -45,7 +45,6 @@ namespace {
 constexpr float kCrouchHeight = 1.0f;   // an enemy's capsule behind cover
 constexpr float kReplanTime = 1.0f;     // seconds between path searches toward a moving target
 constexpr float kWaypointReach = 0.4f;  // metres from a waypoint that count as there
-constexpr float kFallTime = 0.6f;       // seconds a dying enemy takes to hit the ground
 constexpr float kMissOffset = 1.2f;     // metres beside the player a missed shot aims at
 constexpr float kSearchGiveUp = 8;      // seconds it searches the last known place
 constexpr float kNoticeRange = 5;       // metres: a player this close with a clear line is noticed
@@ -108,6 +107,7 @@ void EnemyAI::start() {
 void EnemyAI::apply_damage(float amount, GameObject* source) {
     if (dead() || !(amount > 0)) return;
     health -= amount;
+    last_hit_at_ = world().time().time;
     if (health <= 0) {
         die();
         return;
@@ -134,13 +134,9 @@ void EnemyAI::die() {
     if (!(body_time > 0)) world().destroy(&o);
 }
 
-void EnemyAI::fall(float dt) {
-    if (fallen_ < 90) {
-        const float step = std::min(90 - fallen_, 90 * dt / kFallTime);
-        fallen_ += step;
-        transform().set_rotation(transform().rotation() *
-                                 engine::Quat::angle_axis(-step, Vec3::right()));
-    }
+void EnemyAI::fall(float) {
+    // The body's own death clip drops it to the ground (CharacterAnimator); the object stays
+    // upright, so the model lies where it fell.
     if (world().time().time - died_at_ >= body_time) world().destroy(&game_object());
 }
 
@@ -271,6 +267,7 @@ void EnemyAI::shoot(FPSPlayer& player, Vec3 eye, Vec3 target, float reach) {
     }
     if (player.moving()) chance *= std::clamp(moving_accuracy, 0.0f, 1.0f);
     const bool on_target = chance > 0 && (chance >= 1 || kit_->random().value() < chance);
+    last_shot_at_ = world().time().time;
     if (world().has_device())
         world().device().audio().play_sound("enemy_shot", kit_->hear(eye, device::kPriorityWorld));
     kit_->report_gunfire(eye, world().time().time, false);

@@ -1,7 +1,9 @@
+#include "platform/shooter/character_animator.hpp"
 #include "platform/shooter/combat.hpp"
 #include "platform/shooter/door.hpp"
 #include "platform/shooter/nav_grid.hpp"
 #include "platform/shooter/shooter.hpp"
+#include "platform/shooter/weapon_animator.hpp"
 
 namespace shooter {
 
@@ -21,6 +23,8 @@ void register_shooter_types() {
     r.add<ShellEjection>("ShellEjection");
     r.add<AmmoDisplay>("AmmoDisplay");
     r.add<HealthDisplay>("HealthDisplay");
+    r.add<CharacterAnimator>("CharacterAnimator");
+    r.add<WeaponAnimator>("WeaponAnimator");
 }
 
 }  // namespace shooter

@@ -298,6 +298,11 @@ class EnemyAI final : public Damageable {
     State state() const { return state_; }
     bool dead() const override { return state_ == State::Dead; }
     bool sees_player() const { return sees_player_; }
+    // What its body shows: down behind cover, and the scaled times of its latest shot and of
+    // the latest hit it took.
+    bool crouched() const { return crouched_; }
+    double last_shot_time() const { return last_shot_at_; }
+    double last_hit_time() const { return last_hit_at_; }
     // The player has had it in view (the minimap shows it from then on).
     bool spotted() const { return spotted_; }
     void mark_spotted() { spotted_ = true; }
@@ -335,6 +340,8 @@ class EnemyAI final : public Damageable {
     double cover_by_ = 0;     // it should be behind its cover by then, or it gives the cover up
     double stand_until_ = 0;  // no cover sought before then: it shoots from where it stands
     int restless_ = 0;        // fight-state changes since its last shot
+    double last_shot_at_ = -1e9;
+    double last_hit_at_ = -1e9;
     bool sees_player_ = false;
     bool spotted_ = false;
     bool engaged_ = false;  // has noticed the player (seen or heard) since it last lost them
@@ -344,7 +351,6 @@ class EnemyAI final : public Damageable {
     float walked_ = 0;  // metres walked since the last footstep
     Vec3 last_damage_from_;
     float stand_height_ = -1;
-    float fallen_ = 0;  // degrees tipped over so far
     Vec3 last_known_;
     Vec3 cover_;
     Vec3 path_goal_;

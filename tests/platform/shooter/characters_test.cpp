@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/skinned_model.hpp"
+#include "platform/shooter/character_animator.hpp"
 #include "range.hpp"
 
 using namespace shootertest;
@@ -154,6 +156,12 @@ TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameFallsAndIsRemovedLater) {
         g->get_component<EnemyAI>()->sight_range = 0;  // keep them still
     }
     engine::Weak<GameObject> front_object = &front->game_object();
+    front->game_object().add_component<shooter::CharacterAnimator>();
+    GameObject* model = object("Model", {0, 0, 10});
+    model->set_parent(&front->game_object(), true);
+    auto* body = model->add_component<render::SkinnedModel>();
+    body->model = "models/soldier_helmet.glb";
+    body->awake();
     frames(1);
 
     std::vector<std::size_t> at_frame_end;
@@ -170,10 +178,47 @@ TEST_F(KitRange, AShotEnemyLeavesItsGroupInTheSameFrameFallsAndIsRemovedLater) {
     EXPECT_EQ(at_frame_end[1], 2u) << "gone from the group before the frame ends";
     EXPECT_EQ(group->child_count(), 2u);
     ASSERT_TRUE(front_object) << "the body stays a while";
-    world.run_for(1);
-    EXPECT_LT(std::fabs(front->transform().up().y), 0.05f) << "lying on the ground";
+    world.run_for(1.5);
+    // The object stays upright; its model's death clip lays the body down, the weapon apart.
+    EXPECT_GT(front->transform().up().y, 0.99f);
+    const render::Model& m = *body->data();
+    const auto joints = body->posed().model_space();
+    EXPECT_EQ(body->animator().base_clip(), m.clip_index("death"));
+    EXPECT_LT(joints[static_cast<std::size_t>(m.skeleton.find("head"))].translation().y, 0.4f)
+        << "lying down";
+    EXPECT_LT(joints[static_cast<std::size_t>(m.skeleton.find("weapon"))].translation().y, 0.1f)
+        << "dropped";
     world.run_for(front->body_time);
     EXPECT_FALSE(front_object) << "removed after body_time";
+}
+
+TEST_F(KitRange, TheBodyShowsWhatTheEnemyDoes) {
+    Rig r = rig({0, 0, 60});
+    EnemyAI* e = enemy({});
+    e->hit_chance = 0;
+    e->move_speed = 1.2f;  // a walk; faster ones run
+    e->game_object().add_component<shooter::CharacterAnimator>();
+    GameObject* model = object("Model", {}, 0, &e->game_object());
+    auto* body = model->add_component<render::SkinnedModel>();
+    body->model = "models/soldier_cap.glb";
+    body->awake();
+    const render::Model& m = *body->data();
+    const render::Animator& a = body->posed();
+    frames(30);
+    EXPECT_EQ(a.base_clip(), m.clip_index("idle"));
+    r.root->transform().set_position({0, 0, 30});
+    frames(40);
+    ASSERT_EQ(e->state(), State::Approach);
+    EXPECT_EQ(a.base_clip(), m.clip_index("walk"));
+    world.run_for(15);
+    ASSERT_EQ(e->state(), State::Shoot);
+    EXPECT_EQ(a.base_clip(), m.clip_index("aim"));
+    bool fired = false;
+    for (int f = 0; f < 120 && !fired; ++f) {
+        frames(1);
+        fired = a.overlay_clip() == m.clip_index("fire");
+    }
+    EXPECT_TRUE(fired) << "each shot kicks the upper body";
 }
 
 TEST_F(KitRange, ADeadEnemyIgnoresDamageAndStopsBlockingShots) {

@@ -2,6 +2,8 @@
 #include <string>
 
 #include "platform/device/log.hpp"
+#include "platform/render/skinned_model.hpp"
+#include "platform/shooter/weapon_animator.hpp"
 #include "range.hpp"
 
 using namespace shootertest;
@@ -330,6 +332,46 @@ TEST_F(KitRange, EachShotEjectsAShellFromThePortWithASidewaysPush) {
     world.run_for(2.1);
     EXPECT_EQ(pool->free_count(0), 2u) << "back in the pool after its lifetime";
     EXPECT_FALSE(shell->active_self());
+}
+
+}  // namespace
+
+namespace {
+
+// The drawn weapon's model: kicks back at a shot and settles, its flash sits at the model's
+// muzzle, and its reload clip lasts exactly the weapon's reload time.
+TEST_F(KitRange, TheWeaponInHandKicksSettlesAndReloadsWithItsModel) {
+    Rig r = rig();
+    Weapon* w = r.gun();
+    w->reload_time = 2;
+    GameObject* g = &w->game_object();
+    GameObject* model = object("Model", {}, 0, g);
+    model->transform().set_local_position({});
+    auto* body = model->add_component<render::SkinnedModel>();
+    body->model = "models/rifle.glb";
+    body->awake();
+    GameObject* flash = object("Flash", {}, 0, g);
+    w->muzzle_flash = flash;
+    g->add_component<shooter::WeaponAnimator>();
+    frames(2);
+    expect_near(flash->transform().local_position(), body->data()->point("muzzle")->offset, 1e-4f,
+                "flash at the muzzle");
+
+    r.press();
+    frames(2);
+    EXPECT_LT(model->transform().local_position().z, -0.02f) << "kicked back";
+    frames(60);
+    EXPECT_NEAR(model->transform().local_position().z, 0, 1e-3f) << "settled";
+
+    w->ammo = 0;
+    w->reload();
+    frames(1);
+    const render::Model& m = *body->data();
+    const render::Animator& a = body->posed();
+    ASSERT_EQ(a.base_clip(), m.clip_index("reload"));
+    world.run_for(1);
+    EXPECT_NEAR(a.base_time() / m.clip("reload")->duration, 0.5f, 0.03f)
+        << "half-way at half the reload time";
 }
 
 }  // namespace
