@@ -28,19 +28,22 @@ struct AdConfigValues {
     bool checkAdIcon = false;
 
     // Network identifiers (text; an absent attribute empties them).
-    std::string Admobbanner, AdmobRec, AdmobInter, AdmobVideo;
-    std::string UnityId;
-    std::string Adcolony_AppId, AdcolonyId, AdcolonyIdVideo;
-    std::string IronSKey, ApplovinKey;
-    std::string FB_BannerId, FB_InterId, FB_2InterId, FB_3InterId;
-    std::string FB_NativeId, FB_2NativeId, FB_3NativeId;
-    std::string FB_NativeId_Loading, FB_2NativeId_Loading, FB_3NativeId_Loading;
-    std::string FB_NativeId_Success, FB_2NativeId_Success, FB_3NativeId_Success;
-    std::string FB_NativeId_Fail, FB_2NativeId_Fail, FB_3NativeId_Fail;
-    std::string FB_NativeId_Pause, FB_2NativeId_Pause, FB_3NativeId_Pause;
-    std::string FB_NativeId_Exit, FB_2NativeId_Exit, FB_3NativeId_Exit;
-    std::string FB_BannerNativeId, FB_2BannerNativeId, FB_3BannerNativeId;
-    std::string StartAppId, CBAppId, CBSignId, Flurry_Id;
+    std::string admob_banner_id, admob_rectangle_id, admob_interstitial_id, admob_video_id;
+    std::string unity_game_id;
+    std::string adcolony_app_id, adcolony_zone_id, adcolony_video_zone_id;
+    std::string ironsource_app_key, applovin_sdk_key;
+    std::string audience_banner_id, audience_interstitial_id, audience_interstitial_id_2,
+        audience_interstitial_id_3;
+    std::string audience_native_id, audience_native_id_2, audience_native_id_3;
+    std::string audience_native_loading_id, audience_native_loading_id_2,
+        audience_native_loading_id_3;
+    std::string audience_native_success_id, audience_native_success_id_2,
+        audience_native_success_id_3;
+    std::string audience_native_fail_id, audience_native_fail_id_2, audience_native_fail_id_3;
+    std::string audience_native_pause_id, audience_native_pause_id_2, audience_native_pause_id_3;
+    std::string audience_native_exit_id, audience_native_exit_id_2, audience_native_exit_id_3;
+    std::string audience_native_banner_id, audience_native_banner_id_2, audience_native_banner_id_3;
+    std::string startapp_app_id, chartboost_app_id, chartboost_app_signature, flurry_api_key;
 
     // Addresses and names.
     std::string Account_UR, Game_UR, Account_Name;

@@ -48,10 +48,10 @@ void ReaderXMLController::on_destroy() {
 }
 
 void ReaderXMLController::start() {
-    icon_iterate = icon_firstload = fullinters_iterate = fullinters_firstload = false;
+    icon_list_walked = icon_first_cached = house_ad_list_walked = house_ad_first_cached = false;
     is_Available_adscallerobj = false;
-    icon_linkKey = "#icon";
-    fullinters_linkKey = "%fulladd";
+    icon_cache_key = "#icon";
+    house_ad_cache_key = "%fulladd";
     type_xml = XMLType::local;
     xmlpath = world().device().files().assets_dir().string() + "/Data.xml";
     // On a phone the packaged assets sit inside the application package and are read
@@ -142,7 +142,7 @@ void ReaderXMLController::add_icon_inList() {
 
 void ReaderXMLController::start_flurry() {
     try {
-        sdk::flurry(world()).StartSession(Flurry_Id, Flurry_Id);
+        sdk::flurry(world()).StartSession(flurry_api_key, flurry_api_key);
     } catch (...) {
         // Analytics must never stop the ad layer.
     }
@@ -151,7 +151,7 @@ void ReaderXMLController::start_flurry() {
 void ReaderXMLController::parsing_done() {
     bool android = world().device().platform() == device::RuntimePlatform::Android;
     if (isNetConnected() && type_xml == XMLType::local) {
-        world().device().settings().set_string("StartAppID", StartAppId);
+        world().device().settings().set_string("StartAppID", startapp_app_id);
         if (android) invoke("show_startappadd", 1.5);
         type_xml = XMLType::Acount;
         device::log("localcomplete");
@@ -172,7 +172,7 @@ void ReaderXMLController::parsing_done() {
         if (!is_Available_adscallerobj) {
             is_Available_adscallerobj = true;
             start_adscallerobj();
-            device::log("Flurry_Id-" + Flurry_Id);
+            device::log("Flurry_Id-" + flurry_api_key);
             start_flurry();
         }
         invoke("save_Adicon", 1.0);
@@ -210,21 +210,21 @@ std::string ReaderXMLController::cache_file(const std::string& package,
 
 void ReaderXMLController::save_Adicon() {
     if (!checkAdIcon || Iconlist.empty()) return;
-    if (iterateicon < static_cast<int>(Iconlist.size())) {
-        temp_iconlink = Iconlist[static_cast<std::size_t>(iterateicon)];
+    if (icon_next_index < static_cast<int>(Iconlist.size())) {
+        icon_link_in_flight = Iconlist[static_cast<std::size_t>(icon_next_index)];
         start_coroutine("Load_Save_IconRoutine");
     } else {
-        icon_iterate = true;
+        icon_list_walked = true;
     }
 }
 
 void ReaderXMLController::save_FullInterstAd() {
     if (!checkAdIcon || FullInst_list.empty()) return;
-    if (iteratefullinters < static_cast<int>(FullInst_list.size())) {
-        temp_fullinterslink = FullInst_list[static_cast<std::size_t>(iteratefullinters)];
+    if (house_ad_next_index < static_cast<int>(FullInst_list.size())) {
+        house_ad_link_in_flight = FullInst_list[static_cast<std::size_t>(house_ad_next_index)];
         start_coroutine("Load_Save_FullintersRoutine");
     } else {
-        fullinters_iterate = true;
+        house_ad_list_walked = true;
     }
 }
 
@@ -282,13 +282,13 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
 }  // namespace
 
 engine::Routine ReaderXMLController::Load_Save_IconRoutine() {
-    return cache_one(*this, temp_iconlink, icon_linkKey, iterateicon, icon_firstload,
+    return cache_one(*this, icon_link_in_flight, icon_cache_key, icon_next_index, icon_first_cached,
                      &ReaderXMLController::save_Adicon);
 }
 
 engine::Routine ReaderXMLController::Load_Save_FullintersRoutine() {
-    return cache_one(*this, temp_fullinterslink, fullinters_linkKey, iteratefullinters,
-                     fullinters_firstload, &ReaderXMLController::save_FullInterstAd);
+    return cache_one(*this, house_ad_link_in_flight, house_ad_cache_key, house_ad_next_index,
+                     house_ad_first_cached, &ReaderXMLController::save_FullInterstAd);
 }
 
 void ReaderXMLController::moreapps_Link() {

@@ -68,9 +68,9 @@ void AdIcon_Shower::icon_Controller() {
     }
     auto* rc = catalogue();
     if (!rc || rc->Iconlist.empty()) return;
-    if (rc->icon_firstload && rc->icon_iterate)
+    if (rc->icon_first_cached && rc->icon_list_walked)
         temp_iconurl = draw_icon();
-    else if (rc->icon_firstload)
+    else if (rc->icon_first_cached)
         temp_iconurl = rc->Iconlist.front();
     else
         return;  // nothing cached yet: the main image stays hidden
@@ -124,7 +124,7 @@ engine::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(
-        world().device(), rc->cache_file(temp_addpackage, rc->icon_linkKey), temp_iconurl, load);
+        world().device(), rc->cache_file(temp_addpackage, rc->icon_cache_key), temp_iconurl, load);
     auto* image = game_object().get_component<ui::Image>();
     switch (load.outcome) {
         case PictureLoad::Outcome::Shown:
@@ -153,7 +153,7 @@ engine::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
     if (!rc || !adiconchild) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),
-                                    rc->cache_file(tempChild_addpackage, rc->icon_linkKey),
+                                    rc->cache_file(tempChild_addpackage, rc->icon_cache_key),
                                     temp_iconurl, load);
     engine::GameObject* child = adiconchild.get();
     if (!child) co_return;

@@ -54,11 +54,11 @@ TEST(ReadingPass, AbsentSwitchKeepsItsValueAbsentTextEmpties) {
     Pass p;
     p.apply(doc(R"(CheckFull_Pause="true" AdmbInter_ID="ca-1" Flurry_ID="K")"), XMLType::local);
     EXPECT_TRUE(p.v.checkFull_Pause);
-    EXPECT_EQ(p.v.AdmobInter, "ca-1");
+    EXPECT_EQ(p.v.admob_interstitial_id, "ca-1");
     p.apply(doc(R"(Flurry_ID="K2")"), XMLType::Global);
     EXPECT_TRUE(p.v.checkFull_Pause) << "switch absent: unchanged";
-    EXPECT_EQ(p.v.AdmobInter, "") << "identifier absent in the game document: emptied";
-    EXPECT_EQ(p.v.Flurry_Id, "K2");
+    EXPECT_EQ(p.v.admob_interstitial_id, "") << "identifier absent in the game document: emptied";
+    EXPECT_EQ(p.v.flurry_api_key, "K2");
 }
 
 TEST(ReadingPass, GameDocumentAppliesOrdersOnlyWhenItsCheckAdmbIsTrue) {
@@ -115,8 +115,8 @@ TEST(ReadingPass, LaterElementOverwritesEarlierAndOrdersKeepSpaces) {
                <Other AdmbRec_ID="ignored"/><ADDIDs AdmbInter_ID="i2"/></R>)",
             XMLType::local);
     EXPECT_TRUE(p.v.checkNative);
-    EXPECT_EQ(p.v.AdmobRec, "") << "second element lacks it: emptied";
-    EXPECT_EQ(p.v.AdmobInter, "i2");
+    EXPECT_EQ(p.v.admob_rectangle_id, "") << "second element lacks it: emptied";
+    EXPECT_EQ(p.v.admob_interstitial_id, "i2");
     EXPECT_EQ(p.list(0), (std::vector<std::string>{"admob", "unity", "fb", "adcolony"}))
         << "second element's default";
     p.apply(doc(R"(Inster_StartAdOrder="admob, fb")"), XMLType::local);

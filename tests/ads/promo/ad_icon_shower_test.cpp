@@ -34,8 +34,8 @@ class RotatorTest : public ::testing::Test {
             if (cached) w.cache("icons", kIconApps[i]);
         }
         w.config().Iconlist = urls;
-        w.config().icon_firstload = true;
-        w.config().icon_iterate = walked;
+        w.config().icon_first_cached = true;
+        w.config().icon_list_walked = walked;
         return urls;
     }
     engine::GameObject* place() {
@@ -143,7 +143,7 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
                 w.cache("icons", kIconApps[i]);
             }
             w.config().Iconlist = list;
-            w.config().icon_firstload = w.config().icon_iterate = true;
+            w.config().icon_first_cached = w.config().icon_list_walked = true;
             auto* rotator = w.world().instantiate("AdIconRotator");
             ASSERT_TRUE(rotator);
             auto& s = *rotator->get_component<ads::AdIcon_Shower>();
@@ -221,7 +221,7 @@ TEST_F(RotatorTest, WithoutAChildOneIconIsShownAndNeverRotates) {
 
 TEST_F(RotatorTest, NothingIsLoadedBeforeTheFirstIconIsCached) {
     catalogue(3, false, false);
-    w.config().icon_firstload = false;
+    w.config().icon_first_cached = false;
     place();
     w.run(20);
     EXPECT_TRUE(rotator->active_self()) << "it stays in place";
@@ -253,7 +253,7 @@ TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
         PromoWorld w;
         w.cache("icons", "alpha");
         w.config().Iconlist = {w.url("icons", "alpha")};
-        w.config().icon_firstload = true;
+        w.config().icon_first_cached = true;
         c.spoil(w);
         auto* rotator = w.world().instantiate("AdIconRotator");
         ASSERT_TRUE(rotator) << c.what;
@@ -315,7 +315,7 @@ TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
 
 TEST_F(RotatorTest, FailedMainDownloadHidesTheWholeRotator) {
     w.config().Iconlist = {w.url("icons", "alpha")};  // not served: the publisher answers 404
-    w.config().icon_firstload = true;
+    w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return !rotator->active_self(); }));
     EXPECT_GE(w.log()->count("icon not find"), 1u);
@@ -372,7 +372,7 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
 
 TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWithItsFields) {
     w.config().Iconlist = {w.url("icons", "alpha")};
-    w.config().icon_firstload = true;
+    w.config().icon_first_cached = true;
     w.server().set(w.path("icons", "alpha"),
                    {read_file(kImages / "icons" / (package("alpha") + ".png")), 200, 600});
     place();
@@ -395,7 +395,7 @@ TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWith
 TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
     w.server().serve("/.png", read_file(kImages / "icons" / (package("charlie") + ".png")));
     w.config().Iconlist = {w.server().url("/.png")};
-    w.config().icon_firstload = true;
+    w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("charlie"); }));
     EXPECT_TRUE(w.frames_until([&] { return fs::exists(w.data_file("#icon.png")); }));
@@ -409,7 +409,7 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
     w.cache("icons", "alpha");
     w.write_data(package("alpha") + "#icon.png", "<html>not an image</html>");
     w.config().Iconlist = {w.url("icons", "alpha")};
-    w.config().icon_firstload = true;
+    w.config().icon_first_cached = true;
     place();
     EXPECT_TRUE(rotator->active_self());
     EXPECT_FALSE(main_image()->enabled());

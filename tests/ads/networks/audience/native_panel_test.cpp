@@ -301,7 +301,7 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
 }
 
 TEST_F(NativePanel, AnEmptyIdentifierGoesToTheNetworkAndItsFailureMovesTheChainOn) {
-    config.FB_NativeId_Fail.clear();
+    config.audience_native_fail_id.clear();
     auto* p = panel(NAd_Placement::Fail);
     w.run(1);
     EXPECT_EQ(fb_ids("createNativeAd"), (Strings{"", "Fail-2"}));
