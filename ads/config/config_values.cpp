@@ -21,16 +21,16 @@ using V = AdConfigValues;
 
 const std::vector<SwitchAttribute>& native_and_full_switches() {
     static const std::vector<SwitchAttribute> t = {
-        {"CheckNative", "checkNative", &V::checkNative},
-        {"CheckNative_Load", "checkNative_Loading", &V::checkNative_Loading},
-        {"CheckNative_Comp", "checkNative_Success", &V::checkNative_Success},
-        {"CheckNative_fail", "checkNative_Fail", &V::checkNative_Fail},
-        {"CheckNative_Pause", "checkNative_Pause", &V::checkNative_Pause},
-        {"CheckNative_Exit", "checkNative_Exit", &V::checkNative_Exit},
-        {"CheckFull_Exit", "checkFull_Exit", &V::checkFull_Exit},
-        {"CheckFull_Pause", "checkFull_Pause", &V::checkFull_Pause},
-        {"CheckFull_LevelMain", "checkFull_LevelMain", &V::checkFull_LevelMain},
-        {"CheckFull_SFail", "checkFull_SuccessFail", &V::checkFull_SuccessFail},
+        {"CheckNative", "checkNative", &V::native_enabled},
+        {"CheckNative_Load", "checkNative_Loading", &V::native_loading_enabled},
+        {"CheckNative_Comp", "checkNative_Success", &V::native_success_enabled},
+        {"CheckNative_fail", "checkNative_Fail", &V::native_fail_enabled},
+        {"CheckNative_Pause", "checkNative_Pause", &V::native_pause_enabled},
+        {"CheckNative_Exit", "checkNative_Exit", &V::native_exit_enabled},
+        {"CheckFull_Exit", "checkFull_Exit", &V::interstitial_exit_enabled},
+        {"CheckFull_Pause", "checkFull_Pause", &V::interstitial_pause_enabled},
+        {"CheckFull_LevelMain", "checkFull_LevelMain", &V::interstitial_level_menu_enabled},
+        {"CheckFull_SFail", "checkFull_SuccessFail", &V::interstitial_level_end_enabled},
     };
     return t;
 }
@@ -82,9 +82,9 @@ const std::vector<TextAttribute>& identifier_attributes() {
 
 const std::vector<TextAttribute>& address_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"GO_UR", "Game_UR", &V::Game_UR},
-        {"AO_UR", "Account_UR", &V::Account_UR},
-        {"AO_N", "Account_Name", &V::Account_Name},
+        {"GO_UR", "Game_UR", &V::game_document_url},
+        {"AO_UR", "Account_UR", &V::account_document_url},
+        {"AO_N", "Account_Name", &V::store_account_name},
     };
     return t;
 }
@@ -101,23 +101,23 @@ const std::vector<OrderAttribute>& order_attributes() {
 
 const std::vector<TextAttribute>& fullscreen_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"FULAdA", "Fullscreen_AdA", &V::Fullscreen_AdA},
-        {"FULAdB", "Fullscreen_AdB", &V::Fullscreen_AdB},
-        {"FULAdC", "Fullscreen_AdC", &V::Fullscreen_AdC},
-        {"FULAdD", "Fullscreen_AdD", &V::Fullscreen_AdD},
-        {"FULAdE", "Fullscreen_AdE", &V::Fullscreen_AdE},
-        {"FULAdF", "Fullscreen_AdF", &V::Fullscreen_AdF},
+        {"FULAdA", "Fullscreen_AdA", &V::house_ad_image_url_a},
+        {"FULAdB", "Fullscreen_AdB", &V::house_ad_image_url_b},
+        {"FULAdC", "Fullscreen_AdC", &V::house_ad_image_url_c},
+        {"FULAdD", "Fullscreen_AdD", &V::house_ad_image_url_d},
+        {"FULAdE", "Fullscreen_AdE", &V::house_ad_image_url_e},
+        {"FULAdF", "Fullscreen_AdF", &V::house_ad_image_url_f},
     };
     return t;
 }
 
 const std::vector<TextAttribute>& icon_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"PakgeA", "ICON_AdA", &V::ICON_AdA}, {"PakgeB", "ICON_AdB", &V::ICON_AdB},
-        {"PakgeC", "ICON_AdC", &V::ICON_AdC}, {"PakgeD", "ICON_AdD", &V::ICON_AdD},
-        {"PakgeE", "ICON_AdE", &V::ICON_AdE}, {"PakgeF", "ICON_AdF", &V::ICON_AdF},
-        {"PakgeG", "ICON_AdG", &V::ICON_AdG}, {"PakgeH", "ICON_AdH", &V::ICON_AdH},
-        {"PakgeI", "ICON_AdI", &V::ICON_AdI}, {"PakgeJ", "ICON_AdJ", &V::ICON_AdJ},
+        {"PakgeA", "ICON_AdA", &V::icon_image_url_a}, {"PakgeB", "ICON_AdB", &V::icon_image_url_b},
+        {"PakgeC", "ICON_AdC", &V::icon_image_url_c}, {"PakgeD", "ICON_AdD", &V::icon_image_url_d},
+        {"PakgeE", "ICON_AdE", &V::icon_image_url_e}, {"PakgeF", "ICON_AdF", &V::icon_image_url_f},
+        {"PakgeG", "ICON_AdG", &V::icon_image_url_g}, {"PakgeH", "ICON_AdH", &V::icon_image_url_h},
+        {"PakgeI", "ICON_AdI", &V::icon_image_url_i}, {"PakgeJ", "ICON_AdJ", &V::icon_image_url_j},
     };
     return t;
 }
@@ -199,8 +199,8 @@ std::optional<std::string> Get_package(std::string_view getstring, std::string_v
 }
 
 void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
-    v.Iconlist.clear();
-    v.FullInst_list.clear();
+    v.icon_catalogue.clear();
+    v.house_ad_catalogue.clear();
     auto add = [&](const std::vector<TextAttribute>& table, std::vector<std::string>& out) {
         for (auto& a : table) {
             const std::string& entry = v.*a.member;
@@ -208,8 +208,8 @@ void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
             if (pkg && !(installed && installed(*pkg))) out.push_back(entry);
         }
     };
-    add(icon_attributes(), v.Iconlist);
-    add(fullscreen_attributes(), v.FullInst_list);
+    add(icon_attributes(), v.icon_catalogue);
+    add(fullscreen_attributes(), v.house_ad_catalogue);
 }
 
 namespace {
@@ -312,12 +312,12 @@ void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
     for (pugi::xml_node n = root.child("ADDIDs"); n; n = n.next_sibling("ADDIDs")) {
         if (m == XMLType::local || m == XMLType::Global) {
             if (pugi::xml_attribute a = n.attribute("CheckAdmb"))
-                v.checkAdmob = (m == XMLType::Global) && truth_test(a.value());
+                v.game_orders_enabled = (m == XMLType::Global) && truth_test(a.value());
             for (auto& s : native_and_full_switches())
                 if (pugi::xml_attribute a = n.attribute(s.attribute))
                     v.*s.member = truth_test(a.value());
             apply_text(n, identifier_attributes(), v);
-            if (m == XMLType::Global && v.checkAdmob) apply_orders(n, orders);
+            if (m == XMLType::Global && v.game_orders_enabled) apply_orders(n, orders);
             apply_text(n, address_attributes(), v);
         }
         if (m == XMLType::Global)
@@ -330,13 +330,13 @@ void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
         apply_text(n, icon_attributes(), v);
         if (pugi::xml_attribute a = n.attribute("CheckAdIcon")) {
             if (m == XMLType::local) {
-                v.checkAdIcon = false;
+                v.cross_promotion_enabled = false;
             } else if (truth_test(a.value())) {
-                v.checkAdIcon = true;
+                v.cross_promotion_enabled = true;
                 build_catalogue_lists(v, installed);
             } else if (m == XMLType::Global && off_test(a.value())) {
-                v.Iconlist.clear();
-                v.checkAdIcon = false;
+                v.icon_catalogue.clear();
+                v.cross_promotion_enabled = false;
             }
         }
     }

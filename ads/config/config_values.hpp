@@ -20,12 +20,12 @@ const char* to_string(XMLType m);
 
 struct AdConfigValues {
     // Switches (truth test; an absent attribute leaves them unchanged).
-    bool checkAdmob = false;
-    bool checkNative = false, checkNative_Loading = false, checkNative_Success = false,
-         checkNative_Fail = false, checkNative_Pause = false, checkNative_Exit = false;
-    bool checkFull_Exit = false, checkFull_Pause = false, checkFull_LevelMain = false,
-         checkFull_SuccessFail = false;
-    bool checkAdIcon = false;
+    bool game_orders_enabled = false;
+    bool native_enabled = false, native_loading_enabled = false, native_success_enabled = false,
+         native_fail_enabled = false, native_pause_enabled = false, native_exit_enabled = false;
+    bool interstitial_exit_enabled = false, interstitial_pause_enabled = false,
+         interstitial_level_menu_enabled = false, interstitial_level_end_enabled = false;
+    bool cross_promotion_enabled = false;
 
     // Network identifiers (text; an absent attribute empties them).
     std::string admob_banner_id, admob_rectangle_id, admob_interstitial_id, admob_video_id;
@@ -46,16 +46,17 @@ struct AdConfigValues {
     std::string startapp_app_id, chartboost_app_id, chartboost_app_signature, flurry_api_key;
 
     // Addresses and names.
-    std::string Account_UR, Game_UR, Account_Name;
+    std::string account_document_url, game_document_url, store_account_name;
 
     // Cross-promotion catalogue entries: image addresses whose file name is a package name.
-    std::string Fullscreen_AdA, Fullscreen_AdB, Fullscreen_AdC, Fullscreen_AdD, Fullscreen_AdE,
-        Fullscreen_AdF;
-    std::string ICON_AdA, ICON_AdB, ICON_AdC, ICON_AdD, ICON_AdE, ICON_AdF, ICON_AdG, ICON_AdH,
-        ICON_AdI, ICON_AdJ;
+    std::string house_ad_image_url_a, house_ad_image_url_b, house_ad_image_url_c,
+        house_ad_image_url_d, house_ad_image_url_e, house_ad_image_url_f;
+    std::string icon_image_url_a, icon_image_url_b, icon_image_url_c, icon_image_url_d,
+        icon_image_url_e, icon_image_url_f, icon_image_url_g, icon_image_url_h, icon_image_url_i,
+        icon_image_url_j;
 
     // Catalogue lists built from the entries, leaving out installed apps.
-    std::vector<std::string> Iconlist, FullInst_list;
+    std::vector<std::string> icon_catalogue, house_ad_catalogue;
 
     // Interstitial pacing, from the game document only; unset leaves that limit off.
     std::optional<double> interstitial_min_gap_seconds;      // least time between two
@@ -114,8 +115,8 @@ std::optional<std::string> Get_package(std::string_view getstring, std::string_v
 // Answers "is this package installed" for the catalogue builder.
 using InstalledCheck = std::function<bool(const std::string& package)>;
 
-// Rebuilds Iconlist and FullInst_list from the entries, leaving out entries without a package
-// name and installed packages.
+// Rebuilds icon_catalogue and house_ad_catalogue from the entries, leaving out entries without a
+// package name and installed packages.
 void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed);
 
 // Parses a decrypted document; nullopt and an error text when it is not well-formed XML or

@@ -155,11 +155,11 @@ void ReaderXMLController::parsing_done() {
         if (android) invoke("show_startappadd", 1.5);
         type_xml = XMLType::Acount;
         device::log("localcomplete");
-        start_coroutine(get_onlineXmlPath(Account_UR));
+        start_coroutine(get_onlineXmlPath(account_document_url));
     } else if (isNetConnected() && type_xml == XMLType::Acount) {
         type_xml = XMLType::Global;
         device::log("Accountcomplete");
-        start_coroutine(get_onlineXmlPath(Game_UR));
+        start_coroutine(get_onlineXmlPath(game_document_url));
     } else if (!isNetConnected() && type_xml == XMLType::local) {
         is_ParsingDone = false;
         if (!is_Available_adscallerobj) {
@@ -209,9 +209,9 @@ std::string ReaderXMLController::cache_file(const std::string& package,
 }
 
 void ReaderXMLController::save_Adicon() {
-    if (!checkAdIcon || Iconlist.empty()) return;
-    if (icon_next_index < static_cast<int>(Iconlist.size())) {
-        icon_link_in_flight = Iconlist[static_cast<std::size_t>(icon_next_index)];
+    if (!cross_promotion_enabled || icon_catalogue.empty()) return;
+    if (icon_next_index < static_cast<int>(icon_catalogue.size())) {
+        icon_link_in_flight = icon_catalogue[static_cast<std::size_t>(icon_next_index)];
         start_coroutine("Load_Save_IconRoutine");
     } else {
         icon_list_walked = true;
@@ -219,9 +219,9 @@ void ReaderXMLController::save_Adicon() {
 }
 
 void ReaderXMLController::save_FullInterstAd() {
-    if (!checkAdIcon || FullInst_list.empty()) return;
-    if (house_ad_next_index < static_cast<int>(FullInst_list.size())) {
-        house_ad_link_in_flight = FullInst_list[static_cast<std::size_t>(house_ad_next_index)];
+    if (!cross_promotion_enabled || house_ad_catalogue.empty()) return;
+    if (house_ad_next_index < static_cast<int>(house_ad_catalogue.size())) {
+        house_ad_link_in_flight = house_ad_catalogue[static_cast<std::size_t>(house_ad_next_index)];
         start_coroutine("Load_Save_FullintersRoutine");
     } else {
         house_ad_list_walked = true;
@@ -292,7 +292,7 @@ engine::Routine ReaderXMLController::Load_Save_FullintersRoutine() {
 }
 
 void ReaderXMLController::moreapps_Link() {
-    world().device().opener().open_url("market://search?q=pub:" + Account_Name);
+    world().device().opener().open_url("market://search?q=pub:" + store_account_name);
 }
 
 void ReaderXMLController::rateus_Link() {

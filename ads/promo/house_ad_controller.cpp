@@ -25,12 +25,12 @@ void HouseAdController::awake() {
 void HouseAdController::on_enable() {
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = ReaderXMLController::instance.in(world());
-    if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
+    if (!rc || !rc->is_ParsingDone || !rc->cross_promotion_enabled || rc->Ads_Purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
         return;
     }
-    const auto& list = rc->FullInst_list;
+    const auto& list = rc->house_ad_catalogue;
     if (list.empty()) return;
     std::string entry;
     if (rc->house_ad_first_cached && rc->house_ad_list_walked)

@@ -22,22 +22,22 @@ struct PlacementKeys {
 };
 
 constexpr std::array<PlacementKeys, 6> kPlacementKeys = {{
-    {&AdConfigValues::checkNative,
+    {&AdConfigValues::native_enabled,
      {&AdConfigValues::audience_native_id, &AdConfigValues::audience_native_id_2,
       &AdConfigValues::audience_native_id_3}},
-    {&AdConfigValues::checkNative_Loading,
+    {&AdConfigValues::native_loading_enabled,
      {&AdConfigValues::audience_native_loading_id, &AdConfigValues::audience_native_loading_id_2,
       &AdConfigValues::audience_native_loading_id_3}},
-    {&AdConfigValues::checkNative_Pause,
+    {&AdConfigValues::native_pause_enabled,
      {&AdConfigValues::audience_native_pause_id, &AdConfigValues::audience_native_pause_id_2,
       &AdConfigValues::audience_native_pause_id_3}},
-    {&AdConfigValues::checkNative_Success,
+    {&AdConfigValues::native_success_enabled,
      {&AdConfigValues::audience_native_success_id, &AdConfigValues::audience_native_success_id_2,
       &AdConfigValues::audience_native_success_id_3}},
-    {&AdConfigValues::checkNative_Fail,
+    {&AdConfigValues::native_fail_enabled,
      {&AdConfigValues::audience_native_fail_id, &AdConfigValues::audience_native_fail_id_2,
       &AdConfigValues::audience_native_fail_id_3}},
-    {&AdConfigValues::checkNative_Exit,
+    {&AdConfigValues::native_exit_enabled,
      {&AdConfigValues::audience_native_exit_id, &AdConfigValues::audience_native_exit_id_2,
       &AdConfigValues::audience_native_exit_id_3}},
 }};

@@ -360,7 +360,7 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     dev->packages().set_list("com.promo.a");
     catalogue(2);
     start(5);
-    EXPECT_EQ(rc().Iconlist.size(), 1u);
+    EXPECT_EQ(rc().icon_catalogue.size(), 1u);
     EXPECT_EQ(server.hits("/icons/com.promo.a.png"), 0);
 
     TearDown();
@@ -368,7 +368,7 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     catalogue(2, "");
     server.serve("/game.txt", seal(config_doc(R"(CheckAdIcon="no")")));
     start(5);
-    EXPECT_FALSE(rc().checkAdIcon);
+    EXPECT_FALSE(rc().cross_promotion_enabled);
     EXPECT_FALSE(rc().icon_first_cached || rc().icon_list_walked || rc().house_ad_first_cached ||
                  rc().house_ad_list_walked);
 }

@@ -35,7 +35,8 @@ class FallbackCycle : public ::testing::Test {
         // No StartApp id: its SDK never starts, so every StartApp load fails.
         w.config().is_ParsingDone = true;
         w.config().house_ad_first_cached = true;
-        w.config().checkAdIcon = true;  // the house ad stays open until closed (empty catalogue)
+        w.config().cross_promotion_enabled =
+            true;  // the house ad stays open until closed (empty catalogue)
         w.create_ads_caller();
         w.settle();
     }

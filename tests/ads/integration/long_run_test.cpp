@@ -119,11 +119,11 @@ class LongRun {
         auto& c = w_->config();
         c.is_ParsingDone = chance(0.6);
         c.house_ad_first_cached = chance(0.6);
-        c.checkAdIcon = chance(0.5);  // off: an opened house ad closes itself at once
-        c.checkFull_LevelMain = chance(0.2);
-        c.checkFull_Pause = chance(0.2);
-        c.checkFull_SuccessFail = chance(0.2);
-        c.checkFull_Exit = chance(0.2);
+        c.cross_promotion_enabled = chance(0.5);  // off: an opened house ad closes itself at once
+        c.interstitial_level_menu_enabled = chance(0.2);
+        c.interstitial_pause_enabled = chance(0.2);
+        c.interstitial_level_end_enabled = chance(0.2);
+        c.interstitial_exit_enabled = chance(0.2);
         if (chance(0.8)) w_->set_startapp_id("sa-app");
         for (auto& n : sdk_networks()) {
             static const double rates[] = {0, 0.3, 0.7, 1};

@@ -149,7 +149,8 @@ TEST_P(MediationEdges, OneRequestAsksExactlyTheseNetworks) {
     for (auto& [pos, token] : c.order) orders.add_data(list, token, pos);
     w.config().is_ParsingDone = c.parsed;
     w.config().house_ad_first_cached = c.house;
-    w.config().checkAdIcon = true;  // an opened house ad stays open (its catalogue is empty)
+    w.config().cross_promotion_enabled =
+        true;  // an opened house ad stays open (its catalogue is empty)
     w.create_ads_caller();
     w.settle();
 

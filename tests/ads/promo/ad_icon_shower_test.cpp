@@ -33,7 +33,7 @@ class RotatorTest : public ::testing::Test {
             w.serve("icons", kIconApps[i]);
             if (cached) w.cache("icons", kIconApps[i]);
         }
-        w.config().Iconlist = urls;
+        w.config().icon_catalogue = urls;
         w.config().icon_first_cached = true;
         w.config().icon_list_walked = walked;
         return urls;
@@ -142,7 +142,7 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
                 list.push_back(w.url("icons", kIconApps[i]));
                 w.cache("icons", kIconApps[i]);
             }
-            w.config().Iconlist = list;
+            w.config().icon_catalogue = list;
             w.config().icon_first_cached = w.config().icon_list_walked = true;
             auto* rotator = w.world().instantiate("AdIconRotator");
             ASSERT_TRUE(rotator);
@@ -244,15 +244,15 @@ TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
          [](PromoWorld& w) { w.config().Ads_Purchase = false; }},
         {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; },
          [](PromoWorld& w) { w.config().is_ParsingDone = true; }},
-        {"icons switched off", [](PromoWorld& w) { w.config().checkAdIcon = false; },
-         [](PromoWorld& w) { w.config().checkAdIcon = true; }},
-        {"empty icon list", [](PromoWorld& w) { w.config().Iconlist.clear(); },
-         [](PromoWorld& w) { w.config().Iconlist = {w.url("icons", "alpha")}; }},
+        {"icons switched off", [](PromoWorld& w) { w.config().cross_promotion_enabled = false; },
+         [](PromoWorld& w) { w.config().cross_promotion_enabled = true; }},
+        {"empty icon list", [](PromoWorld& w) { w.config().icon_catalogue.clear(); },
+         [](PromoWorld& w) { w.config().icon_catalogue = {w.url("icons", "alpha")}; }},
     };
     for (const auto& c : cases) {
         PromoWorld w;
         w.cache("icons", "alpha");
-        w.config().Iconlist = {w.url("icons", "alpha")};
+        w.config().icon_catalogue = {w.url("icons", "alpha")};
         w.config().icon_first_cached = true;
         c.spoil(w);
         auto* rotator = w.world().instantiate("AdIconRotator");
@@ -314,7 +314,7 @@ TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
 }
 
 TEST_F(RotatorTest, FailedMainDownloadHidesTheWholeRotator) {
-    w.config().Iconlist = {w.url("icons", "alpha")};  // not served: the publisher answers 404
+    w.config().icon_catalogue = {w.url("icons", "alpha")};  // not served: the publisher answers 404
     w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return !rotator->active_self(); }));
@@ -371,7 +371,7 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
 }
 
 TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWithItsFields) {
-    w.config().Iconlist = {w.url("icons", "alpha")};
+    w.config().icon_catalogue = {w.url("icons", "alpha")};
     w.config().icon_first_cached = true;
     w.server().set(w.path("icons", "alpha"),
                    {read_file(kImages / "icons" / (package("alpha") + ".png")), 200, 600});
@@ -394,7 +394,7 @@ TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWith
 
 TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
     w.server().serve("/.png", read_file(kImages / "icons" / (package("charlie") + ".png")));
-    w.config().Iconlist = {w.server().url("/.png")};
+    w.config().icon_catalogue = {w.server().url("/.png")};
     w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("charlie"); }));
@@ -408,7 +408,7 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
     // file goes so that a later load fetches a good copy.
     w.cache("icons", "alpha");
     w.write_data(package("alpha") + "#icon.png", "<html>not an image</html>");
-    w.config().Iconlist = {w.url("icons", "alpha")};
+    w.config().icon_catalogue = {w.url("icons", "alpha")};
     w.config().icon_first_cached = true;
     place();
     EXPECT_TRUE(rotator->active_self());
@@ -424,7 +424,7 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
 
     // Downloaded broken: shown as nothing, and left out of the cache so a good copy can come.
     w.server().serve(w.path("icons", "bravo"), "<html>not an image</html>");
-    w.config().Iconlist = {w.url("icons", "bravo")};
+    w.config().icon_catalogue = {w.url("icons", "bravo")};
     rotator->set_active(false);
     rotator->set_active(true);
     ASSERT_TRUE(w.frames_until(

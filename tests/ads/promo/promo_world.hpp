@@ -104,7 +104,7 @@ class PromoWorld {
         config_->icon_cache_key = "#icon";
         config_->house_ad_cache_key = "%fulladd";
         config_->is_ParsingDone = true;
-        config_->checkAdIcon = true;
+        config_->cross_promotion_enabled = true;
     }
     ~PromoWorld() { world_.reset(); }
     PromoWorld(const PromoWorld&) = delete;

@@ -37,22 +37,22 @@ struct PlacementCase {
 };
 
 inline const PlacementCase kPlacements[] = {
-    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::checkNative,
+    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::native_enabled,
      &AdConfigValues::audience_native_id, &AdConfigValues::audience_native_id_2,
      &AdConfigValues::audience_native_id_3},
-    {NAd_Placement::Loading, "Loading", &AdConfigValues::checkNative_Loading,
+    {NAd_Placement::Loading, "Loading", &AdConfigValues::native_loading_enabled,
      &AdConfigValues::audience_native_loading_id, &AdConfigValues::audience_native_loading_id_2,
      &AdConfigValues::audience_native_loading_id_3},
-    {NAd_Placement::Pause, "Pause", &AdConfigValues::checkNative_Pause,
+    {NAd_Placement::Pause, "Pause", &AdConfigValues::native_pause_enabled,
      &AdConfigValues::audience_native_pause_id, &AdConfigValues::audience_native_pause_id_2,
      &AdConfigValues::audience_native_pause_id_3},
-    {NAd_Placement::Success, "Success", &AdConfigValues::checkNative_Success,
+    {NAd_Placement::Success, "Success", &AdConfigValues::native_success_enabled,
      &AdConfigValues::audience_native_success_id, &AdConfigValues::audience_native_success_id_2,
      &AdConfigValues::audience_native_success_id_3},
-    {NAd_Placement::Fail, "Fail", &AdConfigValues::checkNative_Fail,
+    {NAd_Placement::Fail, "Fail", &AdConfigValues::native_fail_enabled,
      &AdConfigValues::audience_native_fail_id, &AdConfigValues::audience_native_fail_id_2,
      &AdConfigValues::audience_native_fail_id_3},
-    {NAd_Placement::Exit, "Exit", &AdConfigValues::checkNative_Exit,
+    {NAd_Placement::Exit, "Exit", &AdConfigValues::native_exit_enabled,
      &AdConfigValues::audience_native_exit_id, &AdConfigValues::audience_native_exit_id_2,
      &AdConfigValues::audience_native_exit_id_3},
 };
