@@ -29,12 +29,12 @@ ReaderXMLController::~ReaderXMLController() {
 void ReaderXMLController::describe(engine::Describer<ReaderXMLController>& d) {
     d.field("AdsCaller", &ReaderXMLController::AdsCaller);
     d.method("show_startappadd", &ReaderXMLController::show_startappadd)
-        .method("save_Adicon", &ReaderXMLController::save_Adicon)
-        .method("save_FullInterstAd", &ReaderXMLController::save_FullInterstAd)
+        .method("save_Adicon", &ReaderXMLController::cache_next_icon)
+        .method("save_FullInterstAd", &ReaderXMLController::cache_next_house_ad)
         .method("moreapps_Link", &ReaderXMLController::moreapps_Link)
         .method("rateus_Link", &ReaderXMLController::rateus_Link);
-    d.routine("Load_Save_IconRoutine", &ReaderXMLController::Load_Save_IconRoutine)
-        .routine("Load_Save_FullintersRoutine", &ReaderXMLController::Load_Save_FullintersRoutine);
+    d.routine("Load_Save_IconRoutine", &ReaderXMLController::icon_cache_routine)
+        .routine("Load_Save_FullintersRoutine", &ReaderXMLController::house_ad_cache_routine);
 }
 
 void ReaderXMLController::awake() {
@@ -208,7 +208,7 @@ std::string ReaderXMLController::cache_file(const std::string& package,
     return world().device().files().data_dir().string() + "/" + package + suffix + ".png";
 }
 
-void ReaderXMLController::save_Adicon() {
+void ReaderXMLController::cache_next_icon() {
     if (!cross_promotion_enabled || icon_catalogue.empty()) return;
     if (icon_next_index < static_cast<int>(icon_catalogue.size())) {
         icon_link_in_flight = icon_catalogue[static_cast<std::size_t>(icon_next_index)];
@@ -218,7 +218,7 @@ void ReaderXMLController::save_Adicon() {
     }
 }
 
-void ReaderXMLController::save_FullInterstAd() {
+void ReaderXMLController::cache_next_house_ad() {
     if (!cross_promotion_enabled || house_ad_catalogue.empty()) return;
     if (house_ad_next_index < static_cast<int>(house_ad_catalogue.size())) {
         house_ad_link_in_flight = house_ad_catalogue[static_cast<std::size_t>(house_ad_next_index)];
@@ -281,14 +281,14 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
 }
 }  // namespace
 
-engine::Routine ReaderXMLController::Load_Save_IconRoutine() {
+engine::Routine ReaderXMLController::icon_cache_routine() {
     return cache_one(*this, icon_link_in_flight, icon_cache_key, icon_next_index, icon_first_cached,
-                     &ReaderXMLController::save_Adicon);
+                     &ReaderXMLController::cache_next_icon);
 }
 
-engine::Routine ReaderXMLController::Load_Save_FullintersRoutine() {
+engine::Routine ReaderXMLController::house_ad_cache_routine() {
     return cache_one(*this, house_ad_link_in_flight, house_ad_cache_key, house_ad_next_index,
-                     house_ad_first_cached, &ReaderXMLController::save_FullInterstAd);
+                     house_ad_first_cached, &ReaderXMLController::cache_next_house_ad);
 }
 
 void ReaderXMLController::moreapps_Link() {

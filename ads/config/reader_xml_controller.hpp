@@ -98,10 +98,10 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     static StartupHandler& startup_interstitial();
 
     // Cross-promotion cache fillers.
-    void save_Adicon();
-    void save_FullInterstAd();
-    engine::Routine Load_Save_IconRoutine();
-    engine::Routine Load_Save_FullintersRoutine();
+    void cache_next_icon();
+    void cache_next_house_ad();
+    engine::Routine icon_cache_routine();
+    engine::Routine house_ad_cache_routine();
 
     // Cache file of a package for a suffix: <data folder>/<package><suffix>.png
     std::string cache_file(const std::string& package, const std::string& suffix) const;

@@ -22,7 +22,7 @@ void register_startapp_types() {
     fallback.ready = &adapter_says<StartAppHandler, &StartAppHandler::interstitial_available>;
     fallback.show = &on_adapter<StartAppHandler, &StartAppHandler::show_interstitial>;
     fallback.reload = &on_adapter<StartAppHandler, &StartAppHandler::rearm_and_request>;
-    fallback.load_video = &on_adapter<StartAppHandler, &StartAppHandler::request_rewardvideo>;
+    fallback.load_video = &on_adapter<StartAppHandler, &StartAppHandler::request_rewarded_video>;
     fallback.splash = [](engine::World& w) { sdk::startapp::startapp(w).show_splash(); };
     table.set_fallback(fallback);
 }

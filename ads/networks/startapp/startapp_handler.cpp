@@ -49,8 +49,8 @@ StartAppHandler::~StartAppHandler() = default;
 void StartAppHandler::describe(engine::Describer<StartAppHandler>& d) {
     d.method("request_interest", &StartAppHandler::request_interstitial)
         .method("show_Interestad", &StartAppHandler::show_interstitial)
-        .method("request_rewardvideo", &StartAppHandler::request_rewardvideo)
-        .method("show_InterestVideoad", &StartAppHandler::show_InterestVideoad);
+        .method("request_rewardvideo", &StartAppHandler::request_rewarded_video)
+        .method("show_InterestVideoad", &StartAppHandler::show_rewarded_video);
 }
 
 void StartAppHandler::awake() {
@@ -78,7 +78,7 @@ void StartAppHandler::start() {
     }
     if (config->Ads_Purchase) return;
     request_interstitial();
-    request_rewardvideo();
+    request_rewarded_video();
 }
 
 void StartAppHandler::on_destroy() {
@@ -109,13 +109,13 @@ void StartAppHandler::show_interstitial() {
     request_interstitial();
 }
 
-void StartAppHandler::request_rewardvideo() {
+void StartAppHandler::request_rewarded_video() {
     if (!live("rewarded video request")) return;
     startAppAdVideo->load_ad(sa::AdMode::RewardedVideo);
 }
 
-void StartAppHandler::show_InterestVideoad() {
-    request_rewardvideo();
+void StartAppHandler::show_rewarded_video() {
+    request_rewarded_video();
 }
 
 void StartAppHandler::rearm_and_request() {

@@ -6,7 +6,7 @@
 //
 // The application id is never passed here: the SDK starts itself from the settings store.
 //
-// Rewarded videos are deliberately inert. request_rewardvideo() asks StartApp to load one
+// Rewarded videos are deliberately inert. request_rewarded_video() asks StartApp to load one
 // (the mediation controller calls it when its rewarded order finds nothing), but the
 // mediation contract offers no StartApp rewarded show, so nothing ever shows that video and
 // nothing here can grant a reward for it. The rewarded-state properties keep the values the
@@ -71,8 +71,8 @@ class StartAppHandler : public engine::Component {
     void rearm_and_request();
     // Shows the received interstitial (if any) and at once asks for the next one.
     void show_interstitial();
-    void request_rewardvideo();
-    void show_InterestVideoad();  // the same as request_rewardvideo()
+    void request_rewarded_video();
+    void show_rewarded_video();  // the same as request_rewarded_video()
 
   private:
     bool live(const char* request) const;

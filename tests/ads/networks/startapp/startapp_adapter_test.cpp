@@ -151,7 +151,7 @@ TEST(StartAppHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
     StartAppWorld w;
     w.start_adapter({true});
     w.mediation->show_rewarded_video();  // an empty rewarded order ends at StartApp
-    w.startapp->show_InterestVideoad();
+    w.startapp->show_rewarded_video();
     w.settle();
     EXPECT_EQ(w.args_of(kStartApp, "loadAd"),
               (std::vector<Texts>{{"1", "listener"}, {"4", "none"}, {"4", "none"}, {"4", "none"}}));
