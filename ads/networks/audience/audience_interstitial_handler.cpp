@@ -104,26 +104,20 @@ void AudienceInterstitialHandler::LoadRewardedVideo() {
         placement = world().device().settings().get_string(kRewardedPlacementKey);
     rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(world(), std::move(placement));
     rewardedVideoAd->register_game_object(&game_object());
-    engine::Weak<AudienceInterstitialHandler> self(this);
+    using Self = AudienceInterstitialHandler;
     fb::RewardedVideoCallbacks callbacks;
-    callbacks.loaded = [self] {
-        auto* s = self.get();
-        if (!s) return;
+    callbacks.loaded = engine::while_alive(this, [](Self& s) {
         device::log("RewardedVideo ad loaded.");
-        s->is_Available_RewardVideo = true;
-    };
-    callbacks.failed = [self](const std::string& error) {
-        auto* s = self.get();
-        if (!s) return;
+        s.is_Available_RewardVideo = true;
+    });
+    callbacks.failed = engine::while_alive(this, [](Self& s, const std::string& error) {
         device::log("RewardedVideo ad failed to load with error: " + error);
-        s->is_Available_RewardVideo = false;
-    };
-    callbacks.impression_logged = [self] {
-        if (self) device::log("RewardedVideo ad logged impression.");
-    };
-    callbacks.clicked = [self] {
-        if (self) device::log("RewardedVideo ad clicked.");
-    };
+        s.is_Available_RewardVideo = false;
+    });
+    callbacks.impression_logged = engine::while_alive(
+        this, [](Self&) { device::log("RewardedVideo ad logged impression."); });
+    callbacks.clicked =
+        engine::while_alive(this, [](Self&) { device::log("RewardedVideo ad clicked."); });
     rewardedVideoAd->set_callbacks(std::move(callbacks));
     rewardedVideoAd->load();
 }
