@@ -21,70 +21,70 @@ using V = AdConfigValues;
 
 const std::vector<SwitchAttribute>& native_and_full_switches() {
     static const std::vector<SwitchAttribute> t = {
-        {"CheckNative", "checkNative", &V::checkNative},
-        {"CheckNative_Load", "checkNative_Loading", &V::checkNative_Loading},
-        {"CheckNative_Comp", "checkNative_Success", &V::checkNative_Success},
-        {"CheckNative_fail", "checkNative_Fail", &V::checkNative_Fail},
-        {"CheckNative_Pause", "checkNative_Pause", &V::checkNative_Pause},
-        {"CheckNative_Exit", "checkNative_Exit", &V::checkNative_Exit},
-        {"CheckFull_Exit", "checkFull_Exit", &V::checkFull_Exit},
-        {"CheckFull_Pause", "checkFull_Pause", &V::checkFull_Pause},
-        {"CheckFull_LevelMain", "checkFull_LevelMain", &V::checkFull_LevelMain},
-        {"CheckFull_SFail", "checkFull_SuccessFail", &V::checkFull_SuccessFail},
+        {"CheckNative", "checkNative", &V::native_enabled},
+        {"CheckNative_Load", "checkNative_Loading", &V::native_loading_enabled},
+        {"CheckNative_Comp", "checkNative_Success", &V::native_success_enabled},
+        {"CheckNative_fail", "checkNative_Fail", &V::native_fail_enabled},
+        {"CheckNative_Pause", "checkNative_Pause", &V::native_pause_enabled},
+        {"CheckNative_Exit", "checkNative_Exit", &V::native_exit_enabled},
+        {"CheckFull_Exit", "checkFull_Exit", &V::interstitial_exit_enabled},
+        {"CheckFull_Pause", "checkFull_Pause", &V::interstitial_pause_enabled},
+        {"CheckFull_LevelMain", "checkFull_LevelMain", &V::interstitial_level_menu_enabled},
+        {"CheckFull_SFail", "checkFull_SuccessFail", &V::interstitial_level_end_enabled},
     };
     return t;
 }
 
 const std::vector<TextAttribute>& identifier_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"AdmbBan_ID", "Admobbanner", &V::Admobbanner},
-        {"AdmbRec_ID", "AdmobRec", &V::AdmobRec},
-        {"AdmbInter_ID", "AdmobInter", &V::AdmobInter},
-        {"AdmbVideo_ID", "AdmobVideo", &V::AdmobVideo},
-        {"Unity_ID", "UnityId", &V::UnityId},
-        {"AdcolonyApp_ID", "Adcolony_AppId", &V::Adcolony_AppId},
-        {"Adcolony_ID", "AdcolonyId", &V::AdcolonyId},
-        {"Adcolony_VideoID", "AdcolonyIdVideo", &V::AdcolonyIdVideo},
-        {"IrnS_ID", "IronSKey", &V::IronSKey},
-        {"ApplovinKey_ID", "ApplovinKey", &V::ApplovinKey},
-        {"FbBaner_ID", "FB_BannerId", &V::FB_BannerId},
-        {"FbInter_ID", "FB_InterId", &V::FB_InterId},
-        {"FbInterN_ID", "FB_2InterId", &V::FB_2InterId},
-        {"FbInterN2_ID", "FB_3InterId", &V::FB_3InterId},
-        {"FbNative_ID", "FB_NativeId", &V::FB_NativeId},
-        {"FbNativeN_ID", "FB_2NativeId", &V::FB_2NativeId},
-        {"FbNativeN2_ID", "FB_3NativeId", &V::FB_3NativeId},
-        {"FbNative_ID_Loading", "FB_NativeId_Loading", &V::FB_NativeId_Loading},
-        {"FbNativeN_ID_Loading", "FB_2NativeId_Loading", &V::FB_2NativeId_Loading},
-        {"FbNativeN2_ID_Loading", "FB_3NativeId_Loading", &V::FB_3NativeId_Loading},
-        {"FbNative_ID_Comp", "FB_NativeId_Success", &V::FB_NativeId_Success},
-        {"FbNativeN_ID_Comp", "FB_2NativeId_Success", &V::FB_2NativeId_Success},
-        {"FbNativeN2_ID_Comp", "FB_3NativeId_Success", &V::FB_3NativeId_Success},
-        {"FbNative_ID_Fail", "FB_NativeId_Fail", &V::FB_NativeId_Fail},
-        {"FbNativeN_ID_Fail", "FB_2NativeId_Fail", &V::FB_2NativeId_Fail},
-        {"FbNativeN2_ID_Fail", "FB_3NativeId_Fail", &V::FB_3NativeId_Fail},
-        {"FbNative_ID_Pause", "FB_NativeId_Pause", &V::FB_NativeId_Pause},
-        {"FbNativeN_ID_Pause", "FB_2NativeId_Pause", &V::FB_2NativeId_Pause},
-        {"FbNativeN2_ID_Pause", "FB_3NativeId_Pause", &V::FB_3NativeId_Pause},
-        {"FbNative_ID_Exit", "FB_NativeId_Exit", &V::FB_NativeId_Exit},
-        {"FbNativeN_ID_Exit", "FB_2NativeId_Exit", &V::FB_2NativeId_Exit},
-        {"FbNativeN2_ID_Exit", "FB_3NativeId_Exit", &V::FB_3NativeId_Exit},
-        {"Fb_Banr_Native_ID", "FB_BannerNativeId", &V::FB_BannerNativeId},
-        {"Fb_Banr_NativeN_ID", "FB_2BannerNativeId", &V::FB_2BannerNativeId},
-        {"Fb_Banr_NativeN2_ID", "FB_3BannerNativeId", &V::FB_3BannerNativeId},
-        {"StartApp_ID", "StartAppId", &V::StartAppId},
-        {"CBApp_ID", "CBAppId", &V::CBAppId},
-        {"CBSign_ID", "CBSignId", &V::CBSignId},
-        {"Flurry_ID", "Flurry_Id", &V::Flurry_Id},
+        {"AdmbBan_ID", "Admobbanner", &V::admob_banner_id},
+        {"AdmbRec_ID", "AdmobRec", &V::admob_rectangle_id},
+        {"AdmbInter_ID", "AdmobInter", &V::admob_interstitial_id},
+        {"AdmbVideo_ID", "AdmobVideo", &V::admob_video_id},
+        {"Unity_ID", "UnityId", &V::unity_game_id},
+        {"AdcolonyApp_ID", "Adcolony_AppId", &V::adcolony_app_id},
+        {"Adcolony_ID", "AdcolonyId", &V::adcolony_zone_id},
+        {"Adcolony_VideoID", "AdcolonyIdVideo", &V::adcolony_video_zone_id},
+        {"IrnS_ID", "IronSKey", &V::ironsource_app_key},
+        {"ApplovinKey_ID", "ApplovinKey", &V::applovin_sdk_key},
+        {"FbBaner_ID", "FB_BannerId", &V::audience_banner_id},
+        {"FbInter_ID", "FB_InterId", &V::audience_interstitial_id},
+        {"FbInterN_ID", "FB_2InterId", &V::audience_interstitial_id_2},
+        {"FbInterN2_ID", "FB_3InterId", &V::audience_interstitial_id_3},
+        {"FbNative_ID", "FB_NativeId", &V::audience_native_id},
+        {"FbNativeN_ID", "FB_2NativeId", &V::audience_native_id_2},
+        {"FbNativeN2_ID", "FB_3NativeId", &V::audience_native_id_3},
+        {"FbNative_ID_Loading", "FB_NativeId_Loading", &V::audience_native_loading_id},
+        {"FbNativeN_ID_Loading", "FB_2NativeId_Loading", &V::audience_native_loading_id_2},
+        {"FbNativeN2_ID_Loading", "FB_3NativeId_Loading", &V::audience_native_loading_id_3},
+        {"FbNative_ID_Comp", "FB_NativeId_Success", &V::audience_native_success_id},
+        {"FbNativeN_ID_Comp", "FB_2NativeId_Success", &V::audience_native_success_id_2},
+        {"FbNativeN2_ID_Comp", "FB_3NativeId_Success", &V::audience_native_success_id_3},
+        {"FbNative_ID_Fail", "FB_NativeId_Fail", &V::audience_native_fail_id},
+        {"FbNativeN_ID_Fail", "FB_2NativeId_Fail", &V::audience_native_fail_id_2},
+        {"FbNativeN2_ID_Fail", "FB_3NativeId_Fail", &V::audience_native_fail_id_3},
+        {"FbNative_ID_Pause", "FB_NativeId_Pause", &V::audience_native_pause_id},
+        {"FbNativeN_ID_Pause", "FB_2NativeId_Pause", &V::audience_native_pause_id_2},
+        {"FbNativeN2_ID_Pause", "FB_3NativeId_Pause", &V::audience_native_pause_id_3},
+        {"FbNative_ID_Exit", "FB_NativeId_Exit", &V::audience_native_exit_id},
+        {"FbNativeN_ID_Exit", "FB_2NativeId_Exit", &V::audience_native_exit_id_2},
+        {"FbNativeN2_ID_Exit", "FB_3NativeId_Exit", &V::audience_native_exit_id_3},
+        {"Fb_Banr_Native_ID", "FB_BannerNativeId", &V::audience_native_banner_id},
+        {"Fb_Banr_NativeN_ID", "FB_2BannerNativeId", &V::audience_native_banner_id_2},
+        {"Fb_Banr_NativeN2_ID", "FB_3BannerNativeId", &V::audience_native_banner_id_3},
+        {"StartApp_ID", "StartAppId", &V::startapp_app_id},
+        {"CBApp_ID", "CBAppId", &V::chartboost_app_id},
+        {"CBSign_ID", "CBSignId", &V::chartboost_app_signature},
+        {"Flurry_ID", "Flurry_Id", &V::flurry_api_key},
     };
     return t;
 }
 
 const std::vector<TextAttribute>& address_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"GO_UR", "Game_UR", &V::Game_UR},
-        {"AO_UR", "Account_UR", &V::Account_UR},
-        {"AO_N", "Account_Name", &V::Account_Name},
+        {"GO_UR", "Game_UR", &V::game_document_url},
+        {"AO_UR", "Account_UR", &V::account_document_url},
+        {"AO_N", "Account_Name", &V::store_account_name},
     };
     return t;
 }
@@ -101,23 +101,23 @@ const std::vector<OrderAttribute>& order_attributes() {
 
 const std::vector<TextAttribute>& fullscreen_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"FULAdA", "Fullscreen_AdA", &V::Fullscreen_AdA},
-        {"FULAdB", "Fullscreen_AdB", &V::Fullscreen_AdB},
-        {"FULAdC", "Fullscreen_AdC", &V::Fullscreen_AdC},
-        {"FULAdD", "Fullscreen_AdD", &V::Fullscreen_AdD},
-        {"FULAdE", "Fullscreen_AdE", &V::Fullscreen_AdE},
-        {"FULAdF", "Fullscreen_AdF", &V::Fullscreen_AdF},
+        {"FULAdA", "Fullscreen_AdA", &V::house_ad_image_url_a},
+        {"FULAdB", "Fullscreen_AdB", &V::house_ad_image_url_b},
+        {"FULAdC", "Fullscreen_AdC", &V::house_ad_image_url_c},
+        {"FULAdD", "Fullscreen_AdD", &V::house_ad_image_url_d},
+        {"FULAdE", "Fullscreen_AdE", &V::house_ad_image_url_e},
+        {"FULAdF", "Fullscreen_AdF", &V::house_ad_image_url_f},
     };
     return t;
 }
 
 const std::vector<TextAttribute>& icon_attributes() {
     static const std::vector<TextAttribute> t = {
-        {"PakgeA", "ICON_AdA", &V::ICON_AdA}, {"PakgeB", "ICON_AdB", &V::ICON_AdB},
-        {"PakgeC", "ICON_AdC", &V::ICON_AdC}, {"PakgeD", "ICON_AdD", &V::ICON_AdD},
-        {"PakgeE", "ICON_AdE", &V::ICON_AdE}, {"PakgeF", "ICON_AdF", &V::ICON_AdF},
-        {"PakgeG", "ICON_AdG", &V::ICON_AdG}, {"PakgeH", "ICON_AdH", &V::ICON_AdH},
-        {"PakgeI", "ICON_AdI", &V::ICON_AdI}, {"PakgeJ", "ICON_AdJ", &V::ICON_AdJ},
+        {"PakgeA", "ICON_AdA", &V::icon_image_url_a}, {"PakgeB", "ICON_AdB", &V::icon_image_url_b},
+        {"PakgeC", "ICON_AdC", &V::icon_image_url_c}, {"PakgeD", "ICON_AdD", &V::icon_image_url_d},
+        {"PakgeE", "ICON_AdE", &V::icon_image_url_e}, {"PakgeF", "ICON_AdF", &V::icon_image_url_f},
+        {"PakgeG", "ICON_AdG", &V::icon_image_url_g}, {"PakgeH", "ICON_AdH", &V::icon_image_url_h},
+        {"PakgeI", "ICON_AdI", &V::icon_image_url_i}, {"PakgeJ", "ICON_AdJ", &V::icon_image_url_j},
     };
     return t;
 }
@@ -199,8 +199,8 @@ std::optional<std::string> Get_package(std::string_view getstring, std::string_v
 }
 
 void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
-    v.Iconlist.clear();
-    v.FullInst_list.clear();
+    v.icon_catalogue.clear();
+    v.house_ad_catalogue.clear();
     auto add = [&](const std::vector<TextAttribute>& table, std::vector<std::string>& out) {
         for (auto& a : table) {
             const std::string& entry = v.*a.member;
@@ -208,8 +208,8 @@ void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
             if (pkg && !(installed && installed(*pkg))) out.push_back(entry);
         }
     };
-    add(icon_attributes(), v.Iconlist);
-    add(fullscreen_attributes(), v.FullInst_list);
+    add(icon_attributes(), v.icon_catalogue);
+    add(fullscreen_attributes(), v.house_ad_catalogue);
 }
 
 namespace {
@@ -312,12 +312,12 @@ void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
     for (pugi::xml_node n = root.child("ADDIDs"); n; n = n.next_sibling("ADDIDs")) {
         if (m == XMLType::local || m == XMLType::Global) {
             if (pugi::xml_attribute a = n.attribute("CheckAdmb"))
-                v.checkAdmob = (m == XMLType::Global) && truth_test(a.value());
+                v.game_orders_enabled = (m == XMLType::Global) && truth_test(a.value());
             for (auto& s : native_and_full_switches())
                 if (pugi::xml_attribute a = n.attribute(s.attribute))
                     v.*s.member = truth_test(a.value());
             apply_text(n, identifier_attributes(), v);
-            if (m == XMLType::Global && v.checkAdmob) apply_orders(n, orders);
+            if (m == XMLType::Global && v.game_orders_enabled) apply_orders(n, orders);
             apply_text(n, address_attributes(), v);
         }
         if (m == XMLType::Global)
@@ -330,13 +330,13 @@ void apply_document(const pugi::xml_node& root, XMLType m, AdConfigValues& v,
         apply_text(n, icon_attributes(), v);
         if (pugi::xml_attribute a = n.attribute("CheckAdIcon")) {
             if (m == XMLType::local) {
-                v.checkAdIcon = false;
+                v.cross_promotion_enabled = false;
             } else if (truth_test(a.value())) {
-                v.checkAdIcon = true;
+                v.cross_promotion_enabled = true;
                 build_catalogue_lists(v, installed);
             } else if (m == XMLType::Global && off_test(a.value())) {
-                v.Iconlist.clear();
-                v.checkAdIcon = false;
+                v.icon_catalogue.clear();
+                v.cross_promotion_enabled = false;
             }
         }
     }

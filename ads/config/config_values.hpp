@@ -20,39 +20,43 @@ const char* to_string(XMLType m);
 
 struct AdConfigValues {
     // Switches (truth test; an absent attribute leaves them unchanged).
-    bool checkAdmob = false;
-    bool checkNative = false, checkNative_Loading = false, checkNative_Success = false,
-         checkNative_Fail = false, checkNative_Pause = false, checkNative_Exit = false;
-    bool checkFull_Exit = false, checkFull_Pause = false, checkFull_LevelMain = false,
-         checkFull_SuccessFail = false;
-    bool checkAdIcon = false;
+    bool game_orders_enabled = false;
+    bool native_enabled = false, native_loading_enabled = false, native_success_enabled = false,
+         native_fail_enabled = false, native_pause_enabled = false, native_exit_enabled = false;
+    bool interstitial_exit_enabled = false, interstitial_pause_enabled = false,
+         interstitial_level_menu_enabled = false, interstitial_level_end_enabled = false;
+    bool cross_promotion_enabled = false;
 
     // Network identifiers (text; an absent attribute empties them).
-    std::string Admobbanner, AdmobRec, AdmobInter, AdmobVideo;
-    std::string UnityId;
-    std::string Adcolony_AppId, AdcolonyId, AdcolonyIdVideo;
-    std::string IronSKey, ApplovinKey;
-    std::string FB_BannerId, FB_InterId, FB_2InterId, FB_3InterId;
-    std::string FB_NativeId, FB_2NativeId, FB_3NativeId;
-    std::string FB_NativeId_Loading, FB_2NativeId_Loading, FB_3NativeId_Loading;
-    std::string FB_NativeId_Success, FB_2NativeId_Success, FB_3NativeId_Success;
-    std::string FB_NativeId_Fail, FB_2NativeId_Fail, FB_3NativeId_Fail;
-    std::string FB_NativeId_Pause, FB_2NativeId_Pause, FB_3NativeId_Pause;
-    std::string FB_NativeId_Exit, FB_2NativeId_Exit, FB_3NativeId_Exit;
-    std::string FB_BannerNativeId, FB_2BannerNativeId, FB_3BannerNativeId;
-    std::string StartAppId, CBAppId, CBSignId, Flurry_Id;
+    std::string admob_banner_id, admob_rectangle_id, admob_interstitial_id, admob_video_id;
+    std::string unity_game_id;
+    std::string adcolony_app_id, adcolony_zone_id, adcolony_video_zone_id;
+    std::string ironsource_app_key, applovin_sdk_key;
+    std::string audience_banner_id, audience_interstitial_id, audience_interstitial_id_2,
+        audience_interstitial_id_3;
+    std::string audience_native_id, audience_native_id_2, audience_native_id_3;
+    std::string audience_native_loading_id, audience_native_loading_id_2,
+        audience_native_loading_id_3;
+    std::string audience_native_success_id, audience_native_success_id_2,
+        audience_native_success_id_3;
+    std::string audience_native_fail_id, audience_native_fail_id_2, audience_native_fail_id_3;
+    std::string audience_native_pause_id, audience_native_pause_id_2, audience_native_pause_id_3;
+    std::string audience_native_exit_id, audience_native_exit_id_2, audience_native_exit_id_3;
+    std::string audience_native_banner_id, audience_native_banner_id_2, audience_native_banner_id_3;
+    std::string startapp_app_id, chartboost_app_id, chartboost_app_signature, flurry_api_key;
 
     // Addresses and names.
-    std::string Account_UR, Game_UR, Account_Name;
+    std::string account_document_url, game_document_url, store_account_name;
 
     // Cross-promotion catalogue entries: image addresses whose file name is a package name.
-    std::string Fullscreen_AdA, Fullscreen_AdB, Fullscreen_AdC, Fullscreen_AdD, Fullscreen_AdE,
-        Fullscreen_AdF;
-    std::string ICON_AdA, ICON_AdB, ICON_AdC, ICON_AdD, ICON_AdE, ICON_AdF, ICON_AdG, ICON_AdH,
-        ICON_AdI, ICON_AdJ;
+    std::string house_ad_image_url_a, house_ad_image_url_b, house_ad_image_url_c,
+        house_ad_image_url_d, house_ad_image_url_e, house_ad_image_url_f;
+    std::string icon_image_url_a, icon_image_url_b, icon_image_url_c, icon_image_url_d,
+        icon_image_url_e, icon_image_url_f, icon_image_url_g, icon_image_url_h, icon_image_url_i,
+        icon_image_url_j;
 
     // Catalogue lists built from the entries, leaving out installed apps.
-    std::vector<std::string> Iconlist, FullInst_list;
+    std::vector<std::string> icon_catalogue, house_ad_catalogue;
 
     // Interstitial pacing, from the game document only; unset leaves that limit off.
     std::optional<double> interstitial_min_gap_seconds;      // least time between two
@@ -111,8 +115,8 @@ std::optional<std::string> Get_package(std::string_view getstring, std::string_v
 // Answers "is this package installed" for the catalogue builder.
 using InstalledCheck = std::function<bool(const std::string& package)>;
 
-// Rebuilds Iconlist and FullInst_list from the entries, leaving out entries without a package
-// name and installed packages.
+// Rebuilds icon_catalogue and house_ad_catalogue from the entries, leaving out entries without a
+// package name and installed packages.
 void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed);
 
 // Parses a decrypted document; nullopt and an error text when it is not well-formed XML or

@@ -29,12 +29,12 @@ ReaderXMLController::~ReaderXMLController() {
 void ReaderXMLController::describe(engine::Describer<ReaderXMLController>& d) {
     d.field("AdsCaller", &ReaderXMLController::AdsCaller);
     d.method("show_startappadd", &ReaderXMLController::show_startappadd)
-        .method("save_Adicon", &ReaderXMLController::save_Adicon)
-        .method("save_FullInterstAd", &ReaderXMLController::save_FullInterstAd)
+        .method("save_Adicon", &ReaderXMLController::cache_next_icon)
+        .method("save_FullInterstAd", &ReaderXMLController::cache_next_house_ad)
         .method("moreapps_Link", &ReaderXMLController::moreapps_Link)
         .method("rateus_Link", &ReaderXMLController::rateus_Link);
-    d.routine("Load_Save_IconRoutine", &ReaderXMLController::Load_Save_IconRoutine)
-        .routine("Load_Save_FullintersRoutine", &ReaderXMLController::Load_Save_FullintersRoutine);
+    d.routine("Load_Save_IconRoutine", &ReaderXMLController::icon_cache_routine)
+        .routine("Load_Save_FullintersRoutine", &ReaderXMLController::house_ad_cache_routine);
 }
 
 void ReaderXMLController::awake() {
@@ -48,10 +48,10 @@ void ReaderXMLController::on_destroy() {
 }
 
 void ReaderXMLController::start() {
-    icon_iterate = icon_firstload = fullinters_iterate = fullinters_firstload = false;
+    icon_list_walked = icon_first_cached = house_ad_list_walked = house_ad_first_cached = false;
     is_Available_adscallerobj = false;
-    icon_linkKey = "#icon";
-    fullinters_linkKey = "%fulladd";
+    icon_cache_key = "#icon";
+    house_ad_cache_key = "%fulladd";
     type_xml = XMLType::local;
     xmlpath = world().device().files().assets_dir().string() + "/Data.xml";
     // On a phone the packaged assets sit inside the application package and are read
@@ -142,7 +142,7 @@ void ReaderXMLController::add_icon_inList() {
 
 void ReaderXMLController::start_flurry() {
     try {
-        sdk::flurry(world()).StartSession(Flurry_Id, Flurry_Id);
+        sdk::flurry(world()).StartSession(flurry_api_key, flurry_api_key);
     } catch (...) {
         // Analytics must never stop the ad layer.
     }
@@ -151,15 +151,15 @@ void ReaderXMLController::start_flurry() {
 void ReaderXMLController::parsing_done() {
     bool android = world().device().platform() == device::RuntimePlatform::Android;
     if (isNetConnected() && type_xml == XMLType::local) {
-        world().device().settings().set_string("StartAppID", StartAppId);
+        world().device().settings().set_string("StartAppID", startapp_app_id);
         if (android) invoke("show_startappadd", 1.5);
         type_xml = XMLType::Acount;
         device::log("localcomplete");
-        start_coroutine(get_onlineXmlPath(Account_UR));
+        start_coroutine(get_onlineXmlPath(account_document_url));
     } else if (isNetConnected() && type_xml == XMLType::Acount) {
         type_xml = XMLType::Global;
         device::log("Accountcomplete");
-        start_coroutine(get_onlineXmlPath(Game_UR));
+        start_coroutine(get_onlineXmlPath(game_document_url));
     } else if (!isNetConnected() && type_xml == XMLType::local) {
         is_ParsingDone = false;
         if (!is_Available_adscallerobj) {
@@ -172,7 +172,7 @@ void ReaderXMLController::parsing_done() {
         if (!is_Available_adscallerobj) {
             is_Available_adscallerobj = true;
             start_adscallerobj();
-            device::log("Flurry_Id-" + Flurry_Id);
+            device::log("Flurry_Id-" + flurry_api_key);
             start_flurry();
         }
         invoke("save_Adicon", 1.0);
@@ -208,23 +208,23 @@ std::string ReaderXMLController::cache_file(const std::string& package,
     return world().device().files().data_dir().string() + "/" + package + suffix + ".png";
 }
 
-void ReaderXMLController::save_Adicon() {
-    if (!checkAdIcon || Iconlist.empty()) return;
-    if (iterateicon < static_cast<int>(Iconlist.size())) {
-        temp_iconlink = Iconlist[static_cast<std::size_t>(iterateicon)];
+void ReaderXMLController::cache_next_icon() {
+    if (!cross_promotion_enabled || icon_catalogue.empty()) return;
+    if (icon_next_index < static_cast<int>(icon_catalogue.size())) {
+        icon_link_in_flight = icon_catalogue[static_cast<std::size_t>(icon_next_index)];
         start_coroutine("Load_Save_IconRoutine");
     } else {
-        icon_iterate = true;
+        icon_list_walked = true;
     }
 }
 
-void ReaderXMLController::save_FullInterstAd() {
-    if (!checkAdIcon || FullInst_list.empty()) return;
-    if (iteratefullinters < static_cast<int>(FullInst_list.size())) {
-        temp_fullinterslink = FullInst_list[static_cast<std::size_t>(iteratefullinters)];
+void ReaderXMLController::cache_next_house_ad() {
+    if (!cross_promotion_enabled || house_ad_catalogue.empty()) return;
+    if (house_ad_next_index < static_cast<int>(house_ad_catalogue.size())) {
+        house_ad_link_in_flight = house_ad_catalogue[static_cast<std::size_t>(house_ad_next_index)];
         start_coroutine("Load_Save_FullintersRoutine");
     } else {
-        fullinters_iterate = true;
+        house_ad_list_walked = true;
     }
 }
 
@@ -281,18 +281,18 @@ engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string 
 }
 }  // namespace
 
-engine::Routine ReaderXMLController::Load_Save_IconRoutine() {
-    return cache_one(*this, temp_iconlink, icon_linkKey, iterateicon, icon_firstload,
-                     &ReaderXMLController::save_Adicon);
+engine::Routine ReaderXMLController::icon_cache_routine() {
+    return cache_one(*this, icon_link_in_flight, icon_cache_key, icon_next_index, icon_first_cached,
+                     &ReaderXMLController::cache_next_icon);
 }
 
-engine::Routine ReaderXMLController::Load_Save_FullintersRoutine() {
-    return cache_one(*this, temp_fullinterslink, fullinters_linkKey, iteratefullinters,
-                     fullinters_firstload, &ReaderXMLController::save_FullInterstAd);
+engine::Routine ReaderXMLController::house_ad_cache_routine() {
+    return cache_one(*this, house_ad_link_in_flight, house_ad_cache_key, house_ad_next_index,
+                     house_ad_first_cached, &ReaderXMLController::cache_next_house_ad);
 }
 
 void ReaderXMLController::moreapps_Link() {
-    world().device().opener().open_url("market://search?q=pub:" + Account_Name);
+    world().device().opener().open_url("market://search?q=pub:" + store_account_name);
 }
 
 void ReaderXMLController::rateus_Link() {

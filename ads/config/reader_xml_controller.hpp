@@ -37,15 +37,15 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     // Loading state.
     std::string xmlpath;
     std::string encryption_password;  // the build's pass phrase; never logged
-    int iterateicon = 0;
-    int iteratefullinters = 0;
+    int icon_next_index = 0;
+    int house_ad_next_index = 0;
     XMLType type_xml = XMLType::local;
     std::shared_ptr<pugi::xml_document> xmlObj;  // root of the last parsed document
-    std::string icon_linkKey, fullinters_linkKey;
+    std::string icon_cache_key, house_ad_cache_key;
     bool is_ParsingDone = false;
-    std::string temp_iconlink, temp_fullinterslink;
-    bool icon_iterate = false, icon_firstload = false, fullinters_iterate = false,
-         fullinters_firstload = false;
+    std::string icon_link_in_flight, house_ad_link_in_flight;
+    bool icon_list_walked = false, icon_first_cached = false, house_ad_list_walked = false,
+         house_ad_first_cached = false;
     bool is_Available_adscallerobj = false;
     bool firstIDcheck = false, secondIDcheck = false;
     bool Ads_Purchase = false;
@@ -98,10 +98,10 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     static StartupHandler& startup_interstitial();
 
     // Cross-promotion cache fillers.
-    void save_Adicon();
-    void save_FullInterstAd();
-    engine::Routine Load_Save_IconRoutine();
-    engine::Routine Load_Save_FullintersRoutine();
+    void cache_next_icon();
+    void cache_next_house_ad();
+    engine::Routine icon_cache_routine();
+    engine::Routine house_ad_cache_routine();
 
     // Cache file of a package for a suffix: <data folder>/<package><suffix>.png
     std::string cache_file(const std::string& package, const std::string& suffix) const;

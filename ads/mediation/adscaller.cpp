@@ -78,14 +78,14 @@ void Adscaller::note_placement(sdk::StaticName hook, int order_list) {
 }
 
 void Adscaller::on_levelselection() {
-    if (placement_skipped(&AdConfigValues::checkFull_LevelMain))
+    if (placement_skipped(&AdConfigValues::interstitial_level_menu_enabled))
         return note_placement("on_levelselection", -1);
     note_placement("on_levelselection", 0);
     ask_interstitial(0);
 }
 
 void Adscaller::on_pause_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_Pause))
+    if (placement_skipped(&AdConfigValues::interstitial_pause_enabled))
         return note_placement("on_pause_AD", -1);
     const int step = pause_step == 1 || pause_step == 2 ? pause_step : 0;
     note_placement("on_pause_AD", step);
@@ -94,14 +94,15 @@ void Adscaller::on_pause_AD() {
 }
 
 void Adscaller::on_level_end() {
-    if (placement_skipped(&AdConfigValues::checkFull_SuccessFail))
+    if (placement_skipped(&AdConfigValues::interstitial_level_end_enabled))
         return note_placement("on_fail_sucess_commercial_AD", -1);
     note_placement("on_fail_sucess_commercial_AD", 1);
     ask_interstitial(1);
 }
 
 void Adscaller::on_exit_AD() {
-    if (placement_skipped(&AdConfigValues::checkFull_Exit)) return note_placement("on_exit_AD", -1);
+    if (placement_skipped(&AdConfigValues::interstitial_exit_enabled))
+        return note_placement("on_exit_AD", -1);
     note_placement("on_exit_AD", 2);
     ask_interstitial(2);
 }

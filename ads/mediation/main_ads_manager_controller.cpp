@@ -19,7 +19,7 @@ constexpr int kMaxFallbackPasses = 8;
 
 bool house_ad_ready(engine::World& world) {
     auto* rc = ReaderXMLController::instance.in(world);
-    return rc && rc->is_ParsingDone && (rc->fullinters_iterate || rc->fullinters_firstload);
+    return rc && rc->is_ParsingDone && (rc->house_ad_list_walked || rc->house_ad_first_cached);
 }
 
 void show_house_ad(engine::World& world) {

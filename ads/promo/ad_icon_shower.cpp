@@ -39,7 +39,8 @@ void AdIcon_Shower::on_enable() {
     switch_IconController();
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = catalogue();
-    if (rc && !rc->Ads_Purchase && rc->is_ParsingDone && rc->checkAdIcon && !rc->Iconlist.empty())
+    if (rc && !rc->Ads_Purchase && rc->is_ParsingDone && rc->cross_promotion_enabled &&
+        !rc->icon_catalogue.empty())
         icon_Controller();
     else
         game_object().set_active(false);
@@ -67,11 +68,11 @@ void AdIcon_Shower::icon_Controller() {
             adiconchild = game_object().child(0);
     }
     auto* rc = catalogue();
-    if (!rc || rc->Iconlist.empty()) return;
-    if (rc->icon_firstload && rc->icon_iterate)
+    if (!rc || rc->icon_catalogue.empty()) return;
+    if (rc->icon_first_cached && rc->icon_list_walked)
         temp_iconurl = draw_icon();
-    else if (rc->icon_firstload)
-        temp_iconurl = rc->Iconlist.front();
+    else if (rc->icon_first_cached)
+        temp_iconurl = rc->icon_catalogue.front();
     else
         return;  // nothing cached yet: the main image stays hidden
     temp_addpackage = package_of(temp_iconurl);
@@ -107,7 +108,7 @@ void AdIcon_Shower::loadnextimage() {
     is_childimage = false;
     const std::string previous = tempChild_iconurl;
     auto* rc = catalogue();
-    if (!rc || rc->Iconlist.empty()) return;  // nothing to draw from: the rotation rests
+    if (!rc || rc->icon_catalogue.empty()) return;  // nothing to draw from: the rotation rests
     std::string drawn;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         drawn = draw_icon();
@@ -124,7 +125,7 @@ engine::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(
-        world().device(), rc->cache_file(temp_addpackage, rc->icon_linkKey), temp_iconurl, load);
+        world().device(), rc->cache_file(temp_addpackage, rc->icon_cache_key), temp_iconurl, load);
     auto* image = game_object().get_component<ui::Image>();
     switch (load.outcome) {
         case PictureLoad::Outcome::Shown:
@@ -153,7 +154,7 @@ engine::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
     if (!rc || !adiconchild) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),
-                                    rc->cache_file(tempChild_addpackage, rc->icon_linkKey),
+                                    rc->cache_file(tempChild_addpackage, rc->icon_cache_key),
                                     temp_iconurl, load);
     engine::GameObject* child = adiconchild.get();
     if (!child) co_return;
@@ -188,9 +189,9 @@ engine::Routine AdIcon_Shower::CallManageRoutine() {
 
 std::string AdIcon_Shower::draw_icon() const {
     auto* rc = catalogue();
-    if (!rc || rc->Iconlist.empty()) return {};
-    const int count = static_cast<int>(rc->Iconlist.size());
-    return rc->Iconlist[static_cast<std::size_t>(
+    if (!rc || rc->icon_catalogue.empty()) return {};
+    const int count = static_cast<int>(rc->icon_catalogue.size());
+    return rc->icon_catalogue[static_cast<std::size_t>(
         world().service<sdk::AdNetworks>().random().range(0, count))];
 }
 

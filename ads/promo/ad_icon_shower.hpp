@@ -63,7 +63,8 @@ class AdIcon_Shower : public engine::Component {
     engine::Routine CallManageRoutine();
 
   private:
-    std::string draw_icon() const;  // a uniformly random Iconlist entry; empty when there is none
+    std::string draw_icon()
+        const;  // a uniformly random icon_catalogue entry; empty when there is none
     void start_step(std::string_view routine);
 };
 

@@ -25,18 +25,18 @@ void HouseAdController::awake() {
 void HouseAdController::on_enable() {
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = ReaderXMLController::instance.in(world());
-    if (!rc || !rc->is_ParsingDone || !rc->checkAdIcon || rc->Ads_Purchase) {
+    if (!rc || !rc->is_ParsingDone || !rc->cross_promotion_enabled || rc->Ads_Purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
         return;
     }
-    const auto& list = rc->FullInst_list;
+    const auto& list = rc->house_ad_catalogue;
     if (list.empty()) return;
     std::string entry;
-    if (rc->fullinters_firstload && rc->fullinters_iterate)
+    if (rc->house_ad_first_cached && rc->house_ad_list_walked)
         entry = list[static_cast<std::size_t>(
             world().service<sdk::AdNetworks>().random().range(0, static_cast<int>(list.size())))];
-    else if (rc->fullinters_firstload)
+    else if (rc->house_ad_first_cached)
         entry = list.front();
     else
         return;  // nothing cached yet: no picture until the house ad is closed
@@ -71,7 +71,7 @@ engine::Routine HouseAdController::LoadSave_Icon_Routine() {
     if (!rc) co_return;
     PictureLoad load;
     co_await load_catalogue_picture(world().device(),
-                                    rc->cache_file(temp_addpackage, rc->fullinters_linkKey),
+                                    rc->cache_file(temp_addpackage, rc->house_ad_cache_key),
                                     temp_iconurl, load);
     switch (load.outcome) {
         case PictureLoad::Outcome::Shown:

@@ -67,10 +67,10 @@ bool applyOne(const std::string& path, ads::XMLType mode, const std::string& pas
 
 Json properties(const ads::AdConfigValues& v) {
     Json p = Json::object();
-    p["checkAdmob"] = v.checkAdmob;
+    p["checkAdmob"] = v.game_orders_enabled;
     for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
         p[s.property] = v.*s.member;
-    p["checkAdIcon"] = v.checkAdIcon;
+    p["checkAdIcon"] = v.cross_promotion_enabled;
     for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
                               &ads::fullscreen_attributes(), &ads::icon_attributes()}) {
         for (const ads::TextAttribute& a : *table) p[a.property] = v.*a.member;
@@ -116,8 +116,8 @@ int run(const InspectArgs& args) {
     Json lists = Json::array();
     for (int list = 0; list < 4; ++list) lists.push_back(ads::order_tokens(orders, list));
     out["orders"] = std::move(lists);
-    out["Iconlist"] = values.Iconlist;
-    out["FullInst_list"] = values.FullInst_list;
+    out["Iconlist"] = values.icon_catalogue;
+    out["FullInst_list"] = values.house_ad_catalogue;
     out["documents"] = std::move(documents);
 
     // Decrypted text is checked to be UTF-8, so replacing is only a guard, never a silent edit.

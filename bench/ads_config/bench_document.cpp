@@ -79,7 +79,7 @@ void BM_OpenDocument(benchmark::State& state) {
             state.SkipWithError("document did not open");
             return;
         }
-        benchmark::DoNotOptimize(values.Iconlist.data());
+        benchmark::DoNotOptimize(values.icon_catalogue.data());
         benchmark::DoNotOptimize(orders.instance.ad_list.data());
     }
 }

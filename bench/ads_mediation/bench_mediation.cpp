@@ -24,17 +24,17 @@ void BM_InterstitialWalk_NineTokensNoneReady(benchmark::State& state) {
     w.networks().load_profiles_json(R"({"default": {"fill_rate": 0, "latency_seconds": 0.2}})",
                                     error);
     auto& cfg = w.config();
-    cfg.AdmobInter = "bench-admob";
-    cfg.FB_InterId = "bench-fb-1";
-    cfg.FB_2InterId = "bench-fb-2";
-    cfg.FB_3InterId = "bench-fb-3";
-    cfg.UnityId = "bench-vendor";
-    cfg.Adcolony_AppId = "bench-adcolony";
-    cfg.AdcolonyId = "bench-zone";
-    cfg.ApplovinKey = "bench-applovin";
-    cfg.IronSKey = "bench-irns";
-    cfg.CBAppId = "bench-cb";
-    cfg.CBSignId = "bench-cb-sign";
+    cfg.admob_interstitial_id = "bench-admob";
+    cfg.audience_interstitial_id = "bench-fb-1";
+    cfg.audience_interstitial_id_2 = "bench-fb-2";
+    cfg.audience_interstitial_id_3 = "bench-fb-3";
+    cfg.unity_game_id = "bench-vendor";
+    cfg.adcolony_app_id = "bench-adcolony";
+    cfg.adcolony_zone_id = "bench-zone";
+    cfg.applovin_sdk_key = "bench-applovin";
+    cfg.ironsource_app_key = "bench-irns";
+    cfg.chartboost_app_id = "bench-cb";
+    cfg.chartboost_app_signature = "bench-cb-sign";
     w.device().settings().set_string("StartAppID", "bench-startapp");
     w.set_order(0, "admob,fb,unityad,adcolony,applovin,startapp,myinster,irns,cb");
     if (!w.world().instantiate("AdsCaller")) {

@@ -66,8 +66,8 @@ void readingPass(std::string_view xml) {
     for (ads::XMLType mode : {ads::XMLType::local, ads::XMLType::Acount, ads::XMLType::Global}) {
         ads::apply_document(root, mode, chained, chainedOrders, installed);
         checkOrders(chainedOrders);
-        checkCatalogue(chained.Iconlist);
-        checkCatalogue(chained.FullInst_list);
+        checkCatalogue(chained.icon_catalogue);
+        checkCatalogue(chained.house_ad_catalogue);
     }
     for (ads::XMLType mode : {ads::XMLType::local, ads::XMLType::Acount, ads::XMLType::Global}) {
         ads::AdConfigValues fresh;
@@ -75,7 +75,8 @@ void readingPass(std::string_view xml) {
         ads::apply_document(root, mode, fresh, orders, installed);
         checkOrders(orders);
         if (mode == ads::XMLType::local)
-            check(!fresh.checkAdmob && !fresh.checkAdIcon && fresh.Iconlist.empty());
+            check(!fresh.game_orders_enabled && !fresh.cross_promotion_enabled &&
+                  fresh.icon_catalogue.empty());
     }
 }
 

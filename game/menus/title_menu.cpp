@@ -72,7 +72,7 @@ void MainMenuz::playnextscene() {
 
 void MainMenuz::MoreApps() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance.get())
+    if (auto* c = ads::ReaderXMLController::instance.in(world()))
         c->moreapps_Link();
     else
         device::log("title screen: no configuration controller, more-apps link not opened");
@@ -80,14 +80,14 @@ void MainMenuz::MoreApps() {
 
 void MainMenuz::RateUs() {
     click_sound();
-    if (auto* c = ads::ReaderXMLController::instance.get())
+    if (auto* c = ads::ReaderXMLController::instance.in(world()))
         c->rateus_Link();
     else
         device::log("title screen: no configuration controller, rate-us link not opened");
 }
 
 void MainMenuz::Exit() {
-    if (auto* a = ads::Adscaller::instance.get()) a->on_exit_AD();
+    if (auto* a = ads::Adscaller::instance.in(world())) a->on_exit_AD();
     click_sound();
     set_active(dialogexit, true);
     set_title_buttons(false);

@@ -154,7 +154,7 @@ void Gun_Selection::Button_Click(const std::string& button) {
             show_index(at == count - 1 ? 0 : at + 1);
     } else if (button == "next") {
         world().load_scene("Gameplay");
-        if (auto* a = ads::Adscaller::instance.get()) a->on_levelselection();
+        if (auto* a = ads::Adscaller::instance.in(world())) a->on_levelselection();
     } else if (button == "back") {
         world().load_scene(1);
     }

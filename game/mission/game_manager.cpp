@@ -149,7 +149,7 @@ void GameManager::levelfail() {
         world().device().audio().play_over_pause("level_failed");
     }
     device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
-    if (auto* ads = ads::Adscaller::instance.get()) ads->on_level_end();
+    if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_level_end();
 }
 
 void GameManager::level_not_loaded() {
@@ -189,13 +189,13 @@ void GameManager::menugame(const std::string& btn) {
         world().load_scene(0);
         world().set_time_scale(1);
         audio_paused(false);
-        if (auto* ads = ads::Adscaller::instance.get()) ads->on_level_end();
+        if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_level_end();
     } else if (btn == "Next") {
         world().set_time_scale(1);
         audio_paused(false);
         next.in(world()) = true;
         world().load_scene(1);
-        if (auto* ads = ads::Adscaller::instance.get()) ads->on_level_end();
+        if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_level_end();
     } else if (btn == "Pause") {
         world().set_time_scale(0);
         show(pausepanel, true);
@@ -204,7 +204,7 @@ void GameManager::menugame(const std::string& btn) {
         audio_paused(true);
         show(ammo, false);
         show(health, false);
-        if (auto* ads = ads::Adscaller::instance.get()) ads->on_pause_AD();
+        if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_pause_AD();
     } else if (btn == "Restart") {
         world().load_scene(world().active_scene_name());
         world().set_time_scale(1);

@@ -81,11 +81,12 @@ void RideMover::on_collision_enter(const engine::Contact& contact) {
     if (!other || other->destroyed() || other->layer() != shooter::kShellLayer) return;
     auto* shell = other->get_component<shooter::ShellEjection>();
     if (!shell) return;
-    if (!shooter::ObjectPool::instance) {
+    auto* pool = shooter::ObjectPool::instance.in(world());
+    if (!pool) {
         refs_.once(*this, "ObjectPool", "no ObjectPool to return a shell to");
         return;
     }
-    shooter::ObjectPool::instance->recycle(other, shell->pool_index);
+    pool->recycle(other, shell->pool_index);
 }
 
 engine::Routine RideMover::Helicoptrmove() {
@@ -147,11 +148,12 @@ void movee::on_trigger_enter(const engine::Contact& contact) {
     if (!is_player(contact)) return;
     device::log("hhh");
     switch_ref(*this, refs_, limt, "limt", true);
-    if (!MovingElevator2::instance) {
+    auto* elevator = MovingElevator2::instance.in(world());
+    if (!elevator) {
         refs_.once(*this, "MovingElevator2", "no MovingElevator2 to start");
         return;
     }
-    MovingElevator2::instance->start_coroutine("Helicoptrmove");
+    elevator->start_coroutine("Helicoptrmove");
 }
 
 // ---- prop tweens ------------------------------------------------------------------------------

@@ -98,8 +98,9 @@ void AdmobAdapter::request_banner() {
     if (banner_loading) return;
     if (top_banner) top_banner->destroy();
     banner_loading = true;
-    top_banner = std::make_unique<BannerView>(world(), identifier(&AdConfigValues::AdmobRec),
-                                              AdSize::banner(), AdPosition::Top);
+    top_banner =
+        std::make_unique<BannerView>(world(), identifier(&AdConfigValues::admob_rectangle_id),
+                                     AdSize::banner(), AdPosition::Top);
     top_banner->loaded.add(this, &AdmobAdapter::banner_loaded);
     top_banner->failed_to_load.add(this, &AdmobAdapter::banner_failed);
     top_banner->opening.add(this, &AdmobAdapter::banner_opened);
@@ -160,8 +161,9 @@ void AdmobAdapter::request_rectangle() {
     if (rectangle_loading) return;
     if (rectangle) rectangle->destroy();
     rectangle_loading = true;
-    rectangle = std::make_unique<BannerView>(world(), identifier(&AdConfigValues::AdmobRec),
-                                             AdSize::medium_rectangle(), AdPosition::BottomLeft);
+    rectangle =
+        std::make_unique<BannerView>(world(), identifier(&AdConfigValues::admob_rectangle_id),
+                                     AdSize::medium_rectangle(), AdPosition::BottomLeft);
     rectangle->loaded.add(this, &AdmobAdapter::rectangle_loaded);
     rectangle->failed_to_load.add(this, &AdmobAdapter::rectangle_failed);
     rectangle->load(default_request());
@@ -205,8 +207,8 @@ void AdmobAdapter::request_interstitial() {
         else
             release_interstitial(std::move(interstitial));
     }
-    interstitial =
-        std::make_unique<InterstitialAd>(world(), identifier(&AdConfigValues::AdmobInter));
+    interstitial = std::make_unique<InterstitialAd>(
+        world(), identifier(&AdConfigValues::admob_interstitial_id));
     InterstitialAd* ad = interstitial.get();
     // A fresh ad per request, so its handlers are never removed one by one: plain lambdas,
     // small enough to be stored without an allocation of their own.
@@ -263,7 +265,7 @@ void AdmobAdapter::interstitial_left_application() {
 void AdmobAdapter::request_video() {
     rewarded_video = &RewardBasedVideoAd::instance(world());
     attach_video_handlers();
-    rewarded_video->load(default_request(), identifier(&AdConfigValues::AdmobVideo));
+    rewarded_video->load(default_request(), identifier(&AdConfigValues::admob_video_id));
 }
 
 void AdmobAdapter::show_video() {

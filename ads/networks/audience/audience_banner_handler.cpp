@@ -45,35 +45,32 @@ void AudienceBannerHandler::on_destroy() {
 
 void AudienceBannerHandler::load_Banner() {
     const auto* config = ReaderXMLController::instance.in(world());
-    if (!config || config->FB_BannerId.empty()) {
+    if (!config || config->audience_banner_id.empty()) {
         on_failbanner();
         return;
     }
     if (adView && adView->is_valid()) adView->dispose();
-    adView = std::make_unique<fb::AdView>(world(), config->FB_BannerId, fb::AdSize::BannerHeight50);
+    adView = std::make_unique<fb::AdView>(world(), config->audience_banner_id,
+                                          fb::AdSize::BannerHeight50);
     adView->register_game_object(&game_object());
     currentAdViewPosition = fb::AdPosition::Top;
 
     // A replaced view is disposed first, so only the held one reports; the weak reference
     // covers a component destroyed before that.
-    engine::Weak<AudienceBannerHandler> self(this);
     fb::AdCallbacks callbacks;
-    callbacks.loaded = [self] {
-        auto* s = self.get();
-        if (!s) return;
+    callbacks.loaded = engine::while_alive(this, [](AudienceBannerHandler& s) {
         device::log("Ad viewbaner loaded.");
-        s->is_baner_on = true;
+        s.is_baner_on = true;
         // Hidden before this one shows, so two banners never share the screen.
-        if (s->peers.hide_admob) s->peers.hide_admob(s->world());
-        if (s->peers.hide_applovin) s->peers.hide_applovin(s->world());
-        if (s->adView) s->adView->show(s->currentAdViewPosition);
-    };
-    callbacks.failed = [self](const std::string& error) {
-        auto* s = self.get();
-        if (!s) return;
-        s->on_failbanner();
-        device::log("Ad viewbaver failed to load with error: " + error);
-    };
+        if (s.peers.hide_admob) s.peers.hide_admob(s.world());
+        if (s.peers.hide_applovin) s.peers.hide_applovin(s.world());
+        if (s.adView) s.adView->show(s.currentAdViewPosition);
+    });
+    callbacks.failed =
+        engine::while_alive(this, [](AudienceBannerHandler& s, const std::string& error) {
+            s.on_failbanner();
+            device::log("Ad viewbaver failed to load with error: " + error);
+        });
     adView->set_callbacks(std::move(callbacks));
     adView->load();
 }

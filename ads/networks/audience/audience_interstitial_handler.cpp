@@ -48,33 +48,28 @@ void AudienceInterstitialHandler::on_destroy() {
 std::string AudienceInterstitialHandler::fbid() const {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
-    if (!firstIDcheck) return config->FB_InterId;
-    return secondIDcheck ? config->FB_3InterId : config->FB_2InterId;
+    if (!firstIDcheck) return config->audience_interstitial_id;
+    return secondIDcheck ? config->audience_interstitial_id_3 : config->audience_interstitial_id_2;
 }
 
 void AudienceInterstitialHandler::LoadInterstitial() {
     interstitialAd = std::make_unique<fb::InterstitialAd>(world(), fbid());
     interstitialAd->register_game_object(&game_object());
     // Replaced ads keep reporting after this component may be gone.
-    engine::Weak<AudienceInterstitialHandler> self(this);
+    using Self = AudienceInterstitialHandler;
     fb::AdCallbacks callbacks;
-    callbacks.loaded = [self] {
-        auto* s = self.get();
-        if (!s) return;
+    callbacks.loaded = engine::while_alive(this, [](Self& s) {
         device::log("Interstitial ad fb loaded.");
-        s->firstIDcheck = false;
-        s->secondIDcheck = false;
-        s->interstitial_available = true;
-    };
-    callbacks.failed = [self](const std::string& error) {
-        if (auto* s = self.get()) s->interstitial_failed(error);
-    };
-    callbacks.impression_logged = [self] {
-        if (self) device::log("Interstitial ad fb logged impression.");
-    };
-    callbacks.clicked = [self] {
-        if (self) device::log("Interstitial ad fb clicked.");
-    };
+        s.firstIDcheck = false;
+        s.secondIDcheck = false;
+        s.interstitial_available = true;
+    });
+    callbacks.failed = engine::while_alive(
+        this, [](Self& s, const std::string& error) { s.interstitial_failed(error); });
+    callbacks.impression_logged = engine::while_alive(
+        this, [](Self&) { device::log("Interstitial ad fb logged impression."); });
+    callbacks.clicked =
+        engine::while_alive(this, [](Self&) { device::log("Interstitial ad fb clicked."); });
     interstitialAd->set_callbacks(std::move(callbacks));
     interstitialAd->load();
 }
@@ -109,26 +104,20 @@ void AudienceInterstitialHandler::LoadRewardedVideo() {
         placement = world().device().settings().get_string(kRewardedPlacementKey);
     rewardedVideoAd = std::make_unique<fb::RewardedVideoAd>(world(), std::move(placement));
     rewardedVideoAd->register_game_object(&game_object());
-    engine::Weak<AudienceInterstitialHandler> self(this);
+    using Self = AudienceInterstitialHandler;
     fb::RewardedVideoCallbacks callbacks;
-    callbacks.loaded = [self] {
-        auto* s = self.get();
-        if (!s) return;
+    callbacks.loaded = engine::while_alive(this, [](Self& s) {
         device::log("RewardedVideo ad loaded.");
-        s->is_Available_RewardVideo = true;
-    };
-    callbacks.failed = [self](const std::string& error) {
-        auto* s = self.get();
-        if (!s) return;
+        s.is_Available_RewardVideo = true;
+    });
+    callbacks.failed = engine::while_alive(this, [](Self& s, const std::string& error) {
         device::log("RewardedVideo ad failed to load with error: " + error);
-        s->is_Available_RewardVideo = false;
-    };
-    callbacks.impression_logged = [self] {
-        if (self) device::log("RewardedVideo ad logged impression.");
-    };
-    callbacks.clicked = [self] {
-        if (self) device::log("RewardedVideo ad clicked.");
-    };
+        s.is_Available_RewardVideo = false;
+    });
+    callbacks.impression_logged = engine::while_alive(
+        this, [](Self&) { device::log("RewardedVideo ad logged impression."); });
+    callbacks.clicked =
+        engine::while_alive(this, [](Self&) { device::log("RewardedVideo ad clicked."); });
     rewardedVideoAd->set_callbacks(std::move(callbacks));
     rewardedVideoAd->load();
 }

@@ -22,23 +22,24 @@ struct PlacementKeys {
 };
 
 constexpr std::array<PlacementKeys, 6> kPlacementKeys = {{
-    {&AdConfigValues::checkNative,
-     {&AdConfigValues::FB_NativeId, &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId}},
-    {&AdConfigValues::checkNative_Loading,
-     {&AdConfigValues::FB_NativeId_Loading, &AdConfigValues::FB_2NativeId_Loading,
-      &AdConfigValues::FB_3NativeId_Loading}},
-    {&AdConfigValues::checkNative_Pause,
-     {&AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause,
-      &AdConfigValues::FB_3NativeId_Pause}},
-    {&AdConfigValues::checkNative_Success,
-     {&AdConfigValues::FB_NativeId_Success, &AdConfigValues::FB_2NativeId_Success,
-      &AdConfigValues::FB_3NativeId_Success}},
-    {&AdConfigValues::checkNative_Fail,
-     {&AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail,
-      &AdConfigValues::FB_3NativeId_Fail}},
-    {&AdConfigValues::checkNative_Exit,
-     {&AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit,
-      &AdConfigValues::FB_3NativeId_Exit}},
+    {&AdConfigValues::native_enabled,
+     {&AdConfigValues::audience_native_id, &AdConfigValues::audience_native_id_2,
+      &AdConfigValues::audience_native_id_3}},
+    {&AdConfigValues::native_loading_enabled,
+     {&AdConfigValues::audience_native_loading_id, &AdConfigValues::audience_native_loading_id_2,
+      &AdConfigValues::audience_native_loading_id_3}},
+    {&AdConfigValues::native_pause_enabled,
+     {&AdConfigValues::audience_native_pause_id, &AdConfigValues::audience_native_pause_id_2,
+      &AdConfigValues::audience_native_pause_id_3}},
+    {&AdConfigValues::native_success_enabled,
+     {&AdConfigValues::audience_native_success_id, &AdConfigValues::audience_native_success_id_2,
+      &AdConfigValues::audience_native_success_id_3}},
+    {&AdConfigValues::native_fail_enabled,
+     {&AdConfigValues::audience_native_fail_id, &AdConfigValues::audience_native_fail_id_2,
+      &AdConfigValues::audience_native_fail_id_3}},
+    {&AdConfigValues::native_exit_enabled,
+     {&AdConfigValues::audience_native_exit_id, &AdConfigValues::audience_native_exit_id_2,
+      &AdConfigValues::audience_native_exit_id_3}},
 }};
 
 const PlacementKeys* keys_of(NAd_Placement p) {
@@ -126,24 +127,19 @@ void AudienceNativeAds::load_native_ad() {
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no panel to act on.
-    engine::Weak<AudienceNativeAds> self(this);
-    auto panel = [self, request]() -> AudienceNativeAds* {
-        AudienceNativeAds* p = self.get();
-        return p && p->request_ == request ? p : nullptr;
+    auto for_this_request = [this, request](auto body) {
+        return engine::while_alive(this, [request, body](AudienceNativeAds& p, auto&&... args) {
+            if (p.request_ == request) body(p, std::forward<decltype(args)>(args)...);
+        });
     };
     sdk::audience::NativeAdCallbacks callbacks;
-    callbacks.loaded = [panel] {
-        if (auto* p = panel()) p->ad_loaded();
-    };
-    callbacks.media_downloaded = [panel] {
-        if (auto* p = panel()) p->media_downloaded();
-    };
-    callbacks.failed = [panel](const std::string& error) {
-        if (auto* p = panel()) p->ad_failed(error);
-    };
-    callbacks.impression_logged = [panel] {
-        if (auto* p = panel()) p->impression_logged();
-    };
+    callbacks.loaded = for_this_request([](AudienceNativeAds& p) { p.ad_loaded(); });
+    callbacks.media_downloaded =
+        for_this_request([](AudienceNativeAds& p) { p.media_downloaded(); });
+    callbacks.failed = for_this_request(
+        [](AudienceNativeAds& p, const std::string& error) { p.ad_failed(error); });
+    callbacks.impression_logged =
+        for_this_request([](AudienceNativeAds& p) { p.impression_logged(); });
     callbacks.clicked = [] {};
     nativeAd->set_callbacks(std::move(callbacks));
     nativeAd->load();

@@ -28,8 +28,9 @@ void AudienceNativeBanner::describe(engine::Describer<AudienceNativeBanner>& d) 
 std::string AudienceNativeBanner::fbid() const {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
-    if (!firstIDcheck) return config->FB_BannerNativeId;
-    return secondIDcheck ? config->FB_3BannerNativeId : config->FB_2BannerNativeId;
+    if (!firstIDcheck) return config->audience_native_banner_id;
+    return secondIDcheck ? config->audience_native_banner_id_3
+                         : config->audience_native_banner_id_2;
 }
 
 void AudienceNativeBanner::on_enable() {
@@ -59,21 +60,17 @@ void AudienceNativeBanner::load_banner_ad() {
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no strip to act on.
-    engine::Weak<AudienceNativeBanner> self(this);
-    auto strip = [self, request]() -> AudienceNativeBanner* {
-        AudienceNativeBanner* s = self.get();
-        return s && s->request_ == request ? s : nullptr;
+    auto for_this_request = [this, request](auto body) {
+        return engine::while_alive(this, [request, body](AudienceNativeBanner& s, auto&&... args) {
+            if (s.request_ == request) body(s, std::forward<decltype(args)>(args)...);
+        });
     };
     sdk::audience::NativeAdCallbacks callbacks;
-    callbacks.loaded = [strip] {
-        if (auto* s = strip()) s->ad_loaded();
-    };
-    callbacks.media_downloaded = [strip] {
-        if (auto* s = strip()) s->media_downloaded();
-    };
-    callbacks.failed = [strip](const std::string&) {
-        if (auto* s = strip()) s->ad_failed();
-    };
+    callbacks.loaded = for_this_request([](AudienceNativeBanner& s) { s.ad_loaded(); });
+    callbacks.media_downloaded =
+        for_this_request([](AudienceNativeBanner& s) { s.media_downloaded(); });
+    callbacks.failed =
+        for_this_request([](AudienceNativeBanner& s, const std::string&) { s.ad_failed(); });
     callbacks.impression_logged = [] {};
     callbacks.clicked = [] {};
     nativeBannerAd->set_callbacks(std::move(callbacks));

@@ -49,8 +49,8 @@ ReaderXMLController* StartupInterstitial::controller() const {
 std::string StartupInterstitial::get_fbid() const {
     const auto* c = controller();
     if (!c) return {};
-    if (!c->firstIDcheck) return c->FB_InterId;
-    return c->secondIDcheck ? c->FB_3InterId : c->FB_2InterId;
+    if (!c->firstIDcheck) return c->audience_interstitial_id;
+    return c->secondIDcheck ? c->audience_interstitial_id_3 : c->audience_interstitial_id_2;
 }
 
 void StartupInterstitial::load_fbadfirst() {
@@ -58,17 +58,14 @@ void StartupInterstitial::load_fbadfirst() {
     interstitialAd->register_game_object(&game_object());
     // The failover replaces the ad from inside its own callback; the weak reference covers
     // a component destroyed while a load is under way.
-    engine::Weak<StartupInterstitial> self(this);
     fb::AdCallbacks callbacks;
-    callbacks.loaded = [self] {
-        auto* s = self.get();
-        if (!s) return;
+    callbacks.loaded = engine::while_alive(this, [](StartupInterstitial& s) {
         device::log("Interstitial ad fb loaded.");
-        if (s->interstitialAd) s->interstitialAd->show();
-    };
-    callbacks.failed = [self](const std::string& error) {
-        if (auto* s = self.get()) s->interstitial_failed(error);
-    };
+        if (s.interstitialAd) s.interstitialAd->show();
+    });
+    callbacks.failed = engine::while_alive(
+        this,
+        [](StartupInterstitial& s, const std::string& error) { s.interstitial_failed(error); });
     interstitialAd->set_callbacks(std::move(callbacks));
     interstitialAd->load();
 }

@@ -41,12 +41,13 @@ const char* document_name(ads::XMLType m) {
 std::vector<ConfigView::Document> documents(const ads::ReaderXMLController& rc, bool reachable) {
     using Doc = ConfigView::Document;
     if (rc.is_ParsingDone)
-        return {Doc{"packaged", "applied", "Data.xml"}, Doc{"account", "applied", rc.Account_UR},
-                Doc{"game", "applied", rc.Game_UR}};
+        return {Doc{"packaged", "applied", "Data.xml"},
+                Doc{"account", "applied", rc.account_document_url},
+                Doc{"game", "applied", rc.game_document_url}};
     const std::string why = rc.chain_error;
     switch (rc.type_xml) {
         case ads::XMLType::local: {
-            const bool packaged = !rc.Account_UR.empty() || !rc.Game_UR.empty();
+            const bool packaged = !rc.account_document_url.empty() || !rc.game_document_url.empty();
             const std::string stopped = !packaged ? "the packaged document did not apply"
                                         : reachable
                                             ? "the chain had not gone on when the run ended"
@@ -57,19 +58,20 @@ std::vector<ConfigView::Document> documents(const ads::ReaderXMLController& rc, 
                 Doc{"account", "not fetched", stopped}, Doc{"game", "not fetched", stopped}};
         }
         case ads::XMLType::Acount:
-            return {Doc{"packaged", "applied", "Data.xml"},
-                    Doc{"account", "not applied",
-                        rc.Account_UR.empty() ? "no address (AO_UR is empty)"
-                        : why.empty()         ? "not answered when the run ended: " + rc.Account_UR
-                                              : why},
-                    Doc{"game", "not fetched", "the chain stopped at the account document"}};
+            return {
+                Doc{"packaged", "applied", "Data.xml"},
+                Doc{"account", "not applied",
+                    rc.account_document_url.empty() ? "no address (AO_UR is empty)"
+                    : why.empty() ? "not answered when the run ended: " + rc.account_document_url
+                                  : why},
+                Doc{"game", "not fetched", "the chain stopped at the account document"}};
         case ads::XMLType::Global:
             return {Doc{"packaged", "applied", "Data.xml"},
-                    Doc{"account", "applied", rc.Account_UR},
+                    Doc{"account", "applied", rc.account_document_url},
                     Doc{"game", "not applied",
-                        rc.Game_UR.empty() ? "no address (GO_UR is empty)"
-                        : why.empty()      ? "not answered when the run ended: " + rc.Game_UR
-                                           : why}};
+                        rc.game_document_url.empty() ? "no address (GO_UR is empty)"
+                        : why.empty() ? "not answered when the run ended: " + rc.game_document_url
+                                      : why}};
     }
     return {};
 }
@@ -111,7 +113,7 @@ void health(const ads::ReaderXMLController& rc, ConfigView& v) {
                 if (sw == "CheckAdIcon" && std::string_view(a.value()) == "no") continue;
                 v.odd_switches.push_back({name, sw, a.value(), ads::truth_test(a.value())});
             }
-            const bool applies = mode != ads::XMLType::Global || rc.checkAdmob;
+            const bool applies = mode != ads::XMLType::Global || rc.game_orders_enabled;
             for (const ads::OrderAttribute& o : ads::order_attributes()) {
                 const bool given = !!n.attribute(o.attribute);
                 if (!applies) {
@@ -139,10 +141,10 @@ ConfigView live_config(engine::World& world) {
         v.documents = {{"packaged", "not applied", "no configuration controller in this run"}};
         return v;
     }
-    v.properties.emplace_back("checkAdmob", yes_no(rc->checkAdmob));
+    v.properties.emplace_back("checkAdmob", yes_no(rc->game_orders_enabled));
     for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
         v.properties.emplace_back(s.property, yes_no(rc->*s.member));
-    v.properties.emplace_back("checkAdIcon", yes_no(rc->checkAdIcon));
+    v.properties.emplace_back("checkAdIcon", yes_no(rc->cross_promotion_enabled));
     for (const auto* table : {&ads::identifier_attributes(), &ads::address_attributes(),
                               &ads::fullscreen_attributes(), &ads::icon_attributes()})
         for (const ads::TextAttribute& a : *table)
@@ -150,8 +152,8 @@ ConfigView live_config(engine::World& world) {
     for (int list = 0; list < 4; ++list)
         v.orders[static_cast<std::size_t>(list)] =
             ads::order_tokens(world.service<ads::RunState>().orders, list);
-    v.icons = rc->Iconlist;
-    v.fullscreen = rc->FullInst_list;
+    v.icons = rc->icon_catalogue;
+    v.fullscreen = rc->house_ad_catalogue;
     const bool reachable =
         world.has_device() && world.device().reachability() != device::Reachability::NotReachable;
     v.documents = documents(*rc, reachable);

@@ -20,8 +20,8 @@ namespace adgame::report {
 struct ConfigView {
     std::vector<std::pair<std::string, std::string>> properties;  // property name, value
     std::array<std::vector<std::string>, 4> orders;               // list 0 to 3, tokens in order
-    std::vector<std::string> icons;                               // Iconlist
-    std::vector<std::string> fullscreen;                          // FullInst_list
+    std::vector<std::string> icons;                               // icon_catalogue
+    std::vector<std::string> fullscreen;                          // house_ad_catalogue
     struct Document {
         std::string name;    // "packaged", "account", "game"
         std::string status;  // "applied", "not applied", "not fetched"

@@ -128,7 +128,7 @@ TEST_F(Chain, OnlineAppliesThreeDocumentsInOrder) {
     EXPECT_LT(flurry, global);
     EXPECT_TRUE(rc().is_ParsingDone);
     EXPECT_EQ(rc().type_xml, XMLType::Global);
-    EXPECT_EQ(rc().AdmobInter, "g-inter");
+    EXPECT_EQ(rc().admob_interstitial_id, "g-inter");
     EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0),
               std::vector<std::string>{"fb"});
     EXPECT_EQ(dev->settings().get_string("StartAppID"), "sa-1");
@@ -145,7 +145,7 @@ TEST_F(Chain, OfflineAppliesThePackagedDocumentAndCreatesTheAdsCaller) {
     start();
     EXPECT_FALSE(rc().is_ParsingDone);
     EXPECT_EQ(rc().type_xml, XMLType::local);
-    EXPECT_EQ(rc().AdmobInter, "p-inter");
+    EXPECT_EQ(rc().admob_interstitial_id, "p-inter");
     EXPECT_EQ(count_named("AdsCaller"), 1u);
     EXPECT_TRUE(sdk::flurry(*world).session_started());
     EXPECT_EQ(dev->settings().get_string("StartAppID"), "from-an-earlier-run");
@@ -298,9 +298,9 @@ struct Cache : Chain {
 TEST_F(Cache, FillerCachesEveryIconOnceAndReportsProgress) {
     catalogue(3);
     start(5);
-    EXPECT_TRUE(rc().icon_firstload);
-    EXPECT_TRUE(rc().icon_iterate);
-    EXPECT_EQ(rc().iterateicon, 3);
+    EXPECT_TRUE(rc().icon_first_cached);
+    EXPECT_TRUE(rc().icon_list_walked);
+    EXPECT_EQ(rc().icon_next_index, 3);
     auto bytes = dev->files().read_text(icon_file("com.promo.b"));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, picture(1));
@@ -315,9 +315,9 @@ TEST_F(Cache, AnswerThatIsNoPictureIsNotCachedAndStopsTheFiller) {
         log->contains("promotion picture not decoded: " + server.url("/icons/com.promo.b.png")));
     EXPECT_TRUE(dev->files().exists(icon_file("com.promo.a")));
     EXPECT_FALSE(dev->files().exists(icon_file("com.promo.b")));
-    EXPECT_TRUE(rc().icon_firstload);
-    EXPECT_FALSE(rc().icon_iterate);
-    EXPECT_EQ(rc().iterateicon, 1);
+    EXPECT_TRUE(rc().icon_first_cached);
+    EXPECT_FALSE(rc().icon_list_walked);
+    EXPECT_EQ(rc().icon_next_index, 1);
 }
 
 // On a disk down to its last few megabytes the filler caches nothing and stops, as on a
@@ -331,8 +331,8 @@ TEST_F(Cache, OnANearlyFullDiskTheFillerCachesNothing) {
     EXPECT_TRUE(log->contains("promotion picture not cached: " + icon_file("com.promo.a") +
                               ": the disk is nearly full"));
     EXPECT_FALSE(dev->files().exists(icon_file("com.promo.a")));
-    EXPECT_FALSE(rc().icon_firstload);
-    EXPECT_EQ(rc().iterateicon, 0);
+    EXPECT_FALSE(rc().icon_first_cached);
+    EXPECT_EQ(rc().icon_next_index, 0);
     EXPECT_EQ(server.hits("/icons/com.promo.b.png"), 0);
 }
 
@@ -341,9 +341,9 @@ TEST_F(Cache, FailedThirdIconStopsTheFillerWithTheFirstLoadReported) {
     server.set("/icons/com.promo.c.png", {"", 404, 0});
     start(6);
     EXPECT_TRUE(log->contains("Icon not find."));
-    EXPECT_TRUE(rc().icon_firstload);
-    EXPECT_FALSE(rc().icon_iterate);
-    EXPECT_EQ(rc().iterateicon, 2);
+    EXPECT_TRUE(rc().icon_first_cached);
+    EXPECT_FALSE(rc().icon_list_walked);
+    EXPECT_EQ(rc().icon_next_index, 2);
     EXPECT_EQ(server.hits("/icons/com.promo.d.png"), 0);
 }
 
@@ -351,7 +351,7 @@ TEST_F(Cache, AlreadyCachedFirstIconNeedsNoFetch) {
     catalogue(1);
     dev->files().write_text(icon_file("com.promo.a"), "from an earlier run");
     start(5);
-    EXPECT_TRUE(rc().icon_firstload);
+    EXPECT_TRUE(rc().icon_first_cached);
     EXPECT_EQ(server.hits("/icons/com.promo.a.png"), 0);
     EXPECT_EQ(*dev->files().read_text(icon_file("com.promo.a")), "from an earlier run");
 }
@@ -360,7 +360,7 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     dev->packages().set_list("com.promo.a");
     catalogue(2);
     start(5);
-    EXPECT_EQ(rc().Iconlist.size(), 1u);
+    EXPECT_EQ(rc().icon_catalogue.size(), 1u);
     EXPECT_EQ(server.hits("/icons/com.promo.a.png"), 0);
 
     TearDown();
@@ -368,9 +368,9 @@ TEST_F(Cache, InstalledAppsAreLeftOutAndCatalogueOffDownloadsNothing) {
     catalogue(2, "");
     server.serve("/game.txt", seal(config_doc(R"(CheckAdIcon="no")")));
     start(5);
-    EXPECT_FALSE(rc().checkAdIcon);
-    EXPECT_FALSE(rc().icon_firstload || rc().icon_iterate || rc().fullinters_firstload ||
-                 rc().fullinters_iterate);
+    EXPECT_FALSE(rc().cross_promotion_enabled);
+    EXPECT_FALSE(rc().icon_first_cached || rc().icon_list_walked || rc().house_ad_first_cached ||
+                 rc().house_ad_list_walked);
 }
 
 TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
@@ -383,7 +383,7 @@ TEST_F(Cache, OnePackageAsIconAndPictureGivesTwoFiles) {
     start(6);
     EXPECT_TRUE(dev->files().exists(data / "com.promo.z#icon.png"));
     EXPECT_TRUE(dev->files().exists(data / "com.promo.z%fulladd.png"));
-    EXPECT_TRUE(rc().fullinters_iterate);
+    EXPECT_TRUE(rc().house_ad_list_walked);
 }
 
 TEST_F(Chain, StoreLinks) {

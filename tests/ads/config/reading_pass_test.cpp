@@ -41,24 +41,24 @@ TEST(TruthTest, ContainsTOrCapitalT) {
 
 TEST(ReadingPass, PackagedDocumentNeverSwitchesAdmobOrTheCatalogueOn) {
     Pass p;
-    p.v.checkAdmob = true;
+    p.v.game_orders_enabled = true;
     p.apply(doc(R"(CheckAdmb="true" CheckAdIcon="true" PakgeA="http://h/i/com.a.png")"),
             XMLType::local);
-    EXPECT_FALSE(p.v.checkAdmob);
-    EXPECT_FALSE(p.v.checkAdIcon);
-    EXPECT_TRUE(p.v.Iconlist.empty()) << "no catalogue lists from the packaged document";
-    EXPECT_EQ(p.v.ICON_AdA, "http://h/i/com.a.png");
+    EXPECT_FALSE(p.v.game_orders_enabled);
+    EXPECT_FALSE(p.v.cross_promotion_enabled);
+    EXPECT_TRUE(p.v.icon_catalogue.empty()) << "no catalogue lists from the packaged document";
+    EXPECT_EQ(p.v.icon_image_url_a, "http://h/i/com.a.png");
 }
 
 TEST(ReadingPass, AbsentSwitchKeepsItsValueAbsentTextEmpties) {
     Pass p;
     p.apply(doc(R"(CheckFull_Pause="true" AdmbInter_ID="ca-1" Flurry_ID="K")"), XMLType::local);
-    EXPECT_TRUE(p.v.checkFull_Pause);
-    EXPECT_EQ(p.v.AdmobInter, "ca-1");
+    EXPECT_TRUE(p.v.interstitial_pause_enabled);
+    EXPECT_EQ(p.v.admob_interstitial_id, "ca-1");
     p.apply(doc(R"(Flurry_ID="K2")"), XMLType::Global);
-    EXPECT_TRUE(p.v.checkFull_Pause) << "switch absent: unchanged";
-    EXPECT_EQ(p.v.AdmobInter, "") << "identifier absent in the game document: emptied";
-    EXPECT_EQ(p.v.Flurry_Id, "K2");
+    EXPECT_TRUE(p.v.interstitial_pause_enabled) << "switch absent: unchanged";
+    EXPECT_EQ(p.v.admob_interstitial_id, "") << "identifier absent in the game document: emptied";
+    EXPECT_EQ(p.v.flurry_api_key, "K2");
 }
 
 TEST(ReadingPass, GameDocumentAppliesOrdersOnlyWhenItsCheckAdmbIsTrue) {
@@ -96,17 +96,17 @@ TEST(ReadingPass, GameCheckAdIconTrueRebuildsOffEmptiesIconsOtherwiseNothing) {
     Pass p;
     const std::string entries = R"(PakgeA="http://h/com.a.png" FULAdA="http://h/com.f.png" )";
     p.apply(doc(entries + R"(CheckAdIcon="true")"), XMLType::Acount);
-    ASSERT_EQ(p.v.Iconlist.size(), 1u);
+    ASSERT_EQ(p.v.icon_catalogue.size(), 1u);
     p.apply(doc(entries + R"(CheckAdIcon="false")"), XMLType::Global);
-    EXPECT_TRUE(p.v.checkAdIcon) << "\"false\": neither t nor n, nothing changes";
-    EXPECT_EQ(p.v.Iconlist.size(), 1u);
+    EXPECT_TRUE(p.v.cross_promotion_enabled) << "\"false\": neither t nor n, nothing changes";
+    EXPECT_EQ(p.v.icon_catalogue.size(), 1u);
     p.apply(doc(entries + R"(CheckAdIcon="None")"), XMLType::Global);
-    EXPECT_FALSE(p.v.checkAdIcon);
-    EXPECT_TRUE(p.v.Iconlist.empty());
-    EXPECT_EQ(p.v.FullInst_list.size(), 1u) << "the full-screen list stays";
+    EXPECT_FALSE(p.v.cross_promotion_enabled);
+    EXPECT_TRUE(p.v.icon_catalogue.empty());
+    EXPECT_EQ(p.v.house_ad_catalogue.size(), 1u) << "the full-screen list stays";
     p.apply(doc(entries + R"(CheckAdIcon="not")"), XMLType::Global);
-    EXPECT_TRUE(p.v.checkAdIcon);
-    EXPECT_EQ(p.v.Iconlist.size(), 1u);
+    EXPECT_TRUE(p.v.cross_promotion_enabled);
+    EXPECT_EQ(p.v.icon_catalogue.size(), 1u);
 }
 
 TEST(ReadingPass, LaterElementOverwritesEarlierAndOrdersKeepSpaces) {
@@ -114,9 +114,9 @@ TEST(ReadingPass, LaterElementOverwritesEarlierAndOrdersKeepSpaces) {
     p.apply(R"(<R><ADDIDs CheckNative="true" AdmbRec_ID="r1" Inster_StartAdOrder="admob, fb"/>
                <Other AdmbRec_ID="ignored"/><ADDIDs AdmbInter_ID="i2"/></R>)",
             XMLType::local);
-    EXPECT_TRUE(p.v.checkNative);
-    EXPECT_EQ(p.v.AdmobRec, "") << "second element lacks it: emptied";
-    EXPECT_EQ(p.v.AdmobInter, "i2");
+    EXPECT_TRUE(p.v.native_enabled);
+    EXPECT_EQ(p.v.admob_rectangle_id, "") << "second element lacks it: emptied";
+    EXPECT_EQ(p.v.admob_interstitial_id, "i2");
     EXPECT_EQ(p.list(0), (std::vector<std::string>{"admob", "unity", "fb", "adcolony"}))
         << "second element's default";
     p.apply(doc(R"(Inster_StartAdOrder="admob, fb")"), XMLType::local);
@@ -129,7 +129,8 @@ TEST(ReadingPass, CatalogueLeavesOutInstalledAndNamelessEntries) {
     p.apply(doc(R"(PakgeA="http://h/com.a.png" PakgeB="http://h/com.b.png" PakgeC="nopath.png"
                    PakgeD="http://h/x.y/noext" PakgeE="http://h/..png" PakgeF="http://h/com.a.png" CheckAdIcon="t")"),
             XMLType::Acount);
-    EXPECT_EQ(p.v.Iconlist, (std::vector<std::string>{"http://h/com.a.png", "http://h/com.a.png"}));
+    EXPECT_EQ(p.v.icon_catalogue,
+              (std::vector<std::string>{"http://h/com.a.png", "http://h/com.a.png"}));
 }
 
 TEST(OrderLists, SplitVerbatimAndRebuildOneListOnly) {
@@ -177,7 +178,8 @@ TEST(ParseDocument, RejectsMalformedAndRootlessAndIgnoresDoctype) {
     AdConfigValues v;
     AdOrderHandler o;
     if (d.document_element()) apply_document(d.document_element(), XMLType::local, v, o, nullptr);
-    EXPECT_EQ(v.Account_Name.find("root"), std::string::npos) << "no external entity is ever read";
+    EXPECT_EQ(v.store_account_name.find("root"), std::string::npos)
+        << "no external entity is ever read";
 }
 
 // A value cannot hold a NUL: a reference to one would end it there and silently drop the rest

@@ -34,8 +34,9 @@ class FallbackCycle : public ::testing::Test {
         w.networks().set_profile("fb", profile(true, 1e6, 0.1));
         // No StartApp id: its SDK never starts, so every StartApp load fails.
         w.config().is_ParsingDone = true;
-        w.config().fullinters_firstload = true;
-        w.config().checkAdIcon = true;  // the house ad stays open until closed (empty catalogue)
+        w.config().house_ad_first_cached = true;
+        w.config().cross_promotion_enabled =
+            true;  // the house ad stays open until closed (empty catalogue)
         w.create_ads_caller();
         w.settle();
     }
@@ -45,7 +46,7 @@ TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
     ASSERT_EQ(w.mediation().fallback_step, 0);
     ASSERT_EQ(w.mediation().fallback_misses, 0);
     ASSERT_EQ(w.mediation().fallback_attempts, 2);
-    ASSERT_FALSE(ads::StartAppEventHandler::instance->interstitial_available);
+    ASSERT_FALSE(ads::StartAppHandler::instance->interstitial_available);
 
     int n = 0;
     for (const Call& c : kCycle) {

@@ -16,10 +16,10 @@
 #include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/networks/applovin/applovin_handler.hpp"
 #include "ads/networks/audience/audience_banner_handler.hpp"
-#include "ads/networks/ironsource/ads_irns_handler.hpp"
-#include "ads/networks/startapp/startapp_event_handler.hpp"
+#include "ads/networks/ironsource/ironsource_handler.hpp"
+#include "ads/networks/startapp/startapp_handler.hpp"
 #include "ads/register_ads.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/audience_network.hpp"
@@ -148,21 +148,21 @@ struct IntegrationWorld : testsupport::AdWorld {
         sdk::audience::register_audience_types();
         ui::register_ui_types();
         auto& c = config();
-        c.AdmobRec = "admob-rec";
-        c.AdmobInter = "admob-inter";
-        c.AdmobVideo = "admob-video";
-        c.FB_BannerId = "fb-banner";
-        c.FB_InterId = "fb-inter-1";
-        c.FB_2InterId = "fb-inter-2";
-        c.FB_3InterId = "fb-inter-3";
-        c.UnityId = "vendor-game";
-        c.Adcolony_AppId = "ac-app";
-        c.AdcolonyId = "ac-inter";
-        c.AdcolonyIdVideo = "ac-video";
-        c.IronSKey = "irns-key";
-        c.ApplovinKey = "al-key";
-        c.CBAppId = "cb-app";
-        c.CBSignId = "cb-sign";
+        c.admob_rectangle_id = "admob-rec";
+        c.admob_interstitial_id = "admob-inter";
+        c.admob_video_id = "admob-video";
+        c.audience_banner_id = "fb-banner";
+        c.audience_interstitial_id = "fb-inter-1";
+        c.audience_interstitial_id_2 = "fb-inter-2";
+        c.audience_interstitial_id_3 = "fb-inter-3";
+        c.unity_game_id = "vendor-game";
+        c.adcolony_app_id = "ac-app";
+        c.adcolony_zone_id = "ac-inter";
+        c.adcolony_video_zone_id = "ac-video";
+        c.ironsource_app_key = "irns-key";
+        c.applovin_sdk_key = "al-key";
+        c.chartboost_app_id = "cb-app";
+        c.chartboost_app_signature = "cb-sign";
         // Every network answers at once and keeps a shown ad up until the test ends it.
         for (auto& n : sdk_networks()) networks().set_profile(n, profile(true));
         subscribe_rewards();

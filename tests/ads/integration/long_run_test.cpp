@@ -24,10 +24,10 @@
 #include <random>
 
 #include "ads/mediation/rewarded_video_caller.hpp"
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
+#include "ads/networks/adcolony/adcolony_handler.hpp"
 #include "ads/networks/audience/audience_interstitial_handler.hpp"
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
-#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ads/networks/chartboost/chartboost_handler.hpp"
+#include "ads/networks/unityads/unityads_handler.hpp"
 #include "ads/promo/house_ad_controller.hpp"
 #include "integration_world.hpp"
 
@@ -87,14 +87,14 @@ class LongRun {
         w_->frames(1);
         caller_ = ads::Adscaller::instance;
         mediation_ = ads::MainAdsManagerController::instance;
-        applovin_ = ads::AdsApplovinEventHandler::instance;
-        irns_ = ads::Ads_IrnSHandler::instance;
-        startapp_ = ads::StartAppEventHandler::instance;
+        applovin_ = ads::AppLovinHandler::instance;
+        irns_ = ads::IronSourceHandler::instance;
+        startapp_ = ads::StartAppHandler::instance;
         fb_banner_ = ads::AudienceBannerHandler::instance;
         fb_ = ads::AudienceInterstitialHandler::instance;
-        vendor_ = ads::UnityAdsEventHandler::instance;
-        adcolony_ = ads::AdColonyAdsEventHandler::instance;
-        cb_ = ads::AdsChartboostController::instance;
+        vendor_ = ads::UnityAdsHandler::instance;
+        adcolony_ = ads::AdColonyHandler::instance;
+        cb_ = ads::ChartboostHandler::instance;
     }
 
     void run() {
@@ -118,12 +118,12 @@ class LongRun {
     void configure() {
         auto& c = w_->config();
         c.is_ParsingDone = chance(0.6);
-        c.fullinters_firstload = chance(0.6);
-        c.checkAdIcon = chance(0.5);  // off: an opened house ad closes itself at once
-        c.checkFull_LevelMain = chance(0.2);
-        c.checkFull_Pause = chance(0.2);
-        c.checkFull_SuccessFail = chance(0.2);
-        c.checkFull_Exit = chance(0.2);
+        c.house_ad_first_cached = chance(0.6);
+        c.cross_promotion_enabled = chance(0.5);  // off: an opened house ad closes itself at once
+        c.interstitial_level_menu_enabled = chance(0.2);
+        c.interstitial_pause_enabled = chance(0.2);
+        c.interstitial_level_end_enabled = chance(0.2);
+        c.interstitial_exit_enabled = chance(0.2);
         if (chance(0.8)) w_->set_startapp_id("sa-app");
         for (auto& n : sdk_networks()) {
             static const double rates[] = {0, 0.3, 0.7, 1};
@@ -358,15 +358,15 @@ class LongRun {
 
         EXPECT_EQ(ads::Adscaller::instance, caller_);
         EXPECT_EQ(ads::MainAdsManagerController::instance, mediation_);
-        EXPECT_EQ(ads::AdsApplovinEventHandler::instance, applovin_);
-        EXPECT_EQ(ads::Ads_IrnSHandler::instance, irns_);
-        EXPECT_EQ(ads::StartAppEventHandler::instance, startapp_);
+        EXPECT_EQ(ads::AppLovinHandler::instance, applovin_);
+        EXPECT_EQ(ads::IronSourceHandler::instance, irns_);
+        EXPECT_EQ(ads::StartAppHandler::instance, startapp_);
         EXPECT_EQ(ads::AudienceBannerHandler::instance, fb_banner_);
         EXPECT_EQ(ads::AudienceInterstitialHandler::instance, fb_);
-        EXPECT_EQ(ads::UnityAdsEventHandler::instance, vendor_);
-        EXPECT_EQ(ads::AdColonyAdsEventHandler::instance, adcolony_);
-        EXPECT_EQ(ads::AdsChartboostController::instance, cb_);
-        EXPECT_NE(w_->world().find(ads::AdsApplovinEventHandler::kEventListener), nullptr);
+        EXPECT_EQ(ads::UnityAdsHandler::instance, vendor_);
+        EXPECT_EQ(ads::AdColonyHandler::instance, adcolony_);
+        EXPECT_EQ(ads::ChartboostHandler::instance, cb_);
+        EXPECT_NE(w_->world().find(ads::AppLovinHandler::kEventListener), nullptr);
     }
 
     std::string banner_calls() {
@@ -424,14 +424,14 @@ class LongRun {
 
     ads::Adscaller* caller_ = nullptr;
     ads::MainAdsManagerController* mediation_ = nullptr;
-    ads::AdsApplovinEventHandler* applovin_ = nullptr;
-    ads::Ads_IrnSHandler* irns_ = nullptr;
-    ads::StartAppEventHandler* startapp_ = nullptr;
+    ads::AppLovinHandler* applovin_ = nullptr;
+    ads::IronSourceHandler* irns_ = nullptr;
+    ads::StartAppHandler* startapp_ = nullptr;
     ads::AudienceBannerHandler* fb_banner_ = nullptr;
     ads::AudienceInterstitialHandler* fb_ = nullptr;
-    ads::UnityAdsEventHandler* vendor_ = nullptr;
-    ads::AdColonyAdsEventHandler* adcolony_ = nullptr;
-    ads::AdsChartboostController* cb_ = nullptr;
+    ads::UnityAdsHandler* vendor_ = nullptr;
+    ads::AdColonyHandler* adcolony_ = nullptr;
+    ads::ChartboostHandler* cb_ = nullptr;
 
     int expected_rewards_ = 0;
     engine::Weak<ads::RewardedVideoCaller> button_;

@@ -17,7 +17,7 @@ struct Case {
     Entries order;
     std::set<std::string> filling;        // SDK networks that fill; every other one never does
     bool parsed = false;                  // is_ParsingDone
-    bool house = false;                   // fullinters_firstload (house ad available when parsed)
+    bool house = false;                   // house_ad_first_cached (house ad available when parsed)
     std::vector<std::string> shown;       // full-screen shows of the call, in order
     std::vector<std::string> loads;       // networks asked to load, in the order first asked
     std::set<std::string> untouched;      // networks the call makes no SDK call to at all
@@ -148,8 +148,9 @@ TEST_P(MediationEdges, OneRequestAsksExactlyTheseNetworks) {
     const int list = c.rewarded ? 3 : 0;
     for (auto& [pos, token] : c.order) orders.add_data(list, token, pos);
     w.config().is_ParsingDone = c.parsed;
-    w.config().fullinters_firstload = c.house;
-    w.config().checkAdIcon = true;  // an opened house ad stays open (its catalogue is empty)
+    w.config().house_ad_first_cached = c.house;
+    w.config().cross_promotion_enabled =
+        true;  // an opened house ad stays open (its catalogue is empty)
     w.create_ads_caller();
     w.settle();
 
@@ -194,10 +195,10 @@ TEST(MediationFallback, UnparsedConfigurationMakesOneStartAppLoadPerExhaustedReq
     IntegrationWorld w;  // no StartApp id: its SDK never starts, so it never fills
     w.set_order(0, "fb");
     w.networks().set_profile("fb", profile(false));
-    w.config().fullinters_firstload = true;  // a cached picture does not matter before parsing
+    w.config().house_ad_first_cached = true;  // a cached picture does not matter before parsing
     w.create_ads_caller();
     w.settle();
-    ASSERT_FALSE(ads::StartAppEventHandler::instance->interstitial_available);
+    ASSERT_FALSE(ads::StartAppHandler::instance->interstitial_available);
 
     for (int call = 1; call <= 7; ++call) {
         const auto m = w.mark();

@@ -23,8 +23,8 @@ Texts fb_loads(MediatedWorld& w) {
 TEST(TwoRuns, EachWorldSeesOnlyItsOwnAdLayer) {
     ads::register_ads_types();
     MediatedWorld older, newer;
-    older.config().FB_InterId = "older-fb";
-    newer.config().FB_InterId = "newer-fb";
+    older.config().audience_interstitial_id = "older-fb";
+    newer.config().audience_interstitial_id = "newer-fb";
     older.set_order(0, "fb");
     newer.set_order(0, "admob,cb");
 

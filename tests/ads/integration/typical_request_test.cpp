@@ -14,7 +14,7 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     w.set_order(2, "irns,admob");
     w.create_ads_caller();
     w.settle();
-    ASSERT_FALSE(w.config().checkFull_Pause);
+    ASSERT_FALSE(w.config().interstitial_pause_enabled);
     ASSERT_FALSE(w.config().Ads_Purchase);
     ASSERT_TRUE(admob_of(&w.caller())->interstitial_ready)
         << "AdMob must have its first interstitial ready";

@@ -115,10 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     Hooks, PlacementHook,
     ::testing::Values(
         HookCase{"level_selection", &Adscaller::on_levelselection,
-                 &AdConfigValues::checkFull_LevelMain, 0},
-        HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::checkFull_Pause, 0},
-        HookCase{"level_end", &Adscaller::on_level_end, &AdConfigValues::checkFull_SuccessFail, 1},
-        HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::checkFull_Exit, 2}),
+                 &AdConfigValues::interstitial_level_menu_enabled, 0},
+        HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::interstitial_pause_enabled, 0},
+        HookCase{"level_end", &Adscaller::on_level_end,
+                 &AdConfigValues::interstitial_level_end_enabled, 1},
+        HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::interstitial_exit_enabled, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- interstitial ---------------------------------------------------------------------------

@@ -28,9 +28,9 @@ class CallerWorld : public ::testing::Test {
         ads::register_admob_types();
         ads::register_audience_types();
         ads::register_startapp_types();
-        w.config().AdmobRec = "rec-unit";
-        w.config().AdmobInter = "inter-unit";
-        w.config().AdmobVideo = "video-unit";
+        w.config().admob_rectangle_id = "rec-unit";
+        w.config().admob_interstitial_id = "inter-unit";
+        w.config().admob_video_id = "video-unit";
     }
 
     ads::Adscaller* caller() { return w.add<ads::Adscaller>(); }

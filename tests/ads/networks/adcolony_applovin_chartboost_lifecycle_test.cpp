@@ -1,9 +1,9 @@
 #include <fstream>
 
 #include "adcolony_applovin_chartboost_world.hpp"
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+#include "ads/networks/adcolony/adcolony_handler.hpp"
+#include "ads/networks/applovin/applovin_handler.hpp"
+#include "ads/networks/chartboost/chartboost_handler.hpp"
 #include "platform/sdk/adcolony.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/chartboost.hpp"
@@ -11,9 +11,9 @@
 namespace trio_test {
 namespace {
 
-using ads::AdColonyAdsEventHandler;
-using ads::AdsApplovinEventHandler;
-using ads::AdsChartboostController;
+using ads::AdColonyHandler;
+using ads::AppLovinHandler;
+using ads::ChartboostHandler;
 
 // A content folder whose first scene places the three adapters as scene data.
 struct TwoScenes {
@@ -42,9 +42,9 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
     TwoScenes content;
     TrioWorld w(content.dir.path().string());
     ASSERT_TRUE(w.world().load_scene_now("First")) << w.world().last_error();
-    auto* ac = AdColonyAdsEventHandler::instance.get();
-    auto* al = AdsApplovinEventHandler::instance.get();
-    auto* cb = AdsChartboostController::instance.get();
+    auto* ac = AdColonyHandler::instance.get();
+    auto* al = AppLovinHandler::instance.get();
+    auto* cb = ChartboostHandler::instance.get();
     ASSERT_TRUE(ac && al && cb) << "published before their first frame";
     w.settle();
     EXPECT_EQ(adcolony_handlers(w.world()), 5u);
@@ -53,9 +53,9 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
     w.world().load_scene("Second");
     w.settle();
     ASSERT_EQ(w.world().active_scene_name(), "Second");
-    EXPECT_EQ(AdColonyAdsEventHandler::instance, ac);
-    EXPECT_EQ(AdsApplovinEventHandler::instance, al);
-    EXPECT_EQ(AdsChartboostController::instance, cb);
+    EXPECT_EQ(AdColonyHandler::instance, ac);
+    EXPECT_EQ(AppLovinHandler::instance, al);
+    EXPECT_EQ(ChartboostHandler::instance, cb);
 
     // Each still pays through the mediation controller after the change, once per view.
     int expected = 0;
@@ -71,9 +71,9 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
     for (engine::Component* c : std::initializer_list<engine::Component*>{ac, al, cb})
         w.world().destroy(&c->game_object());
     w.frames(1);
-    EXPECT_EQ(AdColonyAdsEventHandler::instance, nullptr);
-    EXPECT_EQ(AdsApplovinEventHandler::instance, nullptr);
-    EXPECT_EQ(AdsChartboostController::instance, nullptr);
+    EXPECT_EQ(AdColonyHandler::instance, nullptr);
+    EXPECT_EQ(AppLovinHandler::instance, nullptr);
+    EXPECT_EQ(ChartboostHandler::instance, nullptr);
     EXPECT_EQ(adcolony_handlers(w.world()), 0u);
     EXPECT_EQ(sdk::chartboost::chartboost(w.world()).did_complete_rewarded_video.size(), 0u);
 }
@@ -81,9 +81,9 @@ TEST(TrioAdapters, PublishedAtCreationTheyOutliveSceneChangesAndLeaveNoHandlerBe
 TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogLine) {
     TrioWorld w;
     ads::ReaderXMLController::instance = nullptr;
-    auto* ac = w.add<AdColonyAdsEventHandler>();
-    auto* al = w.add<AdsApplovinEventHandler>("MainMenu");
-    auto* cb = w.add<AdsChartboostController>();
+    auto* ac = w.add<AdColonyHandler>();
+    auto* al = w.add<AppLovinHandler>("MainMenu");
+    auto* cb = w.add<ChartboostHandler>();
     w.settle();
     ac->RequestAd();
     ac->Adcolony_Videoads();
@@ -116,15 +116,15 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
 
 TEST(TrioAdapters, EmptyIdentifiersLeaveEveryNetworkNotReadyAndEveryWalkEmptyHanded) {
     TrioWorld w;
-    for (std::string* id :
-         {&w.config().Adcolony_AppId, &w.config().AdcolonyId, &w.config().AdcolonyIdVideo,
-          &w.config().ApplovinKey, &w.config().CBAppId, &w.config().CBSignId})
+    for (std::string* id : {&w.config().adcolony_app_id, &w.config().adcolony_zone_id,
+                            &w.config().adcolony_video_zone_id, &w.config().applovin_sdk_key,
+                            &w.config().chartboost_app_id, &w.config().chartboost_app_signature})
         id->clear();
     w.set_order(0, "adcolony,applovin,cb");
     w.set_order(3, "adcolony,applovin,cb");
-    auto* ac = w.add<AdColonyAdsEventHandler>();
-    auto* al = w.add<AdsApplovinEventHandler>("MainMenu");
-    auto* cb = w.add<AdsChartboostController>();
+    auto* ac = w.add<AdColonyHandler>();
+    auto* al = w.add<AppLovinHandler>("MainMenu");
+    auto* cb = w.add<ChartboostHandler>();
     w.settle();
     for (int walk = 0; walk < 2; ++walk) {
         w.mediation->show_interstitial(0);

@@ -30,12 +30,12 @@ struct TrioWorld : testsupport::MediatedWorld {
         // The top-banner chain as the game has it: it starts at the Audience Network.
         ads::register_admob_types();
         ads::register_audience_types();
-        config().Adcolony_AppId = "ac-app";
-        config().AdcolonyId = "ac-inter";
-        config().AdcolonyIdVideo = "ac-video";
-        config().ApplovinKey = "al-key";
-        config().CBAppId = "cb-app";
-        config().CBSignId = "cb-sign";
+        config().adcolony_app_id = "ac-app";
+        config().adcolony_zone_id = "ac-inter";
+        config().adcolony_video_zone_id = "ac-video";
+        config().applovin_sdk_key = "al-key";
+        config().chartboost_app_id = "cb-app";
+        config().chartboost_app_signature = "cb-sign";
     }
 
     // Operations of one network in call order, leaving out the listed read-only queries.

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "ads/networks/ironsource/ads_irns_handler.hpp"
-#include "ads/networks/startapp/startapp_event_handler.hpp"
-#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ads/networks/ironsource/ironsource_handler.hpp"
+#include "ads/networks/startapp/startapp_handler.hpp"
+#include "ads/networks/unityads/unityads_handler.hpp"
 #include "ironsource_startapp_unityads_world.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/ironsource.hpp"
@@ -13,9 +13,9 @@
 namespace rest_adapter_test {
 namespace {
 
-using ads::Ads_IrnSHandler;
-using ads::StartAppEventHandler;
-using ads::UnityAdsEventHandler;
+using ads::IronSourceHandler;
+using ads::StartAppHandler;
+using ads::UnityAdsHandler;
 
 std::string write_scenes(const testsupport::TempDir& dir) {
     std::filesystem::create_directories(dir / "scenes");
@@ -41,9 +41,9 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
         {"type": "Ads_IrnSHandler"}, {"type": "StartAppEventHandler"}, {"type": "UnityAdsEventHandler"}]}])"),
                                        "inline");
     ASSERT_EQ(roots.size(), 1u) << w.world().last_error();
-    engine::Weak<Ads_IrnSHandler> irns = Ads_IrnSHandler::instance.get();
-    engine::Weak<StartAppEventHandler> startapp = StartAppEventHandler::instance.get();
-    engine::Weak<UnityAdsEventHandler> vendor = UnityAdsEventHandler::instance.get();
+    engine::Weak<IronSourceHandler> irns = IronSourceHandler::instance.get();
+    engine::Weak<StartAppHandler> startapp = StartAppHandler::instance.get();
+    engine::Weak<UnityAdsHandler> vendor = UnityAdsHandler::instance.get();
     ASSERT_TRUE(irns && startapp && vendor) << "each published at creation";
 
     // Requests that arrive before the adapters' first run are skipped, not fatal.
@@ -57,9 +57,9 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
     w.settle();
     ASSERT_EQ(w.world().active_scene_name(), "Level");
     EXPECT_TRUE(irns && startapp && vendor) << "kept alive across the load";
-    EXPECT_EQ(Ads_IrnSHandler::instance, irns.get());
-    EXPECT_EQ(StartAppEventHandler::instance, startapp.get());
-    EXPECT_EQ(UnityAdsEventHandler::instance, vendor.get());
+    EXPECT_EQ(IronSourceHandler::instance, irns.get());
+    EXPECT_EQ(StartAppHandler::instance, startapp.get());
+    EXPECT_EQ(UnityAdsHandler::instance, vendor.get());
     EXPECT_EQ(sdk::ironsource::ironsource(w.world()).events.rewarded_video_ended.size(), 1u);
 
     // StartApp has a load under way; destroying the object leaves it nobody to report to.
@@ -67,9 +67,9 @@ TEST(RestAdapters, SceneDataPlacesThemOnOneObjectThatOutlivesSceneLoads) {
     const auto received = w.logged("Ad startappreceived");
     w.world().destroy(&irns->game_object());
     w.world().flush();
-    EXPECT_EQ(Ads_IrnSHandler::instance, nullptr);
-    EXPECT_EQ(StartAppEventHandler::instance, nullptr);
-    EXPECT_EQ(UnityAdsEventHandler::instance, nullptr);
+    EXPECT_EQ(IronSourceHandler::instance, nullptr);
+    EXPECT_EQ(StartAppHandler::instance, nullptr);
+    EXPECT_EQ(UnityAdsHandler::instance, nullptr);
     EXPECT_EQ(sdk::ironsource::ironsource(w.world()).events.rewarded_video_ended.size(), 0u);
     w.settle();
     EXPECT_EQ(w.logged("Ad startappreceived"), received);
@@ -79,9 +79,9 @@ TEST(RestAdapters, WithoutAConfigurationEachAdapterLogsAndStaysOff) {
     RestWorld w;
     auto* config = ads::ReaderXMLController::instance.get();
     ads::ReaderXMLController::instance = nullptr;
-    auto* irns = w.add<Ads_IrnSHandler>();
-    auto* startapp = w.add<StartAppEventHandler>();
-    auto* vendor = w.add<UnityAdsEventHandler>();
+    auto* irns = w.add<IronSourceHandler>();
+    auto* startapp = w.add<StartAppHandler>();
+    auto* vendor = w.add<UnityAdsHandler>();
     w.settle();
     ads::ReaderXMLController::instance = config;
 

@@ -37,8 +37,8 @@ struct RestWorld : testsupport::MediatedWorld {
         ads::register_admob_types();
         ads::register_audience_types();
         ads::register_applovin_types();
-        config().IronSKey = "irns-key";
-        config().UnityId = "game-1";
+        config().ironsource_app_key = "irns-key";
+        config().unity_game_id = "game-1";
         device().settings().set_string(sdk::startapp::kSettingsKey, "sa-app");
     }
 

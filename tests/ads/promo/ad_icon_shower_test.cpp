@@ -33,9 +33,9 @@ class RotatorTest : public ::testing::Test {
             w.serve("icons", kIconApps[i]);
             if (cached) w.cache("icons", kIconApps[i]);
         }
-        w.config().Iconlist = urls;
-        w.config().icon_firstload = true;
-        w.config().icon_iterate = walked;
+        w.config().icon_catalogue = urls;
+        w.config().icon_first_cached = true;
+        w.config().icon_list_walked = walked;
         return urls;
     }
     engine::GameObject* place() {
@@ -142,8 +142,8 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
                 list.push_back(w.url("icons", kIconApps[i]));
                 w.cache("icons", kIconApps[i]);
             }
-            w.config().Iconlist = list;
-            w.config().icon_firstload = w.config().icon_iterate = true;
+            w.config().icon_catalogue = list;
+            w.config().icon_first_cached = w.config().icon_list_walked = true;
             auto* rotator = w.world().instantiate("AdIconRotator");
             ASSERT_TRUE(rotator);
             auto& s = *rotator->get_component<ads::AdIcon_Shower>();
@@ -221,7 +221,7 @@ TEST_F(RotatorTest, WithoutAChildOneIconIsShownAndNeverRotates) {
 
 TEST_F(RotatorTest, NothingIsLoadedBeforeTheFirstIconIsCached) {
     catalogue(3, false, false);
-    w.config().icon_firstload = false;
+    w.config().icon_first_cached = false;
     place();
     w.run(20);
     EXPECT_TRUE(rotator->active_self()) << "it stays in place";
@@ -244,16 +244,16 @@ TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
          [](PromoWorld& w) { w.config().Ads_Purchase = false; }},
         {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; },
          [](PromoWorld& w) { w.config().is_ParsingDone = true; }},
-        {"icons switched off", [](PromoWorld& w) { w.config().checkAdIcon = false; },
-         [](PromoWorld& w) { w.config().checkAdIcon = true; }},
-        {"empty icon list", [](PromoWorld& w) { w.config().Iconlist.clear(); },
-         [](PromoWorld& w) { w.config().Iconlist = {w.url("icons", "alpha")}; }},
+        {"icons switched off", [](PromoWorld& w) { w.config().cross_promotion_enabled = false; },
+         [](PromoWorld& w) { w.config().cross_promotion_enabled = true; }},
+        {"empty icon list", [](PromoWorld& w) { w.config().icon_catalogue.clear(); },
+         [](PromoWorld& w) { w.config().icon_catalogue = {w.url("icons", "alpha")}; }},
     };
     for (const auto& c : cases) {
         PromoWorld w;
         w.cache("icons", "alpha");
-        w.config().Iconlist = {w.url("icons", "alpha")};
-        w.config().icon_firstload = true;
+        w.config().icon_catalogue = {w.url("icons", "alpha")};
+        w.config().icon_first_cached = true;
         c.spoil(w);
         auto* rotator = w.world().instantiate("AdIconRotator");
         ASSERT_TRUE(rotator) << c.what;
@@ -314,8 +314,8 @@ TEST_F(RotatorTest, MissingIconIsDownloadedShownAndCachedThenReadFromTheCache) {
 }
 
 TEST_F(RotatorTest, FailedMainDownloadHidesTheWholeRotator) {
-    w.config().Iconlist = {w.url("icons", "alpha")};  // not served: the publisher answers 404
-    w.config().icon_firstload = true;
+    w.config().icon_catalogue = {w.url("icons", "alpha")};  // not served: the publisher answers 404
+    w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return !rotator->active_self(); }));
     EXPECT_GE(w.log()->count("icon not find"), 1u);
@@ -371,8 +371,8 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
 }
 
 TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWithItsFields) {
-    w.config().Iconlist = {w.url("icons", "alpha")};
-    w.config().icon_firstload = true;
+    w.config().icon_catalogue = {w.url("icons", "alpha")};
+    w.config().icon_first_cached = true;
     w.server().set(w.path("icons", "alpha"),
                    {read_file(kImages / "icons" / (package("alpha") + ".png")), 200, 600});
     place();
@@ -394,8 +394,8 @@ TEST_F(RotatorTest, HidingTheRotatorStopsItsLoadsAndShowingItAgainStartsOverWith
 
 TEST_F(RotatorTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
     w.server().serve("/.png", read_file(kImages / "icons" / (package("charlie") + ".png")));
-    w.config().Iconlist = {w.server().url("/.png")};
-    w.config().icon_firstload = true;
+    w.config().icon_catalogue = {w.server().url("/.png")};
+    w.config().icon_first_cached = true;
     place();
     ASSERT_TRUE(w.frames_until([&] { return shown(main_image()) == package("charlie"); }));
     EXPECT_TRUE(w.frames_until([&] { return fs::exists(w.data_file("#icon.png")); }));
@@ -408,8 +408,8 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
     // file goes so that a later load fetches a good copy.
     w.cache("icons", "alpha");
     w.write_data(package("alpha") + "#icon.png", "<html>not an image</html>");
-    w.config().Iconlist = {w.url("icons", "alpha")};
-    w.config().icon_firstload = true;
+    w.config().icon_catalogue = {w.url("icons", "alpha")};
+    w.config().icon_first_cached = true;
     place();
     EXPECT_TRUE(rotator->active_self());
     EXPECT_FALSE(main_image()->enabled());
@@ -424,7 +424,7 @@ TEST_F(RotatorTest, IconThatDoesNotDecodeShowsNothingAndIsNotKeptInTheCache) {
 
     // Downloaded broken: shown as nothing, and left out of the cache so a good copy can come.
     w.server().serve(w.path("icons", "bravo"), "<html>not an image</html>");
-    w.config().Iconlist = {w.url("icons", "bravo")};
+    w.config().icon_catalogue = {w.url("icons", "bravo")};
     rotator->set_active(false);
     rotator->set_active(true);
     ASSERT_TRUE(w.frames_until(

@@ -44,9 +44,9 @@ class HouseAd {
             w.serve("full", kFullApps[i]);
             if (cached) w.cache("full", kFullApps[i]);
         }
-        w.config().FullInst_list = urls;
-        w.config().fullinters_firstload = firstload;
-        w.config().fullinters_iterate = walked;
+        w.config().house_ad_catalogue = urls;
+        w.config().house_ad_first_cached = firstload;
+        w.config().house_ad_list_walked = walked;
         return urls;
     }
     // Loads the house ad on top of the host scene, as the mediation controller does.
@@ -193,7 +193,8 @@ TEST(HouseAdTest, NotReadyOrAdsRemovedTheSceneUnloadsItselfAndTheBannerStaysHidd
     const std::vector<Case> cases = {
         {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; }},
         {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; }},
-        {"cross-promotion switched off", [](PromoWorld& w) { w.config().checkAdIcon = false; }},
+        {"cross-promotion switched off",
+         [](PromoWorld& w) { w.config().cross_promotion_enabled = false; }},
         {"no configuration controller",
          [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; }},
     };
@@ -212,9 +213,9 @@ TEST(HouseAdTest, NotReadyOrAdsRemovedTheSceneUnloadsItselfAndTheBannerStaysHidd
 
 TEST(HouseAdTest, AfterAFailedDownloadTheCloseButtonStillClosesIt) {
     HouseAd h;
-    h.w.config().FullInst_list = {
+    h.w.config().house_ad_catalogue = {
         h.w.url("full", "alpha")};  // not served: the publisher answers 404
-    h.w.config().fullinters_firstload = true;
+    h.w.config().house_ad_first_cached = true;
     h.open();
     ASSERT_TRUE(h.w.frames_until([&] { return !h.controller->game_object().active_self(); }));
     EXPECT_GE(h.w.log()->count("icon not find"), 1u);
@@ -262,8 +263,8 @@ TEST(HouseAdTest, PictureThatDoesNotDecodeShowsNothingAndTheAdStillCloses) {
     };
     for (const auto& c : cases) {
         HouseAd h;
-        h.w.config().FullInst_list = {h.w.url("full", "alpha")};
-        h.w.config().fullinters_firstload = true;
+        h.w.config().house_ad_catalogue = {h.w.url("full", "alpha")};
+        h.w.config().house_ad_first_cached = true;
         c.arrange(h);
         h.open();
         ASSERT_TRUE(h.w.frames_until([&] {
@@ -282,8 +283,8 @@ TEST(HouseAdTest, PictureThatDoesNotDecodeShowsNothingAndTheAdStillCloses) {
 TEST(HouseAdTest, AddressWithoutPackageNameCachesUnderTheKeyAloneAndOpensAnEmptyId) {
     HouseAd h;
     h.w.server().serve("/.png", read_file(kImages / "full" / (package("delta") + ".png")));
-    h.w.config().FullInst_list = {h.w.server().url("/.png")};
-    h.w.config().fullinters_firstload = true;
+    h.w.config().house_ad_catalogue = {h.w.server().url("/.png")};
+    h.w.config().house_ad_first_cached = true;
     h.open();
     ASSERT_TRUE(h.w.frames_until([&] { return h.shown() == package("delta"); }));
     EXPECT_TRUE(h.w.frames_until([&] { return fs::exists(h.w.data_file("%fulladd.png")); }));

@@ -101,10 +101,10 @@ class PromoWorld {
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // published by awake; it must not start loading documents
         // What the controller's first run sets, and a configuration that has been read.
-        config_->icon_linkKey = "#icon";
-        config_->fullinters_linkKey = "%fulladd";
+        config_->icon_cache_key = "#icon";
+        config_->house_ad_cache_key = "%fulladd";
         config_->is_ParsingDone = true;
-        config_->checkAdIcon = true;
+        config_->cross_promotion_enabled = true;
     }
     ~PromoWorld() { world_.reset(); }
     PromoWorld(const PromoWorld&) = delete;

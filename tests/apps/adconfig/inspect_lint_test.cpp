@@ -97,7 +97,7 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
     struct Case {
         const char* name;
         std::string gameAttributes;
-        bool checkAdmob;
+        bool game_orders_enabled;
         std::vector<Strings> orders;
     };
     const std::string ids = R"(AdmbInter_ID="gm-inter" Flurry_ID="GMFLURRY" CheckNative="True" )";
@@ -121,7 +121,8 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
         const std::string game = sealed("game.txt", doc(c.gameAttributes));
         const Json j = inspect({packaged, account, game}, 0);
         const Json& p = j["properties"];
-        EXPECT_EQ(p["checkAdmob"], c.checkAdmob) << "the packaged document never switches AdMob on";
+        EXPECT_EQ(p["checkAdmob"], c.game_orders_enabled)
+            << "the packaged document never switches AdMob on";
         EXPECT_EQ(p["checkNative"], true);
         EXPECT_EQ(p["checkFull_Pause"], true)
             << "absent in the game document: kept from the packaged one";

@@ -350,7 +350,7 @@ class MissionWithAds : public ::testing::Test {
         missiontest::register_all();
         ads::register_adscaller_types();
         ads::register_admob_types();
-        w.config().AdmobInter = "inter-unit";
+        w.config().admob_interstitial_id = "inter-unit";
         sdk::NetworkProfile p;
         p.fill_rate = 1;
         p.latency_seconds = 1000;

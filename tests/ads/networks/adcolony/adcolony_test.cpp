@@ -1,23 +1,23 @@
 #include "platform/sdk/adcolony.hpp"
 
 #include "adcolony_applovin_chartboost_world.hpp"
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
+#include "ads/networks/adcolony/adcolony_handler.hpp"
 
 namespace trio_test {
 namespace {
 
-using ads::AdColonyAdsEventHandler;
+using ads::AdColonyHandler;
 constexpr const char* kAc = "adcolony";
 const Texts kVideoRequest{"ac-video", "pre_popup=false;post_popup=false"};
 const Texts kInterRequest{"ac-inter", "none"};
 
 struct AdColonyWorld : TrioWorld {
-    AdColonyAdsEventHandler* ac = nullptr;
+    AdColonyHandler* ac = nullptr;
 
     sdk::adcolony::AdColony& sdk() { return sdk::adcolony::adcolony(world()); }
     // The adapter on the ads-caller object, its first run done and its requests answered.
-    AdColonyAdsEventHandler* start_adapter() {
-        ac = add<AdColonyAdsEventHandler>();
+    AdColonyHandler* start_adapter() {
+        ac = add<AdColonyHandler>();
         settle();
         return ac;
     }
@@ -26,8 +26,7 @@ struct AdColonyWorld : TrioWorld {
     }
 };
 
-TEST(AdColonyAdsEventHandler,
-     FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEvenWithAdsRemoved) {
+TEST(AdColonyHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEvenWithAdsRemoved) {
     struct Case {
         const char* name;
         device::RuntimePlatform platform;
@@ -60,8 +59,7 @@ TEST(AdColonyAdsEventHandler,
     }
 }
 
-TEST(AdColonyAdsEventHandler,
-     InterstitialStaysReadyUntilClosedAndTheNextIsAskedForByTheMediationWalk) {
+TEST(AdColonyHandler, InterstitialStaysReadyUntilClosedAndTheNextIsAskedForByTheMediationWalk) {
     AdColonyWorld w;
     w.set_order(0, "adcolony");
     w.start_adapter();
@@ -89,7 +87,7 @@ TEST(AdColonyAdsEventHandler,
     EXPECT_EQ(w.rewards, 0);
 }
 
-TEST(AdColonyAdsEventHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsIncluded) {
+TEST(AdColonyHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsIncluded) {
     struct Case {
         const char* name;
         bool video;
@@ -127,7 +125,7 @@ TEST(AdColonyAdsEventHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsInc
     }
 }
 
-TEST(AdColonyAdsEventHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThatZone) {
+TEST(AdColonyHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThatZone) {
     struct Case {
         const char* name;
         std::vector<bool> fills;  // video zone first, as the first run asks
@@ -164,7 +162,7 @@ TEST(AdColonyAdsEventHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThat
     EXPECT_NE(w.ac->_ad, nullptr) << "the earlier fill is still held";
 }
 
-TEST(AdColonyAdsEventHandler, ExpiringFillsLowerTheirZonesWhileTheAdsStayHeld) {
+TEST(AdColonyHandler, ExpiringFillsLowerTheirZonesWhileTheAdsStayHeld) {
     AdColonyWorld w;
     w.start_adapter();
     ASSERT_TRUE(w.ac->interstitial_available && w.ac->is_Available_video);
@@ -176,7 +174,7 @@ TEST(AdColonyAdsEventHandler, ExpiringFillsLowerTheirZonesWhileTheAdsStayHeld) {
     EXPECT_NE(w.ac->video_ad, nullptr);
 }
 
-TEST(AdColonyAdsEventHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInterstitialZoneFirst) {
+TEST(AdColonyHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInterstitialZoneFirst) {
     struct Case {
         const char* name;
         const char* inter_id;
@@ -207,8 +205,8 @@ TEST(AdColonyAdsEventHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInters
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AdColonyWorld w;
-        w.config().AdcolonyId = c.inter_id;
-        w.config().AdcolonyIdVideo = c.video_id;
+        w.config().adcolony_zone_id = c.inter_id;
+        w.config().adcolony_video_zone_id = c.video_id;
         w.force_loads(c.first_run_fills);
         w.start_adapter();
         if (c.later_zone) {
@@ -222,7 +220,7 @@ TEST(AdColonyAdsEventHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInters
     }
 }
 
-TEST(AdColonyAdsEventHandler, PlayWithNothingFilledIsSilentAndAClosedAdIsOfferedToTheSdkAgain) {
+TEST(AdColonyHandler, PlayWithNothingFilledIsSilentAndAClosedAdIsOfferedToTheSdkAgain) {
     AdColonyWorld w;
     w.force_loads({false, false});
     w.start_adapter();

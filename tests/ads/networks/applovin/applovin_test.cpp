@@ -1,22 +1,22 @@
 #include "platform/sdk/applovin.hpp"
 
 #include "adcolony_applovin_chartboost_world.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/networks/applovin/applovin_handler.hpp"
 
 namespace trio_test {
 namespace {
 
-using ads::AdsApplovinEventHandler;
+using ads::AppLovinHandler;
 constexpr const char* kAl = "applovin";
 const Texts kQueries{"hasPreloadedInterstitial", "isRewardedVideoReady"};
 
 struct AppLovinWorld : TrioWorld {
-    AdsApplovinEventHandler* al = nullptr;
+    AppLovinHandler* al = nullptr;
 
     sdk::applovin::AppLovin& sdk() { return sdk::applovin::applovin(world()); }
     // By default on the object the SDK sends its events to, as the product requires.
-    AdsApplovinEventHandler* start_adapter(const std::string& object = "MainMenu") {
-        al = add<AdsApplovinEventHandler>(object);
+    AppLovinHandler* start_adapter(const std::string& object = "MainMenu") {
+        al = add<AppLovinHandler>(object);
         settle();
         return al;
     }
@@ -28,7 +28,7 @@ struct AppLovinWorld : TrioWorld {
     }
 };
 
-TEST(AdsApplovinEventHandler,
+TEST(AppLovinHandler,
      CreationGivesTheKeyAndTheFirstRunStartsTheSdkAndLoadsTheVideoEvenWithAdsRemoved) {
     const Texts start{"setSdkKey",
                       "initialise",
@@ -40,7 +40,7 @@ TEST(AdsApplovinEventHandler,
         SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
         AppLovinWorld w;
         w.config().Ads_Purchase = ads_removed;
-        w.al = w.add<AdsApplovinEventHandler>("MainMenu");
+        w.al = w.add<AppLovinHandler>("MainMenu");
         EXPECT_EQ(w.args_of(kAl, "setSdkKey"), (std::vector<Texts>{{"al-key"}})) << "at creation";
         EXPECT_FALSE(w.sdk().initialised()) << "initialised at the first run, after the key";
         w.settle();
@@ -56,7 +56,7 @@ TEST(AdsApplovinEventHandler,
     }
 }
 
-TEST(AdsApplovinEventHandler, AClosedInterstitialIsLoggedAndReplacedByTheNextPreload) {
+TEST(AppLovinHandler, AClosedInterstitialIsLoggedAndReplacedByTheNextPreload) {
     AppLovinWorld w;
     w.set_order(0, "applovin");
     w.start_adapter();
@@ -75,7 +75,7 @@ TEST(AdsApplovinEventHandler, AClosedInterstitialIsLoggedAndReplacedByTheNextPre
     EXPECT_EQ(w.rewards, 0);
 }
 
-TEST(AdsApplovinEventHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLoadsTheNext) {
+TEST(AppLovinHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLoadsTheNext) {
     struct Case {
         const char* name;
         bool watched;
@@ -98,7 +98,7 @@ TEST(AdsApplovinEventHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLo
     }
 }
 
-TEST(AdsApplovinEventHandler, OnlyTheExactRewardAndCloseTextsAreActedOn) {
+TEST(AppLovinHandler, OnlyTheExactRewardAndCloseTextsAreActedOn) {
     struct Case {
         const char* text;
         int rewards;           // per message
@@ -135,7 +135,7 @@ TEST(AdsApplovinEventHandler, OnlyTheExactRewardAndCloseTextsAreActedOn) {
     }
 }
 
-TEST(AdsApplovinEventHandler, EventsReachTheAdapterOnlyOnTheObjectNamedMainMenu) {
+TEST(AppLovinHandler, EventsReachTheAdapterOnlyOnTheObjectNamedMainMenu) {
     struct Case {
         const char* object;
         int rewards;
@@ -154,7 +154,7 @@ TEST(AdsApplovinEventHandler, EventsReachTheAdapterOnlyOnTheObjectNamedMainMenu)
     }
 }
 
-TEST(AdsApplovinEventHandler, ShowingTheBannerTwiceHidesAndShowsTheSameBannerAtTheTop) {
+TEST(AppLovinHandler, ShowingTheBannerTwiceHidesAndShowsTheSameBannerAtTheTop) {
     AppLovinWorld w;
     sdk::NetworkProfile slow;
     slow.fill_rate = 1;
@@ -184,7 +184,7 @@ TEST(AdsApplovinEventHandler, ShowingTheBannerTwiceHidesAndShowsTheSameBannerAtT
     EXPECT_FALSE(w.sdk().banner_visible());
 }
 
-TEST(AdsApplovinEventHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain) {
+TEST(AppLovinHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain) {
     struct Case {
         const char* name;
         bool video;

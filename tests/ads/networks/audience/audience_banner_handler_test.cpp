@@ -45,7 +45,7 @@ struct Banner : AudienceWorld {
 
 TEST(AudienceBannerHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobBanner) {
     Banner w;
-    w.config().FB_BannerId.clear();
+    w.config().audience_banner_id.clear();
     w.banner->load_Banner();
     w.banner->load_Banner();
     w.run(1);
@@ -135,7 +135,7 @@ TEST(AudienceBannerHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports
 
 TEST(AudienceBannerHandler, WithTheLiveAdMobCallerTheSlotGoesToAdMobOnFailureAndComesBackOnLoad) {
     AudienceWorld w;
-    w.config().AdmobRec = "rec-1";
+    w.config().admob_rectangle_id = "rec-1";
     auto* caller = w.add<ads::Adscaller>();
     auto* banner = w.add<AudienceBannerHandler>();
     w.frames(1);

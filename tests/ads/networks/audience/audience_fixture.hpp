@@ -28,10 +28,10 @@ struct AudienceWorld : testsupport::AdWorld {
         ads::register_audience_types();
         ads::register_admob_types();
         ads::register_applovin_types();
-        config().FB_InterId = "inter-1";
-        config().FB_2InterId = "inter-2";
-        config().FB_3InterId = "inter-3";
-        config().FB_BannerId = "banner-1";
+        config().audience_interstitial_id = "inter-1";
+        config().audience_interstitial_id_2 = "inter-2";
+        config().audience_interstitial_id_3 = "inter-3";
+        config().audience_banner_id = "banner-1";
     }
 
     // First argument (the placement) of every journaled call of one operation, in order.

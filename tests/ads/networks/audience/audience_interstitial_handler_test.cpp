@@ -142,7 +142,7 @@ TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewes
 
     w.fb->LoadInterstitial();
     w.run(0.25);
-    w.config().FB_InterId = "inter-1-newer";
+    w.config().audience_interstitial_id = "inter-1-newer";
     w.fb->LoadInterstitial();
     w.run(0.35);
     EXPECT_TRUE(w.fb->interstitial_available) << "the older ad has loaded";

@@ -59,7 +59,7 @@ TEST_F(NativePanel, FallbackShowsAReadyRectangleOrRequestsOneAndTurnsOnTheStandB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* admob = caller(c.rectangle_ready);
-        config.checkNative_Pause = c.by_switch;
+        config.native_pause_enabled = c.by_switch;
         if (!c.by_switch) fail_next_fb_loads(3);
         w.journal().clear();
         auto* p = panel(NAd_Placement::Pause);
@@ -154,7 +154,7 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
 
 TEST_F(NativePanel, MediaHidesARectangleThatIsUpBeforeTheContentShows) {
     caller(true);
-    config.checkNative_Exit = true;
+    config.native_exit_enabled = true;
     panel(NAd_Placement::Exit, false);
     EXPECT_EQ(rectangle("showBanner"), 1u);
     w.journal().clear();
@@ -269,7 +269,7 @@ TEST_F(NativePanel, WithAdsRemovedThePanelStaysEmpty) {
     config.Ads_Purchase = true;
     for (bool switch_on : {false, true}) {
         SCOPED_TRACE(switch_on ? "switch on" : "switch off");
-        config.checkNative_Fail = switch_on;
+        config.native_fail_enabled = switch_on;
         auto* p = panel(NAd_Placement::Fail);
         w.run(1);
         EXPECT_TRUE(w.journal().for_network(fb::kNetwork).empty());
@@ -287,7 +287,7 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
         bool icon_set, baner_set;
         bool icon_on, baner_on;
     } cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, false}};
-    config.checkNative_Success = true;
+    config.native_success_enabled = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.icon_set) + std::to_string(c.baner_set));
         auto* p = ads::AudienceNativeAds::place(world, screen, NAd_Placement::Success,
@@ -301,7 +301,7 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
 }
 
 TEST_F(NativePanel, AnEmptyIdentifierGoesToTheNetworkAndItsFailureMovesTheChainOn) {
-    config.FB_NativeId_Fail.clear();
+    config.audience_native_fail_id.clear();
     auto* p = panel(NAd_Placement::Fail);
     w.run(1);
     EXPECT_EQ(fb_ids("createNativeAd"), (Strings{"", "Fail-2"}));

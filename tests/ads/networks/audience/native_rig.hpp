@@ -37,23 +37,24 @@ struct PlacementCase {
 };
 
 inline const PlacementCase kPlacements[] = {
-    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::checkNative,
-     &AdConfigValues::FB_NativeId, &AdConfigValues::FB_2NativeId, &AdConfigValues::FB_3NativeId},
-    {NAd_Placement::Loading, "Loading", &AdConfigValues::checkNative_Loading,
-     &AdConfigValues::FB_NativeId_Loading, &AdConfigValues::FB_2NativeId_Loading,
-     &AdConfigValues::FB_3NativeId_Loading},
-    {NAd_Placement::Pause, "Pause", &AdConfigValues::checkNative_Pause,
-     &AdConfigValues::FB_NativeId_Pause, &AdConfigValues::FB_2NativeId_Pause,
-     &AdConfigValues::FB_3NativeId_Pause},
-    {NAd_Placement::Success, "Success", &AdConfigValues::checkNative_Success,
-     &AdConfigValues::FB_NativeId_Success, &AdConfigValues::FB_2NativeId_Success,
-     &AdConfigValues::FB_3NativeId_Success},
-    {NAd_Placement::Fail, "Fail", &AdConfigValues::checkNative_Fail,
-     &AdConfigValues::FB_NativeId_Fail, &AdConfigValues::FB_2NativeId_Fail,
-     &AdConfigValues::FB_3NativeId_Fail},
-    {NAd_Placement::Exit, "Exit", &AdConfigValues::checkNative_Exit,
-     &AdConfigValues::FB_NativeId_Exit, &AdConfigValues::FB_2NativeId_Exit,
-     &AdConfigValues::FB_3NativeId_Exit},
+    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::native_enabled,
+     &AdConfigValues::audience_native_id, &AdConfigValues::audience_native_id_2,
+     &AdConfigValues::audience_native_id_3},
+    {NAd_Placement::Loading, "Loading", &AdConfigValues::native_loading_enabled,
+     &AdConfigValues::audience_native_loading_id, &AdConfigValues::audience_native_loading_id_2,
+     &AdConfigValues::audience_native_loading_id_3},
+    {NAd_Placement::Pause, "Pause", &AdConfigValues::native_pause_enabled,
+     &AdConfigValues::audience_native_pause_id, &AdConfigValues::audience_native_pause_id_2,
+     &AdConfigValues::audience_native_pause_id_3},
+    {NAd_Placement::Success, "Success", &AdConfigValues::native_success_enabled,
+     &AdConfigValues::audience_native_success_id, &AdConfigValues::audience_native_success_id_2,
+     &AdConfigValues::audience_native_success_id_3},
+    {NAd_Placement::Fail, "Fail", &AdConfigValues::native_fail_enabled,
+     &AdConfigValues::audience_native_fail_id, &AdConfigValues::audience_native_fail_id_2,
+     &AdConfigValues::audience_native_fail_id_3},
+    {NAd_Placement::Exit, "Exit", &AdConfigValues::native_exit_enabled,
+     &AdConfigValues::audience_native_exit_id, &AdConfigValues::audience_native_exit_id_2,
+     &AdConfigValues::audience_native_exit_id_3},
 };
 
 // Scenes "First" (position 0) and "Second" (position 1), and copies of the native templates.
@@ -94,10 +95,10 @@ class NativeRig : public ::testing::Test {
             config.*p.second = std::string(p.name) + "-2";
             config.*p.third = std::string(p.name) + "-3";
         }
-        config.FB_BannerNativeId = "strip-1";
-        config.FB_2BannerNativeId = "strip-2";
-        config.FB_3BannerNativeId = "strip-3";
-        config.AdmobRec = "rec-unit";
+        config.audience_native_banner_id = "strip-1";
+        config.audience_native_banner_id_2 = "strip-2";
+        config.audience_native_banner_id_3 = "strip-3";
+        config.admob_rectangle_id = "rec-unit";
     }
     void SetUp() override { open_scene("Second"); }
 

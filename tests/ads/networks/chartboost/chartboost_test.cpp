@@ -1,21 +1,21 @@
 #include "platform/sdk/chartboost.hpp"
 
 #include "adcolony_applovin_chartboost_world.hpp"
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+#include "ads/networks/chartboost/chartboost_handler.hpp"
 
 namespace trio_test {
 namespace {
 
-using ads::AdsChartboostController;
+using ads::ChartboostHandler;
 constexpr const char* kCb = "cb";
 const Texts kCbQueries{"hasInterstitial", "hasRewardedVideo"};
 
 struct ChartboostWorld : TrioWorld {
-    AdsChartboostController* cb = nullptr;
+    ChartboostHandler* cb = nullptr;
 
     sdk::chartboost::Chartboost& sdk() { return sdk::chartboost::chartboost(world()); }
-    AdsChartboostController* start_adapter() {
-        cb = add<AdsChartboostController>();
+    ChartboostHandler* start_adapter() {
+        cb = add<ChartboostHandler>();
         settle();
         return cb;
     }
@@ -24,12 +24,12 @@ struct ChartboostWorld : TrioWorld {
     }
 };
 
-TEST(AdsChartboostController, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEvenWithAdsRemoved) {
+TEST(ChartboostHandler, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEvenWithAdsRemoved) {
     for (bool ads_removed : {false, true}) {
         SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
         ChartboostWorld w;
         w.config().Ads_Purchase = ads_removed;
-        w.cb = w.add<AdsChartboostController>();
+        w.cb = w.add<ChartboostHandler>();
         EXPECT_EQ(w.args_of(kCb, "createWithAppId"), (std::vector<Texts>{{"cb-app", "cb-sign"}}))
             << "at creation";
         w.settle();
@@ -43,7 +43,7 @@ TEST(AdsChartboostController, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEv
     }
 }
 
-TEST(AdsChartboostController, AShownInterstitialIsReplacedByTheSdksOwnCacheAtTheDefaultLocation) {
+TEST(ChartboostHandler, AShownInterstitialIsReplacedByTheSdksOwnCacheAtTheDefaultLocation) {
     ChartboostWorld w;
     w.set_order(0, "cb");
     w.start_adapter();
@@ -62,7 +62,7 @@ TEST(AdsChartboostController, AShownInterstitialIsReplacedByTheSdksOwnCacheAtThe
     EXPECT_EQ(w.rewards, 0);
 }
 
-TEST(AdsChartboostController, LoadsAndShowsAreGuardedByTheCacheQuery) {
+TEST(ChartboostHandler, LoadsAndShowsAreGuardedByTheCacheQuery) {
     ChartboostWorld w;
     w.force_loads({false, false});
     w.start_adapter();
@@ -81,7 +81,7 @@ TEST(AdsChartboostController, LoadsAndShowsAreGuardedByTheCacheQuery) {
     EXPECT_EQ(w.calls(kCb, "cacheRewardedVideo"), 2u);
 }
 
-TEST(AdsChartboostController, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneNothing) {
+TEST(ChartboostHandler, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneNothing) {
     struct Case {
         const char* name;
         int amount;
@@ -109,7 +109,7 @@ TEST(AdsChartboostController, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneN
     }
 }
 
-TEST(AdsChartboostController, OnlyTheDefaultLocationCounts) {
+TEST(ChartboostHandler, OnlyTheDefaultLocationCounts) {
     ChartboostWorld w;
     w.force_loads({false, false});
     w.start_adapter();
@@ -129,7 +129,7 @@ TEST(AdsChartboostController, OnlyTheDefaultLocationCounts) {
     EXPECT_EQ(w.args_of(kCb, "cacheRewardedVideo").back(), Texts{"Default"});
 }
 
-TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain) {
+TEST(ChartboostHandler, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain) {
     struct Case {
         const char* name;
         bool video;
@@ -159,7 +159,7 @@ TEST(AdsChartboostController, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain
     }
 }
 
-TEST(AdsChartboostController, ADisabledAdapterPaysNothingAndPaysAgainOnceReEnabled) {
+TEST(ChartboostHandler, ADisabledAdapterPaysNothingAndPaysAgainOnceReEnabled) {
     ChartboostWorld w;
     w.start_adapter();
     w.cb->set_enabled(false);

@@ -1,7 +1,7 @@
 #include "admob_of.hpp"
 #include "ads/mediation/adscaller.hpp"
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
-#include "ads/networks/ironsource/ads_irns_handler.hpp"
+#include "ads/networks/applovin/applovin_handler.hpp"
+#include "ads/networks/ironsource/ironsource_handler.hpp"
 #include "ironsource_startapp_unityads_world.hpp"
 #include "platform/sdk/applovin.hpp"
 #include "platform/sdk/ironsource.hpp"
@@ -9,24 +9,24 @@
 namespace rest_adapter_test {
 namespace {
 
-using ads::Ads_IrnSHandler;
+using ads::IronSourceHandler;
 
 struct IrnsWorld : RestWorld {
-    Ads_IrnSHandler* irns = nullptr;
+    IronSourceHandler* irns = nullptr;
 
     sdk::ironsource::IronSource& sdk() { return sdk::ironsource::ironsource(world()); }
 
     // Forced loads are taken in call order: the SDK's own rewarded fetch at initialisation,
     // the adapter's interstitial at creation, then its banner at the first run.
-    Ads_IrnSHandler* start_adapter(const std::vector<bool>& fills = {}) {
+    IronSourceHandler* start_adapter(const std::vector<bool>& fills = {}) {
         force_loads(kIrns, fills);
-        irns = add<Ads_IrnSHandler>();
+        irns = add<IronSourceHandler>();
         settle();
         return irns;
     }
 };
 
-TEST(Ads_IrnSHandler, CreationInitialisesTheSdkAndLoadsOnlyWhenAdsAreOn) {
+TEST(IronSourceHandler, CreationInitialisesTheSdkAndLoadsOnlyWhenAdsAreOn) {
     struct Case {
         const char* key;
         bool ads_removed;
@@ -42,10 +42,10 @@ TEST(Ads_IrnSHandler, CreationInitialisesTheSdkAndLoadsOnlyWhenAdsAreOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         IrnsWorld w;
-        w.config().IronSKey = c.key;
+        w.config().ironsource_app_key = c.key;
         w.config().Ads_Purchase = c.ads_removed;
-        w.irns = w.add<Ads_IrnSHandler>();
-        EXPECT_EQ(Ads_IrnSHandler::instance, w.irns) << "published at creation";
+        w.irns = w.add<IronSourceHandler>();
+        EXPECT_EQ(IronSourceHandler::instance, w.irns) << "published at creation";
         EXPECT_EQ(w.sdk().initialised(), c.initialised);
         if (c.initialised) {
             EXPECT_EQ(w.args_of(kIrns, "init"), std::vector<Texts>{{"irns-key"}});
@@ -65,11 +65,11 @@ TEST(Ads_IrnSHandler, CreationInitialisesTheSdkAndLoadsOnlyWhenAdsAreOn) {
 
 // The AdMob top banner's failure handler drives ironSource; ironSource's own failure hands the
 // slot to AppLovin, and every link that takes the slot hides the others.
-TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
+TEST(IronSourceHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
     IrnsWorld w;
-    w.config().AdmobRec = "admob-unit";  // the top banner and the rectangle share it
-    w.config().ApplovinKey = "al-key";
-    w.add<ads::AdsApplovinEventHandler>(ads::AdsApplovinEventHandler::kEventListener);
+    w.config().admob_rectangle_id = "admob-unit";  // the top banner and the rectangle share it
+    w.config().applovin_sdk_key = "al-key";
+    w.add<ads::AppLovinHandler>(ads::AppLovinHandler::kEventListener);
     auto* admob = w.add<ads::Adscaller>();
     auto& applovin = sdk::applovin::applovin(w.world());
 
@@ -108,9 +108,9 @@ TEST(Ads_IrnSHandler, TopBannerChainFromAdMobThroughIronSourceToAppLovin) {
     EXPECT_TRUE(w.sdk().banner_visible()) << "showbanner displays a loaded banner";
 }
 
-TEST(Ads_IrnSHandler, ADisplayedBannerHidesAdMobsLoadedBanner) {
+TEST(IronSourceHandler, ADisplayedBannerHidesAdMobsLoadedBanner) {
     IrnsWorld w;
-    w.config().AdmobRec = "admob-unit";  // the top banner and the rectangle share it
+    w.config().admob_rectangle_id = "admob-unit";  // the top banner and the rectangle share it
     auto* admob = w.add<ads::Adscaller>();
     w.start_adapter();
     admob_of(admob)->request_banner();
@@ -122,7 +122,7 @@ TEST(Ads_IrnSHandler, ADisplayedBannerHidesAdMobsLoadedBanner) {
     EXPECT_FALSE(admob_of(admob)->top_banner->visible());
 }
 
-TEST(Ads_IrnSHandler, ShowbannerDisplaysOnlyALoadedBanner) {
+TEST(IronSourceHandler, ShowbannerDisplaysOnlyALoadedBanner) {
     struct Case {
         bool banner_fills;
         bool visible_after_show;
@@ -139,17 +139,17 @@ TEST(Ads_IrnSHandler, ShowbannerDisplaysOnlyALoadedBanner) {
     }
 }
 
-TEST(Ads_IrnSHandler, LoadRequestsAskTheSdkFirstAndAnUnavailableVideoLoadsAnInterstitial) {
+TEST(IronSourceHandler, LoadRequestsAskTheSdkFirstAndAnUnavailableVideoLoadsAnInterstitial) {
     struct Case {
         bool video_fills;
         bool interstitial_fills;
-        void (Ads_IrnSHandler::*call)();
+        void (IronSourceHandler::*call)();
         std::size_t new_interstitial_loads;
     } cases[] = {
-        {true, true, &Ads_IrnSHandler::load_interstitial, 0},
-        {true, false, &Ads_IrnSHandler::load_interstitial, 1},
-        {true, false, &Ads_IrnSHandler::load_rewardedvideo, 0},
-        {false, false, &Ads_IrnSHandler::load_rewardedvideo, 1},
+        {true, true, &IronSourceHandler::load_interstitial, 0},
+        {true, false, &IronSourceHandler::load_interstitial, 1},
+        {true, false, &IronSourceHandler::load_rewardedvideo, 0},
+        {false, false, &IronSourceHandler::load_rewardedvideo, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -163,7 +163,7 @@ TEST(Ads_IrnSHandler, LoadRequestsAskTheSdkFirstAndAnUnavailableVideoLoadsAnInte
     }
 }
 
-TEST(Ads_IrnSHandler, TheMediationControllerShowsAReadyInterstitialAndAsksForOneOtherwise) {
+TEST(IronSourceHandler, TheMediationControllerShowsAReadyInterstitialAndAsksForOneOtherwise) {
     IrnsWorld w;
     w.set_order(0, "irns");
     w.start_adapter({true, false});
@@ -177,7 +177,7 @@ TEST(Ads_IrnSHandler, TheMediationControllerShowsAReadyInterstitialAndAsksForOne
     EXPECT_EQ(w.networks().on_screen().size(), 1u);
 }
 
-TEST(Ads_IrnSHandler, ARewardedVideoPaysOnceWhenItEndsAndNothingWhenSkipped) {
+TEST(IronSourceHandler, ARewardedVideoPaysOnceWhenItEndsAndNothingWhenSkipped) {
     struct Case {
         sdk::ShowResult result;
         int rewards;
@@ -203,7 +203,7 @@ TEST(Ads_IrnSHandler, ARewardedVideoPaysOnceWhenItEndsAndNothingWhenSkipped) {
     }
 }
 
-TEST(Ads_IrnSHandler, DisablingOrDestroyingUnsubscribesAndClearsTheInstance) {
+TEST(IronSourceHandler, DisablingOrDestroyingUnsubscribesAndClearsTheInstance) {
     IrnsWorld w;
     w.start_adapter();
     auto& ev = w.sdk().events;
@@ -220,7 +220,7 @@ TEST(Ads_IrnSHandler, DisablingOrDestroyingUnsubscribesAndClearsTheInstance) {
     w.irns->show_rewardedvideo();
     w.world().destroy(w.irns);
     w.frames(1);
-    EXPECT_EQ(Ads_IrnSHandler::instance, nullptr);
+    EXPECT_EQ(IronSourceHandler::instance, nullptr);
     EXPECT_EQ(handlers(), 0u);
     EXPECT_TRUE(w.networks().finish_on_screen(kIrns));
     w.settle();

@@ -1,14 +1,14 @@
-#include "ads/networks/startapp/startapp_event_handler.hpp"
+#include "ads/networks/startapp/startapp_handler.hpp"
 #include "ironsource_startapp_unityads_world.hpp"
 
 namespace rest_adapter_test {
 namespace {
 
-using ads::StartAppEventHandler;
+using ads::StartAppHandler;
 namespace sa = sdk::startapp;
 
 struct StartAppWorld : RestWorld {
-    StartAppEventHandler* startapp = nullptr;
+    StartAppHandler* startapp = nullptr;
 
     // Loads of one mode ("1" interstitial, "4" rewarded video), in call order.
     std::size_t loads(const char* mode) {
@@ -18,18 +18,18 @@ struct StartAppWorld : RestWorld {
         return n;
     }
     // The first run asks for an interstitial, then a video; retries come after both.
-    StartAppEventHandler* start_adapter(const std::vector<bool>& interstitial_fills = {}) {
+    StartAppHandler* start_adapter(const std::vector<bool>& interstitial_fills = {}) {
         for (std::size_t i = 0; i < interstitial_fills.size(); ++i) {
             networks().force_next_load(kStartApp, interstitial_fills[i]);
             if (i == 0) networks().force_next_load(kStartApp, true);
         }
-        startapp = add<StartAppEventHandler>();
+        startapp = add<StartAppHandler>();
         settle();
         return startapp;
     }
 };
 
-TEST(StartAppEventHandler, AFailingInterstitialIsRetriedAtMostTwiceInARow) {
+TEST(StartAppHandler, AFailingInterstitialIsRetriedAtMostTwiceInARow) {
     struct Case {
         std::vector<bool> fills;
         bool has_application_id;
@@ -58,7 +58,7 @@ TEST(StartAppEventHandler, AFailingInterstitialIsRetriedAtMostTwiceInARow) {
     }
 }
 
-TEST(StartAppEventHandler, TheFallbackSequenceRearmsTheRetriesAndThenShowsTheInterstitial) {
+TEST(StartAppHandler, TheFallbackSequenceRearmsTheRetriesAndThenShowsTheInterstitial) {
     StartAppWorld w;
     w.start_adapter({false, false, false, false, false, true});
     ASSERT_EQ(w.loads("1"), 3u);
@@ -77,7 +77,7 @@ TEST(StartAppEventHandler, TheFallbackSequenceRearmsTheRetriesAndThenShowsTheInt
     EXPECT_EQ(w.networks().on_screen().front()->network(), kStartApp);
 }
 
-TEST(StartAppEventHandler, ShowingLoadsTheNextAtOnceAndTheFlagWaitsForThatLoad) {
+TEST(StartAppHandler, ShowingLoadsTheNextAtOnceAndTheFlagWaitsForThatLoad) {
     StartAppWorld w;
     w.start_adapter({true, false, false, false, false});
     ASSERT_TRUE(w.startapp->interstitial_available);
@@ -109,7 +109,7 @@ TEST(StartAppEventHandler, ShowingLoadsTheNextAtOnceAndTheFlagWaitsForThatLoad) 
     EXPECT_EQ(w.rewards, 0);
 }
 
-TEST(StartAppEventHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn) {
+TEST(StartAppHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn) {
     struct Case {
         device::RuntimePlatform platform;
         bool ads_removed;
@@ -125,8 +125,8 @@ TEST(StartAppEventHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn
         StartAppWorld w;
         w.device().set_platform(c.platform);
         w.config().Ads_Purchase = c.ads_removed;
-        w.startapp = w.add<StartAppEventHandler>();
-        EXPECT_EQ(StartAppEventHandler::instance, w.startapp) << "published at creation";
+        w.startapp = w.add<StartAppHandler>();
+        EXPECT_EQ(StartAppHandler::instance, w.startapp) << "published at creation";
         w.settle();
         EXPECT_EQ(w.startapp->adEventListener != nullptr, c.listeners);
         EXPECT_EQ(w.startapp->adDisplayListener != nullptr, c.listeners);
@@ -147,11 +147,11 @@ TEST(StartAppEventHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn
 
 // Rewarded videos are left inert: requested as the mediation contract says, never shown,
 // never rewarded, and they never disturb the interstitial.
-TEST(StartAppEventHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
+TEST(StartAppHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
     StartAppWorld w;
     w.start_adapter({true});
     w.mediation->show_rewarded_video();  // an empty rewarded order ends at StartApp
-    w.startapp->show_InterestVideoad();
+    w.startapp->show_rewarded_video();
     w.settle();
     EXPECT_EQ(w.args_of(kStartApp, "loadAd"),
               (std::vector<Texts>{{"1", "listener"}, {"4", "none"}, {"4", "none"}, {"4", "none"}}));

@@ -1,11 +1,11 @@
-#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unityads_handler.hpp"
 #include "ironsource_startapp_unityads_world.hpp"
 #include "platform/sdk/unity_ads.hpp"
 
 namespace rest_adapter_test {
 namespace {
 
-using ads::UnityAdsEventHandler;
+using ads::UnityAdsHandler;
 using sdk::ShowResult;
 
 const Texts kResultLines = {"Ad unityInterstFinished", "Ad unityInterstSkipped",
@@ -13,17 +13,17 @@ const Texts kResultLines = {"Ad unityInterstFinished", "Ad unityInterstSkipped",
                             "Ad VideoSkipped",         "Ad VideoFailed"};
 
 struct VendorWorld : RestWorld {
-    UnityAdsEventHandler* vendor = nullptr;
+    UnityAdsHandler* vendor = nullptr;
 
     sdk::unity_ads::UnityAds& sdk() { return sdk::unity_ads::unity_ads(world()); }
-    UnityAdsEventHandler* start_adapter() {
-        vendor = add<UnityAdsEventHandler>();
+    UnityAdsHandler* start_adapter() {
+        vendor = add<UnityAdsHandler>();
         settle();
         return vendor;
     }
 };
 
-TEST(UnityAdsEventHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
+TEST(UnityAdsHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
     struct Case {
         bool video;
         ShowResult result;
@@ -59,7 +59,7 @@ TEST(UnityAdsEventHandler, EachShowResultIsLoggedAndOnlyAFinishedVideoPays) {
     }
 }
 
-TEST(UnityAdsEventHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
+TEST(UnityAdsHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
     VendorWorld w;
     w.force_loads(kVendor, {false, false});  // both placements; the next try is seconds away
     w.start_adapter();
@@ -78,7 +78,7 @@ TEST(UnityAdsEventHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
     EXPECT_EQ(w.calls(kVendor, "show"), 0u) << "the controller moves on";
 }
 
-TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCanRun) {
+TEST(UnityAdsHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCanRun) {
     struct Case {
         device::RuntimePlatform platform;
         bool supported;
@@ -96,10 +96,10 @@ TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCa
         VendorWorld w;
         w.device().set_platform(c.platform);
         w.sdk().set_supported(c.supported);
-        w.config().UnityId = c.game_id;
+        w.config().unity_game_id = c.game_id;
         w.config().Ads_Purchase = true;  // not consulted by this adapter
-        w.vendor = w.add<UnityAdsEventHandler>();
-        EXPECT_EQ(UnityAdsEventHandler::instance, w.vendor) << "published at creation";
+        w.vendor = w.add<UnityAdsHandler>();
+        EXPECT_EQ(UnityAdsHandler::instance, w.vendor) << "published at creation";
         EXPECT_EQ(w.calls(kVendor, "initialize"), 0u) << "initialised at the first run";
         w.settle();
         EXPECT_EQ(w.calls(kVendor, "isSupported"), c.support_queries);
@@ -111,13 +111,13 @@ TEST(UnityAdsEventHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCa
     }
 }
 
-TEST(UnityAdsEventHandler, AResultArrivingAfterTheAdapterIsGoneIsDropped) {
+TEST(UnityAdsHandler, AResultArrivingAfterTheAdapterIsGoneIsDropped) {
     VendorWorld w;
     w.start_adapter();
     w.vendor->show_RewardVideo_Ad();
     w.world().destroy(w.vendor);
     w.frames(1);
-    EXPECT_EQ(UnityAdsEventHandler::instance, nullptr);
+    EXPECT_EQ(UnityAdsHandler::instance, nullptr);
 
     ASSERT_TRUE(w.networks().finish_on_screen(kVendor));
     w.settle();

@@ -101,8 +101,8 @@ class ConfigHealth : public ::testing::Test {
         wait([&] {
             const auto* c = rc();
             return !c || !c->is_ParsingDone || !c->catalogue_failures.empty() ||
-                   (c->iterateicon >= static_cast<int>(c->Iconlist.size()) &&
-                    c->iteratefullinters >= static_cast<int>(c->FullInst_list.size()));
+                   (c->icon_next_index >= static_cast<int>(c->icon_catalogue.size()) &&
+                    c->house_ad_next_index >= static_cast<int>(c->house_ad_catalogue.size()));
         });
         HealthRun run{recorder.build(), {}};
         for (const auto& a : run.report.anomalies)

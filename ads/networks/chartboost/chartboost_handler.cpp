@@ -1,4 +1,4 @@
-#include "ads/networks/chartboost/ads_chartboost_controller.hpp"
+#include "ads/networks/chartboost/chartboost_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -10,24 +10,25 @@ namespace ads {
 
 namespace cb = sdk::chartboost;
 
-void AdsChartboostController::describe(engine::Describer<AdsChartboostController>& d) {
-    d.method("load_instertital", &AdsChartboostController::load_interstitial)
-        .method("show_instertitial", &AdsChartboostController::show_interstitial)
-        .method("load_rewardedvideo", &AdsChartboostController::load_rewardedvideo)
-        .method("show_rewardedvideo", &AdsChartboostController::show_rewardedvideo);
+void ChartboostHandler::describe(engine::Describer<ChartboostHandler>& d) {
+    d.method("load_instertital", &ChartboostHandler::load_interstitial)
+        .method("show_instertitial", &ChartboostHandler::show_interstitial)
+        .method("load_rewardedvideo", &ChartboostHandler::load_rewardedvideo)
+        .method("show_rewardedvideo", &ChartboostHandler::show_rewardedvideo);
 }
 
-void AdsChartboostController::awake() {
+void ChartboostHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // Every other SDK call is ignored until this one.
     if (const auto* config = ReaderXMLController::instance.in(world()))
-        cb::chartboost(world()).create_with_app_id(config->CBAppId, config->CBSignId);
+        cb::chartboost(world()).create_with_app_id(config->chartboost_app_id,
+                                                   config->chartboost_app_signature);
     else
         device::log("Chartboost not created: no configuration controller");
 }
 
-void AdsChartboostController::start() {
+void ChartboostHandler::start() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("Chartboost not started: no configuration controller");
@@ -41,68 +42,66 @@ void AdsChartboostController::start() {
     if (!config->Ads_Purchase) load_interstitial();
 }
 
-void AdsChartboostController::on_enable() {
+void ChartboostHandler::on_enable() {
     // The first subscription belongs to the first run; a re-enabled adapter takes it up again
     // so that it keeps paying rewards.
     if (first_run_done_) subscribe();
 }
 
-void AdsChartboostController::on_disable() {
+void ChartboostHandler::on_disable() {
     unsubscribe();
 }
 
-void AdsChartboostController::on_destroy() {
+void ChartboostHandler::on_destroy() {
     unsubscribe();
     instance.withdraw(this);
 }
 
-void AdsChartboostController::subscribe() {
+void ChartboostHandler::subscribe() {
     if (subscribed_) return;
     cb::chartboost(world()).did_complete_rewarded_video.add(
-        this, &AdsChartboostController::didCompleteRewardedVideo);
+        this, &ChartboostHandler::didCompleteRewardedVideo);
     subscribed_ = true;
 }
 
-void AdsChartboostController::unsubscribe() {
+void ChartboostHandler::unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
     // Looked up, not created: at teardown the service may already be gone.
     if (auto* sdk = world().find_service<cb::Chartboost>())
-        sdk->did_complete_rewarded_video.remove(this,
-                                                &AdsChartboostController::didCompleteRewardedVideo);
+        sdk->did_complete_rewarded_video.remove(this, &ChartboostHandler::didCompleteRewardedVideo);
 }
 
-void AdsChartboostController::load_interstitial() {
+void ChartboostHandler::load_interstitial() {
     auto& sdk = cb::chartboost(world());
     if (!sdk.has_interstitial(cb::kDefaultLocation)) sdk.cache_interstitial(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::show_interstitial() {
+void ChartboostHandler::show_interstitial() {
     auto& sdk = cb::chartboost(world());
     if (sdk.has_interstitial(cb::kDefaultLocation)) sdk.show_interstitial(cb::kDefaultLocation);
 }
 
-bool AdsChartboostController::interstitial_available() const {
+bool ChartboostHandler::interstitial_available() const {
     return cb::chartboost(world()).has_interstitial(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::load_rewardedvideo() {
+void ChartboostHandler::load_rewardedvideo() {
     auto& sdk = cb::chartboost(world());
     if (!sdk.has_rewarded_video(cb::kDefaultLocation))
         sdk.cache_rewarded_video(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::show_rewardedvideo() {
+void ChartboostHandler::show_rewardedvideo() {
     auto& sdk = cb::chartboost(world());
     if (sdk.has_rewarded_video(cb::kDefaultLocation)) sdk.show_rewarded_video(cb::kDefaultLocation);
 }
 
-bool AdsChartboostController::is_Chartboost_VideoAvailable() const {
+bool ChartboostHandler::is_Chartboost_VideoAvailable() const {
     return cb::chartboost(world()).has_rewarded_video(cb::kDefaultLocation);
 }
 
-void AdsChartboostController::didCompleteRewardedVideo(const std::string& /*location*/,
-                                                       int /*reward*/) {
+void ChartboostHandler::didCompleteRewardedVideo(const std::string& /*location*/, int /*reward*/) {
     if (auto* manager = MainAdsManagerController::instance.in(world()))
         manager->give_reward();
     else

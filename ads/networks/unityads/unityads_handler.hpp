@@ -14,11 +14,11 @@ class UnityAds;
 
 namespace ads {
 
-class UnityAdsEventHandler : public engine::Component {
+class UnityAdsHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<UnityAdsEventHandler> instance;
+    inline static engine::LiveInstance<UnityAdsHandler> instance;
 
-    static void describe(engine::Describer<UnityAdsEventHandler>& d);
+    static void describe(engine::Describer<UnityAdsHandler>& d);
 
     void awake() override;
     void start() override;
@@ -36,7 +36,7 @@ class UnityAdsEventHandler : public engine::Component {
 
   private:
     sdk::unity_ads::UnityAds& network() const;
-    void show(const char* placement, void (UnityAdsEventHandler::*handler)(sdk::ShowResult));
+    void show(const char* placement, void (UnityAdsHandler::*handler)(sdk::ShowResult));
 };
 
 }  // namespace ads

@@ -1,4 +1,4 @@
-#include "ads/networks/ironsource/ads_irns_handler.hpp"
+#include "ads/networks/ironsource/ironsource_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -11,21 +11,21 @@ namespace ads {
 
 namespace irs = sdk::ironsource;
 
-void Ads_IrnSHandler::describe(engine::Describer<Ads_IrnSHandler>& d) {
-    d.method("load_instertital", &Ads_IrnSHandler::load_interstitial)
-        .method("show_instertitial", &Ads_IrnSHandler::show_interstitial)
-        .method("load_rewardedvideo", &Ads_IrnSHandler::load_rewardedvideo)
-        .method("show_rewardedvideo", &Ads_IrnSHandler::show_rewardedvideo)
-        .method("loadbanner", &Ads_IrnSHandler::loadbanner)
-        .method("hidebanner", &Ads_IrnSHandler::hidebanner)
-        .method("showbanner", &Ads_IrnSHandler::showbanner);
+void IronSourceHandler::describe(engine::Describer<IronSourceHandler>& d) {
+    d.method("load_instertital", &IronSourceHandler::load_interstitial)
+        .method("show_instertitial", &IronSourceHandler::show_interstitial)
+        .method("load_rewardedvideo", &IronSourceHandler::load_rewardedvideo)
+        .method("show_rewardedvideo", &IronSourceHandler::show_rewardedvideo)
+        .method("loadbanner", &IronSourceHandler::loadbanner)
+        .method("hidebanner", &IronSourceHandler::hidebanner)
+        .method("showbanner", &IronSourceHandler::showbanner);
 }
 
-irs::IronSource& Ads_IrnSHandler::network() const {
+irs::IronSource& IronSourceHandler::network() const {
     return irs::ironsource(world());
 }
 
-void Ads_IrnSHandler::awake() {
+void IronSourceHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     const auto* config = ReaderXMLController::instance.in(world());
@@ -33,84 +33,84 @@ void Ads_IrnSHandler::awake() {
         device::log("ironSource: no configuration yet; the network is not started");
         return;
     }
-    if (config->IronSKey.empty()) {
+    if (config->ironsource_app_key.empty()) {
         // Every later load then fails through the SDK's events, so the banner chain still
         // reaches AppLovin.
         device::log("ironSource: no application key; the network is not started");
         return;
     }
-    network().init(config->IronSKey);
+    network().init(config->ironsource_app_key);
     if (!config->Ads_Purchase) load_interstitial();
 }
 
-void Ads_IrnSHandler::start() {
+void IronSourceHandler::start() {
     subscribe();
     const auto* config = ReaderXMLController::instance.in(world());
     if (config && !config->Ads_Purchase) loadbanner();
 }
 
 // Only a re-enable after the first run subscribes here; the first run does it itself.
-void Ads_IrnSHandler::on_enable() {
+void IronSourceHandler::on_enable() {
     if (started()) subscribe();
 }
 
-void Ads_IrnSHandler::on_disable() {
+void IronSourceHandler::on_disable() {
     unsubscribe();
 }
 
-void Ads_IrnSHandler::on_destroy() {
+void IronSourceHandler::on_destroy() {
     unsubscribe();
     instance.withdraw(this);
 }
 
-void Ads_IrnSHandler::subscribe() {
+void IronSourceHandler::subscribe() {
     if (subscribed_) return;
     subscribed_ = true;
     auto& ev = network().events;
-    ev.rewarded_video_ended.add(this, &Ads_IrnSHandler::didCompleteRewardedVideo);
-    ev.banner_loaded.add(this, &Ads_IrnSHandler::BannerAdLoadedEvent);
-    ev.banner_load_failed.add(this, &Ads_IrnSHandler::BannerAdLoadFailedEvent);
+    ev.rewarded_video_ended.add(this, &IronSourceHandler::didCompleteRewardedVideo);
+    ev.banner_loaded.add(this, &IronSourceHandler::BannerAdLoadedEvent);
+    ev.banner_load_failed.add(this, &IronSourceHandler::BannerAdLoadFailedEvent);
 }
 
-void Ads_IrnSHandler::unsubscribe() {
+void IronSourceHandler::unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
     // At world teardown the SDK may already be gone; nothing is left to unsubscribe from then.
     auto* sdk = world().find_service<irs::IronSource>();
     if (!sdk) return;
     auto& ev = sdk->events;
-    ev.rewarded_video_ended.remove(this, &Ads_IrnSHandler::didCompleteRewardedVideo);
-    ev.banner_loaded.remove(this, &Ads_IrnSHandler::BannerAdLoadedEvent);
-    ev.banner_load_failed.remove(this, &Ads_IrnSHandler::BannerAdLoadFailedEvent);
+    ev.rewarded_video_ended.remove(this, &IronSourceHandler::didCompleteRewardedVideo);
+    ev.banner_loaded.remove(this, &IronSourceHandler::BannerAdLoadedEvent);
+    ev.banner_load_failed.remove(this, &IronSourceHandler::BannerAdLoadFailedEvent);
 }
 
 // ---- full-screen ads --------------------------------------------------------------------------
 
-bool Ads_IrnSHandler::interstitial_ready() const {
+bool IronSourceHandler::interstitial_ready() const {
     return network().is_interstitial_ready();
 }
 
-bool Ads_IrnSHandler::rewarded_video_available() const {
+bool IronSourceHandler::rewarded_video_available() const {
     return network().is_rewarded_video_available();
 }
 
-void Ads_IrnSHandler::load_interstitial() {
+void IronSourceHandler::load_interstitial() {
     if (!network().is_interstitial_ready()) network().load_interstitial();
 }
 
-void Ads_IrnSHandler::show_interstitial() {
+void IronSourceHandler::show_interstitial() {
     if (network().is_interstitial_ready()) network().show_interstitial();
 }
 
-void Ads_IrnSHandler::load_rewardedvideo() {
+void IronSourceHandler::load_rewardedvideo() {
     if (!network().is_rewarded_video_available()) network().load_interstitial();
 }
 
-void Ads_IrnSHandler::show_rewardedvideo() {
+void IronSourceHandler::show_rewardedvideo() {
     if (network().is_rewarded_video_available()) network().show_rewarded_video();
 }
 
-void Ads_IrnSHandler::didCompleteRewardedVideo() {
+void IronSourceHandler::didCompleteRewardedVideo() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
     if (auto* m = MainAdsManagerController::instance.in(world()))
@@ -121,7 +121,7 @@ void Ads_IrnSHandler::didCompleteRewardedVideo() {
 
 // ---- banner -----------------------------------------------------------------------------------
 
-void Ads_IrnSHandler::loadbanner() {
+void IronSourceHandler::loadbanner() {
     if (!isbanneravailable) {
         network().load_banner(irs::BannerSize::Standard, irs::BannerPosition::Top);
         return;
@@ -132,21 +132,21 @@ void Ads_IrnSHandler::loadbanner() {
     network().display_banner();
 }
 
-void Ads_IrnSHandler::hidebanner() {
+void IronSourceHandler::hidebanner() {
     network().hide_banner();
 }
 
-void Ads_IrnSHandler::showbanner() {
+void IronSourceHandler::showbanner() {
     if (isbanneravailable) network().display_banner();
 }
 
-void Ads_IrnSHandler::BannerAdLoadedEvent() {
+void IronSourceHandler::BannerAdLoadedEvent() {
     NetworkTable::global().hide_banner(world(), "applovin");
     isbanneravailable = true;
     hidebanner();
 }
 
-void Ads_IrnSHandler::BannerAdLoadFailedEvent(const irs::Error&) {
+void IronSourceHandler::BannerAdLoadFailedEvent(const irs::Error&) {
     isbanneravailable = false;
     // The top banner is one slot: hand it on only when no higher link holds it (this failure
     // may answer a load made before a higher link's banner came up).

@@ -11,15 +11,15 @@
 
 namespace ads {
 
-class AdsApplovinEventHandler : public engine::Component {
+class AppLovinHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<AdsApplovinEventHandler> instance;
+    inline static engine::LiveInstance<AppLovinHandler> instance;
 
     static constexpr const char* kEventListener = "MainMenu";
     static constexpr const char* kUserConsent = "true";
     static constexpr const char* kRewardedUserName = "demo_user";
 
-    static void describe(engine::Describer<AdsApplovinEventHandler>& d);
+    static void describe(engine::Describer<AppLovinHandler>& d);
 
     void awake() override;
     void start() override;

@@ -6,7 +6,7 @@
 //
 // The application id is never passed here: the SDK starts itself from the settings store.
 //
-// Rewarded videos are deliberately inert. request_rewardvideo() asks StartApp to load one
+// Rewarded videos are deliberately inert. request_rewarded_video() asks StartApp to load one
 // (the mediation controller calls it when its rewarded order finds nothing), but the
 // mediation contract offers no StartApp rewarded show, so nothing ever shows that video and
 // nothing here can grant a reward for it. The rewarded-state properties keep the values the
@@ -21,19 +21,19 @@
 
 namespace ads {
 
-class StartAppEventHandler : public engine::Component {
+class StartAppHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<StartAppEventHandler> instance;
+    inline static engine::LiveInstance<StartAppHandler> instance;
 
     // Results of the interstitial loads.
     class InterstitialLoadListener : public sdk::startapp::AdEventListener {
       public:
-        explicit InterstitialLoadListener(StartAppEventHandler& owner) : owner_(owner) {}
+        explicit InterstitialLoadListener(StartAppHandler& owner) : owner_(owner) {}
         void ad_received() override;
         void ad_failed_to_receive(const std::string& error) override;
 
       private:
-        StartAppEventHandler& owner_;
+        StartAppHandler& owner_;
     };
 
     // Display events of a shown interstitial: logged only.
@@ -44,8 +44,8 @@ class StartAppEventHandler : public engine::Component {
         void ad_clicked() override;
     };
 
-    StartAppEventHandler();
-    ~StartAppEventHandler() override;
+    StartAppHandler();
+    ~StartAppHandler() override;
 
     bool interstitial_available = false;  // the last load succeeded; a show does not clear it
     int interstitial_retries = 0;         // automatic retries since the last success, show or reset
@@ -60,7 +60,7 @@ class StartAppEventHandler : public engine::Component {
     std::unique_ptr<sdk::startapp::FullScreenAd> startAppAd;
     std::unique_ptr<sdk::startapp::FullScreenAd> startAppAdVideo;
 
-    static void describe(engine::Describer<StartAppEventHandler>& d);
+    static void describe(engine::Describer<StartAppHandler>& d);
 
     void awake() override;
     void start() override;
@@ -71,8 +71,8 @@ class StartAppEventHandler : public engine::Component {
     void rearm_and_request();
     // Shows the received interstitial (if any) and at once asks for the next one.
     void show_interstitial();
-    void request_rewardvideo();
-    void show_InterestVideoad();  // the same as request_rewardvideo()
+    void request_rewarded_video();
+    void show_rewarded_video();  // the same as request_rewarded_video()
 
   private:
     bool live(const char* request) const;

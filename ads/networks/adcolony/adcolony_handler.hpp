@@ -12,9 +12,9 @@
 
 namespace ads {
 
-class AdColonyAdsEventHandler : public engine::Component {
+class AdColonyHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<AdColonyAdsEventHandler> instance;
+    inline static engine::LiveInstance<AdColonyHandler> instance;
 
     // What the network grants for a view of the rewarded zone. It is configured on the
     // network's side; the adapter pays one reward per grant whatever it says.
@@ -29,10 +29,10 @@ class AdColonyAdsEventHandler : public engine::Component {
     bool interstitial_available = false;
     bool is_Available_video = false;
 
-    AdColonyAdsEventHandler();
-    ~AdColonyAdsEventHandler() override;
+    AdColonyHandler();
+    ~AdColonyHandler() override;
 
-    static void describe(engine::Describer<AdColonyAdsEventHandler>& d);
+    static void describe(engine::Describer<AdColonyHandler>& d);
 
     void awake() override;
     void start() override;

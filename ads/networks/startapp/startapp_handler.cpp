@@ -1,4 +1,4 @@
-#include "ads/networks/startapp/startapp_event_handler.hpp"
+#include "ads/networks/startapp/startapp_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "platform/device/device.hpp"
@@ -16,13 +16,13 @@ constexpr int kMaxInterstitialRetries = 2;
 
 // ---- listeners --------------------------------------------------------------------------------
 
-void StartAppEventHandler::InterstitialLoadListener::ad_received() {
+void StartAppHandler::InterstitialLoadListener::ad_received() {
     device::log("Ad startappreceived");
     owner_.interstitial_available = true;
     owner_.interstitial_retries = 0;
 }
 
-void StartAppEventHandler::InterstitialLoadListener::ad_failed_to_receive(const std::string&) {
+void StartAppHandler::InterstitialLoadListener::ad_failed_to_receive(const std::string&) {
     device::log("Ad startappfailed to receive");
     owner_.interstitial_available = false;
     if (owner_.interstitial_retries < kMaxInterstitialRetries) {
@@ -31,34 +31,34 @@ void StartAppEventHandler::InterstitialLoadListener::ad_failed_to_receive(const 
     }
 }
 
-void StartAppEventHandler::InterstitialDisplayListener::ad_hidden() {
+void StartAppHandler::InterstitialDisplayListener::ad_hidden() {
     device::log("Ad startappInstHidden");
 }
-void StartAppEventHandler::InterstitialDisplayListener::ad_displayed() {
+void StartAppHandler::InterstitialDisplayListener::ad_displayed() {
     device::log("Ad startappInstDisplayed");
 }
-void StartAppEventHandler::InterstitialDisplayListener::ad_clicked() {
+void StartAppHandler::InterstitialDisplayListener::ad_clicked() {
     device::log("Ad startappInstClicked");
 }
 
 // ---- component --------------------------------------------------------------------------------
 
-StartAppEventHandler::StartAppEventHandler() = default;
-StartAppEventHandler::~StartAppEventHandler() = default;
+StartAppHandler::StartAppHandler() = default;
+StartAppHandler::~StartAppHandler() = default;
 
-void StartAppEventHandler::describe(engine::Describer<StartAppEventHandler>& d) {
-    d.method("request_interest", &StartAppEventHandler::request_interstitial)
-        .method("show_Interestad", &StartAppEventHandler::show_interstitial)
-        .method("request_rewardvideo", &StartAppEventHandler::request_rewardvideo)
-        .method("show_InterestVideoad", &StartAppEventHandler::show_InterestVideoad);
+void StartAppHandler::describe(engine::Describer<StartAppHandler>& d) {
+    d.method("request_interest", &StartAppHandler::request_interstitial)
+        .method("show_Interestad", &StartAppHandler::show_interstitial)
+        .method("request_rewardvideo", &StartAppHandler::request_rewarded_video)
+        .method("show_InterestVideoad", &StartAppHandler::show_rewarded_video);
 }
 
-void StartAppEventHandler::awake() {
+void StartAppHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
 }
 
-void StartAppEventHandler::start() {
+void StartAppHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     adEventListener = std::make_unique<InterstitialLoadListener>(*this);
@@ -78,10 +78,10 @@ void StartAppEventHandler::start() {
     }
     if (config->Ads_Purchase) return;
     request_interstitial();
-    request_rewardvideo();
+    request_rewarded_video();
 }
 
-void StartAppEventHandler::on_destroy() {
+void StartAppHandler::on_destroy() {
     // The ads go before their listeners; the SDK drops callbacks of a listener that is gone.
     startAppAd.reset();
     startAppAdVideo.reset();
@@ -91,34 +91,34 @@ void StartAppEventHandler::on_destroy() {
 }
 
 // Before the first run, and for good off Android, there are no listeners and no ad objects.
-bool StartAppEventHandler::live(const char* request) const {
+bool StartAppHandler::live(const char* request) const {
     if (startAppAd) return true;
     device::log(std::string("StartApp: adapter not ready; ") + request + " skipped");
     return false;
 }
 
-void StartAppEventHandler::request_interstitial() {
+void StartAppHandler::request_interstitial() {
     if (!live("interstitial request")) return;
     startAppAd->load_ad(sa::AdMode::Automatic, adEventListener.get());
 }
 
-void StartAppEventHandler::show_interstitial() {
+void StartAppHandler::show_interstitial() {
     if (!live("interstitial show")) return;
     startAppAd->show_ad(adDisplayListener.get());
     interstitial_retries = 0;
     request_interstitial();
 }
 
-void StartAppEventHandler::request_rewardvideo() {
+void StartAppHandler::request_rewarded_video() {
     if (!live("rewarded video request")) return;
     startAppAdVideo->load_ad(sa::AdMode::RewardedVideo);
 }
 
-void StartAppEventHandler::show_InterestVideoad() {
-    request_rewardvideo();
+void StartAppHandler::show_rewarded_video() {
+    request_rewarded_video();
 }
 
-void StartAppEventHandler::rearm_and_request() {
+void StartAppHandler::rearm_and_request() {
     interstitial_retries = 0;
     request_interstitial();
 }

@@ -10,11 +10,11 @@
 
 namespace ads {
 
-class AdsChartboostController : public engine::Component {
+class ChartboostHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<AdsChartboostController> instance;
+    inline static engine::LiveInstance<ChartboostHandler> instance;
 
-    static void describe(engine::Describer<AdsChartboostController>& d);
+    static void describe(engine::Describer<ChartboostHandler>& d);
 
     void awake() override;
     void start() override;

@@ -1,4 +1,4 @@
-#include "ads/networks/unityads/unity_ads_event_handler.hpp"
+#include "ads/networks/unityads/unityads_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -12,21 +12,21 @@ namespace ads {
 
 namespace va = sdk::unity_ads;
 
-void UnityAdsEventHandler::describe(engine::Describer<UnityAdsEventHandler>& d) {
-    d.method("show_Interst_Ad", &UnityAdsEventHandler::show_interstitial)
-        .method("show_RewardVideo_Ad", &UnityAdsEventHandler::show_RewardVideo_Ad);
+void UnityAdsHandler::describe(engine::Describer<UnityAdsHandler>& d) {
+    d.method("show_Interst_Ad", &UnityAdsHandler::show_interstitial)
+        .method("show_RewardVideo_Ad", &UnityAdsHandler::show_RewardVideo_Ad);
 }
 
-va::UnityAds& UnityAdsEventHandler::network() const {
+va::UnityAds& UnityAdsHandler::network() const {
     return va::unity_ads(world());
 }
 
-void UnityAdsEventHandler::awake() {
+void UnityAdsHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
 }
 
-void UnityAdsEventHandler::start() {
+void UnityAdsHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     if (!network().is_supported()) return;
@@ -35,46 +35,44 @@ void UnityAdsEventHandler::start() {
         device::log("Vendor ad network: no configuration yet; the network is not started");
         return;
     }
-    if (config->UnityId.empty()) {
+    if (config->unity_game_id.empty()) {
         device::log("Vendor ad network: no game id; the network is not started");
         return;
     }
-    network().initialize(config->UnityId, true);
+    network().initialize(config->unity_game_id, true);
 }
 
-void UnityAdsEventHandler::on_destroy() {
+void UnityAdsHandler::on_destroy() {
     instance.withdraw(this);
 }
 
-bool UnityAdsEventHandler::interstitial_available() const {
+bool UnityAdsHandler::interstitial_available() const {
     return network().is_ready(va::kInterstitialPlacement);
 }
 
-bool UnityAdsEventHandler::is_VideoAD_Available() const {
+bool UnityAdsHandler::is_VideoAD_Available() const {
     return network().is_ready(va::kRewardedPlacement);
 }
 
-void UnityAdsEventHandler::show_interstitial() {
-    show(va::kInterstitialPlacement, &UnityAdsEventHandler::interstitial_result);
+void UnityAdsHandler::show_interstitial() {
+    show(va::kInterstitialPlacement, &UnityAdsHandler::interstitial_result);
 }
 
-void UnityAdsEventHandler::show_RewardVideo_Ad() {
-    show(va::kRewardedPlacement, &UnityAdsEventHandler::AdResult_Video);
+void UnityAdsHandler::show_RewardVideo_Ad() {
+    show(va::kRewardedPlacement, &UnityAdsHandler::AdResult_Video);
 }
 
-void UnityAdsEventHandler::show(const char* placement,
-                                void (UnityAdsEventHandler::*handler)(sdk::ShowResult)) {
+void UnityAdsHandler::show(const char* placement,
+                           void (UnityAdsHandler::*handler)(sdk::ShowResult)) {
     if (!network().is_ready(placement)) return;
     // The result may arrive after this adapter is gone; it is then dropped.
-    engine::Weak<UnityAdsEventHandler> self(this);
     va::ShowParams params;
-    params.result_callback = [self, handler](sdk::ShowResult result) {
-        if (auto* s = self.get()) (s->*handler)(result);
-    };
+    params.result_callback = engine::while_alive(
+        this, [handler](UnityAdsHandler& s, sdk::ShowResult result) { (s.*handler)(result); });
     network().show(placement, std::move(params));
 }
 
-void UnityAdsEventHandler::interstitial_result(sdk::ShowResult result) {
+void UnityAdsHandler::interstitial_result(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad unityInterstFinished");
@@ -90,7 +88,7 @@ void UnityAdsEventHandler::interstitial_result(sdk::ShowResult result) {
     }
 }
 
-void UnityAdsEventHandler::AdResult_Video(sdk::ShowResult result) {
+void UnityAdsHandler::AdResult_Video(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");

@@ -17,13 +17,13 @@ class IronSource;
 
 namespace ads {
 
-class Ads_IrnSHandler : public engine::Component {
+class IronSourceHandler : public engine::Component {
   public:
-    inline static engine::LiveInstance<Ads_IrnSHandler> instance;
+    inline static engine::LiveInstance<IronSourceHandler> instance;
 
     bool isbanneravailable = false;  // a banner has loaded and no load has failed since
 
-    static void describe(engine::Describer<Ads_IrnSHandler>& d);
+    static void describe(engine::Describer<IronSourceHandler>& d);
 
     void awake() override;
     void start() override;

@@ -1,4 +1,4 @@
-#include "ads/networks/adcolony/adcolony_ads_event_handler.hpp"
+#include "ads/networks/adcolony/adcolony_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -10,22 +10,22 @@ namespace ads {
 
 namespace ac = sdk::adcolony;
 
-AdColonyAdsEventHandler::AdColonyAdsEventHandler() = default;
-AdColonyAdsEventHandler::~AdColonyAdsEventHandler() = default;
+AdColonyHandler::AdColonyHandler() = default;
+AdColonyHandler::~AdColonyHandler() = default;
 
-void AdColonyAdsEventHandler::describe(engine::Describer<AdColonyAdsEventHandler>& d) {
-    d.method("RequestAd", &AdColonyAdsEventHandler::RequestAd)
-        .method("Adcolony_Videoads", &AdColonyAdsEventHandler::Adcolony_Videoads)
-        .method("PlayAd", &AdColonyAdsEventHandler::PlayAd)
-        .method("Play_VideoAd", &AdColonyAdsEventHandler::Play_VideoAd);
+void AdColonyHandler::describe(engine::Describer<AdColonyHandler>& d) {
+    d.method("RequestAd", &AdColonyHandler::RequestAd)
+        .method("Adcolony_Videoads", &AdColonyHandler::Adcolony_Videoads)
+        .method("PlayAd", &AdColonyHandler::PlayAd)
+        .method("Play_VideoAd", &AdColonyHandler::Play_VideoAd);
 }
 
-void AdColonyAdsEventHandler::awake() {
+void AdColonyHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
 }
 
-void AdColonyAdsEventHandler::start() {
+void AdColonyHandler::start() {
     interstitial_available = false;
     is_Available_video = false;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
@@ -41,17 +41,18 @@ void AdColonyAdsEventHandler::start() {
     options.gdpr_required = true;
     options.gdpr_consent_string = "1";
     auto& sdk = ac::adcolony(world());
-    sdk.configure(config->Adcolony_AppId, options, {config->AdcolonyId, config->AdcolonyIdVideo});
+    sdk.configure(config->adcolony_app_id, options,
+                  {config->adcolony_zone_id, config->adcolony_video_zone_id});
     // The rewarded zone's grant is network-side configuration, set up here because the
     // simulated network has no dashboard.
-    if (!config->AdcolonyIdVideo.empty())
-        sdk.set_zone_reward(config->AdcolonyIdVideo, kRewardName, kRewardAmount);
+    if (!config->adcolony_video_zone_id.empty())
+        sdk.set_zone_reward(config->adcolony_video_zone_id, kRewardName, kRewardAmount);
     if (!subscribed_) {
-        sdk.on_request_interstitial.add(this, &AdColonyAdsEventHandler::on_filled);
-        sdk.on_expiring.add(this, &AdColonyAdsEventHandler::on_expiring);
-        sdk.on_closed.add(this, &AdColonyAdsEventHandler::on_closed);
-        sdk.on_request_interstitial_failed.add(this, &AdColonyAdsEventHandler::on_request_failed);
-        sdk.on_reward_granted.add(this, &AdColonyAdsEventHandler::on_reward_granted);
+        sdk.on_request_interstitial.add(this, &AdColonyHandler::on_filled);
+        sdk.on_expiring.add(this, &AdColonyHandler::on_expiring);
+        sdk.on_closed.add(this, &AdColonyHandler::on_closed);
+        sdk.on_request_interstitial_failed.add(this, &AdColonyHandler::on_request_failed);
+        sdk.on_reward_granted.add(this, &AdColonyHandler::on_reward_granted);
         subscribed_ = true;
     }
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
@@ -59,34 +60,34 @@ void AdColonyAdsEventHandler::start() {
     if (!config->Ads_Purchase) RequestAd();
 }
 
-void AdColonyAdsEventHandler::on_destroy() {
+void AdColonyHandler::on_destroy() {
     unsubscribe();
     instance.withdraw(this);
 }
 
-void AdColonyAdsEventHandler::unsubscribe() {
+void AdColonyHandler::unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
     // Looked up, not created: at teardown the service may already be gone.
     auto* sdk = world().find_service<ac::AdColony>();
     if (!sdk) return;
-    sdk->on_request_interstitial.remove(this, &AdColonyAdsEventHandler::on_filled);
-    sdk->on_expiring.remove(this, &AdColonyAdsEventHandler::on_expiring);
-    sdk->on_closed.remove(this, &AdColonyAdsEventHandler::on_closed);
-    sdk->on_request_interstitial_failed.remove(this, &AdColonyAdsEventHandler::on_request_failed);
-    sdk->on_reward_granted.remove(this, &AdColonyAdsEventHandler::on_reward_granted);
+    sdk->on_request_interstitial.remove(this, &AdColonyHandler::on_filled);
+    sdk->on_expiring.remove(this, &AdColonyHandler::on_expiring);
+    sdk->on_closed.remove(this, &AdColonyHandler::on_closed);
+    sdk->on_request_interstitial_failed.remove(this, &AdColonyHandler::on_request_failed);
+    sdk->on_reward_granted.remove(this, &AdColonyHandler::on_reward_granted);
 }
 
-void AdColonyAdsEventHandler::RequestAd() {
+void AdColonyHandler::RequestAd() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony interstitial not requested: no configuration controller");
         return;
     }
-    ac::adcolony(world()).request_interstitial_ad(config->AdcolonyId);
+    ac::adcolony(world()).request_interstitial_ad(config->adcolony_zone_id);
 }
 
-void AdColonyAdsEventHandler::Adcolony_Videoads() {
+void AdColonyHandler::Adcolony_Videoads() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony video not requested: no configuration controller");
@@ -95,17 +96,17 @@ void AdColonyAdsEventHandler::Adcolony_Videoads() {
     ac::AdOptions options;
     options.show_pre_popup = false;
     options.show_post_popup = false;
-    ac::adcolony(world()).request_interstitial_ad(config->AdcolonyIdVideo, options);
+    ac::adcolony(world()).request_interstitial_ad(config->adcolony_video_zone_id, options);
 }
 
-void AdColonyAdsEventHandler::PlayAd() {
+void AdColonyHandler::PlayAd() {
     play(_ad);
 }
-void AdColonyAdsEventHandler::Play_VideoAd() {
+void AdColonyHandler::Play_VideoAd() {
     play(video_ad);
 }
 
-void AdColonyAdsEventHandler::play(const ac::Ad& ad) {
+void AdColonyHandler::play(const ac::Ad& ad) {
     // The flag is not consulted: the mediation controller reads it before calling, and it
     // falls only when the SDK says the ad closed.
     if (!ad) return;
@@ -113,23 +114,23 @@ void AdColonyAdsEventHandler::play(const ac::Ad& ad) {
     ac::adcolony(world()).show_ad(ad);
 }
 
-AdColonyAdsEventHandler::Zone AdColonyAdsEventHandler::zone_of(const std::string& zone_id) const {
+AdColonyHandler::Zone AdColonyHandler::zone_of(const std::string& zone_id) const {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return Zone::None;
     // Interstitial first: with both zones on one identifier every event is an interstitial's.
-    if (zone_id == config->AdcolonyId) return Zone::Interstitial;
-    if (zone_id == config->AdcolonyIdVideo) return Zone::Video;
+    if (zone_id == config->adcolony_zone_id) return Zone::Interstitial;
+    if (zone_id == config->adcolony_video_zone_id) return Zone::Video;
     return Zone::None;
 }
 
-void AdColonyAdsEventHandler::set_available(Zone zone, bool available) {
+void AdColonyHandler::set_available(Zone zone, bool available) {
     if (zone == Zone::Interstitial)
         interstitial_available = available;
     else if (zone == Zone::Video)
         is_Available_video = available;
 }
 
-void AdColonyAdsEventHandler::on_filled(const ac::Ad& ad) {
+void AdColonyHandler::on_filled(const ac::Ad& ad) {
     device::log("adcolony ad SIMPLE onreqinst");
     if (!ad) return;
     switch (zone_of(ad->zone_id())) {
@@ -146,21 +147,21 @@ void AdColonyAdsEventHandler::on_filled(const ac::Ad& ad) {
     }
 }
 
-void AdColonyAdsEventHandler::on_expiring(const ac::Ad& ad) {
+void AdColonyHandler::on_expiring(const ac::Ad& ad) {
     if (ad) set_available(zone_of(ad->zone_id()), false);
 }
 
-void AdColonyAdsEventHandler::on_closed(const ac::Ad& ad) {
+void AdColonyHandler::on_closed(const ac::Ad& ad) {
     if (ad) set_available(zone_of(ad->zone_id()), false);
 }
 
-void AdColonyAdsEventHandler::on_request_failed(const std::string& zone_id) {
+void AdColonyHandler::on_request_failed(const std::string& zone_id) {
     device::log("AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: " + zone_id);
     set_available(zone_of(zone_id), false);
 }
 
-void AdColonyAdsEventHandler::on_reward_granted(const std::string& /*zone_id*/, bool /*success*/,
-                                                const std::string& /*name*/, int /*amount*/) {
+void AdColonyHandler::on_reward_granted(const std::string& /*zone_id*/, bool /*success*/,
+                                        const std::string& /*name*/, int /*amount*/) {
     // Paid on every grant, a skipped view (success false) included: the network decides.
     device::log("Reward granted to user");
     if (auto* manager = MainAdsManagerController::instance.in(world()))

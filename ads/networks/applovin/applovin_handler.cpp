@@ -1,4 +1,4 @@
-#include "ads/networks/applovin/ads_applovin_event_handler.hpp"
+#include "ads/networks/applovin/applovin_handler.hpp"
 
 #include "ads/config/reader_xml_controller.hpp"
 #include "ads/mediation/main_ads_manager_controller.hpp"
@@ -10,27 +10,27 @@ namespace ads {
 
 namespace al = sdk::applovin;
 
-void AdsApplovinEventHandler::describe(engine::Describer<AdsApplovinEventHandler>& d) {
-    d.method("requestInterstitial", &AdsApplovinEventHandler::requestInterstitial)
-        .method("ShowInterstitial", &AdsApplovinEventHandler::ShowInterstitial)
-        .method("requestRewardedInsterstitial", &AdsApplovinEventHandler::request_rewarded_video)
-        .method("ShowRewardedInterstitial", &AdsApplovinEventHandler::ShowRewardedInterstitial)
-        .method("showBanner", &AdsApplovinEventHandler::showBanner)
-        .method("hidebanner", &AdsApplovinEventHandler::hidebanner)
-        .method(std::string(al::kEventMethod), &AdsApplovinEventHandler::onAppLovinEventReceived);
+void AppLovinHandler::describe(engine::Describer<AppLovinHandler>& d) {
+    d.method("requestInterstitial", &AppLovinHandler::requestInterstitial)
+        .method("ShowInterstitial", &AppLovinHandler::ShowInterstitial)
+        .method("requestRewardedInsterstitial", &AppLovinHandler::request_rewarded_video)
+        .method("ShowRewardedInterstitial", &AppLovinHandler::ShowRewardedInterstitial)
+        .method("showBanner", &AppLovinHandler::showBanner)
+        .method("hidebanner", &AppLovinHandler::hidebanner)
+        .method(std::string(al::kEventMethod), &AppLovinHandler::onAppLovinEventReceived);
 }
 
-void AdsApplovinEventHandler::awake() {
+void AppLovinHandler::awake() {
     instance = this;
     world().keep_alive(&game_object());
     // The key must reach the SDK before it is initialised at the first run.
     if (const auto* config = ReaderXMLController::instance.in(world()))
-        al::applovin(world()).set_sdk_key(config->ApplovinKey);
+        al::applovin(world()).set_sdk_key(config->applovin_sdk_key);
     else
         device::log("AppLovin key not set: no configuration controller");
 }
 
-void AdsApplovinEventHandler::start() {
+void AppLovinHandler::start() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AppLovin not started: no configuration controller");
@@ -49,45 +49,45 @@ void AdsApplovinEventHandler::start() {
     if (!config->Ads_Purchase) requestInterstitial();
 }
 
-void AdsApplovinEventHandler::on_destroy() {
+void AppLovinHandler::on_destroy() {
     instance.withdraw(this);
 }
 
-void AdsApplovinEventHandler::requestInterstitial() {
+void AppLovinHandler::requestInterstitial() {
     al::applovin(world()).preload_interstitial();
 }
 
-bool AdsApplovinEventHandler::interstitial_available() const {
+bool AppLovinHandler::interstitial_available() const {
     return al::applovin(world()).has_preloaded_interstitial();
 }
 
-void AdsApplovinEventHandler::ShowInterstitial() {
+void AppLovinHandler::ShowInterstitial() {
     al::applovin(world()).show_interstitial();
 }
 
-void AdsApplovinEventHandler::request_rewarded_video() {
+void AppLovinHandler::request_rewarded_video() {
     al::applovin(world()).load_rewarded_video();
 }
 
-bool AdsApplovinEventHandler::is_AvailablerewardedVideo() const {
+bool AppLovinHandler::is_AvailablerewardedVideo() const {
     return al::applovin(world()).is_rewarded_video_ready();
 }
 
-void AdsApplovinEventHandler::ShowRewardedInterstitial() {
+void AppLovinHandler::ShowRewardedInterstitial() {
     al::applovin(world()).show_rewarded_video();
 }
 
-void AdsApplovinEventHandler::showBanner() {
+void AppLovinHandler::showBanner() {
     auto& sdk = al::applovin(world());
     sdk.hide_banner();
     sdk.show_banner(al::kPositionTop, al::kPositionTop);
 }
 
-void AdsApplovinEventHandler::hidebanner() {
+void AppLovinHandler::hidebanner() {
     al::applovin(world()).hide_banner();
 }
 
-void AdsApplovinEventHandler::onAppLovinEventReceived(const std::string& ev) {
+void AppLovinHandler::onAppLovinEventReceived(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
         if (auto* manager = MainAdsManagerController::instance.in(world()))
