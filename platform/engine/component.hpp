@@ -122,12 +122,14 @@ class Component {
     void expire_life();
 
     const ComponentType* type_ = nullptr;
-    std::uint32_t update_slot_ = UINT32_MAX;  // index in the world's update list
-    std::uint32_t late_slot_ = UINT32_MAX;    // index in the world's late-update list
-    std::uint32_t start_slot_ = UINT32_MAX;   // index in the world's start queue
-    mutable std::uint32_t life_slot_ = 0;     // in the Lifetimes table; 0 while unwatched
+    // A component waits in the world's start queue until start() and is in its update list only
+    // after, never in both: one index serves both places, read by started_.
+    std::uint32_t queue_slot_ = UINT32_MAX;
+    std::uint32_t late_slot_ = UINT32_MAX;  // index in the world's late-update list
+    mutable std::uint32_t life_slot_ = 0;   // in the Lifetimes table; 0 while unwatched
     // Kept small: the frame loop walks thousands of components, and every byte of the base
-    // pushes the derived fields further from the vtable pointer.
+    // pushes the derived fields further from the vtable pointer (and a small component into
+    // the pool's next size class).
     // Whether the concrete type overrides update / late_update; the frame loop calls only those.
     bool wants_update_ : 1 = true;
     bool wants_late_ : 1 = true;
@@ -138,5 +140,8 @@ class Component {
     bool destroying_ : 1 = false;
     std::uint8_t live_slot_ = kNotListed;  // the world's live list it joins while enabled
 };
+static_assert(sizeof(void*) != 8 || sizeof(Component) == 40,
+              "the component base outgrew 40 bytes: the frame loop's components move up a pool "
+              "size class");
 
 }  // namespace engine

@@ -170,7 +170,7 @@ void World::end_of_frame() {
     apply_destroys();
     compact_objects();
     if (update_holes_ > 0) {
-        close_holes(update_list_, &Component::update_slot_);
+        close_holes(update_list_, &Component::queue_slot_);
         close_holes(late_list_, &Component::late_slot_);
         update_holes_ = 0;
     }
@@ -221,9 +221,9 @@ void World::run_starts() {
     // Index loop: a start may create objects whose components start in this same pass.
     for (std::size_t i = 0; i < start_queue_.size(); ++i) {
         Component* c = start_queue_[i];
-        if (!c) continue;
-        c->start_slot_ = UINT32_MAX;
-        if (!c->live_ || c->started_) continue;
+        if (!c || c->started_) continue;
+        c->queue_slot_ = UINT32_MAX;
+        if (!c->live_) continue;
         c->started_ = true;
         c->start();
         if (c->live_) add_to_update(c);
@@ -247,8 +247,8 @@ void World::activate_component(Component* c) {
     c->on_enable();
     if (!c->live_) return;
     if (!c->started_) {
-        if (c->start_slot_ == UINT32_MAX) {
-            c->start_slot_ = static_cast<std::uint32_t>(start_queue_.size());
+        if (c->queue_slot_ == UINT32_MAX) {
+            c->queue_slot_ = static_cast<std::uint32_t>(start_queue_.size());
             start_queue_.push_back(c);
         }
     } else {
@@ -257,8 +257,8 @@ void World::activate_component(Component* c) {
 }
 
 void World::add_to_update(Component* c) {
-    if (c->wants_update_ && c->update_slot_ == UINT32_MAX) {
-        c->update_slot_ = static_cast<std::uint32_t>(update_list_.size());
+    if (c->wants_update_ && c->queue_slot_ == UINT32_MAX) {
+        c->queue_slot_ = static_cast<std::uint32_t>(update_list_.size());
         update_list_.push_back(c);
     }
     if (c->wants_late_ && c->late_slot_ == UINT32_MAX) {
@@ -295,9 +295,9 @@ bool World::made_before(const Component* a, const Component* b) {
 }
 
 void World::remove_from_update(Component* c) {
-    if (c->update_slot_ != UINT32_MAX) {
-        update_list_[c->update_slot_] = nullptr;
-        c->update_slot_ = UINT32_MAX;
+    if (c->started_ && c->queue_slot_ != UINT32_MAX) {
+        update_list_[c->queue_slot_] = nullptr;
+        c->queue_slot_ = UINT32_MAX;
         ++update_holes_;
     }
     if (c->late_slot_ != UINT32_MAX) {
@@ -308,9 +308,9 @@ void World::remove_from_update(Component* c) {
 }
 
 void World::unqueue_start(Component* c) {
-    if (c->start_slot_ != UINT32_MAX) {
-        start_queue_[c->start_slot_] = nullptr;
-        c->start_slot_ = UINT32_MAX;
+    if (!c->started_ && c->queue_slot_ != UINT32_MAX) {
+        start_queue_[c->queue_slot_] = nullptr;
+        c->queue_slot_ = UINT32_MAX;
     }
 }
 

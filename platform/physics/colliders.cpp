@@ -36,13 +36,15 @@ void Collider::on_disable() {
 }
 
 const Shape& Collider::world_shape() const {
-    const auto version = transform().version();
+    // Through the object, which inlines: this runs for every candidate of every query.
+    const engine::Transform& t = game_object().transform();
+    const auto version = t.version();
     const Inputs now = inputs();
     if (!shape_known_ || version != shape_version_ || now != shape_inputs_) {
         shape_ = derive_world_shape();
         shape_inputs_ = now;
         // Read after deriving: deriving reads the pose, which leaves the transform current.
-        shape_version_ = transform().version();
+        shape_version_ = t.version();
         shape_known_ = true;
         ++shape_generation_;
     }

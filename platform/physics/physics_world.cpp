@@ -93,6 +93,9 @@ void move_by(Rigidbody* b, Vec3 delta) {
 // One registered collider. Its shape, box and body are measured again by every sync.
 struct BroadphaseProxy {
     Collider* collider = nullptr;  // null while the slot is free
+    // The collider's own transform: a component never changes objects, and the sync reads it
+    // for every collider every frame.
+    const engine::Transform* transform = nullptr;
     std::uint64_t serial = 0;
     std::int32_t leaf = AabbTree::kNone;
     bool moving = false;  // in the tree of things that meet scenery; see State
@@ -106,6 +109,9 @@ struct BroadphaseProxy {
     // What `body` and `shape` were found from: the transform's version and the bodies' epoch,
     // and the collider's shape generation. A collider none of them changed for is skipped.
     std::uint32_t version = 0, body_epoch = 0, generation = 0;
+    // `fat` held `box` with the least room when last looked at; both change only in measure(),
+    // so a collider whose box stayed the same needs no look again.
+    bool enclosed = false;
 };
 
 // Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
@@ -265,6 +271,7 @@ void PhysicsWorld::add(Collider* c) {
     c->proxy_ = slot;
     BroadphaseProxy& p = s.proxies[slot];
     p.collider = c;
+    p.transform = &c->transform();
     p.serial = c->serial_;
     p.body = body_of(*c);
     p.moving = p.body || c->is_trigger;
@@ -380,7 +387,7 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
     if (!c) return;
     // Which body carries the collider changes only with the bodies or with its place in the
     // hierarchy, which changes its transform's version.
-    const std::uint32_t version = c->transform().version();
+    const std::uint32_t version = p.transform->version();
     if (p.box_stale || version != p.version || p.body_epoch != s.body_epoch) {
         p.body = body_of(*c);
         p.version = version;
@@ -388,6 +395,7 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
     }
     // Most of a level stands still: its box needs no measuring again.
     const Shape& shape = c->world_shape();
+    bool box_changed = false;
     if (p.box_stale || c->shape_generation() != p.generation) {
         p.generation = c->shape_generation();
         if (p.box_stale || !same_shape(shape, p.shape)) {
@@ -395,9 +403,11 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
             const Aabb b = physics::bounds(p.shape);
             p.box = {b.min - kMargin3, b.max + kMargin3};
             p.box_stale = false;
+            box_changed = true;
             report_if_broken(p);
         }
     }
+    auto has_room = [&] { return encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3}); };
     const bool moving = p.body || c->is_trigger;
     if (moving != p.moving) {
         s.tree(p.moving).remove(p.leaf);
@@ -405,10 +415,15 @@ void PhysicsWorld::measure(std::uint32_t slot) const {
         p.fat = fatten(p.box);
         p.leaf = s.tree(moving).enqueue(p.fat, slot);
         s.refreshed.push_back(slot);
-    } else if (!encloses(p.fat, {p.box.min - kRoom3, p.box.max + kRoom3})) {
-        p.fat = fatten(p.box);
-        s.tree(moving).update(p.leaf, p.fat);
-        s.refreshed.push_back(slot);
+        p.enclosed = has_room();
+    } else if (box_changed || !p.enclosed) {
+        p.enclosed = has_room();
+        if (!p.enclosed) {
+            p.fat = fatten(p.box);
+            s.tree(moving).update(p.leaf, p.fat);
+            s.refreshed.push_back(slot);
+            p.enclosed = has_room();
+        }
     }
 }
 

@@ -110,6 +110,33 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_NE(at("v:late"), static_cast<long>(j.size())) << "the victim still finished its frame";
 }
 
+// Leaving the start queue or the update list must not disturb whoever holds the same place
+// in the other one: a started and a waiting component share their place numbers.
+TEST_F(Lifecycle, LeavingBeforeOrAfterStartLeavesTheOthersInTheirPlaces) {
+    auto probe = [&](const char* label) {
+        auto* p = world.create_object(label)->add_component<Probe>();
+        p->label = label;
+        return p;
+    };
+    Probe* a = probe("a");
+    probe("b");
+    world.tick();  // a and b start and hold the first two places of the update list
+    probe("c");
+    Probe* d = probe("d");  // c and d wait in the first two places of the start queue
+    d->set_enabled(false);  // leaves the start queue, not b's place in the update list
+    world.destroy(&a->game_object());
+    world.flush();  // a's teardown leaves the update list, not c's place in the start queue
+    journal().clear();
+    world.tick();
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"c:start", "b:update", "c:update", "b:late", "c:late"}));
+    d->set_enabled(true);
+    journal().clear();
+    world.tick();
+    EXPECT_EQ(journal(), (std::vector<std::string>{"d:start", "b:update", "c:update", "d:update",
+                                                   "b:late", "c:late", "d:late"}));
+}
+
 // A destroyed component's block and its lifetime slot both go to the next component made;
 // references to the old one must still read as gone, and the new one's must not.
 // A callback kept for later reaches its component, with its arguments, only while that
