@@ -72,6 +72,9 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     // Used by other components.
     void start_adscallerobj();
     bool isNetConnected() const;
+    // The document chain has applied its last document or stopped for good; until then an
+    // identifier may still be empty only because its document has not been read yet.
+    bool chain_settled() const { return is_Available_adscallerobj || !chain_error.empty(); }
     bool isapppresent(const std::string& app_packagename) const;
     void moreapps_Link();
     void rateus_Link();

@@ -384,8 +384,14 @@ void FrontEnd::after_frame() {
     const auto now = std::chrono::steady_clock::now();
     m.frame_ms = std::chrono::duration<double, std::milli>(now - m.last_frame).count();
     m.last_frame = now;
-    if (m.debug)
-        m.operator_view.draw(m.renderer->painter(), m.session.world(), w, h, m.layout.scale());
+    if (m.debug) {
+        std::vector<ui::ScreenRect> buttons;
+        for (auto* b : m.session.world().find_objects_of_type<ui::Button>())
+            if (const ui::ScreenRect* r = m.layout.rect_of(&b->game_object()))
+                buttons.push_back(*r);
+        m.operator_view.draw(m.renderer->painter(), m.session.world(), w, h, m.layout.scale(),
+                             buttons);
+    }
     m.renderer->end_frame();
     // Mouse look only in a mission being played with nothing over it.
     const bool look = !m.options.touch && m.focused && m.scene == "Gameplay" &&

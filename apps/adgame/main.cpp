@@ -31,6 +31,7 @@
 #include "apps/adgame/scenario.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/device/log.hpp"
+#include "platform/sdk/ad_slot.hpp"
 
 namespace {
 
@@ -231,6 +232,9 @@ int run(const Flags& f, const adgame::Scenario* scenario, std::string* line = nu
         device::log("adgame: ran " + std::to_string(session.world().time().frame_count) +
                     " frames without a scenario");
     }
+    // An ad the run leaves on screen still closes in the report's journal.
+    if (started)
+        if (auto* hub = session.world().find_service<sdk::AdNetworks>()) hub->close_for_run_end();
     if (line) {
         adgame::Json data = adgame::report::to_json(recorder->build(), {});
         data["passed"] = status == kPassed;

@@ -58,9 +58,14 @@ void OperatorView::update(engine::World& world) {
             }
             continue;
         }
-        NetworkState& n = networks_[e.network];
-        if (n.state.empty()) n = {"idle", "", e.frame};
-        if (is_load_call(e.operation)) n = {"loading", "", e.frame};
+        // The player's taps are no call; mediation's own decisions belong to the request's
+        // waterfall but are no network with a state of its own.
+        if (e.network == "screen") continue;
+        if (e.network != "mediation") {
+            NetworkState& n = networks_[e.network];
+            if (n.state.empty()) n = {"idle", "", e.frame};
+            if (is_load_call(e.operation)) n = {"loading", "", e.frame};
+        }
         if (e.frame == last_.frame && !last_.placement.empty()) {
             if (last_.calls.empty() || last_.calls.back().first != e.network)
                 last_.calls.emplace_back(e.network, e.operation);
@@ -112,18 +117,48 @@ std::vector<std::string> OperatorView::lines(engine::World& world) const {
     return out;
 }
 
+namespace {
+
+float text_size(float scale) {
+    return std::max(12 * scale, 10.0f);
+}
+
+}  // namespace
+
+ui::ScreenRect OperatorView::panel_rect(float fw, float fh, float scale, bool bottom,
+                                        std::size_t line_count,
+                                        const std::vector<ui::ScreenRect>& keep_clear) {
+    const float size = text_size(scale), line = size * 1.25f, pad = size / 2;
+    float w = std::min(fw * 0.42f, 560 * scale);
+    const float h = std::min(fh * 0.7f, line * static_cast<float>(line_count) + 2 * pad);
+    // At the top it stops short of the corner where a full-screen ad puts its close button.
+    const float right = bottom ? fw : fw - 76 * scale;
+    const float y = bottom ? fh - h : 0;
+    // The game's buttons beside it push its left edge right: on a small screen the centred
+    // menu column reaches under a panel of the usual width. A button too wide to pass (one
+    // that leaves the panel no room to read) is covered rather than squeezing it to nothing.
+    const float narrowest = std::min(w, 200 * scale);
+    const float gap = 8 * scale;
+    float left = right - w;
+    for (const ui::ScreenRect& b : keep_clear) {
+        const bool beside = b.y < y + h && b.y + b.height > y;
+        const bool under = b.x < right && b.x + b.width > left;
+        if (beside && under && b.x + b.width + gap <= right - narrowest)
+            left = std::max(left, b.x + b.width + gap);
+    }
+    w = right - left;
+    return {left, y, w, h};
+}
+
 void OperatorView::draw(render::Painter& p, engine::World& world, int width, int height,
-                        float scale) {
+                        float scale, const std::vector<ui::ScreenRect>& keep_clear) {
     update(world);
     const std::vector<std::string> text = lines(world);
     // Small screens keep a size that reads; long lines are cut rather than wrapped.
-    const float size = std::max(12 * scale, 10.0f), line = size * 1.25f, pad = size / 2;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    const float w = std::min(fw * 0.42f, 560 * scale);
-    const float h = std::min(fh * 0.7f, line * static_cast<float>(text.size()) + 2 * pad);
-    // At the top it stops short of the corner where a full-screen ad puts its close button.
-    const float right = bottom_ ? fw : fw - 76 * scale;
-    const ui::ScreenRect panel{right - w, bottom_ ? fh - h : 0, w, h};
+    const float size = text_size(scale), line = size * 1.25f, pad = size / 2;
+    const ui::ScreenRect panel = panel_rect(static_cast<float>(width), static_cast<float>(height),
+                                            scale, bottom_, text.size(), keep_clear);
+    const float w = panel.width, h = panel.height;
     p.rect(panel, {0, 0, 0, 0.7f});
     float y = panel.y + pad;
     for (std::size_t i = 0; i < text.size() && y + line <= panel.y + h; ++i, y += line) {

@@ -12,6 +12,7 @@
 
 #include "platform/engine/world.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/ui/layout.hpp"
 
 namespace adgame {
 
@@ -31,7 +32,14 @@ class OperatorView {
 
     // Reads the journal entries added since the last call.
     void update(engine::World& world);
-    void draw(render::Painter& painter, engine::World& world, int width, int height, float scale);
+    // `keep_clear`: the game's buttons on screen, which the panel leaves uncovered.
+    void draw(render::Painter& painter, engine::World& world, int width, int height, float scale,
+              const std::vector<ui::ScreenRect>& keep_clear = {});
+    // Where the panel of `line_count` lines goes on a `width` x `height` screen: the right edge,
+    // narrowed so that it covers none of `keep_clear` beside it.
+    static ui::ScreenRect panel_rect(float width, float height, float scale, bool bottom,
+                                     std::size_t line_count,
+                                     const std::vector<ui::ScreenRect>& keep_clear);
     void toggle_placement() { bottom_ = !bottom_; }
     bool at_bottom() const { return bottom_; }
 

@@ -23,6 +23,10 @@ AdNetworks::AdNetworks(engine::World& world) : world_(world), journal_(world.ser
                                       [this](engine::World&) { note_impressions(); });
 }
 
+void AdNetworks::close_for_run_end() {
+    for (AdSlot* s : on_screen()) s->close_if_showing("run ended");
+}
+
 AdNetworks::~AdNetworks() {
     world_.remove_frame_hook(hook_);
     world_.remove_frame_hook(end_hook_);
@@ -348,12 +352,12 @@ const char* AdSlot::how_it_ended(ShowResult r) const {
     return to_text(r);
 }
 
-void AdSlot::close_if_showing() {
+void AdSlot::close_if_showing(const char* how) {
     if (state_ != State::Showing) return;
     state_ = State::Closed;
     ++show_serial_;
     hub_.journal_.record("slot", "closed",
-                         {network_, to_text(kind_), unit_id_, "closed", seconds_up(hub_.now())});
+                         {network_, to_text(kind_), unit_id_, how, seconds_up(hub_.now())});
     if (kind_ == Kind::Rewarded) hub_.last_rewarded_close_ = hub_.now();
 }
 

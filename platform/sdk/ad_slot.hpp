@@ -97,6 +97,9 @@ class AdNetworks {
     bool draw(double probability);
     device::Random& random();
     std::vector<AdSlot*> on_screen() const;  // full-screen ads being shown, oldest first
+    // The run is over: each full-screen ad still on screen journals its close, ended by "run
+    // ended", so that every open in a run's journal has its close. Nothing is called back.
+    void close_for_run_end();
     // Ad time at which the latest rewarded ad left the screen; negative before any did.
     double last_rewarded_close() const { return last_rewarded_close_; }
     // Every live slot, in no particular order (sdk::ads_on_screen reads it).
@@ -220,7 +223,7 @@ class AdSlot : public detail::Recycled {
     void rewarded_then_closed(ShowResult r);
     // A full-screen ad taken off the screen by its owner (destroyed or released while shown)
     // still journals its close, as "closed".
-    void close_if_showing();
+    void close_if_showing(const char* how = "closed");
     std::string seconds_up(double until) const;
     // Journals under the network "slot": args network, kind, unit id and the detail if any.
     void note(StaticName what, std::string_view detail = {}) const;

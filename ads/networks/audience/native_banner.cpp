@@ -40,10 +40,31 @@ void AudienceNativeBanner::on_enable() {
     if (!config || config->Ads_Purchase) return;
     firstIDcheck = false;
     secondIDcheck = false;
+    // The title screen shows its strip before any document is read: asking then would spend
+    // the three identifiers on empty ones and leave the strip empty for the whole visit. An
+    // identifier still empty once the chain has settled is asked for, so the run report sees
+    // the mistake.
+    if (fbid().empty() && !config->chain_settled()) {
+        waiting_for_configuration_ = true;
+        return;
+    }
+    load_banner_ad();
+}
+
+void AudienceNativeBanner::update() {
+    if (!waiting_for_configuration_) return;
+    const auto* config = ReaderXMLController::instance.in(world());
+    if (!config || config->Ads_Purchase) {
+        waiting_for_configuration_ = false;
+        return;
+    }
+    if (fbid().empty() && !config->chain_settled()) return;
+    waiting_for_configuration_ = false;
     load_banner_ad();
 }
 
 void AudienceNativeBanner::on_disable() {
+    waiting_for_configuration_ = false;
     dispose_downloaded_ad();
 }
 

@@ -32,6 +32,7 @@ class AudienceNativeBanner : public engine::Component {
     static void describe(engine::Describer<AudienceNativeBanner>& d);
 
     void on_enable() override;
+    void update() override;
     void on_disable() override;
     void on_destroy() override;
 
@@ -55,6 +56,8 @@ class AudienceNativeBanner : public engine::Component {
     // Counts load requests, so that a replaced ad whose load was still under way cannot reach
     // this strip's state.
     std::uint64_t request_ = 0;
+    // Shown before the documents that carry its identifiers were read: it asks once they are.
+    bool waiting_for_configuration_ = false;
 };
 
 }  // namespace ads

@@ -108,7 +108,9 @@ std::vector<CompareRow> compare_runs(const RunReport& a, const RunReport& b) {
         auto field = [&](const char* label, auto get) {
             rows.add("network", name, label, na ? get(*na) : "-", nb ? get(*nb) : "-");
         };
-        field("requests", [](const NetworkStats& n) { return std::to_string(n.requests); });
+        field("requests made",
+              [](const NetworkStats& n) { return std::to_string(n.requests_made); });
+        field("loads answered", [](const NetworkStats& n) { return std::to_string(n.requests); });
         field("fills", [](const NetworkStats& n) { return std::to_string(n.fills); });
         field("fill rate", [](const NetworkStats& n) { return as_percent(n.fill_rate()); });
         field("impressions", [](const NetworkStats& n) { return std::to_string(n.impressions); });

@@ -64,6 +64,7 @@ void add_session(FleetReport& f, const RunReport& r, bool passed) {
     f.frames += r.frames;
     for (const NetworkStats& n : r.networks) {
         FleetNetwork& t = fleet_entry(f.networks, &FleetNetwork::network, n.network);
+        t.requests_made += n.requests_made;
         t.requests += n.requests;
         t.fills += n.fills;
         t.impressions += n.impressions;
@@ -145,7 +146,8 @@ std::string render_fleet_html(const FleetReport& f) {
             " per session; banners and natives " + with_decimals(f.earnings_unplaced, 4) +
             ".</p>\n";
     out +=
-        "<h2>Networks</h2><table id=\"fleet-networks\"><tr><th>Network</th><th>Requests</th>"
+        "<h2>Networks</h2><table id=\"fleet-networks\"><tr><th>Network</th><th>Requests made</th>"
+        "<th>Loads answered</th>"
         "<th>Fills</th><th>Fill rate</th><th>Impressions</th><th>Show rate</th>"
         "<th>Never answered</th><th>Latency p50</th><th>p90</th><th>p99</th><th>Worst</th>"
         "<th>Rewards</th>";
@@ -157,6 +159,7 @@ std::string render_fleet_html(const FleetReport& f) {
             out += "<td class=\"n\" data-network=\"" + escape_html(n.network) + "\" data-field=\"" +
                    field + "\">" + v + "</td>";
         };
+        cell("requests-made", std::to_string(n.requests_made));
         cell("requests", std::to_string(n.requests));
         cell("fills", std::to_string(n.fills));
         cell("fill-rate", ratio(n.fills, n.requests));

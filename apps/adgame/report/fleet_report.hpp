@@ -15,7 +15,7 @@ namespace adgame::report {
 
 struct FleetNetwork {
     std::string network;
-    int requests = 0, fills = 0, impressions = 0, unanswered = 0, rewards = 0;
+    int requests_made = 0, requests = 0, fills = 0, impressions = 0, unanswered = 0, rewards = 0;
     std::vector<double> latencies;  // every session's, sorted
     double earnings = 0;
 };

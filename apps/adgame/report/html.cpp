@@ -233,7 +233,8 @@ void network_chart(std::string& out, const std::vector<NetworkStats>& networks) 
 void network_section(std::string& out, const RunReport& r) {
     out +=
         "<h2 id=\"networks\">Networks</h2>\n<table id=\"network-table\"><tr><th>Network</th>"
-        "<th>Requests</th><th>Fills</th><th>Fill rate</th><th>Latency median</th>"
+        "<th>Requests made</th><th>Loads answered</th><th>Fills</th><th>Fill rate</th>"
+        "<th>Latency median</th>"
         "<th>Latency worst</th><th>Never answered</th><th>Impressions</th><th>Show rate</th>"
         "<th>Clicks</th><th>Rewards</th>";
     if (r.estimated) out += "<th>Estimated earnings</th>";
@@ -241,6 +242,7 @@ void network_section(std::string& out, const RunReport& r) {
     for (const NetworkStats& n : r.networks) {
         out += "<tr>";
         cell(out, n.network);
+        num_cell(out, n.network, "requests-made", std::to_string(n.requests_made));
         num_cell(out, n.network, "requests", std::to_string(n.requests));
         num_cell(out, n.network, "fills", std::to_string(n.fills));
         num_cell(out, n.network, "fill-rate", percent(n.fill_rate()));
@@ -256,8 +258,10 @@ void network_section(std::string& out, const RunReport& r) {
         out += "</tr>";
     }
     out +=
-        "</table>\n<p class=\"muted\">Requests are loads the network answered (fills and "
-        "failures). Latency runs from the load call to its answer; never answered counts load "
+        "</table>\n<p class=\"muted\">Requests made are the load calls the ad layer made to "
+        "the network; loads answered are its answers, fills and failures (a network that loads "
+        "by itself answers loads nobody made). Fill rate is fills per load answered. Latency runs "
+        "from the load call to its answer; never answered counts load "
         "calls still waiting when the run ended. Impressions count ads drawn in at least one "
         "frame (a full-screen ad opened, a banner or native panel made visible); show rate is "
         "impressions per fill. The simulated networks report no clicks.</p>\n";

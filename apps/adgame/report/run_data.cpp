@@ -16,10 +16,10 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(TimelineEvent, frame, kind, text
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(WaterfallStep, token, answer, outcome)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdRequest, frame, placement, order, rewarded, steps,
                                                 result, exhausted, ended, earnings)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NetworkStats, network, requests, fills, impressions,
-                                                clicks, rewards, latency_median, latency_worst,
-                                                latency_samples, latencies, unanswered,
-                                                impressions_by_kind, earnings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NetworkStats, network, requests_made, requests,
+                                                fills, impressions, clicks, rewards, latency_median,
+                                                latency_worst, latency_samples, latencies,
+                                                unanswered, impressions_by_kind, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlacementStats, placement, requests, switched_off,
                                                 impressions, ready, finished, skipped, earnings)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Anomaly, kind, text)

@@ -37,9 +37,11 @@ bool load(const std::filesystem::path& path, Picture& p, std::string& error) {
     return render::read_png(path.string(), p.width, p.height, p.rgba, error);
 }
 
-// Plays a scenario against a content folder with the window drawn offscreen at 640x360.
-void render_scenario(const std::filesystem::path& root, const std::filesystem::path& assets,
-                     const std::string& content, const std::string& scenario_file) {
+// Plays a scenario against a content folder with the window drawn offscreen at 640x360. Returns
+// what went wrong, empty when it played: a failed assertion in the suite's set-up would only
+// mark the frame tests skipped, which a test run counts as green.
+std::string render_scenario(const std::filesystem::path& root, const std::filesystem::path& assets,
+                            const std::string& content, const std::string& scenario_file) {
     adgame::SessionOptions o;
     o.content_dir = content;
     o.assets_dir = assets;
@@ -54,16 +56,17 @@ void render_scenario(const std::filesystem::path& root, const std::filesystem::p
     fo.screenshot_dir = (root / "shots").string();
     std::string error;
     auto front = adgame::FrontEnd::open(session, fo, error);
-    ASSERT_TRUE(front) << error;
-    ASSERT_TRUE(session.start()) << session.error();
+    if (!front) return scenario_file + ": " + error;
+    if (!session.start()) return scenario_file + ": " + session.error();
     adgame::Scenario scenario;
-    ASSERT_TRUE(
-        adgame::load_scenario_file(scenario_file, adgame::default_step_registry(), scenario, error))
-        << error;
+    if (!adgame::load_scenario_file(scenario_file, adgame::default_step_registry(), scenario,
+                                    error))
+        return scenario_file + ": " + error;
     const auto report = adgame::play(scenario, session);
-    std::string lines;
+    if (report.passed) return {};
+    std::string lines = scenario_file + ":\n";
     for (auto& l : report.lines()) lines += l + "\n";
-    ASSERT_TRUE(report.passed) << lines;
+    return lines;
 }
 
 class Frames : public ::testing::Test {
@@ -78,16 +81,19 @@ class Frames : public ::testing::Test {
         publisher_ = new testsupport::TestPublisher(dir_->path(),
                                                     testsupport::TestPublisher::Serves::Nothing);
         const auto assets = publisher_->assets_dir();
-        render_scenario(dir_->path(), assets, ADGAME_CONTENT_DIR,
-                        RUNNER_WINDOW_DATA "/frames.json");
-        render_scenario(dir_->path(), assets, RUNNER_WINDOW_DATA "/content",
-                        RUNNER_WINDOW_DATA "/shapes.json");
+        setup_error_ = new std::string(render_scenario(dir_->path(), assets, ADGAME_CONTENT_DIR,
+                                                       RUNNER_WINDOW_DATA "/frames.json"));
+        *setup_error_ += render_scenario(dir_->path(), assets, RUNNER_WINDOW_DATA "/content",
+                                         RUNNER_WINDOW_DATA "/shapes.json");
     }
+    void SetUp() override { ASSERT_TRUE(setup_error_->empty()) << *setup_error_; }
     static void TearDownTestSuite() {
         delete publisher_;
         publisher_ = nullptr;
         delete dir_;
         dir_ = nullptr;
+        delete setup_error_;
+        setup_error_ = nullptr;
     }
 
     static Picture shot(const std::string& name) {
@@ -99,10 +105,12 @@ class Frames : public ::testing::Test {
 
     static testsupport::TempDir* dir_;
     static testsupport::TestPublisher* publisher_;
+    static std::string* setup_error_;
 };
 
 testsupport::TempDir* Frames::dir_ = nullptr;
 testsupport::TestPublisher* Frames::publisher_ = nullptr;
+std::string* Frames::setup_error_ = nullptr;
 
 TEST_F(Frames, MatchTheReferencePictures) {
     const bool update = std::getenv("ADGAME_UPDATE_REFERENCES") != nullptr;

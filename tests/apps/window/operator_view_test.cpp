@@ -10,6 +10,8 @@
 
 #include "apps/adgame/session.hpp"
 #include "platform/sdk/journal.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/layout.hpp"
 #include "tests/support/test_publisher.hpp"
 
 namespace {
@@ -49,8 +51,17 @@ TEST(OperatorView, StatesAndTheLastWaterfallFollowTheJournal) {
     EXPECT_EQ(last.calls[1].second, "isLoaded, showInterstitial, loadInterstitial");
 
     journal.record("slot", "closed", {"admob", "interstitial", "i", "closed"});
+    journal.record("screen", "click", {"admob"});
     view.update(session.world());
     EXPECT_EQ(view.networks().at("admob").state, "loading") << "its reload is what is left";
+
+    journal.record("placement", "on_levelselection", {"order 0"});
+    journal.record("mediation", "paced: too early in the session", {"order 0"});
+    view.update(session.world());
+    for (const char* pseudo : {"mediation", "screen"})
+        EXPECT_EQ(view.networks().count(pseudo), 0u) << pseudo << " is no network";
+    ASSERT_EQ(view.last_request().calls.size(), 1u);
+    EXPECT_EQ(view.last_request().calls[0].first, "mediation");
 
     const std::vector<std::string> lines = view.lines(session.world());
     ASSERT_GE(lines.size(), 8u);
@@ -59,7 +70,49 @@ TEST(OperatorView, StatesAndTheLastWaterfallFollowTheJournal) {
     EXPECT_EQ(lines[2].rfind("List 0:", 0), 0u);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "fb: failed interstitial: no fill since 0.0 s"),
               lines.end());
-    EXPECT_EQ(lines.back(), "  admob: isLoaded, showInterstitial, loadInterstitial");
+    EXPECT_EQ(lines.back(), "  mediation: paced: too early in the session");
+}
+
+// The title screen's menu column is centred: on a small phone screen a panel of the usual width
+// reaches over the top of Play. At either place and size the panel covers none of the menu's
+// buttons (the native strip's own button at the bottom is the network's, not the game's).
+TEST(OperatorView, ThePanelLeavesTheTitleScreensButtonsUncovered) {
+    adgame::SessionOptions o;
+    o.content_dir = ADGAME_CONTENT_DIR;
+    o.assets_dir = testsupport::shared_test_assets();
+    adgame::Session session(std::move(o));
+    ASSERT_TRUE(session.start()) << session.error();
+    // A busy panel: header, documents, four lists, every network, a long last waterfall.
+    const std::size_t lines = 24;
+    for (const auto& [w, h] : {std::pair{854, 480}, {1280, 720}, {640, 360}, {2400, 1080}}) {
+        ui::Layout layout;
+        layout.update(session.world(), w, h);
+        std::vector<ui::ScreenRect> buttons;
+        std::vector<std::pair<std::string, ui::ScreenRect>> menu;
+        for (auto* b : session.world().find_objects_of_type<ui::Button>()) {
+            const ui::ScreenRect* r = layout.rect_of(&b->game_object());
+            ASSERT_NE(r, nullptr);
+            buttons.push_back(*r);
+            const std::string name = b->game_object().name();
+            if (name == "Play" || name == "MoreApps" || name == "RateUs" || name == "Exit")
+                menu.emplace_back(name, *r);
+        }
+        ASSERT_EQ(menu.size(), 4u);
+        for (bool bottom : {false, true}) {
+            const ui::ScreenRect p =
+                adgame::OperatorView::panel_rect(static_cast<float>(w), static_cast<float>(h),
+                                                 layout.scale(), bottom, lines, buttons);
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) +
+                         (bottom ? " bottom" : " top"));
+            EXPECT_GE(p.width, 150 * layout.scale()) << "still wide enough to read";
+            for (const auto& [name, r] : menu) {
+                const bool overlaps = r.x < p.x + p.width && p.x < r.x + r.width &&
+                                      r.y < p.y + p.height && p.y < r.y + r.height;
+                EXPECT_FALSE(overlaps)
+                    << name << " at x " << r.x << ".." << r.x + r.width << ", panel from x " << p.x;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -140,6 +140,24 @@ TEST_F(Slots, EveryShowingEndsWithAClosedEntryThatSaysHowAndHowLong) {
         EXPECT_EQ(last.operation, "closed");
         EXPECT_EQ(last.args.at(3), tapped ? "clicked" : "closed");
     }
+
+    // One still up when the run ends closes then, with no callback: the game is over.
+    auto left_up = slot(sdk::AdSlot::Kind::Interstitial, "left up");
+    left_up->load();
+    world.run_for(1);
+    left_up->show();
+    world.run_for(2);
+    events.clear();
+    hub.close_for_run_end();
+    const auto last = journal.for_network("slot").back();
+    EXPECT_EQ(last.operation, "closed");
+    EXPECT_EQ(last.args,
+              (std::vector<std::string>{"net", "interstitial", "left up", "run ended", "2.00 s"}));
+    EXPECT_TRUE(hub.on_screen().empty());
+    EXPECT_TRUE(events.empty());
+    left_up.reset();
+    EXPECT_EQ(journal.for_network("slot").back().operation, "closed") << "closed once";
+    EXPECT_EQ(journal.count("slot", "closed"), 5u);
 }
 
 TEST_F(Slots, DestroyedSlotGetsNoLateCallbacks) {

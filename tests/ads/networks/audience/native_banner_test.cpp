@@ -122,5 +122,35 @@ TEST_F(NativeStrip, AFailureThatArrivesAfterTheStripHidAsksForNothing) {
     EXPECT_FALSE(s->firstIDcheck);
 }
 
+TEST_F(NativeStrip, AStripShownBeforeItsDocumentsAreReadAsksOnceTheyAre) {
+    config.FB_BannerNativeId.clear();
+    config.FB_2BannerNativeId.clear();
+    config.FB_3BannerNativeId.clear();
+    auto* s = strip();
+    w.run(1);
+    EXPECT_EQ(fb_count("createNativeBannerAd"), 0u) << "no identifier has been read yet";
+
+    config.FB_BannerNativeId = "strip-1";
+    w.frames(1);
+    EXPECT_EQ(fb_ids("createNativeBannerAd"), Strings{"strip-1"});
+    w.run(1);
+    EXPECT_TRUE(content_shown(*s));
+    remove(s);
+
+    // Once the chain is over an empty identifier is asked for as it stands, so that the run
+    // report names it; a chain that stopped on an error counts as over too.
+    for (bool by_error : {false, true}) {
+        SCOPED_TRACE(by_error ? "chain stopped" : "chain complete");
+        w.journal().clear();
+        config.FB_BannerNativeId.clear();
+        config.chain_error = by_error ? "not found: Data.xml" : "";
+        config.is_Available_adscallerobj = !by_error;
+        auto* again = strip();
+        w.run(1);
+        EXPECT_EQ(fb_ids("createNativeBannerAd"), (Strings{"", "", ""}));
+        remove(again);
+    }
+}
+
 }  // namespace
 }  // namespace nativetest

@@ -17,7 +17,8 @@ namespace {
 using adgame::report::RunReport;
 using JournalEntry = sdk::JournalEntry;
 
-// A session whose admob loads answer after `latency` frames and whose interstitials fill or not.
+// A session whose admob loads answer after `latency` frames and whose interstitials fill or not,
+// and one banner load that never answers.
 std::string session_line(std::uint64_t seed, std::vector<std::uint64_t> latencies,
                          bool suppressed) {
     std::vector<JournalEntry> journal;
@@ -30,6 +31,7 @@ std::string session_line(std::uint64_t seed, std::vector<std::uint64_t> latencie
                            t + l});
         t += l + 1;
     }
+    journal.push_back({"admob", "loadBanner", {"b"}, t});  // never answered
     journal.push_back({"placement", "on_levelselection", {"order 0"}, t});
     journal.push_back({"admob", "showInterstitial", {"i"}, t});
     journal.push_back({"slot", "opened", {"admob", "interstitial", "i"}, t + 1});
@@ -66,6 +68,7 @@ TEST(FleetReport, TotalsAreTheSumsOfTheSessions) {
     ASSERT_FALSE(fleet.networks.empty());
     const auto& admob = fleet.networks[0];
     EXPECT_EQ(admob.network, "admob");
+    EXPECT_EQ(admob.requests_made, 9);
     EXPECT_EQ(admob.requests, 6);
     EXPECT_EQ(admob.fills, 5);  // the odd latency, 9 frames, is the one load that failed
     EXPECT_EQ(admob.impressions, 3);

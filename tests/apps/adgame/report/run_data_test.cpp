@@ -59,6 +59,7 @@ TEST(RunReportData, JsonCarriesThePagesFiguresAndReadsBack) {
         for (const char* f :
              {"requests", "fills", "impressions", "clicks", "rewards", "unanswered"})
             from_json[name + "/" + f] = std::to_string(n[f].get<int>());
+        from_json[name + "/requests-made"] = std::to_string(n["requests_made"].get<int>());
     }
     for (const auto& p : data["placements"]) {
         const std::string name = p["placement"];
