@@ -123,14 +123,14 @@ TEST_F(NativeStrip, AFailureThatArrivesAfterTheStripHidAsksForNothing) {
 }
 
 TEST_F(NativeStrip, AStripShownBeforeItsDocumentsAreReadAsksOnceTheyAre) {
-    config.FB_BannerNativeId.clear();
-    config.FB_2BannerNativeId.clear();
-    config.FB_3BannerNativeId.clear();
+    config.audience_native_banner_id.clear();
+    config.audience_native_banner_id_2.clear();
+    config.audience_native_banner_id_3.clear();
     auto* s = strip();
     w.run(1);
     EXPECT_EQ(fb_count("createNativeBannerAd"), 0u) << "no identifier has been read yet";
 
-    config.FB_BannerNativeId = "strip-1";
+    config.audience_native_banner_id = "strip-1";
     w.frames(1);
     EXPECT_EQ(fb_ids("createNativeBannerAd"), Strings{"strip-1"});
     w.run(1);
@@ -142,7 +142,7 @@ TEST_F(NativeStrip, AStripShownBeforeItsDocumentsAreReadAsksOnceTheyAre) {
     for (bool by_error : {false, true}) {
         SCOPED_TRACE(by_error ? "chain stopped" : "chain complete");
         w.journal().clear();
-        config.FB_BannerNativeId.clear();
+        config.audience_native_banner_id.clear();
         config.chain_error = by_error ? "not found: Data.xml" : "";
         config.is_Available_adscallerobj = !by_error;
         auto* again = strip();
