@@ -71,6 +71,16 @@ def button(name, calls, text=None, position=(0, 0), size=(240, 72), obj_id=None,
     return o
 
 
+def icon(name, picture, position, size, color=(1, 1, 1, 1), active=True):
+    """One of the menus' icons (scripts/make-menu-icons.py), tinted by `color`."""
+    o = {"name": name, "components": [rect(position, (size, size)),
+                                      {"type": "Image", "texture": f"images/menu/{picture}.png",
+                                       "color": list(color)}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
 def panel(name, obj_id, children, active=False, color=(0, 0, 0, 0.75), slide=None):
     comps = [full_rect(), {"type": "Image", "color": list(color)}]
     if slide:
@@ -320,9 +330,12 @@ def level_menu_scene():
     level_buttons = []
     for k in range(1, LEVELS + 1):
         col, row = (k - 1) % 5, (k - 1) // 5
-        level_buttons.append(button(f"Level{k}", [(m, "MainMenuuu", "SelectLevel", str(k))], text=str(k),
-                                    obj_id=f"lvl{k}", position=(-360 + col * 180, 208 - row * 108),
-                                    size=(140, 96)))
+        b = button(f"Level{k}", [(m, "MainMenuuu", "SelectLevel", str(k))], text=str(k),
+                   obj_id=f"lvl{k}", position=(-360 + col * 180, 208 - row * 108), size=(140, 96))
+        # The menu shows one of the two marks by what the player has reached.
+        b["children"] += [icon("Lock", "lock", (44, -26), 34, (1, 1, 1, 0.95), active=False),
+                          icon("Won", "check", (44, 26), 34, (1, 0.82, 0.2, 1), active=False)]
+        level_buttons.append(b)
     pages = []
     for p in range(1, 11):
         pages.append({"id": f"page{p}", "name": f"MissionInfo{p}", "active": p == 1,

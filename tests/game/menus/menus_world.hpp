@@ -83,8 +83,12 @@ inline Json level_menu_scene() {
     Json buttons = Json::array(), ids = Json::array();
     for (int k = 0; k < kLevels; ++k) {
         std::string id = "level" + std::to_string(k + 1), arg = std::to_string(k + 1);
+        auto mark = [&](const char* name) {
+            return Json{{"id", id + "_" + name}, {"name", name}, {"active", name[0] == 'W'}};
+        };
         buttons.push_back(object(
-            id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())})));
+            id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())}),
+            Json::array({mark("Lock"), mark("Won")})));
         ids.push_back(id);
     }
     // Entry 0 of the carousel is a real object so a test can see it is never shown.
