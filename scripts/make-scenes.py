@@ -533,6 +533,13 @@ def weapon_shop_scene():
     click = lambda arg: [(g, "Gun_Selection", "Button_Click", arg)]
     caption = lambda text, position: {"name": "Caption", "components": [
         rect(position, (200, 24)), {"type": "Text", "text": text, "font_size": 16, "color": [0.7, 0.72, 0.78, 1]}]}
+    def stat_bar(name, obj_id, position):
+        # A dark track under the bar, so an empty or short bar still shows how far it could go.
+        return [{"name": name + "Track", "components": [rect(position, (150, 8)),
+                                                       {"type": "Image", "color": [0.08, 0.09, 0.12, 0.9]}]},
+                {"id": obj_id, "name": name, "components": [rect(position, (150, 8)),
+                                                            {"type": "Image", "color": [1, 0.74, 0.2, 1]}]}]
+
     canvas = [
         safe_area([
             heading("WEAPON SHOP", 44),
@@ -542,6 +549,9 @@ def weapon_shop_scene():
             label("", 24, name="ReloadTime", obj_id="reloadTime", position=(-490, 12)),
             caption("DAMAGE", (-490, -30)),
             label("", 24, name="Damage", obj_id="damage", position=(-490, -58)),
+            *stat_bar("BulletsBar", "bulletbar", (-490, 62)),
+            *stat_bar("ReloadBar", "reloadbar", (-490, -8)),
+            *stat_bar("DamageBar", "damagebar", (-490, -78)),
             label("", 28, name="Price", obj_id="price", position=(0, -150)),
             caption("CASH", (490, 150)),
             label("0", 28, name="TotalCash", obj_id="total_cash", position=(490, 122)),
@@ -572,7 +582,8 @@ def weapon_shop_scene():
         {"id": g, "name": "GunSelection",
          "components": [{"type": "Gun_Selection", "guns": [f"gun{i}" for i in range(len(WEAPONS))],
                          "bullet": "bullet", "reloadTime": "reloadTime", "damage": "damage", "price": "price",
-                         "total_cash": "total_cash", "nextBtn": "nextbtn", "noCashDialogue": "nocash"}]},
+                         "total_cash": "total_cash", "nextBtn": "nextbtn", "noCashDialogue": "nocash",
+                         "bulletBar": "bulletbar", "reloadBar": "reloadbar", "damageBar": "damagebar"}]},
         {"id": "display", "name": "WeaponDisplay", "children": guns},
         {"id": "canvas", "name": "Canvas", "components": [full_rect()], "children": canvas},
     ]

@@ -138,9 +138,18 @@ inline Json shop_scene() {
                                             {"price", kGuns[k].price}}})));
         ids.push_back(id);
     }
-    Json shop = {{"type", "Gun_Selection"}, {"guns", ids},          {"bullet", "bullet"},
-                 {"reloadTime", "reload"},  {"damage", "damage"},   {"price", "price"},
-                 {"total_cash", "cash"},    {"nextBtn", "nextBtn"}, {"noCashDialogue", "nocash"},
+    Json shop = {{"type", "Gun_Selection"},
+                 {"guns", ids},
+                 {"bullet", "bullet"},
+                 {"reloadTime", "reload"},
+                 {"damage", "damage"},
+                 {"price", "price"},
+                 {"total_cash", "cash"},
+                 {"nextBtn", "nextBtn"},
+                 {"noCashDialogue", "nocash"},
+                 {"bulletBar", "bulletbar"},
+                 {"reloadBar", "reloadbar"},
+                 {"damageBar", "damagebar"},
                  {"gun_index", 0}};
     auto shop_button = [](const std::string& id, const std::string& method,
                           const char* arg = nullptr) {
@@ -149,6 +158,8 @@ inline Json shop_scene() {
     Json objects = Json::array({object("shop", true, Json::array({shop}))});
     for (auto& g : guns) objects.push_back(g);
     for (auto* id : {"bullet", "reload", "damage", "price", "cash"}) objects.push_back(label(id));
+    for (auto* id : {"bulletbar", "reloadbar", "damagebar"})
+        objects.push_back(object(id, true, Json::array({{{"type", "Image"}}})));
     objects.push_back(shop_button("nextBtn", "Button_Click", "next"));
     objects.push_back(shop_button("left", "Button_Click", "left"));
     objects.push_back(shop_button("right", "Button_Click", "right"));
