@@ -151,7 +151,31 @@ def safe_area(children, strip=True):
 
 def heading(text, size=48, name="Heading"):
     return {"name": name, "components": [rect((0, -4), (900, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
-                                         {"type": "Text", "text": text, "font_size": size}]}
+                                         {"type": "Text", "text": text, "font_size": size, "bold": True}]}
+
+
+# Menu groups sit on a card: a soft shadow, a light rim and a dark translucent face, so a group
+# of buttons reads as one thing over whatever is behind it. Put it first among its siblings.
+CARD_FACE = (0.07, 0.09, 0.14, 0.82)
+CARD_RIM = (0.45, 0.55, 0.78, 0.9)
+
+
+def card(name, position, size):
+    w, h = size
+    part = lambda part_name, offset, part_size, color: {
+        "name": part_name, "components": [rect(offset, part_size), {"type": "Image", "color": list(color)}]}
+    return {"name": name, "components": [rect(position, size)], "children": [
+        part("Shadow", (6, -8), (w, h), (0, 0, 0, 0.35)),
+        part("Rim", (0, 0), (w, h), CARD_RIM),
+        part("Face", (0, 0), (w - 4, h - 4), CARD_FACE),
+        part("Sheen", (0, h / 2 - 16), (w - 4, 28), (1, 1, 1, 0.05)),
+    ]}
+
+
+def with_icon(b, picture, width):
+    """The button `b` (of that width) with the icon that says what it does at its left."""
+    b["children"].append(icon("Icon", picture, (-width / 2 + 30, 0), 30))
+    return b
 
 
 def native_panel(name=None, place="NativeMain", position=(0, 0), size=(760, 340), ids=""):
@@ -242,8 +266,9 @@ def title_scene():
     canvas_children = [
         safe_area([
             heading("STRIKE MISSIONS", 56, name="Title"),
-            button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 100),
-                   extra=[{"type": "bubbleEffect"}]),
+            card("ButtonCard", (0, -29), (320, 370)),
+            with_icon(button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 100),
+                             extra=[{"type": "bubbleEffect"}]), "play", 240),
             button("MoreApps", [(m, "MainMenuz", "MoreApps", None)], text="More apps", obj_id="btmoreapps",
                    position=(0, 14)),
             button("RateUs", [(m, "MainMenuz", "RateUs", None)], text="Rate us", obj_id="btrateus",
@@ -344,12 +369,14 @@ def level_menu_scene():
                                       "font_size": 26}]})
     main_canvas = {"id": "maincanvas", "name": "MainCanvas", "components": [full_rect()], "children": [safe_area([
         heading("SELECT MISSION", 48),
-        button("Play", mf("Play"), obj_id="playbtn", position=(0, 132), extra=[{"type": "bubbleEffectBig"}]),
-        button("Settings", mf("Settings"), position=(0, 50)),
+        card("ButtonCard", (0, -32), (600, 430)),
+        with_icon(button("Play", mf("Play"), obj_id="playbtn", position=(0, 132),
+                         extra=[{"type": "bubbleEffectBig"}]), "play", 240),
+        with_icon(button("Settings", mf("Settings"), position=(0, 50)), "settings", 240),
         button("More us", mf("More us"), text="More games", position=(-140, -32)),
         button("Rate us", mf("Rate us"), position=(140, -32)),
         button("Quit", mf("Quit"), position=(0, -114)),
-        button("Back1", mf("Back1"), text="Back", position=(0, -196)),
+        with_icon(button("Back1", mf("Back1"), text="Back", position=(0, -196)), "back", 240),
         {"prefab": "AdIconRotator"},
         {"id": "modepanel", "name": "ModePanel", "active": False, "components": [rect((0, 0), (720, 400))],
          "children": [button("mode1", mf("mode1"), text="Story mode")]},
@@ -362,8 +389,8 @@ def level_menu_scene():
                     button("MissionPrev", [(m, "MainMenuuu", "changerminus", None)], text="<",
                            position=(-360, 0), size=(80, 80)),
                 ]}
-    levelpanel = panel("LevelPanel", "levelpanel", [safe_area(level_buttons + [
-        button("Back", mf("Back"), position=(0, -232), size=(240, 64)),
+    levelpanel = panel("LevelPanel", "levelpanel", [safe_area([card("LevelCard", (0, 45), (920, 438))] + level_buttons + [
+        with_icon(button("Back", mf("Back"), position=(0, -232), size=(240, 64)), "back", 240),
     ])], slide="bringToDown")
     quitpanel = panel("QuitPanel", "quitepanel", color=DIALOG_BACKDROP, children=[safe_area([
         heading("Quit the game?", 36),
@@ -373,14 +400,15 @@ def level_menu_scene():
     ])])
     settings = panel("SettingsPanel", "settingpanel", [safe_area([
         heading("SETTINGS", 48),
+        card("SettingsCard", (0, 47), (1160, 300)),
         *[setting_row(*row, position=(-300 if i < 5 else 300, 160 - 58 * (i % 5)))
           for i, row in enumerate(SETTING_ROWS)],
-        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
-               size=(320, 56), position=(0, -132)),
-        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
-               position=(0, -132)),
-        button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
-               position=(0, -212)),
+        with_icon(button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
+                         size=(320, 56), position=(0, -132)), "sound", 320),
+        with_icon(button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
+                         position=(0, -132)), "sound", 320),
+        with_icon(button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"),
+                         text="Back", position=(0, -212)), "back", 240),
     ])], slide="slideToRightSide")
     return [
         camera(),
@@ -543,6 +571,7 @@ def weapon_shop_scene():
     canvas = [
         safe_area([
             heading("WEAPON SHOP", 44),
+            card("StatsCard", (-490, 18), (200, 240)),
             caption("MAGAZINE", (-490, 110)),
             label("", 24, name="Bullets", obj_id="bullet", position=(-490, 82)),
             caption("RELOAD", (-490, 40)),
@@ -561,9 +590,9 @@ def weapon_shop_scene():
             label("0", 20, name="RewardText", obj_id="rewardtext", position=(490, -14)),
             button("Left", click("left"), text="<", position=(-290, 28), size=(96, 96)),
             button("Right", click("right"), text=">", position=(290, 28), size=(96, 96)),
-            button("Back", click("back"), position=(-300, -222)),
+            with_icon(button("Back", click("back"), position=(-300, -222)), "back", 240),
             button("Buy", [(g, "Gun_Selection", "UnLock_Gun", None)], position=(0, -222)),
-            button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)),
+            with_icon(button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)), "play", 240),
         ]),
         panel("NoCashDialog", "nocash", [
             label("Not enough cash", 32, position=(0, 80)),
