@@ -289,7 +289,7 @@ def title_scene():
         MENU_MUSIC,
         {"id": "startup", "name": "Startup",
          "components": [{"type": "Mainplayprefab", "xml_Readerobj": "ReaderXML"}]},
-        camera(),
+        *title_backdrop(),
         {"id": m, "name": "MainMenu",
          "components": [{"type": "AudioSource", "clip": "click"},
                         {"type": "MainMenuz", "dialogexit": "dialogexit", "btplay": "btplay",
@@ -1139,6 +1139,44 @@ def dress_surfaces(children, theme):
     return children
 
 
+LEVEL_PARTS = {}  # level number -> its dressed content, as level() last built it
+
+# What of a level the title screen keeps: its look, without people, colliders or rules.
+BACKDROP_KEEPS = {"MeshRenderer", "AmbientLight", "Sky", "DirectionalLight"}
+BACKDROP_DROPS = {"EnemyAI", "Civilian", "SkinnedModel", "CharacterAnimator"}
+
+
+def drawn_only(o):
+    if "prefab" in o or any(c["type"] in BACKDROP_DROPS for c in o.get("components", [])):
+        return None
+    out = {k: v for k, v in o.items() if k not in ("components", "children", "id")}
+    out["components"] = [c for c in o.get("components", []) if c["type"] in BACKDROP_KEEPS]
+    children = [c for c in (drawn_only(ch) for ch in o.get("children", [])) if c]
+    if children:
+        out["children"] = children
+    if not out["components"] and not children:
+        return None
+    return out
+
+
+# The title screen's backdrop: level 3's streets, seen from a camera that circles them slowly.
+TITLE_LEVEL = 3
+TITLE_ORBIT_DEGREES_PER_SECOND = 4
+
+
+def title_backdrop():
+    k = TITLE_LEVEL
+    if k not in LEVEL_PARTS:
+        level(k)
+    parts = [c for c in (drawn_only(o) for o in LEVEL_PARTS[k]) if c]
+    centre = [200.0 * k, 0, 30.0]
+    pivot = {"name": "CameraOrbit", "position": centre,
+             "components": [{"type": "Rotate_Guns", "speed": TITLE_ORBIT_DEGREES_PER_SECOND}],
+             "children": [{"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 18, -52],
+                           "rotation": [16, 0, 0], "components": [{"type": "Camera", "field_of_view": 60}]}]}
+    return [{"name": "Backdrop", "children": parts}, pivot]
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -1379,7 +1417,9 @@ def level(k):
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
     # The level's place is a template of its own, built when the level is switched on: loading
     # the mission scene builds none of the twenty.
-    write_template(f"Level{k}", {"name": "Content", "children": dress_surfaces(children, theme)})
+    dressed = dress_surfaces(children, theme)
+    LEVEL_PARTS[k] = dressed
+    write_template(f"Level{k}", {"name": "Content", "children": dressed})
     content = {"id": lid, "name": f"Level {k}", "active": False,
                "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS
