@@ -595,6 +595,7 @@ def weapon_shop_scene():
             with_icon(button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)), "play", 240),
         ]),
         panel("NoCashDialog", "nocash", [
+            card("DialogCard", (0, 10), (460, 260)),
             label("Not enough cash", 32, position=(0, 80)),
             button("NoCashClose", [(g, "Gun_Selection", "noCashHide", None)], text="OK", position=(0, -60)),
         ]),
