@@ -71,6 +71,16 @@ def button(name, calls, text=None, position=(0, 0), size=(240, 72), obj_id=None,
     return o
 
 
+def icon(name, picture, position, size, color=(1, 1, 1, 1), active=True):
+    """One of the menus' icons (scripts/make-menu-icons.py), tinted by `color`."""
+    o = {"name": name, "components": [rect(position, (size, size)),
+                                      {"type": "Image", "texture": f"images/menu/{picture}.png",
+                                       "color": list(color)}]}
+    if not active:
+        o["active"] = False
+    return o
+
+
 def panel(name, obj_id, children, active=False, color=(0, 0, 0, 0.75), slide=None):
     comps = [full_rect(), {"type": "Image", "color": list(color)}]
     if slide:
@@ -141,7 +151,31 @@ def safe_area(children, strip=True):
 
 def heading(text, size=48, name="Heading"):
     return {"name": name, "components": [rect((0, -4), (900, 60), anchor=(0.5, 1), pivot=(0.5, 1)),
-                                         {"type": "Text", "text": text, "font_size": size}]}
+                                         {"type": "Text", "text": text, "font_size": size, "bold": True}]}
+
+
+# Menu groups sit on a card: a soft shadow, a light rim and a dark translucent face, so a group
+# of buttons reads as one thing over whatever is behind it. Put it first among its siblings.
+CARD_FACE = (0.07, 0.09, 0.14, 0.82)
+CARD_RIM = (0.45, 0.55, 0.78, 0.9)
+
+
+def card(name, position, size):
+    w, h = size
+    part = lambda part_name, offset, part_size, color: {
+        "name": part_name, "components": [rect(offset, part_size), {"type": "Image", "color": list(color)}]}
+    return {"name": name, "components": [rect(position, size)], "children": [
+        part("Shadow", (6, -8), (w, h), (0, 0, 0, 0.35)),
+        part("Rim", (0, 0), (w, h), CARD_RIM),
+        part("Face", (0, 0), (w - 4, h - 4), CARD_FACE),
+        part("Sheen", (0, h / 2 - 16), (w - 4, 28), (1, 1, 1, 0.05)),
+    ]}
+
+
+def with_icon(b, picture, width):
+    """The button `b` (of that width) with the icon that says what it does at its left."""
+    b["children"].append(icon("Icon", picture, (-width / 2 + 30, 0), 30))
+    return b
 
 
 def native_panel(name=None, place="NativeMain", position=(0, 0), size=(760, 340), ids=""):
@@ -232,8 +266,9 @@ def title_scene():
     canvas_children = [
         safe_area([
             heading("STRIKE MISSIONS", 56, name="Title"),
-            button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 100),
-                   extra=[{"type": "bubbleEffect"}]),
+            card("ButtonCard", (0, -29), (320, 370)),
+            with_icon(button("Play", [(m, "MainMenuz", "Play", None)], obj_id="btplay", position=(0, 100),
+                             extra=[{"type": "bubbleEffect"}]), "play", 240),
             button("MoreApps", [(m, "MainMenuz", "MoreApps", None)], text="More apps", obj_id="btmoreapps",
                    position=(0, 14)),
             button("RateUs", [(m, "MainMenuz", "RateUs", None)], text="Rate us", obj_id="btrateus",
@@ -254,7 +289,7 @@ def title_scene():
         MENU_MUSIC,
         {"id": "startup", "name": "Startup",
          "components": [{"type": "Mainplayprefab", "xml_Readerobj": "ReaderXML"}]},
-        camera(),
+        *title_backdrop(),
         {"id": m, "name": "MainMenu",
          "components": [{"type": "AudioSource", "clip": "click"},
                         {"type": "MainMenuz", "dialogexit": "dialogexit", "btplay": "btplay",
@@ -320,9 +355,12 @@ def level_menu_scene():
     level_buttons = []
     for k in range(1, LEVELS + 1):
         col, row = (k - 1) % 5, (k - 1) // 5
-        level_buttons.append(button(f"Level{k}", [(m, "MainMenuuu", "SelectLevel", str(k))], text=str(k),
-                                    obj_id=f"lvl{k}", position=(-360 + col * 180, 208 - row * 108),
-                                    size=(140, 96)))
+        b = button(f"Level{k}", [(m, "MainMenuuu", "SelectLevel", str(k))], text=str(k),
+                   obj_id=f"lvl{k}", position=(-360 + col * 180, 208 - row * 108), size=(140, 96))
+        # The menu shows one of the two marks by what the player has reached.
+        b["children"] += [icon("Lock", "lock", (44, -26), 34, (1, 1, 1, 0.95), active=False),
+                          icon("Won", "check", (44, 26), 34, (1, 0.82, 0.2, 1), active=False)]
+        level_buttons.append(b)
     pages = []
     for p in range(1, 11):
         pages.append({"id": f"page{p}", "name": f"MissionInfo{p}", "active": p == 1,
@@ -331,12 +369,14 @@ def level_menu_scene():
                                       "font_size": 26}]})
     main_canvas = {"id": "maincanvas", "name": "MainCanvas", "components": [full_rect()], "children": [safe_area([
         heading("SELECT MISSION", 48),
-        button("Play", mf("Play"), obj_id="playbtn", position=(0, 132), extra=[{"type": "bubbleEffectBig"}]),
-        button("Settings", mf("Settings"), position=(0, 50)),
+        card("ButtonCard", (0, -32), (600, 430)),
+        with_icon(button("Play", mf("Play"), obj_id="playbtn", position=(0, 132),
+                         extra=[{"type": "bubbleEffectBig"}]), "play", 240),
+        with_icon(button("Settings", mf("Settings"), position=(0, 50)), "settings", 240),
         button("More us", mf("More us"), text="More games", position=(-140, -32)),
         button("Rate us", mf("Rate us"), position=(140, -32)),
         button("Quit", mf("Quit"), position=(0, -114)),
-        button("Back1", mf("Back1"), text="Back", position=(0, -196)),
+        with_icon(button("Back1", mf("Back1"), text="Back", position=(0, -196)), "back", 240),
         {"prefab": "AdIconRotator"},
         {"id": "modepanel", "name": "ModePanel", "active": False, "components": [rect((0, 0), (720, 400))],
          "children": [button("mode1", mf("mode1"), text="Story mode")]},
@@ -349,8 +389,8 @@ def level_menu_scene():
                     button("MissionPrev", [(m, "MainMenuuu", "changerminus", None)], text="<",
                            position=(-360, 0), size=(80, 80)),
                 ]}
-    levelpanel = panel("LevelPanel", "levelpanel", [safe_area(level_buttons + [
-        button("Back", mf("Back"), position=(0, -232), size=(240, 64)),
+    levelpanel = panel("LevelPanel", "levelpanel", [safe_area([card("LevelCard", (0, 45), (920, 438))] + level_buttons + [
+        with_icon(button("Back", mf("Back"), position=(0, -232), size=(240, 64)), "back", 240),
     ])], slide="bringToDown")
     quitpanel = panel("QuitPanel", "quitepanel", color=DIALOG_BACKDROP, children=[safe_area([
         heading("Quit the game?", 36),
@@ -360,14 +400,15 @@ def level_menu_scene():
     ])])
     settings = panel("SettingsPanel", "settingpanel", [safe_area([
         heading("SETTINGS", 48),
+        card("SettingsCard", (0, 47), (1160, 300)),
         *[setting_row(*row, position=(-300 if i < 5 else 300, 160 - 58 * (i % 5)))
           for i, row in enumerate(SETTING_ROWS)],
-        button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
-               size=(320, 56), position=(0, -132)),
-        button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
-               position=(0, -132)),
-        button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"), text="Back",
-               position=(0, -212)),
+        with_icon(button("Off", mf("Off"), text="Sound is off: turn on", obj_id="soundoff", active=False,
+                         size=(320, 56), position=(0, -132)), "sound", 320),
+        with_icon(button("Onn", mf("Onn"), text="Sound is on: turn off", obj_id="soundon", size=(320, 56),
+                         position=(0, -132)), "sound", 320),
+        with_icon(button("SettingsBack", [("settingpanel", "tweens", "lateDisable", None)] + mf("Back"),
+                         text="Back", position=(0, -212)), "back", 240),
     ])], slide="slideToRightSide")
     return [
         camera(),
@@ -520,15 +561,26 @@ def weapon_shop_scene():
     click = lambda arg: [(g, "Gun_Selection", "Button_Click", arg)]
     caption = lambda text, position: {"name": "Caption", "components": [
         rect(position, (200, 24)), {"type": "Text", "text": text, "font_size": 16, "color": [0.7, 0.72, 0.78, 1]}]}
+    def stat_bar(name, obj_id, position):
+        # A dark track under the bar, so an empty or short bar still shows how far it could go.
+        return [{"name": name + "Track", "components": [rect(position, (150, 8)),
+                                                       {"type": "Image", "color": [0.08, 0.09, 0.12, 0.9]}]},
+                {"id": obj_id, "name": name, "components": [rect(position, (150, 8)),
+                                                            {"type": "Image", "color": [1, 0.74, 0.2, 1]}]}]
+
     canvas = [
         safe_area([
             heading("WEAPON SHOP", 44),
+            card("StatsCard", (-490, 18), (200, 240)),
             caption("MAGAZINE", (-490, 110)),
             label("", 24, name="Bullets", obj_id="bullet", position=(-490, 82)),
             caption("RELOAD", (-490, 40)),
             label("", 24, name="ReloadTime", obj_id="reloadTime", position=(-490, 12)),
             caption("DAMAGE", (-490, -30)),
             label("", 24, name="Damage", obj_id="damage", position=(-490, -58)),
+            *stat_bar("BulletsBar", "bulletbar", (-490, 62)),
+            *stat_bar("ReloadBar", "reloadbar", (-490, -8)),
+            *stat_bar("DamageBar", "damagebar", (-490, -78)),
             label("", 28, name="Price", obj_id="price", position=(0, -150)),
             caption("CASH", (490, 150)),
             label("0", 28, name="TotalCash", obj_id="total_cash", position=(490, 122)),
@@ -538,11 +590,12 @@ def weapon_shop_scene():
             label("0", 20, name="RewardText", obj_id="rewardtext", position=(490, -14)),
             button("Left", click("left"), text="<", position=(-290, 28), size=(96, 96)),
             button("Right", click("right"), text=">", position=(290, 28), size=(96, 96)),
-            button("Back", click("back"), position=(-300, -222)),
+            with_icon(button("Back", click("back"), position=(-300, -222)), "back", 240),
             button("Buy", [(g, "Gun_Selection", "UnLock_Gun", None)], position=(0, -222)),
-            button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)),
+            with_icon(button("Next", click("next"), text="Play", obj_id="nextbtn", position=(300, -222)), "play", 240),
         ]),
         panel("NoCashDialog", "nocash", [
+            card("DialogCard", (0, 10), (460, 260)),
             label("Not enough cash", 32, position=(0, 80)),
             button("NoCashClose", [(g, "Gun_Selection", "noCashHide", None)], text="OK", position=(0, -60)),
         ]),
@@ -559,7 +612,8 @@ def weapon_shop_scene():
         {"id": g, "name": "GunSelection",
          "components": [{"type": "Gun_Selection", "guns": [f"gun{i}" for i in range(len(WEAPONS))],
                          "bullet": "bullet", "reloadTime": "reloadTime", "damage": "damage", "price": "price",
-                         "total_cash": "total_cash", "nextBtn": "nextbtn", "noCashDialogue": "nocash"}]},
+                         "total_cash": "total_cash", "nextBtn": "nextbtn", "noCashDialogue": "nocash",
+                         "bulletBar": "bulletbar", "reloadBar": "reloadbar", "damageBar": "damagebar"}]},
         {"id": "display", "name": "WeaponDisplay", "children": guns},
         {"id": "canvas", "name": "Canvas", "components": [full_rect()], "children": canvas},
     ]
@@ -1086,6 +1140,44 @@ def dress_surfaces(children, theme):
     return children
 
 
+LEVEL_PARTS = {}  # level number -> its dressed content, as level() last built it
+
+# What of a level the title screen keeps: its look, without people, colliders or rules.
+BACKDROP_KEEPS = {"MeshRenderer", "AmbientLight", "Sky", "DirectionalLight"}
+BACKDROP_DROPS = {"EnemyAI", "Civilian", "SkinnedModel", "CharacterAnimator"}
+
+
+def drawn_only(o):
+    if "prefab" in o or any(c["type"] in BACKDROP_DROPS for c in o.get("components", [])):
+        return None
+    out = {k: v for k, v in o.items() if k not in ("components", "children", "id")}
+    out["components"] = [c for c in o.get("components", []) if c["type"] in BACKDROP_KEEPS]
+    children = [c for c in (drawn_only(ch) for ch in o.get("children", [])) if c]
+    if children:
+        out["children"] = children
+    if not out["components"] and not children:
+        return None
+    return out
+
+
+# The title screen's backdrop: level 3's streets, seen from a camera that circles them slowly.
+TITLE_LEVEL = 3
+TITLE_ORBIT_DEGREES_PER_SECOND = 4
+
+
+def title_backdrop():
+    k = TITLE_LEVEL
+    if k not in LEVEL_PARTS:
+        level(k)
+    parts = [c for c in (drawn_only(o) for o in LEVEL_PARTS[k]) if c]
+    centre = [200.0 * k, 0, 30.0]
+    pivot = {"name": "CameraOrbit", "position": centre,
+             "components": [{"type": "Rotate_Guns", "speed": TITLE_ORBIT_DEGREES_PER_SECOND}],
+             "children": [{"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 18, -52],
+                           "rotation": [16, 0, 0], "components": [{"type": "Camera", "field_of_view": 60}]}]}
+    return [{"name": "Backdrop", "children": parts}, pivot]
+
+
 def level(k):
     """Level k: its content object and its start marker. Level k sits around x = 200 k so no two
     levels overlap even if a scene edit leaves two switched on."""
@@ -1326,7 +1418,9 @@ def level(k):
                          "children": [visual("Planks", "box", (0.5, 0.35, 0.2), (0, 1, 0), (6, 2, 1))]})
     # The level's place is a template of its own, built when the level is switched on: loading
     # the mission scene builds none of the twenty.
-    write_template(f"Level{k}", {"name": "Content", "children": dress_surfaces(children, theme)})
+    dressed = dress_surfaces(children, theme)
+    LEVEL_PARTS[k] = dressed
+    write_template(f"Level{k}", {"name": "Content", "children": dressed})
     content = {"id": lid, "name": f"Level {k}", "active": False,
                "components": [{"type": "LevelContent", "prefab": f"Level{k}"}]}
     assert len(THEMES) == LEVELS and len(OBJECTIVES) == LEVELS

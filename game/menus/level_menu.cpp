@@ -66,6 +66,15 @@ void MainMenuuu::UpdatGui() {
         unlocked > 0 ? std::min(static_cast<std::size_t>(unlocked), LevelBtns.size()) : 0;
     for (std::size_t k = 0; k < usable; ++k)
         if (LevelBtns[k]) LevelBtns[k]->interactable = true;
+    // A button may carry a "Lock" and a "Won" mark; levels below the furthest one reached have
+    // been won, since reaching a level means winning the one before it.
+    for (std::size_t k = 0; k < LevelBtns.size(); ++k) {
+        if (!LevelBtns[k]) continue;
+        engine::GameObject& button = LevelBtns[k]->game_object();
+        const bool won = static_cast<long long>(k) + 1 < unlocked;
+        set_active(button.find_child("Lock"), k >= usable);
+        set_active(button.find_child("Won"), won);
+    }
 }
 
 void MainMenuuu::SelectLevel(int LevelIndex) {

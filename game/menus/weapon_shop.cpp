@@ -53,6 +53,9 @@ void Gun_Selection::describe(engine::Describer<Gun_Selection>& d) {
         .field("total_cash", &Gun_Selection::total_cash)
         .field("nextBtn", &Gun_Selection::nextBtn)
         .field("noCashDialogue", &Gun_Selection::noCashDialogue)
+        .field("bulletBar", &Gun_Selection::bulletBar)
+        .field("reloadBar", &Gun_Selection::reloadBar)
+        .field("damageBar", &Gun_Selection::damageBar)
         .field("gun_index", &Gun_Selection::gun_index);
     d.method("Hide_All_Guns", &Gun_Selection::Hide_All_Guns)
         .method("Set_Gun_Spec", &Gun_Selection::Set_Gun_Spec)
@@ -100,9 +103,31 @@ void Gun_Selection::Set_Gun_Spec() {
     show(bullet, plain_number(spec->bullets));
     show(reloadTime, plain_number(spec->reloadTime) + " Sec");
     show(damage, plain_number(spec->damage));
+    fill_bars(*spec);
     bool owned = gun_index == 0 || world().device().settings().get_int(gun_key(gun_index)) == 1;
     if (nextBtn) nextBtn->interactable = owned;
     show(price, owned ? std::string("Un Locked") : std::to_string(spec->price));
+}
+
+void Gun_Selection::fill_bars(const Guns_Specification& shown) const {
+    float most_bullets = 0, most_damage = 0, least_reload = 0;
+    for (auto* g : guns) {
+        const auto* spec = g ? g->get_component<Guns_Specification>() : nullptr;
+        if (!spec) continue;
+        most_bullets = std::max(most_bullets, spec->bullets);
+        most_damage = std::max(most_damage, spec->damage);
+        if (spec->reloadTime > 0 && (least_reload <= 0 || spec->reloadTime < least_reload))
+            least_reload = spec->reloadTime;
+    }
+    // Figures of zero or below (damaged scene data) show an empty bar, never a division by zero.
+    auto fraction = [](float value, float best) {
+        return value > 0 && best > 0 ? value / best : 0.0f;
+    };
+    if (bulletBar) bulletBar->set_fill_amount(fraction(shown.bullets, most_bullets));
+    if (damageBar) damageBar->set_fill_amount(fraction(shown.damage, most_damage));
+    if (reloadBar)
+        reloadBar->set_fill_amount(shown.reloadTime > 0 ? fraction(least_reload, shown.reloadTime)
+                                                        : 0.0f);
 }
 
 void Gun_Selection::UnLock_Gun() {

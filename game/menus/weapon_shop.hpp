@@ -17,6 +17,7 @@
 #include "platform/engine/type_registry.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 
 namespace game {
@@ -44,6 +45,11 @@ class Gun_Selection : public engine::Component {
     ui::Text* total_cash = nullptr;
     ui::Button* nextBtn = nullptr;
     engine::GameObject* noCashDialogue = nullptr;
+    // Optional bars beside the figures, filled against the best of the shop's weapons: the
+    // largest magazine and damage, the shortest reload (so a fuller bar is always better).
+    ui::Image* bulletBar = nullptr;
+    ui::Image* reloadBar = nullptr;
+    ui::Image* damageBar = nullptr;
     int gun_index = 0;
 
     static void describe(engine::Describer<Gun_Selection>& d);
@@ -60,6 +66,7 @@ class Gun_Selection : public engine::Component {
   private:
     // The weapon shown and its figures; null (with a log line) when the scene lacks them.
     Guns_Specification* shown_spec() const;
+    void fill_bars(const Guns_Specification& shown) const;
     void show_index(int index);
 };
 

@@ -36,9 +36,12 @@ void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
         const ui::Button* button = o.get_component<ui::Button>();
         float shade = 1.0f, fade = 1.0f;
         if (button) {
-            if (!button->interactable || !button->enabled())
+            // Darkened as well as faded: over a card's dark face a faded face alone still reads
+            // as a live button.
+            if (!button->interactable || !button->enabled()) {
+                shade = 0.6f;
                 fade = 0.5f;
-            else if (button == state.pressed)
+            } else if (button == state.pressed)
                 shade = 0.75f;
         }
         if (const auto* img = o.get_component<ui::Image>(); img && img->enabled()) {
@@ -62,7 +65,21 @@ void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
             if (!owner && o.parent()) owner = o.parent()->get_component<ui::Button>();
             engine::Color c = t->color;
             if (owner && (!owner->interactable || !owner->enabled())) c.a *= 0.5f;
-            painter.text(e.rect, t->text, t->font_size * scale, c, t->alignment);
+            const float size = t->font_size * scale;
+            if (t->bold) {
+                // The font has one weight: a second strike a little to the right thickens every
+                // stem, and a dark copy below and right lifts the heading off the backdrop.
+                const float step = std::max(1.0f, std::round(size / 28.0f));
+                const auto moved = [&](float dx, float dy) {
+                    return ui::ScreenRect{e.rect.x + dx, e.rect.y + dy, e.rect.width,
+                                          e.rect.height};
+                };
+                const engine::Color shadow{0, 0, 0, c.a * 0.6f};
+                painter.text(moved(2 * step, 2 * step), t->text, size, shadow, t->alignment);
+                painter.text(moved(3 * step, 2 * step), t->text, size, shadow, t->alignment);
+                painter.text(moved(step, 0), t->text, size, c, t->alignment);
+            }
+            painter.text(e.rect, t->text, size, c, t->alignment);
         }
     }
 }

@@ -23,12 +23,15 @@ class Text : public engine::Component {
     float font_size = 14.0f;
     engine::Color color;
     TextAlign alignment = TextAlign::Center;
+    // A heading's weight: drawn thicker and with a drop shadow, so it reads over any backdrop.
+    bool bold = false;
 
     static void describe(engine::Describer<Text>& d) {
         d.field("text", &Text::text)
             .field("font_size", &Text::font_size)
             .field("color", &Text::color)
-            .field("alignment", &Text::alignment, text_align_names());
+            .field("alignment", &Text::alignment, text_align_names())
+            .field("bold", &Text::bold);
     }
 };
 

@@ -58,6 +58,29 @@ TEST(ShippedScenes, EveryMenuSceneLoadsAndRunsWithoutComplaint) {
     }
 }
 
+// The title screen's backdrop is a level's look only: nothing in it collides, fights or counts,
+// and the camera circles it, keeping its distance, so the view drifts without ever leaving.
+TEST(ShippedScenes, TheTitleCameraCirclesADrawnOnlyLevel) {
+    auto s = offline_session();
+    ASSERT_TRUE(s->world().load_scene_now("Main Menu")) << s->world().last_error();
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    engine::GameObject* backdrop = s->world().find("Backdrop");
+    engine::GameObject* orbit = s->world().find("CameraOrbit");
+    engine::GameObject* camera = s->world().find("Main Camera");
+    ASSERT_TRUE(backdrop && orbit && camera);
+    EXPECT_GT(backdrop->child_count(), 10u);
+    EXPECT_EQ(backdrop->get_component_in_children<physics::Collider>(true), nullptr);
+    EXPECT_EQ(backdrop->get_component_in_children<shooter::Door>(true), nullptr);
+
+    const engine::Vec3 centre = orbit->transform().position();
+    const engine::Vec3 before = camera->transform().position();
+    ASSERT_TRUE(s->advance_seconds(10).ok);
+    const engine::Vec3 after = camera->transform().position();
+    EXPECT_GT(engine::distance(before, after), 10.0f);
+    EXPECT_NEAR(engine::distance(before, centre), engine::distance(after, centre), 0.01f);
+    EXPECT_NEAR(before.y, after.y, 0.01f);
+}
+
 TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
     int enemies_before = 0;
     float health_before = 0;

@@ -86,6 +86,28 @@ INSTANTIATE_TEST_SUITE_P(Stored, LevelUnlock,
                                            UnlockCase{"text", std::nullopt, "lots", 1, 1}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The marks start the wrong way round (every "Won" on, every "Lock" off) so a mark the menu
+// forgets to set shows.
+TEST_F(LevelMenu, LockedLevelsCarryALockAndLevelsBelowTheFurthestReachedAMarkOfWinning) {
+    struct Case {
+        int stored;
+        int won;       // levels 1..won carry the mark of winning
+        int unlocked;  // levels after this one carry a lock
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{3, 2, 3}, Case{20, 19, 20}, Case{25, 20, 20}}) {
+        SCOPED_TRACE(c.stored);
+        store().set_int("abcd", 1);
+        store().set_int("MaxPlayed", c.stored);
+        open_menu();
+        for (int level = 1; level <= kLevels; ++level) {
+            SCOPED_TRACE(level);
+            const std::string id = "level" + std::to_string(level);
+            EXPECT_EQ(obj(id + "_Won")->active_self(), level <= c.won);
+            EXPECT_EQ(obj(id + "_Lock")->active_self(), level > c.unlocked);
+        }
+    }
+}
+
 TEST_F(LevelMenu, FirstRunRestoresTheGameClock) {
     store().set_int("abcd", 1);
     world.set_time_scale(0);

@@ -83,8 +83,12 @@ inline Json level_menu_scene() {
     Json buttons = Json::array(), ids = Json::array();
     for (int k = 0; k < kLevels; ++k) {
         std::string id = "level" + std::to_string(k + 1), arg = std::to_string(k + 1);
+        auto mark = [&](const char* name) {
+            return Json{{"id", id + "_" + name}, {"name", name}, {"active", name[0] == 'W'}};
+        };
         buttons.push_back(object(
-            id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())})));
+            id, true, Json::array({button_to("menu", "MainMenuuu", "SelectLevel", arg.c_str())}),
+            Json::array({mark("Lock"), mark("Won")})));
         ids.push_back(id);
     }
     // Entry 0 of the carousel is a real object so a test can see it is never shown.
@@ -134,9 +138,18 @@ inline Json shop_scene() {
                                             {"price", kGuns[k].price}}})));
         ids.push_back(id);
     }
-    Json shop = {{"type", "Gun_Selection"}, {"guns", ids},          {"bullet", "bullet"},
-                 {"reloadTime", "reload"},  {"damage", "damage"},   {"price", "price"},
-                 {"total_cash", "cash"},    {"nextBtn", "nextBtn"}, {"noCashDialogue", "nocash"},
+    Json shop = {{"type", "Gun_Selection"},
+                 {"guns", ids},
+                 {"bullet", "bullet"},
+                 {"reloadTime", "reload"},
+                 {"damage", "damage"},
+                 {"price", "price"},
+                 {"total_cash", "cash"},
+                 {"nextBtn", "nextBtn"},
+                 {"noCashDialogue", "nocash"},
+                 {"bulletBar", "bulletbar"},
+                 {"reloadBar", "reloadbar"},
+                 {"damageBar", "damagebar"},
                  {"gun_index", 0}};
     auto shop_button = [](const std::string& id, const std::string& method,
                           const char* arg = nullptr) {
@@ -145,6 +158,8 @@ inline Json shop_scene() {
     Json objects = Json::array({object("shop", true, Json::array({shop}))});
     for (auto& g : guns) objects.push_back(g);
     for (auto* id : {"bullet", "reload", "damage", "price", "cash"}) objects.push_back(label(id));
+    for (auto* id : {"bulletbar", "reloadbar", "damagebar"})
+        objects.push_back(object(id, true, Json::array({{{"type", "Image"}}})));
     objects.push_back(shop_button("nextBtn", "Button_Click", "next"));
     objects.push_back(shop_button("left", "Button_Click", "left"));
     objects.push_back(shop_button("right", "Button_Click", "right"));

@@ -75,6 +75,22 @@ TEST_F(WeaponShop, StepsWrapAroundBothEnds) {
     }
 }
 
+// Against the best in the shop: magazine 100, damage 40, reload 1.5 s (the shortest).
+TEST_F(WeaponShop, StatBarsFollowTheWeaponShownAgainstTheBestInTheShop) {
+    open_shop();
+    struct Fills {
+        float bullets, reload, damage;
+    };
+    const Fills expected[] = {{0.3f, 0.6f, 0.03125f}, {0.12f, 1, 1}, {1, 0.5f, 0.5125f}};
+    for (int k : {0, 1, 2, 0}) {
+        SCOPED_TRACE(k);
+        step_to(k);
+        EXPECT_FLOAT_EQ(comp<ui::Image>("bulletbar")->fill_amount(), expected[k].bullets);
+        EXPECT_FLOAT_EQ(comp<ui::Image>("reloadbar")->fill_amount(), expected[k].reload);
+        EXPECT_FLOAT_EQ(comp<ui::Image>("damagebar")->fill_amount(), expected[k].damage);
+    }
+}
+
 TEST_F(WeaponShop, LockedWeaponShowsItsPriceAndBlocksGoingOn) {
     open_shop();
     step_to(2);
