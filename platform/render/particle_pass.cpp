@@ -127,8 +127,7 @@ class ParticlePass final : public ScenePass {
         if (staged_.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)),
-                        staged_.data());
+                        static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)), staged_.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 

@@ -33,8 +33,8 @@ struct Particle {
 // A handful of particles thrown from one point.
 struct Burst {
     engine::Vec3 position;
-    engine::Vec3 direction{0, 1, 0};  // the cone's axis
-    float spread = 1;                 // 0: along the axis only, 1: every direction
+    engine::Vec3 direction{0, 1, 0};       // the cone's axis
+    float spread = 1;                      // 0: along the axis only, 1: every direction
     float speed = 1, speed_jitter = 0.5f;  // share of the speed chosen at random
     int count = 1;
     float life = 1, life_jitter = 0.3f;

@@ -105,7 +105,7 @@ TEST(Effects, EachEventThrowsUpItsOwnKindOfParticles) {
     fx.impact({0, 0, 0}, {0, 1, 0}, Surface::Metal);
     ASSERT_FALSE(fx.field().live().empty());
     for (const auto& p : fx.field().live()) {
-        EXPECT_TRUE(p.glow);           // sparks give light
+        EXPECT_TRUE(p.glow);              // sparks give light
         EXPECT_GT(p.velocity.y, -0.01f);  // thrown off the surface, not into it
     }
     fx.step(5);
