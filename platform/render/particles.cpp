@@ -43,6 +43,7 @@ int ParticleField::emit(const Burst& b) {
         p.life = std::max(0.01f, b.life * (1 - b.life_jitter * random01()));
         p.gravity = b.gravity;
         p.drag = b.drag;
+        p.fade_in = b.fade_in;
         p.glow = b.glow;
     }
     return n;
@@ -69,7 +70,8 @@ void ParticleField::step(float dt) {
 
 float ParticleField::strength(const Particle& p) {
     const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-    return p.color.a * (1 - t) * (1 - t * 0.5f);
+    const float in = p.fade_in > 0 ? std::min(1.0f, p.age / p.fade_in) : 1.0f;
+    return p.color.a * in * (1 - t) * (1 - t * 0.5f);
 }
 
 void Effects::sync() const {
@@ -103,6 +105,7 @@ void Effects::muzzle_smoke(Vec3 muzzle, Vec3 direction) {
     b.color = Color{0.75f, 0.75f, 0.72f, 0.35f};
     b.gravity = -0.3f;  // warm smoke rises a little
     b.drag = 3;
+    b.fade_in = 0.05f;
     field_.emit(b);
 }
 
@@ -144,6 +147,7 @@ void Effects::impact(Vec3 point, Vec3 normal, Surface surface) {
             b.color = Color{0.62f, 0.55f, 0.45f, 0.6f};
             b.gravity = 1.5f;
             b.drag = 3;
+            b.fade_in = 0.04f;
             break;
     }
     field_.emit(b);
@@ -192,6 +196,7 @@ void Effects::explosion(Vec3 centre) {
     smoke.color = Color{0.25f, 0.24f, 0.23f, 0.7f};
     smoke.gravity = -0.6f;
     smoke.drag = 1.5f;
+    smoke.fade_in = 0.35f;  // the fireball shows through first
     field_.emit(smoke);
 
     Burst debris;

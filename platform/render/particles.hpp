@@ -27,6 +27,7 @@ struct Particle {
     float age = 0, life = 1;
     float gravity = 0;  // metres per second squared, downward
     float drag = 0;     // share of the speed lost per second, roughly
+    float fade_in = 0;  // seconds to come up to full strength: smoke thickens, sparks do not
     bool glow = false;  // adds light (fire, sparks) instead of covering what is behind
 };
 
@@ -42,6 +43,7 @@ struct Burst {
     float position_jitter = 0;  // metres around the point
     engine::Color color{1, 1, 1, 1};
     float gravity = 0, drag = 0;
+    float fade_in = 0;
     bool glow = false;
 };
 
@@ -58,7 +60,8 @@ class ParticleField {
     std::span<const Particle> live() const { return {pool_.data(), count_}; }
     std::size_t capacity() const { return pool_.size(); }
     std::uint64_t dropped() const { return dropped_; }
-    // How strong a particle shows now: its colour's alpha fading out with age.
+    // How strong a particle shows now: its colour's alpha, coming up over its fade-in and
+    // fading out with age.
     static float strength(const Particle& p);
 
   private:

@@ -49,6 +49,22 @@ TEST(ParticleField, AgesFadesAndFreesParticlesAtTheEndOfTheirLife) {
     EXPECT_TRUE(field.live().empty());
 }
 
+TEST(ParticleField, AFadeInComesUpToFullStrengthThenFadesOut) {
+    ParticleField field(4);
+    Burst b = still_burst(1, 2);
+    b.fade_in = 0.4f;
+    field.emit(b);
+    EXPECT_EQ(ParticleField::strength(field.live()[0]), 0);
+    field.step(0.2f);
+    const float rising = ParticleField::strength(field.live()[0]);
+    field.step(0.2f);
+    const float full = ParticleField::strength(field.live()[0]);
+    EXPECT_GT(rising, 0.3f);
+    EXPECT_GT(full, rising);
+    field.step(1.5f);
+    EXPECT_LT(ParticleField::strength(field.live()[0]), full * 0.2f);
+}
+
 TEST(ParticleField, GravityAndDragShapeTheFlight) {
     struct Case {
         const char* name;
