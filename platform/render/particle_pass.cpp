@@ -55,7 +55,7 @@ void main() {
     float a = v_color.a * soft * soft;
     if (a < 0.004) discard;
     bool glow = v_glow > 0.5;
-    vec3 c = TONE(glow ? v_color.rgb * 2.5 : v_color.rgb * u_light);
+    vec3 c = TONE(glow ? v_color.rgb * 1.6 : v_color.rgb * u_light);
     if (u_fog.z > 0.5) {
         float f = clamp((length(v_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
         c = mix(c, TONE(u_fog_color), f);
