@@ -120,6 +120,12 @@ class World {
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : &static_cast<ServiceHolder<T>&>(*it->second).value;
     }
+    template <class T>
+    const T* find_service() const {
+        auto it = services_.find(typeid(T));
+        return it == services_.end() ? nullptr
+                                     : &static_cast<const ServiceHolder<T>&>(*it->second).value;
+    }
 
     device::Device& device();
     bool has_device() const { return device_ != nullptr; }

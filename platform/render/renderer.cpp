@@ -8,6 +8,7 @@
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/painter_2d.hpp"
+#include "platform/render/particle_pass.hpp"
 #include "platform/render/scene_pass.hpp"
 #include "platform/render/shadow_pass.hpp"
 #include "platform/render/skinned_pass.hpp"
@@ -83,6 +84,8 @@ Renderer::Renderer(RendererConfig config)
     : impl_(std::make_unique<Impl>(std::move(config), stats_)) {
     // Characters and weapons: every renderer draws its scene's skinned models.
     impl_->passes.push_back(make_skinned_pass());
+    // Smoke, dust, sparks and blasts, after the see-through world so they lie over glass.
+    impl_->passes.push_back(make_particle_pass());
 }
 
 Renderer::~Renderer() = default;

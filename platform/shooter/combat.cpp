@@ -9,6 +9,7 @@
 #include "platform/input/controls.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/particles.hpp"
 #include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/nav_grid.hpp"
@@ -71,6 +72,7 @@ void Grenade::update() {
 void Grenade::explode() {
     const Vec3 at = transform().position();
     if (world().has_device()) world().device().audio().play_sound("explosion");
+    world().service<render::Effects>().explosion(at);
     auto& kit = world().service<KitWorld>();
     kit.report_gunfire(at, world().time().time, true);
     auto& physics = world().service<physics::PhysicsWorld>();

@@ -10,6 +10,7 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/particles.hpp"
 #include "platform/shooter/door.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
@@ -168,9 +169,17 @@ void FPSPlayer::look() {
     }
     const float lo = std::min(min_pitch, max_pitch), hi = std::max(min_pitch, max_pitch);
     const float next = std::clamp(pitch_ - input.look_y * look_speed, lo, hi);
-    if (next != pitch_ || input.look_y != 0) {
+    // A blast close by jolts the view for a moment; the aim comes back to where it was.
+    const auto* fx = world().find_service<render::Effects>();
+    const float shake = fx ? fx->shake_at(camera->transform().position()) : 0.0f;
+    if (next != pitch_ || input.look_y != 0 || shake > 0 || shaken_) {
         pitch_ = next;
-        camera->transform().set_local_rotation(camera_base_ * engine::Quat::euler(pitch_, 0, 0));
+        const auto t = static_cast<float>(world().time().time);
+        const float kick = 2.5f * shake;  // degrees at full strength
+        camera->transform().set_local_rotation(
+            camera_base_ * engine::Quat::euler(pitch_ + kick * std::sin(t * 71.0f),
+                                               kick * std::sin(t * 53.0f + 1.3f), 0));
+        shaken_ = shake > 0;
     }
 }
 

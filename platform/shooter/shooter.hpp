@@ -190,8 +190,9 @@ class FPSPlayer final : public Damageable {
     float base_fov_ = -1;  // the camera's field of view unzoomed
     bool restarting_ = false;
     float pitch_ = 0;
-    double last_hit_ = -1e9;                 // scaled time of the latest damage
-    engine::Quat camera_base_;               // the camera's local rotation at pitch 0
+    bool shaken_ = false;       // the camera was turned off its pitch by a blast last frame
+    double last_hit_ = -1e9;    // scaled time of the latest damage
+    engine::Quat camera_base_;  // the camera's local rotation at pitch 0
     GameObject* camera_based_on_ = nullptr;  // the camera object camera_base_ was taken from
     mutable engine::Weak<PlayerWeapons> weapons_;
     device::LogOnce warned_camera_;

@@ -8,6 +8,8 @@
 #include "platform/engine/world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/particles.hpp"
+#include "platform/render/scene_components.hpp"
 #include "platform/shooter/kit_world.hpp"
 #include "platform/shooter/shooter.hpp"
 
@@ -117,6 +119,22 @@ void Weapon::on_disable() {
     if (tracer) tracer->set_active(false);
 }
 
+namespace {
+
+// What a shot throws up where it lands: people bleed, polished things spark, the rest is dust.
+render::Surface surface_of(const GameObject* object) {
+    if (!object) return render::Surface::Ground;
+    for (const GameObject* o = object; o; o = o->parent())
+        if (o->compare_tag(kCivilTag)) return render::Surface::Flesh;
+    if (object->get_component_in_parent<Damageable>()) return render::Surface::Flesh;
+    if (const auto* mesh = object->get_component<render::MeshRenderer>();
+        mesh && mesh->gloss >= 0.5f)
+        return render::Surface::Metal;
+    return render::Surface::Ground;
+}
+
+}  // namespace
+
 bool Weapon::shoot(GameObject* shooter_object) {
     if (ammo <= 0) {
         if (reserve_ammo <= 0 && world().has_device()) world().device().audio().play_sound("empty");
@@ -141,9 +159,12 @@ bool Weapon::shoot(GameObject* shooter_object) {
     auto& physics = world().service<physics::PhysicsWorld>();
     const Vec3 muzzle =
         muzzle_flash ? muzzle_flash->transform().position() : transform().position();
+    auto& fx = world().service<render::Effects>();
+    fx.muzzle_smoke(muzzle, direction);
     if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask)) {
         last_hit_point_ = h->point;
         show_effects(muzzle, h->point, true, h->normal);
+        fx.impact(h->point, h->normal, surface_of(h->object));
         hit(h->object, shooter_object);
     } else {
         show_effects(muzzle, origin + direction.normalized() * std::min(range, 60.0f), false, {});

@@ -14,6 +14,7 @@
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/particles.hpp"
 #include "platform/render/scene_components.hpp"
 #include "platform/ui/layout.hpp"
 #include "platform/window/window.hpp"
@@ -196,6 +197,24 @@ TEST_F(RendererTest, OfTwoOverlappingCamerasTheHigherDepthIsOnTop) {
             EXPECT_LT(right.g, 40);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A grenade's blast lights up where it went off, and only there: the particles are drawn in
+// the camera's view at their place in the world, not stuck at the origin or across the frame.
+TEST_F(RendererTest, AnExplosionDrawsSomethingBrightWhereItHappened) {
+    camera("Camera", 0);
+    world_->service<render::Effects>().explosion({3, -0.3f, 5});
+    draw();
+    // Ten metres ahead and three to the right: about two thirds across, half way down.
+    const Pixel blast = at(0.646f, 0.5f);
+    EXPECT_GT(blast.r, 200) << "rgb " << blast.r << " " << blast.g << " " << blast.b;
+    EXPECT_GT(blast.g, 120);
+    const Pixel other_side = at(0.354f, 0.5f);
+    EXPECT_LT(other_side.r + other_side.g + other_side.b, 30);
 }
 
 }  // namespace
