@@ -11,7 +11,7 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::uint8_t kInvalid = 0xff;
 constexpr std::uint8_t kPad = 0xfe;
 
-constexpr std::array<std::uint8_t, 256> makeValues() {
+constexpr std::array<std::uint8_t, 256> make_values() {
     std::array<std::uint8_t, 256> v{};
     for (auto& x : v) x = kInvalid;
     for (std::uint8_t i = 0; i < 64; ++i) v[static_cast<unsigned char>(kAlphabet[i])] = i;
@@ -19,9 +19,9 @@ constexpr std::array<std::uint8_t, 256> makeValues() {
     return v;
 }
 
-constexpr auto kValues = makeValues();
+constexpr auto kValues = make_values();
 
-bool isBlank(char c) {
+bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
@@ -52,19 +52,19 @@ Compacted compact(std::string_view input, Whitespace whitespace) {
     }
     c.text.reserve(input.size());
     c.origin.reserve(input.size());
-    std::size_t lineStart = 0;
-    while (lineStart <= input.size()) {
-        std::size_t lineEnd = input.find('\n', lineStart);
-        if (lineEnd == std::string_view::npos) lineEnd = input.size();
-        std::size_t b = lineStart;
-        std::size_t e = lineEnd;
-        while (b < e && isBlank(input[b])) ++b;
-        while (e > b && isBlank(input[e - 1])) --e;
+    std::size_t line_start = 0;
+    while (line_start <= input.size()) {
+        std::size_t line_end = input.find('\n', line_start);
+        if (line_end == std::string_view::npos) line_end = input.size();
+        std::size_t b = line_start;
+        std::size_t e = line_end;
+        while (b < e && is_blank(input[b])) ++b;
+        while (e > b && is_blank(input[e - 1])) --e;
         for (std::size_t i = b; i < e; ++i) {
             c.text.push_back(input[i]);
             c.origin.push_back(i);
         }
-        lineStart = lineEnd + 1;
+        line_start = line_end + 1;
     }
     return c;
 }

@@ -97,7 +97,7 @@ engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
 }
 
 bool ReaderXMLController::load_document_text(const std::string& text) {
-    CipherResult plain = StringCipher::Decrypt(text, encryption_password);
+    CipherResult plain = StringCipher::decrypt(text, encryption_password);
     if (!plain) {
         device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
                     "): " + plain.error);

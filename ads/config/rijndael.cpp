@@ -27,7 +27,7 @@ constexpr u8 gmul(u8 a, u8 b) {
     return r;
 }
 
-constexpr std::array<u8, 256> makeSbox() {
+constexpr std::array<u8, 256> make_sbox() {
     // Powers of the generator 3 walk every non-zero element, which gives inverses cheaply.
     std::array<u8, 256> exp{};
     std::array<u8, 256> log{};
@@ -66,11 +66,11 @@ constexpr u32 ror8(u32 w, int times) {
     return w;
 }
 
-constexpr auto kSbox = makeSbox();
+constexpr auto kSbox = make_sbox();
 constexpr auto kInvSbox = invert(kSbox);
 
 // Te<n>[x]: the MixColumns column contributed by S(x) sitting in row n.
-constexpr std::array<u32, 256> makeTe(int row) {
+constexpr std::array<u32, 256> make_te(int row) {
     std::array<u32, 256> t{};
     for (int x = 0; x < 256; ++x) {
         u8 s = kSbox[x];
@@ -80,7 +80,7 @@ constexpr std::array<u32, 256> makeTe(int row) {
 }
 
 // Td<n>[x]: the InvMixColumns column contributed by InvS(x) sitting in row n.
-constexpr std::array<u32, 256> makeTd(int row) {
+constexpr std::array<u32, 256> make_td(int row) {
     std::array<u32, 256> t{};
     for (int x = 0; x < 256; ++x) {
         u8 s = kInvSbox[x];
@@ -89,14 +89,14 @@ constexpr std::array<u32, 256> makeTd(int row) {
     return t;
 }
 
-alignas(64) constexpr auto kTe0 = makeTe(0);
-alignas(64) constexpr auto kTe1 = makeTe(1);
-alignas(64) constexpr auto kTe2 = makeTe(2);
-alignas(64) constexpr auto kTe3 = makeTe(3);
-alignas(64) constexpr auto kTd0 = makeTd(0);
-alignas(64) constexpr auto kTd1 = makeTd(1);
-alignas(64) constexpr auto kTd2 = makeTd(2);
-alignas(64) constexpr auto kTd3 = makeTd(3);
+alignas(64) constexpr auto kTe0 = make_te(0);
+alignas(64) constexpr auto kTe1 = make_te(1);
+alignas(64) constexpr auto kTe2 = make_te(2);
+alignas(64) constexpr auto kTe3 = make_te(3);
+alignas(64) constexpr auto kTd0 = make_td(0);
+alignas(64) constexpr auto kTd1 = make_td(1);
+alignas(64) constexpr auto kTd2 = make_td(2);
+alignas(64) constexpr auto kTd3 = make_td(3);
 
 static_assert(kSbox[0x00] == 0x63 && kSbox[0x53] == 0xed && kInvSbox[0x63] == 0x00);
 
@@ -133,14 +133,14 @@ inline void store32(u8* p, u32 w) {
 // Rounds are spelt out per column through index packs so every build, not only -O3, keeps the
 // state in registers instead of looping over it.
 template <std::size_t... J>
-inline void encRound(const u32* s, u32* t, const u32* rk, std::index_sequence<J...>) {
+inline void enc_round(const u32* s, u32* t, const u32* rk, std::index_sequence<J...>) {
     ((t[J] = kTe0[b0(s[J])] ^ kTe1[b1(s[(J + kC1) % kNb])] ^ kTe2[b2(s[(J + kC2) % kNb])] ^
              kTe3[b3(s[(J + kC3) % kNb])] ^ rk[J]),
      ...);
 }
 
 template <std::size_t... J>
-inline void encLast(const u32* s, u8* out, const u32* rk, std::index_sequence<J...>) {
+inline void enc_last(const u32* s, u8* out, const u32* rk, std::index_sequence<J...>) {
     (store32(out + 4 * J, pack(kSbox[b0(s[J])], kSbox[b1(s[(J + kC1) % kNb])],
                                kSbox[b2(s[(J + kC2) % kNb])], kSbox[b3(s[(J + kC3) % kNb])]) ^
                               rk[J]),
@@ -148,14 +148,14 @@ inline void encLast(const u32* s, u8* out, const u32* rk, std::index_sequence<J.
 }
 
 template <std::size_t... J>
-inline void decRound(const u32* s, u32* t, const u32* rk, std::index_sequence<J...>) {
+inline void dec_round(const u32* s, u32* t, const u32* rk, std::index_sequence<J...>) {
     ((t[J] = kTd0[b0(s[J])] ^ kTd1[b1(s[(J + kNb - kC1) % kNb])] ^
              kTd2[b2(s[(J + kNb - kC2) % kNb])] ^ kTd3[b3(s[(J + kNb - kC3) % kNb])] ^ rk[J]),
      ...);
 }
 
 template <std::size_t... J>
-inline void decLast(const u32* s, u8* out, const u32* rk, std::index_sequence<J...>) {
+inline void dec_last(const u32* s, u8* out, const u32* rk, std::index_sequence<J...>) {
     (store32(out + 4 * J,
              pack(kInvSbox[b0(s[J])], kInvSbox[b1(s[(J + kNb - kC1) % kNb])],
                   kInvSbox[b2(s[(J + kNb - kC2) % kNb])], kInvSbox[b3(s[(J + kNb - kC3) % kNb])]) ^
@@ -164,17 +164,17 @@ inline void decLast(const u32* s, u8* out, const u32* rk, std::index_sequence<J.
 }
 
 template <std::size_t... J>
-inline void loadState(const u8* in, u32* s, const u32* rk, std::index_sequence<J...>) {
+inline void load_state(const u8* in, u32* s, const u32* rk, std::index_sequence<J...>) {
     ((s[J] = load32(in + 4 * J) ^ rk[J]), ...);
 }
 
 constexpr auto kCols = std::make_index_sequence<kNb>{};
 
-u32 subWord(u32 w) {
+u32 sub_word(u32 w) {
     return pack(kSbox[b0(w)], kSbox[b1(w)], kSbox[b2(w)], kSbox[b3(w)]);
 }
 
-u32 invMixColumn(u32 w) {
+u32 inv_mix_column(u32 w) {
     // Td tables apply InvS first, so feed them S(x) to get the bare InvMixColumns.
     return kTd0[kSbox[b0(w)]] ^ kTd1[kSbox[b1(w)]] ^ kTd2[kSbox[b2(w)]] ^ kTd3[kSbox[b3(w)]];
 }
@@ -188,10 +188,10 @@ Rijndael256::Rijndael256(std::span<const std::uint8_t, kKeySize> key) {
     for (std::size_t i = nk; i < kWords; ++i) {
         u32 temp = enc_[i - 1];
         if (i % nk == 0) {
-            temp = subWord((temp << 8) | (temp >> 24)) ^ (rcon << 24);
+            temp = sub_word((temp << 8) | (temp >> 24)) ^ (rcon << 24);
             rcon = xtime(static_cast<u8>(rcon));
         } else if (i % nk == 4) {
-            temp = subWord(temp);
+            temp = sub_word(temp);
         }
         enc_[i] = enc_[i - nk] ^ temp;
     }
@@ -200,7 +200,7 @@ Rijndael256::Rijndael256(std::span<const std::uint8_t, kKeySize> key) {
         for (int j = 0; j < kNb; ++j) {
             u32 w = enc_[static_cast<std::size_t>((kRounds - round) * kNb + j)];
             bool inner = round != 0 && round != kRounds;
-            dec_[static_cast<std::size_t>(round * kNb + j)] = inner ? invMixColumn(w) : w;
+            dec_[static_cast<std::size_t>(round * kNb + j)] = inner ? inv_mix_column(w) : w;
         }
     }
 }
@@ -210,58 +210,58 @@ Rijndael256::~Rijndael256() {
     OPENSSL_cleanse(dec_.data(), sizeof(dec_));
 }
 
-void Rijndael256::encryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
+void Rijndael256::encrypt_block(const std::uint8_t* in, std::uint8_t* out) const {
     const u32* rk = enc_.data();
     u32 s[kNb];
     u32 t[kNb];
-    loadState(in, s, rk, kCols);
+    load_state(in, s, rk, kCols);
     // Thirteen full rounds: six pairs ping-ponging between s and t, then one more into t.
     for (int r = 1; r < kRounds - 1; r += 2) {
-        encRound(s, t, rk + r * kNb, kCols);
-        encRound(t, s, rk + (r + 1) * kNb, kCols);
+        enc_round(s, t, rk + r * kNb, kCols);
+        enc_round(t, s, rk + (r + 1) * kNb, kCols);
     }
-    encRound(s, t, rk + (kRounds - 1) * kNb, kCols);
-    encLast(t, out, rk + kRounds * kNb, kCols);
+    enc_round(s, t, rk + (kRounds - 1) * kNb, kCols);
+    enc_last(t, out, rk + kRounds * kNb, kCols);
 }
 
-void Rijndael256::decryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
+void Rijndael256::decrypt_block(const std::uint8_t* in, std::uint8_t* out) const {
     const u32* rk = dec_.data();
     u32 s[kNb];
     u32 t[kNb];
-    loadState(in, s, rk, kCols);
+    load_state(in, s, rk, kCols);
     for (int r = 1; r < kRounds - 1; r += 2) {
-        decRound(s, t, rk + r * kNb, kCols);
-        decRound(t, s, rk + (r + 1) * kNb, kCols);
+        dec_round(s, t, rk + r * kNb, kCols);
+        dec_round(t, s, rk + (r + 1) * kNb, kCols);
     }
-    decRound(s, t, rk + (kRounds - 1) * kNb, kCols);
-    decLast(t, out, rk + kRounds * kNb, kCols);
+    dec_round(s, t, rk + (kRounds - 1) * kNb, kCols);
+    dec_last(t, out, rk + kRounds * kNb, kCols);
 }
 
-void Rijndael256::encryptBlock(std::span<const std::uint8_t, kBlockSize> in,
-                               std::span<std::uint8_t, kBlockSize> out) const {
-    encryptBlock(in.data(), out.data());
+void Rijndael256::encrypt_block(std::span<const std::uint8_t, kBlockSize> in,
+                                std::span<std::uint8_t, kBlockSize> out) const {
+    encrypt_block(in.data(), out.data());
 }
 
-void Rijndael256::decryptBlock(std::span<const std::uint8_t, kBlockSize> in,
-                               std::span<std::uint8_t, kBlockSize> out) const {
-    decryptBlock(in.data(), out.data());
+void Rijndael256::decrypt_block(std::span<const std::uint8_t, kBlockSize> in,
+                                std::span<std::uint8_t, kBlockSize> out) const {
+    decrypt_block(in.data(), out.data());
 }
 
-bool Rijndael256::cbcEncrypt(std::span<const std::uint8_t, kBlockSize> iv,
-                             std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const {
+bool Rijndael256::cbc_encrypt(std::span<const std::uint8_t, kBlockSize> iv,
+                              std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const {
     if (in.size() % kBlockSize != 0 || out.size() < in.size()) return false;
     Block chain;
     std::memcpy(chain.data(), iv.data(), kBlockSize);
     for (std::size_t off = 0; off < in.size(); off += kBlockSize) {
         for (std::size_t i = 0; i < kBlockSize; ++i) chain[i] ^= in[off + i];
-        encryptBlock(chain.data(), chain.data());
+        encrypt_block(chain.data(), chain.data());
         std::memcpy(out.data() + off, chain.data(), kBlockSize);
     }
     return true;
 }
 
-bool Rijndael256::cbcDecrypt(std::span<const std::uint8_t, kBlockSize> iv,
-                             std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const {
+bool Rijndael256::cbc_decrypt(std::span<const std::uint8_t, kBlockSize> iv,
+                              std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const {
     if (in.size() % kBlockSize != 0 || out.size() < in.size()) return false;
     // Each step keeps its cipher block before writing, so decrypting in place is safe.
     Block prev;
@@ -270,7 +270,7 @@ bool Rijndael256::cbcDecrypt(std::span<const std::uint8_t, kBlockSize> iv,
     std::memcpy(prev.data(), iv.data(), kBlockSize);
     for (std::size_t off = 0; off < in.size(); off += kBlockSize) {
         std::memcpy(cur.data(), in.data() + off, kBlockSize);
-        decryptBlock(cur.data(), plain.data());
+        decrypt_block(cur.data(), plain.data());
         for (std::size_t i = 0; i < kBlockSize; ++i) out[off + i] = plain[i] ^ prev[i];
         prev = cur;
     }

@@ -29,24 +29,24 @@ class Rijndael256 {
     Rijndael256& operator=(const Rijndael256&) = default;
 
     // One block each way; in and out may be the same block.
-    void encryptBlock(std::span<const std::uint8_t, kBlockSize> in,
-                      std::span<std::uint8_t, kBlockSize> out) const;
-    void decryptBlock(std::span<const std::uint8_t, kBlockSize> in,
-                      std::span<std::uint8_t, kBlockSize> out) const;
+    void encrypt_block(std::span<const std::uint8_t, kBlockSize> in,
+                       std::span<std::uint8_t, kBlockSize> out) const;
+    void decrypt_block(std::span<const std::uint8_t, kBlockSize> in,
+                       std::span<std::uint8_t, kBlockSize> out) const;
 
     // CBC over whole blocks, without padding. in.size() must be a multiple of kBlockSize and
     // out at least as long; otherwise nothing is written and the result is false. in and out
     // may be the same bytes (in place), but must not overlap otherwise.
-    bool cbcEncrypt(std::span<const std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
-                    std::span<std::uint8_t> out) const;
-    bool cbcDecrypt(std::span<const std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
-                    std::span<std::uint8_t> out) const;
+    bool cbc_encrypt(std::span<const std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
+                     std::span<std::uint8_t> out) const;
+    bool cbc_decrypt(std::span<const std::uint8_t, kBlockSize> iv, std::span<const std::uint8_t> in,
+                     std::span<std::uint8_t> out) const;
 
   private:
     static constexpr std::size_t kWords = kBlockSize / 4 * (kRounds + 1);  // 120
 
-    void encryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
-    void decryptBlock(const std::uint8_t* in, std::uint8_t* out) const;
+    void encrypt_block(const std::uint8_t* in, std::uint8_t* out) const;
+    void decrypt_block(const std::uint8_t* in, std::uint8_t* out) const;
 
     std::array<std::uint32_t, kWords> enc_{};
     // The equivalent inverse cipher's schedule: encryption keys reversed, inner ones passed

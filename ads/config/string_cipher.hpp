@@ -30,7 +30,7 @@ enum class CipherError {
 struct CipherResult {
     bool ok = false;
     CipherError code = CipherError::None;
-    std::string text;   // when ok: the plain text (Decrypt) or the document (Encrypt)
+    std::string text;   // when ok: the plain text (decrypt) or the document (encrypt)
     std::string error;  // when not ok: a message fit to show a developer
 
     explicit operator bool() const { return ok; }
@@ -40,23 +40,23 @@ class StringCipher {
   public:
     using Entropy = std::array<std::uint8_t, 32>;
 
-    static constexpr int Keysize = 256;  // bits, for the key and for the block
-    static constexpr int DerivationIterations = 1000;
+    static constexpr int kKeyBits = 256;  // bits, for the key and for the block
+    static constexpr int kDerivationIterations = 1000;
 
     StringCipher() = delete;
 
-    static CipherResult Decrypt(std::string_view cipherText, std::string_view passPhrase);
+    static CipherResult decrypt(std::string_view cipher_text, std::string_view pass_phrase);
 
     // Fresh random salt and initialisation vector for every document.
-    static CipherResult Encrypt(std::string_view plainText, std::string_view passPhrase);
+    static CipherResult encrypt(std::string_view plain_text, std::string_view pass_phrase);
 
     // Fixed salt and initialisation vector: for reproducible documents and tests only, since
     // reusing them across documents leaks which documents share a prefix.
-    static CipherResult Encrypt(std::string_view plainText, std::string_view passPhrase,
+    static CipherResult encrypt(std::string_view plain_text, std::string_view pass_phrase,
                                 const Entropy& salt, const Entropy& iv);
 
     // 32 bytes from the system's cryptographic random source; empty if it failed.
-    static std::optional<Entropy> Generate256BitsOfRandomEntropy();
+    static std::optional<Entropy> random_entropy();
 };
 
 }  // namespace ads

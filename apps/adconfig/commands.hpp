@@ -27,10 +27,10 @@ struct Command {
     Runner (*setup)(CLI::App& sub);
 };
 
-Runner setupEncrypt(CLI::App& sub);
-Runner setupDecrypt(CLI::App& sub);
-Runner setupInspect(CLI::App& sub);
-Runner setupLint(CLI::App& sub);
+Runner setup_encrypt(CLI::App& sub);
+Runner setup_decrypt(CLI::App& sub);
+Runner setup_inspect(CLI::App& sub);
+Runner setup_lint(CLI::App& sub);
 
 // ---- shared by the commands ----
 
@@ -42,7 +42,7 @@ struct Files {
     std::string out;
 };
 
-void addFiles(CLI::App& sub, Files& files, const char* inHelp, const char* outHelp);
+void add_files(CLI::App& sub, Files& files, const char* in_help, const char* out_help);
 
 // The pass phrase is never taken from the command line, where other users can read it in the
 // process list and it lands in shell history: only a file or the environment.
@@ -50,11 +50,11 @@ struct PassPhraseSource {
     std::string file;
 };
 
-void addPassPhraseOption(CLI::App& sub, PassPhraseSource& source);
+void add_pass_phrase_option(CLI::App& sub, PassPhraseSource& source);
 
 // The pass phrase, or nullopt after telling the user on stderr why there is none; the caller
 // then exits with kUsage.
-std::optional<std::string> resolvePassPhrase(const char* command, const PassPhraseSource& source);
+std::optional<std::string> resolve_pass_phrase(const char* command, const PassPhraseSource& source);
 
 struct Input {
     bool ok = false;
@@ -62,17 +62,17 @@ struct Input {
 };
 
 // Whole input as bytes; on failure the reason is already on stderr.
-Input readInput(const char* command, const std::string& path);
+Input read_input(const char* command, const std::string& path);
 
 // Writes the whole output; false after telling why on stderr. A regular file is replaced in
 // one step, so a failed write leaves its old content.
-bool writeOutput(const char* command, const std::string& path, const std::string& bytes);
+bool write_output(const char* command, const std::string& path, const std::string& bytes);
 
 // "adconfig <command>: <what>" on stderr.
 void report(const char* command, const std::string& what);
 
 // How a path shows up in messages.
-std::string displayName(const std::string& path, bool isInput);
+std::string display_name(const std::string& path, bool is_input);
 
 // ---- lint, shared with encrypt ----
 
@@ -86,13 +86,13 @@ struct Finding {
 enum class Role { any, packaged, account, game };
 
 // "packaged", "account", "game"; "" is any; nullopt for anything else.
-std::optional<Role> roleNamed(std::string_view name);
+std::optional<Role> role_named(std::string_view name);
 
 // Findings in one decrypted document, by line.
-std::vector<Finding> lintText(const std::string& text, Role role);
+std::vector<Finding> lint_text(const std::string& text, Role role);
 
 // "DOCUMENT[:LINE]: ATTRIBUTE: what is wrong", as lint prints it.
-std::string formatFinding(const std::string& document, const Finding& f);
+std::string format_finding(const std::string& document, const Finding& f);
 
 // What a document or a pass-phrase file may hold: far more than any real one, and little
 // enough that reading it costs nothing.
@@ -102,9 +102,9 @@ inline constexpr std::size_t kMaxPassPhraseFileBytes = 4096;
 // Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`
 // ("cannot open: ...", "is a directory, not a file", "is not a regular file ...", "is larger
 // than ..."). A named path must be a regular file: a FIFO or a device could hang or never end.
-// Unlike readInput it reports nothing, since inspect and lint fold the reason into their own
+// Unlike read_input it reports nothing, since inspect and lint fold the reason into their own
 // output.
-bool readWholeFile(const std::string& path, std::string& text, std::string& error,
-                   std::size_t limit = kMaxDocumentBytes);
+bool read_whole_file(const std::string& path, std::string& text, std::string& error,
+                     std::size_t limit = kMaxDocumentBytes);
 
 }  // namespace adconfig

@@ -14,29 +14,30 @@
 namespace adconfig {
 namespace {
 
-bool isStdio(const std::string& path) {
+bool is_stdio(const std::string& path) {
     return path.empty() || path == "-";
 }
 
 }  // namespace
 
-void addFiles(CLI::App& sub, Files& files, const char* inHelp, const char* outHelp) {
-    sub.add_option("IN", files.in, inHelp)->type_name("FILE");
-    sub.add_option("OUT", files.out, outHelp)->type_name("FILE");
+void add_files(CLI::App& sub, Files& files, const char* in_help, const char* out_help) {
+    sub.add_option("IN", files.in, in_help)->type_name("FILE");
+    sub.add_option("OUT", files.out, out_help)->type_name("FILE");
 }
 
-void addPassPhraseOption(CLI::App& sub, PassPhraseSource& source) {
+void add_pass_phrase_option(CLI::App& sub, PassPhraseSource& source) {
     sub.add_option("--passphrase-file", source.file,
                    "Read the pass phrase from this file (trailing line break dropped); "
                    "otherwise it comes from the ADCONFIG_PASSPHRASE environment variable")
         ->type_name("FILE");
 }
 
-std::optional<std::string> resolvePassPhrase(const char* command, const PassPhraseSource& source) {
+std::optional<std::string> resolve_pass_phrase(const char* command,
+                                               const PassPhraseSource& source) {
     if (!source.file.empty()) {
         std::string phrase, error;
-        if (isStdio(source.file) ||
-            !readWholeFile(source.file, phrase, error, kMaxPassPhraseFileBytes)) {
+        if (is_stdio(source.file) ||
+            !read_whole_file(source.file, phrase, error, kMaxPassPhraseFileBytes)) {
             report(command, "pass phrase file " + source.file + ": " +
                                 (error.empty() ? "must be a file" : error));
             return std::nullopt;
@@ -59,25 +60,25 @@ std::optional<std::string> resolvePassPhrase(const char* command, const PassPhra
     return std::string(env);
 }
 
-std::string displayName(const std::string& path, bool isInput) {
-    if (!isStdio(path)) return path;
-    return isInput ? "standard input" : "standard output";
+std::string display_name(const std::string& path, bool is_input) {
+    if (!is_stdio(path)) return path;
+    return is_input ? "standard input" : "standard output";
 }
 
-Input readInput(const char* command, const std::string& path) {
+Input read_input(const char* command, const std::string& path) {
     Input input;
     std::string error;
-    input.ok = readWholeFile(path, input.text, error);
-    if (!input.ok) report(command, displayName(path, true) + ": " + error);
+    input.ok = read_whole_file(path, input.text, error);
+    if (!input.ok) report(command, display_name(path, true) + ": " + error);
     return input;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& error,
-                   std::size_t limit) {
+bool read_whole_file(const std::string& path, std::string& text, std::string& error,
+                     std::size_t limit) {
     // Plain reads, not streams: a stream's buffer throws on a read error (a directory reads as
     // EISDIR), and that exception would end the program. Opened without blocking, so that a
     // FIFO with no writer is refused below instead of hanging here.
-    const bool stdio = isStdio(path);
+    const bool stdio = is_stdio(path);
     const int fd =
         stdio ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -115,7 +116,7 @@ bool readWholeFile(const std::string& path, std::string& text, std::string& erro
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
+bool write_all(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -128,13 +129,13 @@ bool writeAll(int fd, const std::string& bytes) {
 
 // Anything that is not a regular file (a terminal, a pipe, /dev/null) is written in place:
 // renaming over it would replace the device node instead of writing to it.
-bool writeInPlace(const char* command, const std::string& path, const std::string& bytes) {
+bool write_in_place(const char* command, const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         report(command, "cannot open " + path + ": " + std::strerror(errno));
         return false;
     }
-    const bool ok = writeAll(fd, bytes);
+    const bool ok = write_all(fd, bytes);
     const int saved = errno;
     ::close(fd);
     if (!ok) report(command, "cannot write " + path + ": " + std::strerror(saved));
@@ -143,8 +144,8 @@ bool writeInPlace(const char* command, const std::string& path, const std::strin
 
 }  // namespace
 
-bool writeOutput(const char* command, const std::string& path, const std::string& bytes) {
-    if (isStdio(path)) {
+bool write_output(const char* command, const std::string& path, const std::string& bytes) {
+    if (is_stdio(path)) {
         std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::cout.flush();
         if (!std::cout) {
@@ -166,7 +167,7 @@ bool writeOutput(const char* command, const std::string& path, const std::string
         report(command, "cannot write " + path + ": is a directory, not a file");
         return false;
     }
-    if (exists && !S_ISREG(st.st_mode)) return writeInPlace(command, target, bytes);
+    if (exists && !S_ISREG(st.st_mode)) return write_in_place(command, target, bytes);
 
     // The whole output goes to a new file beside the old one, which it then replaces in one
     // rename: a run that fails part-way (a full disk) leaves the old content as it was.
@@ -186,7 +187,7 @@ bool writeOutput(const char* command, const std::string& path, const std::string
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -30,7 +30,7 @@ struct InspectArgs {
 constexpr ads::XMLType kChain[3] = {ads::XMLType::local, ads::XMLType::Acount,
                                     ads::XMLType::Global};
 
-std::set<std::string> splitPackages(const std::string& list) {
+std::set<std::string> split_packages(const std::string& list) {
     std::set<std::string> out;
     std::size_t from = 0;
     while (from <= list.size()) {
@@ -49,12 +49,12 @@ std::set<std::string> splitPackages(const std::string& list) {
 
 // One document through the controller's steps; false with the reason when it cannot be read,
 // which is where the controller's chain stops too.
-bool applyOne(const std::string& path, ads::XMLType mode, const std::string& pass,
-              ads::AdConfigValues& values, ads::AdOrderHandler& orders,
-              const ads::InstalledCheck& installed, std::string& error) {
+bool apply_one(const std::string& path, ads::XMLType mode, const std::string& pass,
+               ads::AdConfigValues& values, ads::AdOrderHandler& orders,
+               const ads::InstalledCheck& installed, std::string& error) {
     std::string text;
-    if (!readWholeFile(path, text, error)) return false;
-    const ads::CipherResult plain = ads::StringCipher::Decrypt(text, pass);
+    if (!read_whole_file(path, text, error)) return false;
+    const ads::CipherResult plain = ads::StringCipher::decrypt(text, pass);
     if (!plain) {
         error = plain.error;
         return false;
@@ -82,31 +82,31 @@ Json properties(const ads::AdConfigValues& v) {
 }
 
 int run(const InspectArgs& args) {
-    const std::optional<std::string> pass = resolvePassPhrase(kCommand, args.pass);
+    const std::optional<std::string> pass = resolve_pass_phrase(kCommand, args.pass);
     if (!pass) return kUsage;
 
-    const std::set<std::string> installedPackages = splitPackages(args.installed);
-    const ads::InstalledCheck installed = [&installedPackages](const std::string& package) {
-        return installedPackages.count(package) > 0;
+    const std::set<std::string> installed_packages = split_packages(args.installed);
+    const ads::InstalledCheck installed = [&installed_packages](const std::string& package) {
+        return installed_packages.count(package) > 0;
     };
 
     ads::AdConfigValues values;
     ads::AdOrderHandler orders;
     Json documents = Json::array();
-    bool chainIntact = true;
+    bool chain_intact = true;
     for (int i = 0; i < 3 && args.given[i]->count() > 0; ++i) {
         const std::string& path = args.documents[i];
         Json d = Json::object();
         d["mode"] = ads::to_string(kChain[i]);
-        d["file"] = displayName(path, true);
+        d["file"] = display_name(path, true);
         std::string error = "not reached";
         const bool applied =
-            chainIntact && applyOne(path, kChain[i], *pass, values, orders, installed, error);
+            chain_intact && apply_one(path, kChain[i], *pass, values, orders, installed, error);
         d["applied"] = applied;
         if (!applied) {
             d["error"] = error;
-            if (chainIntact) report(kCommand, displayName(path, true) + ": " + error);
-            chainIntact = false;
+            if (chain_intact) report(kCommand, display_name(path, true) + ": " + error);
+            chain_intact = false;
         }
         documents.push_back(std::move(d));
     }
@@ -127,12 +127,12 @@ int run(const InspectArgs& args) {
         report(kCommand, "cannot write standard output");
         return kFailure;
     }
-    return chainIntact ? kSuccess : kFailure;
+    return chain_intact ? kSuccess : kFailure;
 }
 
 }  // namespace
 
-Runner setupInspect(CLI::App& sub) {
+Runner setup_inspect(CLI::App& sub) {
     auto args = std::make_shared<InspectArgs>();
     sub.footer(
         "Prints one JSON object: \"properties\" (every value the documents set, by property "
@@ -159,7 +159,7 @@ Runner setupInspect(CLI::App& sub) {
                    "Comma-separated package names the device has installed; their entries are "
                    "left out of the catalogue lists. Default: none installed")
         ->type_name("LIST");
-    addPassPhraseOption(sub, args->pass);
+    add_pass_phrase_option(sub, args->pass);
     return [args] { return run(*args); };
 }
 

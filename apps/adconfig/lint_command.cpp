@@ -35,7 +35,7 @@ struct LintArgs {
 
 // The networks a rewarded walk always skips: they have no rewarded video, and the house ad
 // shows pictures only.
-bool neverRewarded(std::string_view token) {
+bool never_rewarded(std::string_view token) {
     return token == "fb" || token == "startapp" || token == "myinster";
 }
 
@@ -47,7 +47,7 @@ constexpr const char* kNetworks[] = {"admob",    "fb",       "unityad", "adcolon
                                      "startapp", "myinster", "irns",    "cb"};
 
 // The identifiers a network cannot serve without; myinster is the game's own and needs none.
-const std::map<std::string, std::vector<const char*>>& networkIdentifiers() {
+const std::map<std::string, std::vector<const char*>>& network_identifiers() {
     static const std::map<std::string, std::vector<const char*>> m = {
         {"admob", {"AdmbInter_ID", "AdmbVideo_ID", "AdmbRec_ID"}},
         {"fb", {"FbInter_ID", "FbInterN_ID", "FbInterN2_ID"}},
@@ -63,18 +63,18 @@ const std::map<std::string, std::vector<const char*>>& networkIdentifiers() {
 
 // Spellings of a switch that say what the controller will read. Anything else is read by
 // whether it contains a "t", which "yes", "on", "1" and "enabled" do not.
-bool deliberatelyTrue(std::string_view v) {
+bool deliberately_true(std::string_view v) {
     return v == "true" || v == "True" || v == "TRUE";
 }
-bool deliberatelyFalse(std::string_view v) {
+bool deliberately_false(std::string_view v) {
     return v == "false" || v == "False" || v == "FALSE";
 }
 // In the game document only a false value with an "n" switches the catalogue off.
-bool deliberatelyOff(std::string_view v) {
+bool deliberately_off(std::string_view v) {
     return v == "no" || v == "No" || v == "NO";
 }
 
-bool isRecognisedNetwork(std::string_view token) {
+bool is_recognised_network(std::string_view token) {
     return std::find(std::begin(kNetworks), std::end(kNetworks), token) != std::end(kNetworks);
 }
 
@@ -111,7 +111,7 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
+bool same_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -119,7 +119,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // Every attribute name the reading pass knows, for suggesting the intended one.
-std::vector<std::string> knownAttributes() {
+std::vector<std::string> known_attributes() {
     std::vector<std::string> out = {"CheckAdmb", "CheckAdIcon"};
     for (const ads::SwitchAttribute& s : ads::native_and_full_switches())
         out.push_back(s.attribute);
@@ -200,31 +200,31 @@ class ElementLint {
         : n_(element), lines_(lines), role_(role), out_(out) {}
 
     void run() {
-        attributeNames();
+        attribute_names();
         switches();
         orders();
         identifiers();
         catalogue();
         placeholders();
-        roleRules();
+        role_rules();
         pacing();
     }
 
   private:
     // Line of `name=` within this element's start tag; the element's own line when it is not
     // there.
-    std::size_t lineOf(const std::string& attribute, int occurrence = 0) {
+    std::size_t line_of(const std::string& attribute, int occurrence = 0) {
         if (!tag_) tag_ = std::make_unique<StartTag>(lines_.text(), n_.offset_debug());
         const std::ptrdiff_t at = tag_->find(attribute, occurrence);
         return lines_.at(at < 0 ? n_.offset_debug() : at);
     }
 
     void add(const std::string& attribute, std::string what, int occurrence = 0) {
-        out_.push_back({lineOf(attribute, occurrence), attribute, std::move(what)});
+        out_.push_back({line_of(attribute, occurrence), attribute, std::move(what)});
     }
 
-    void attributeNames() {
-        static const std::vector<std::string> known = knownAttributes();
+    void attribute_names() {
+        static const std::vector<std::string> known = known_attributes();
         std::map<std::string, int> seen;
         for (const pugi::xml_attribute& a : n_.attributes()) {
             const std::string name = a.name();
@@ -235,7 +235,7 @@ class ElementLint {
             if (before > 0 || ads::is_known_attribute(name)) continue;
             std::string what = "not an attribute the reading pass knows; it is ignored";
             for (const std::string& k : known) {
-                if (sameIgnoringCase(k, name)) what += " (did you mean " + k + "?)";
+                if (same_ignoring_case(k, name)) what += " (did you mean " + k + "?)";
             }
             add(name, std::move(what));
         }
@@ -261,8 +261,8 @@ class ElementLint {
             const pugi::xml_attribute a = n_.attribute(name.c_str());
             if (!a) continue;
             const std::string_view v = a.value();
-            if (deliberatelyTrue(v) || deliberatelyFalse(v)) continue;
-            if (name == "CheckAdIcon" && deliberatelyOff(v)) continue;
+            if (deliberately_true(v) || deliberately_false(v)) continue;
+            if (name == "CheckAdIcon" && deliberately_off(v)) continue;
             if (ads::truth_test(v)) {
                 add(name, shown(v) +
                               " counts as true only because it contains a \"t\"; write "
@@ -287,7 +287,7 @@ class ElementLint {
     }
 
     // What this document sets that its place in the loading chain never applies.
-    void roleRules() {
+    void role_rules() {
         if (role_ == Role::account) {
             std::vector<std::string> ignored;
             for (const char* name : {"CheckAdmb"})
@@ -325,7 +325,7 @@ class ElementLint {
                                 "stand)");
             }
             const pugi::xml_attribute icon = n_.attribute("CheckAdIcon");
-            if (icon && deliberatelyFalse(icon.value()))
+            if (icon && deliberately_false(icon.value()))
                 add("CheckAdIcon", shown(icon.value()) +
                                        " changes nothing in a game document: only a false value "
                                        "containing an \"n\" (\"no\") switches the catalogue off");
@@ -337,16 +337,16 @@ class ElementLint {
     // said only of elements that evidently carry orders: some list is given, or CheckAdmb is
     // true (which makes a game document apply them).
     void orders() {
-        bool carriesOrders = ads::truth_test(n_.attribute("CheckAdmb").value());
+        bool carries_orders = ads::truth_test(n_.attribute("CheckAdmb").value());
         for (const ads::OrderAttribute& o : ads::order_attributes())
-            carriesOrders |= !!n_.attribute(o.attribute);
+            carries_orders |= !!n_.attribute(o.attribute);
         for (const ads::OrderAttribute& o : ads::order_attributes()) {
             const pugi::xml_attribute a = n_.attribute(o.attribute);
             if (!a) {
-                if (carriesOrders) missingOrder(o);
+                if (carries_orders) missing_order(o);
                 continue;
             }
-            const std::vector<std::string> tokens = tokensOf(o.list, a.value());
+            const std::vector<std::string> tokens = tokens_of(o.list, a.value());
             for (std::size_t i = 0; i < tokens.size(); ++i) {
                 const std::string& t = tokens[i];
                 const std::string at = " at position " + std::to_string(i);
@@ -358,33 +358,33 @@ class ElementLint {
                     add(o.attribute, "token " + shown(t) + at +
                                          " contains white space; tokens are matched exactly, "
                                          "without trimming");
-                } else if (!isRecognisedNetwork(t)) {
+                } else if (!is_recognised_network(t)) {
                     add(o.attribute, "token " + shown(t) + at +
                                          " is not a network the mediation controller knows "
                                          "(admob, fb, unityad, adcolony, applovin, startapp, "
                                          "myinster, irns, cb)");
-                } else if (o.list == 3 && neverRewarded(t)) {
+                } else if (o.list == 3 && never_rewarded(t)) {
                     add(o.attribute, "token " + shown(t) + at +
                                          " can never serve here: it has no rewarded video, and "
                                          "the rewarded walk skips it");
                 } else {
-                    listsOf_[t].push_back(o.attribute);
+                    lists_of_[t].push_back(o.attribute);
                 }
             }
         }
     }
 
     // Split exactly as the controller will, so the findings name its tokens.
-    static std::vector<std::string> tokensOf(int list, std::string_view text) {
+    static std::vector<std::string> tokens_of(int list, std::string_view text) {
         ads::AdOrderHandler scratch;
         ads::rebuild_order_list(scratch, list, text);
         return ads::order_tokens(scratch, list);
     }
 
-    void missingOrder(const ads::OrderAttribute& o) {
+    void missing_order(const ads::OrderAttribute& o) {
         std::vector<std::string> unknown;
-        for (const std::string& t : tokensOf(o.list, ads::kDefaultOrders[o.list]))
-            if (!isRecognisedNetwork(t)) unknown.push_back(shown(t));
+        for (const std::string& t : tokens_of(o.list, ads::kDefaultOrders[o.list]))
+            if (!is_recognised_network(t)) unknown.push_back(shown(t));
         std::string what =
             std::string(
                 "absent; when this document's orders apply, the list becomes the default ") +
@@ -402,17 +402,17 @@ class ElementLint {
         for (const ads::TextAttribute& a : ads::identifier_attributes())
             carries |= !!n_.attribute(a.attribute);
         if (!carries) return;
-        for (const auto& [network, ids] : networkIdentifiers()) {
-            const auto listed = listsOf_.find(network);
-            if (listed == listsOf_.end()) continue;
-            const bool allEmpty = std::all_of(ids.begin(), ids.end(), [this](const char* id) {
+        for (const auto& [network, ids] : network_identifiers()) {
+            const auto listed = lists_of_.find(network);
+            if (listed == lists_of_.end()) continue;
+            const bool all_empty = std::all_of(ids.begin(), ids.end(), [this](const char* id) {
                 return *n_.attribute(id).value() == '\0';
             });
-            if (!allEmpty) continue;
+            if (!all_empty) continue;
             std::vector<std::string> lists = listed->second;
             lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
             std::vector<std::string> names(ids.begin(), ids.end());
-            out_.push_back({lineOf(lists.front()), joined(names),
+            out_.push_back({line_of(lists.front()), joined(names),
                             std::string(names.size() == 1 ? "empty" : "all empty") + ", but " +
                                 network + " is in " + joined(lists)});
         }
@@ -435,13 +435,13 @@ class ElementLint {
     const Lines& lines_;
     Role role_;
     std::vector<Finding>& out_;
-    std::map<std::string, std::vector<std::string>> listsOf_;  // network -> order attributes
-    std::unique_ptr<StartTag> tag_;                            // read when first needed
+    std::map<std::string, std::vector<std::string>> lists_of_;  // network -> order attributes
+    std::unique_ptr<StartTag> tag_;                             // read when first needed
 };
 
 }  // namespace
 
-std::vector<Finding> lintText(const std::string& text, Role role) {
+std::vector<Finding> lint_text(const std::string& text, Role role) {
     std::vector<Finding> out;
     pugi::xml_document doc;
     std::string error;
@@ -451,7 +451,7 @@ std::vector<Finding> lintText(const std::string& text, Role role) {
     }
     const Lines lines(text);
     const pugi::xml_node root = doc.document_element();
-    bool anyElement = false;
+    bool any_element = false;
     for (const pugi::xml_node& child : root.children()) {
         if (child.type() != pugi::node_element) continue;
         if (std::string_view(child.name()) != "ADDIDs") {
@@ -460,10 +460,10 @@ std::vector<Finding> lintText(const std::string& text, Role role) {
                            "element are"});
             continue;
         }
-        anyElement = true;
+        any_element = true;
         ElementLint(child, lines, role, out).run();
     }
-    if (!anyElement) {
+    if (!any_element) {
         out.push_back({lines.at(root.offset_debug()), root.name(),
                        "has no ADDIDs element; the document sets nothing"});
     }
@@ -472,7 +472,7 @@ std::vector<Finding> lintText(const std::string& text, Role role) {
     return out;
 }
 
-std::string formatFinding(const std::string& document, const Finding& f) {
+std::string format_finding(const std::string& document, const Finding& f) {
     std::string out = document;
     if (f.line > 0) out += ':' + std::to_string(f.line);
     out += ": ";
@@ -480,7 +480,7 @@ std::string formatFinding(const std::string& document, const Finding& f) {
     return out + f.what;
 }
 
-std::optional<Role> roleNamed(std::string_view name) {
+std::optional<Role> role_named(std::string_view name) {
     if (name.empty()) return Role::any;
     if (name == "packaged") return Role::packaged;
     if (name == "account") return Role::account;
@@ -490,15 +490,15 @@ std::optional<Role> roleNamed(std::string_view name) {
 
 namespace {
 
-std::vector<Finding> lintDocument(const std::string& path, bool plain, const std::string& pass,
-                                  Role role) {
+std::vector<Finding> lint_document(const std::string& path, bool plain, const std::string& pass,
+                                   Role role) {
     std::string text;
     std::string error;
-    if (!readWholeFile(path, text, error)) return {{0, "", error}};
-    if (plain) return lintText(text, role);
-    const ads::CipherResult opened = ads::StringCipher::Decrypt(text, pass);
+    if (!read_whole_file(path, text, error)) return {{0, "", error}};
+    if (plain) return lint_text(text, role);
+    const ads::CipherResult opened = ads::StringCipher::decrypt(text, pass);
     if (!opened) return {{0, "", "does not decrypt: " + opened.error}};
-    return lintText(opened.text, role);
+    return lint_text(opened.text, role);
 }
 
 int run(const LintArgs& args) {
@@ -508,19 +508,19 @@ int run(const LintArgs& args) {
     }
     std::string pass;
     if (!args.plain) {
-        const std::optional<std::string> resolved = resolvePassPhrase(kLint, args.pass);
+        const std::optional<std::string> resolved = resolve_pass_phrase(kLint, args.pass);
         if (!resolved) return kUsage;
         pass = *resolved;
     }
-    const Role role = *roleNamed(args.role);
+    const Role role = *role_named(args.role);
     static constexpr Role kChain[] = {Role::packaged, Role::account, Role::game};
     std::size_t findings = 0;
     for (std::size_t i = 0; i < args.documents.size(); ++i) {
         const std::string& path = args.documents[i];
-        const std::string name = displayName(path, true);
+        const std::string name = display_name(path, true);
         for (const Finding& f :
-             lintDocument(path, args.plain, pass, args.chain ? kChain[i] : role)) {
-            std::cout << formatFinding(name, f) << '\n';
+             lint_document(path, args.plain, pass, args.chain ? kChain[i] : role)) {
+            std::cout << format_finding(name, f) << '\n';
             ++findings;
         }
     }
@@ -534,7 +534,7 @@ int run(const LintArgs& args) {
 
 }  // namespace
 
-Runner setupLint(CLI::App& sub) {
+Runner setup_lint(CLI::App& sub) {
     auto args = std::make_shared<LintArgs>();
     sub.footer(
         "Prints one finding per line as DOCUMENT[:LINE]: ATTRIBUTE: what is wrong (lines count in "
@@ -564,7 +564,7 @@ Runner setupLint(CLI::App& sub) {
                  "The documents are PACKAGED [ACCOUNT [GAME]], in that order, as inspect takes "
                  "them")
         ->excludes("--role");
-    addPassPhraseOption(sub, args->pass);
+    add_pass_phrase_option(sub, args->pass);
     return [args] { return run(*args); };
 }
 

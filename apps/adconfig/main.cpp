@@ -11,17 +11,17 @@ namespace {
 
 constexpr adconfig::Command kCommands[] = {
     {"encrypt", "Seal a plain XML document with a fresh salt and initialisation vector",
-     adconfig::setupEncrypt},
-    {"decrypt", "Open a sealed document and write its XML", adconfig::setupDecrypt},
+     adconfig::setup_encrypt},
+    {"decrypt", "Open a sealed document and write its XML", adconfig::setup_decrypt},
     {"inspect",
      "Apply packaged, account and game documents as a device would; print the result as JSON",
-     adconfig::setupInspect},
-    {"lint", "Report what a person should fix in documents", adconfig::setupLint},
+     adconfig::setup_inspect},
+    {"lint", "Report what a person should fix in documents", adconfig::setup_lint},
 };
 
 // CLI11 would echo unexpected arguments back, and a pass phrase typed on the command line by
 // mistake would then land on stderr. Name only what looks like an option, cut at any '='.
-void reportExtras(const std::vector<std::string>& extras) {
+void report_extras(const std::vector<std::string>& extras) {
     std::string named;
     for (const std::string& arg : extras) {
         if (arg.size() > 1 && arg[0] == '-') {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ExtrasError&) {
-        reportExtras(app.remaining(true));
+        report_extras(app.remaining(true));
         return adconfig::kUsage;
     } catch (const CLI::ParseError& e) {
         // Help is a success; everything else CLI11 rejects is a usage error.

@@ -69,8 +69,10 @@ std::uint64_t shots_of(shooter::FPSPlayer* player) {
 MissionState mission_state(engine::World& world) {
     auto* gm = game::GameManager::Instance.get();
     if (!gm || gm->game_object().destroyed()) return MissionState::None;
-    if (gm->levelfaile && gm->levelfaile->active_self()) return MissionState::Failed;
-    if (gm->levevcompletee && gm->levevcompletee->active_self()) return MissionState::Complete;
+    if (gm->level_failed_panel && gm->level_failed_panel->active_self())
+        return MissionState::Failed;
+    if (gm->level_complete_panel && gm->level_complete_panel->active_self())
+        return MissionState::Complete;
     (void)world;
     return MissionState::Playing;
 }

@@ -33,9 +33,9 @@ void rijndael_cbc(benchmark::State& state, bool decrypt) {
     const std::span<const std::uint8_t, 32> chain(iv.data(), 32);
     for (auto _ : state) {
         if (decrypt)
-            cipher.cbcDecrypt(chain, in, out);
+            cipher.cbc_decrypt(chain, in, out);
         else
-            cipher.cbcEncrypt(chain, in, out);
+            cipher.cbc_encrypt(chain, in, out);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -83,13 +83,13 @@ std::string sampleDocument(std::size_t size) {
 // A whole document open: PBKDF2's thousand HMAC rounds dominate, not the cipher.
 void BM_StringCipherDecrypt4KiB(benchmark::State& state) {
     const std::string plain = sampleDocument(4096);
-    const auto sealed = ads::StringCipher::Encrypt(plain, "bench pass phrase");
+    const auto sealed = ads::StringCipher::encrypt(plain, "bench pass phrase");
     if (!sealed.ok) {
         state.SkipWithError(sealed.error.c_str());
         return;
     }
     for (auto _ : state) {
-        auto opened = ads::StringCipher::Decrypt(sealed.text, "bench pass phrase");
+        auto opened = ads::StringCipher::decrypt(sealed.text, "bench pass phrase");
         benchmark::DoNotOptimize(opened.text.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));

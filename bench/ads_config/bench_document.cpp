@@ -41,7 +41,7 @@ struct Fixture {
             salt[i] = static_cast<std::uint8_t>(i * 7 + 1);
             iv[i] = static_cast<std::uint8_t>(i * 13 + 5);
         }
-        sealed = ads::StringCipher::Encrypt(plain, kPass, salt, iv).text;
+        sealed = ads::StringCipher::encrypt(plain, kPass, salt, iv).text;
     }
 };
 
@@ -74,7 +74,7 @@ void BM_OpenDocument(benchmark::State& state) {
     for (auto _ : state) {
         ads::AdConfigValues values;
         ads::AdOrderHandler orders;
-        const ads::CipherResult opened = ads::StringCipher::Decrypt(fixture().sealed, kPass);
+        const ads::CipherResult opened = ads::StringCipher::decrypt(fixture().sealed, kPass);
         if (!opened || !parseAndApply(opened.text, values, orders)) {
             state.SkipWithError("document did not open");
             return;
@@ -89,7 +89,7 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMicrosecond);
 void BM_DecryptOnly(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        ads::CipherResult opened = ads::StringCipher::Decrypt(fixture().sealed, kPass);
+        ads::CipherResult opened = ads::StringCipher::decrypt(fixture().sealed, kPass);
         benchmark::DoNotOptimize(opened.text.data());
     }
 }

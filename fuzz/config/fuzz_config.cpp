@@ -85,7 +85,7 @@ void readingPass(std::string_view xml) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (!input.empty() && input.front() == 'S') {
-        const ads::CipherResult opened = ads::StringCipher::Decrypt(input.substr(1), kPassPhrase);
+        const ads::CipherResult opened = ads::StringCipher::decrypt(input.substr(1), kPassPhrase);
         if (!opened) {
             check(!opened.error.empty() && opened.text.empty());
             check(opened.error.find(kPassPhrase) == std::string::npos);

@@ -13,30 +13,30 @@ namespace game {
 
 namespace {}  // namespace
 
-void MainMenuuu::describe(engine::Describer<MainMenuuu>& d) {
-    d.field("MainCanvas", &MainMenuuu::MainCanvas)
-        .field("levelpanel", &MainMenuuu::levelpanel)
-        .field("quitepanel", &MainMenuuu::quitepanel)
-        .field("settingpanel", &MainMenuuu::settingpanel)
-        .field("SoundOffBtn", &MainMenuuu::SoundOffBtn)
-        .field("SoundOnnBtn", &MainMenuuu::SoundOnnBtn)
-        .field("LevelBtns", &MainMenuuu::LevelBtns)
-        .field("loading", &MainMenuuu::loading)
-        .field("modepanel", &MainMenuuu::modepanel)
-        .field("missionss", &MainMenuuu::missionss)
-        .field("mission", &MainMenuuu::mission)
-        .field("lftbutton", &MainMenuuu::lftbutton)
-        .field("i", &MainMenuuu::i);
-    d.method("UpdatGui", &MainMenuuu::UpdatGui)
-        .method("SelectLevel", &MainMenuuu::SelectLevel)
-        .method("MenuFunction", &MainMenuuu::MenuFunction)
-        .method("Quite", &MainMenuuu::Quite)
-        .method("changerplus", &MainMenuuu::changerplus)
-        .method("changerminus", &MainMenuuu::changerminus)
-        .method("load_gun_selection", &MainMenuuu::load_gun_selection);
+void LevelMenu::describe(engine::Describer<LevelMenu>& d) {
+    d.field("MainCanvas", &LevelMenu::MainCanvas)
+        .field("levelpanel", &LevelMenu::level_panel)
+        .field("quitepanel", &LevelMenu::quit_panel)
+        .field("settingpanel", &LevelMenu::settings_panel)
+        .field("SoundOffBtn", &LevelMenu::sound_off_button)
+        .field("SoundOnnBtn", &LevelMenu::sound_on_button)
+        .field("LevelBtns", &LevelMenu::LevelBtns)
+        .field("loading", &LevelMenu::loading)
+        .field("modepanel", &LevelMenu::modepanel)
+        .field("missionss", &LevelMenu::mission_info_panel)
+        .field("mission", &LevelMenu::mission)
+        .field("lftbutton", &LevelMenu::left_button)
+        .field("i", &LevelMenu::i);
+    d.method("UpdatGui", &LevelMenu::update_gui)
+        .method("SelectLevel", &LevelMenu::SelectLevel)
+        .method("MenuFunction", &LevelMenu::MenuFunction)
+        .method("Quite", &LevelMenu::quit)
+        .method("changerplus", &LevelMenu::next_page)
+        .method("changerminus", &LevelMenu::previous_page)
+        .method("load_gun_selection", &LevelMenu::load_gun_selection);
 }
 
-void MainMenuuu::awake() {
+void LevelMenu::awake() {
     // First visit after installation: start from a clean store, the ad layer's keys included.
     auto& store = world().device().settings();
     if (!store.has_key("abcd")) {
@@ -45,20 +45,20 @@ void MainMenuuu::awake() {
     }
 }
 
-void MainMenuuu::start() {
+void LevelMenu::start() {
     world().set_time_scale(1);
     auto& store = world().device().settings();
     // A text or negative value (a damaged store) reads as "nothing unlocked yet".
     if (store.get_int("MaxPlayed") <= 0) store.set_int("MaxPlayed", 1);
     if (bool& next = GameManager::next.in(world())) {
         set_active(MainCanvas, false);
-        set_active(levelpanel, true);
+        set_active(level_panel, true);
         next = false;
     }
-    UpdatGui();
+    update_gui();
 }
 
-void MainMenuuu::UpdatGui() {
+void LevelMenu::update_gui() {
     for (auto* b : LevelBtns)
         if (b) b->interactable = false;
     int unlocked = world().device().settings().get_int("MaxPlayed");
@@ -77,7 +77,7 @@ void MainMenuuu::UpdatGui() {
     }
 }
 
-void MainMenuuu::SelectLevel(int LevelIndex) {
+void LevelMenu::SelectLevel(int LevelIndex) {
     if (LevelIndex < 1) {
         device::log("level menu: SelectLevel needs a level number from 1, got " +
                     std::to_string(LevelIndex));
@@ -85,45 +85,45 @@ void MainMenuuu::SelectLevel(int LevelIndex) {
     }
     world().device().settings().set_int("LevelIndex", LevelIndex);
     set_active(loading, true);
-    set_active(levelpanel, false);
+    set_active(level_panel, false);
     device::log(std::to_string(LevelIndex));
     // A delayed call survives the level panel (and with it perhaps this object) going dark.
     invoke("load_gun_selection", 1.0);
 }
 
-void MainMenuuu::load_gun_selection() {
+void LevelMenu::load_gun_selection() {
     world().load_scene("Gun_Selection");
 }
 
-void MainMenuuu::MenuFunction(const std::string& btn_name) {
+void LevelMenu::MenuFunction(const std::string& btn_name) {
     auto& dev = world().device();
     if (btn_name == "Play") {
         set_active(MainCanvas, false);
-        set_active(levelpanel, true);
+        set_active(level_panel, true);
     } else if (btn_name == "Quit" || btn_name == "Quite") {
-        set_active(quitepanel, true);
+        set_active(quit_panel, true);
         set_active(MainCanvas, false);
     } else if (btn_name == "Yes") {
         dev.opener().request_quit();
     } else if (btn_name == "NO") {
         set_active(MainCanvas, true);
-        set_active(quitepanel, false);
+        set_active(quit_panel, false);
     } else if (btn_name == "mode1") {
-        set_active(missionss, true);
+        set_active(mission_info_panel, true);
         set_active(modepanel, false);
     } else if (btn_name == "Settings") {
         set_active(MainCanvas, false);
-        set_active(settingpanel, true);
+        set_active(settings_panel, true);
     } else if (btn_name == "Off") {
         dev.audio().set_paused(false);
-        set_active(SoundOnnBtn, true);
-        set_active(SoundOffBtn, false);
+        set_active(sound_on_button, true);
+        set_active(sound_off_button, false);
     } else if (btn_name == "Onn") {
         dev.audio().set_paused(true);
-        set_active(SoundOnnBtn, false);
-        set_active(SoundOffBtn, true);
+        set_active(sound_on_button, false);
+        set_active(sound_off_button, true);
     } else if (btn_name == "Back") {
-        set_active(levelpanel, false);
+        set_active(level_panel, false);
         set_active(MainCanvas, true);
     } else if (btn_name == "Back1") {
         world().load_scene("Main Menu");
@@ -134,20 +134,20 @@ void MainMenuuu::MenuFunction(const std::string& btn_name) {
     }
 }
 
-void MainMenuuu::Quite() {
-    set_active(levelpanel, false);
+void LevelMenu::quit() {
+    set_active(level_panel, false);
     set_active(MainCanvas, true);
 }
 
-void MainMenuuu::changerplus() {
+void LevelMenu::next_page() {
     turn_page(+1);
 }
-void MainMenuuu::changerminus() {
+void LevelMenu::previous_page() {
     turn_page(-1);
 }
 
 // Pages wrap at both ends with exactly one page showing, so the carousel reads as a loop.
-void MainMenuuu::turn_page(int step) {
+void LevelMenu::turn_page(int step) {
     const int last = static_cast<int>(mission.size()) - 1;
     if (last < 1) {
         device::log("level menu: the mission carousel has no pages");
@@ -163,9 +163,9 @@ void MainMenuuu::turn_page(int step) {
     i = to;
     set_active(page(to), true);
     if (to == last)
-        set_active(lftbutton, false);
+        set_active(left_button, false);
     else if (from == last)
-        set_active(lftbutton, true);
+        set_active(left_button, true);
 }
 
 }  // namespace game

@@ -13,33 +13,33 @@
 
 namespace game {
 
-class MainMenuuu : public engine::Component {
+class LevelMenu : public engine::Component {
   public:
     engine::GameObject* MainCanvas = nullptr;
-    engine::GameObject* levelpanel = nullptr;
-    engine::GameObject* quitepanel = nullptr;
-    engine::GameObject* settingpanel = nullptr;
-    engine::GameObject* SoundOffBtn = nullptr;
-    engine::GameObject* SoundOnnBtn = nullptr;
+    engine::GameObject* level_panel = nullptr;
+    engine::GameObject* quit_panel = nullptr;
+    engine::GameObject* settings_panel = nullptr;
+    engine::GameObject* sound_off_button = nullptr;
+    engine::GameObject* sound_on_button = nullptr;
     std::vector<ui::Button*> LevelBtns;  // position k selects level k + 1
     engine::GameObject* loading = nullptr;
     engine::GameObject* modepanel = nullptr;
-    engine::GameObject* missionss = nullptr;
-    std::vector<engine::GameObject*> mission;  // pages at entries 1..last; entry 0 is not a page
-    engine::GameObject* lftbutton = nullptr;   // hidden while the last page is shown
-    int i = 1;                                 // the carousel page shown
+    engine::GameObject* mission_info_panel = nullptr;
+    std::vector<engine::GameObject*> mission;   // pages at entries 1..last; entry 0 is not a page
+    engine::GameObject* left_button = nullptr;  // hidden while the last page is shown
+    int i = 1;                                  // the carousel page shown
 
-    static void describe(engine::Describer<MainMenuuu>& d);
+    static void describe(engine::Describer<LevelMenu>& d);
 
     void awake() override;
     void start() override;
 
-    void UpdatGui();
+    void update_gui();
     void SelectLevel(int LevelIndex);
     void MenuFunction(const std::string& btn_name);
-    void Quite();
-    void changerplus();
-    void changerminus();
+    void quit();
+    void next_page();
+    void previous_page();
     // Target of SelectLevel's delayed call.
     void load_gun_selection();
 

@@ -9,11 +9,11 @@ namespace game {
 
 void register_menus_types() {
     auto& r = engine::TypeRegistry::global();
-    r.add<MainMenuz>("MainMenuz");
-    r.add<MainMenuuu>("MainMenuuu");
-    r.add<Gun_Selection>("Gun_Selection");
-    r.add<Guns_Specification>("Guns_Specification");
-    r.add<Unlok_Wepons>("Unlok_Wepons");
+    r.add<TitleMenu>("MainMenuz");
+    r.add<LevelMenu>("MainMenuuu");
+    r.add<WeaponShop>("Gun_Selection");
+    r.add<WeaponSpecification>("Guns_Specification");
+    r.add<WeaponUnlocker>("Unlok_Wepons");
     r.add<SettingRow>("SettingRow");
 }
 

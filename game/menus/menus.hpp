@@ -3,7 +3,7 @@
 
 namespace game {
 
-// Registers MainMenuz, MainMenuuu, Gun_Selection, Guns_Specification and Unlok_Wepons.
+// Registers TitleMenu, LevelMenu, WeaponShop, WeaponSpecification and WeaponUnlocker.
 // Safe to call repeatedly.
 void register_menus_types();
 

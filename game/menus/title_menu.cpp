@@ -10,52 +10,52 @@ namespace game {
 
 namespace {}  // namespace
 
-void MainMenuz::describe(engine::Describer<MainMenuz>& d) {
-    d.field("dialogexit", &MainMenuz::dialogexit)
-        .field("btplay", &MainMenuz::btplay)
-        .field("btmoreapps", &MainMenuz::btmoreapps)
-        .field("btrateus", &MainMenuz::btrateus)
-        .field("btexit", &MainMenuz::btexit)
-        .field("loading", &MainMenuz::loading)
-        .field("buttonSound", &MainMenuz::buttonSound);
-    d.method("showbutton", &MainMenuz::showbutton)
-        .method("Play", &MainMenuz::Play)
-        .method("playnextscene", &MainMenuz::playnextscene)
-        .method("MoreApps", &MainMenuz::MoreApps)
-        .method("RateUs", &MainMenuz::RateUs)
-        .method("Exit", &MainMenuz::Exit)
-        .method("ButtonYes", &MainMenuz::ButtonYes)
-        .method("ButtonNo", &MainMenuz::ButtonNo);
+void TitleMenu::describe(engine::Describer<TitleMenu>& d) {
+    d.field("dialogexit", &TitleMenu::dialogexit)
+        .field("btplay", &TitleMenu::btplay)
+        .field("btmoreapps", &TitleMenu::btmoreapps)
+        .field("btrateus", &TitleMenu::btrateus)
+        .field("btexit", &TitleMenu::btexit)
+        .field("loading", &TitleMenu::loading)
+        .field("buttonSound", &TitleMenu::buttonSound);
+    d.method("showbutton", &TitleMenu::show_title_buttons)
+        .method("Play", &TitleMenu::Play)
+        .method("playnextscene", &TitleMenu::load_next_scene)
+        .method("MoreApps", &TitleMenu::MoreApps)
+        .method("RateUs", &TitleMenu::RateUs)
+        .method("Exit", &TitleMenu::Exit)
+        .method("ButtonYes", &TitleMenu::ButtonYes)
+        .method("ButtonNo", &TitleMenu::ButtonNo);
 }
 
-void MainMenuz::awake() {
+void TitleMenu::awake() {
     if (!buttonSound) buttonSound = game_object().get_component<engine::AudioSource>();
 }
 
-void MainMenuz::start() {
-    showbutton();
+void TitleMenu::start() {
+    show_title_buttons();
 }
 
-void MainMenuz::click_sound() {
+void TitleMenu::click_sound() {
     if (buttonSound) buttonSound->play_once();
 }
 
-void MainMenuz::set_title_buttons(bool on) {
+void TitleMenu::set_title_buttons(bool on) {
     set_active(btplay, on);
     set_active(btmoreapps, on);
     set_active(btrateus, on);
     set_active(btexit, on);
 }
 
-void MainMenuz::showbutton() {
+void TitleMenu::show_title_buttons() {
     set_title_buttons(true);
 }
 
-void MainMenuz::Play() {
+void TitleMenu::Play() {
     click_sound();
     bool& played = firstcheck.in(world());
     if (played) {
-        playnextscene();
+        load_next_scene();
         return;
     }
     played = true;
@@ -65,12 +65,12 @@ void MainMenuz::Play() {
     invoke("playnextscene", 10.0);
 }
 
-void MainMenuz::playnextscene() {
+void TitleMenu::load_next_scene() {
     auto& w = world();
     w.load_scene(w.active_scene_index() + 1);
 }
 
-void MainMenuz::MoreApps() {
+void TitleMenu::MoreApps() {
     click_sound();
     if (auto* c = ads::ReaderXMLController::instance.in(world()))
         c->moreapps_Link();
@@ -78,7 +78,7 @@ void MainMenuz::MoreApps() {
         device::log("title screen: no configuration controller, more-apps link not opened");
 }
 
-void MainMenuz::RateUs() {
+void TitleMenu::RateUs() {
     click_sound();
     if (auto* c = ads::ReaderXMLController::instance.in(world()))
         c->rateus_Link();
@@ -86,19 +86,19 @@ void MainMenuz::RateUs() {
         device::log("title screen: no configuration controller, rate-us link not opened");
 }
 
-void MainMenuz::Exit() {
+void TitleMenu::Exit() {
     if (auto* a = ads::Adscaller::instance.in(world())) a->on_exit_AD();
     click_sound();
     set_active(dialogexit, true);
     set_title_buttons(false);
 }
 
-void MainMenuz::ButtonYes() {
+void TitleMenu::ButtonYes() {
     click_sound();
     world().device().opener().request_quit();
 }
 
-void MainMenuz::ButtonNo() {
+void TitleMenu::ButtonNo() {
     click_sound();
     set_active(dialogexit, false);
     set_title_buttons(true);

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class MainMenuz : public engine::Component {
+class TitleMenu : public engine::Component {
   public:
     // Play has been pressed once in this run of the app (the loading pause happens once).
     inline static engine::WorldValue<RunState, bool, &RunState::firstcheck> firstcheck;
@@ -24,14 +24,14 @@ class MainMenuz : public engine::Component {
     engine::GameObject* loading = nullptr;
     engine::AudioSource* buttonSound = nullptr;  // null: the object's own audio source, if any
 
-    static void describe(engine::Describer<MainMenuz>& d);
+    static void describe(engine::Describer<TitleMenu>& d);
 
     void awake() override;
     void start() override;
 
-    void showbutton();
+    void show_title_buttons();
     void Play();
-    void playnextscene();
+    void load_next_scene();
     void MoreApps();
     void RateUs();
     void Exit();

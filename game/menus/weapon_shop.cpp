@@ -33,70 +33,70 @@ std::string plain_number(float value) {
     return std::string(buf, r.ptr);
 }
 
-// ---- Guns_Specification ---------------------------------------------------------------------
+// ---- WeaponSpecification --------------------------------------------------------------------
 
-void Guns_Specification::describe(engine::Describer<Guns_Specification>& d) {
-    d.field("bullets", &Guns_Specification::bullets)
-        .field("reloadTime", &Guns_Specification::reloadTime)
-        .field("damage", &Guns_Specification::damage)
-        .field("price", &Guns_Specification::price);
+void WeaponSpecification::describe(engine::Describer<WeaponSpecification>& d) {
+    d.field("bullets", &WeaponSpecification::bullets)
+        .field("reloadTime", &WeaponSpecification::reloadTime)
+        .field("damage", &WeaponSpecification::damage)
+        .field("price", &WeaponSpecification::price);
 }
 
-// ---- Gun_Selection --------------------------------------------------------------------------
+// ---- WeaponShop -----------------------------------------------------------------------------
 
-void Gun_Selection::describe(engine::Describer<Gun_Selection>& d) {
-    d.field("guns", &Gun_Selection::guns)
-        .field("bullet", &Gun_Selection::bullet)
-        .field("reloadTime", &Gun_Selection::reloadTime)
-        .field("damage", &Gun_Selection::damage)
-        .field("price", &Gun_Selection::price)
-        .field("total_cash", &Gun_Selection::total_cash)
-        .field("nextBtn", &Gun_Selection::nextBtn)
-        .field("noCashDialogue", &Gun_Selection::noCashDialogue)
-        .field("bulletBar", &Gun_Selection::bulletBar)
-        .field("reloadBar", &Gun_Selection::reloadBar)
-        .field("damageBar", &Gun_Selection::damageBar)
-        .field("gun_index", &Gun_Selection::gun_index);
-    d.method("Hide_All_Guns", &Gun_Selection::Hide_All_Guns)
-        .method("Set_Gun_Spec", &Gun_Selection::Set_Gun_Spec)
-        .method("UnLock_Gun", &Gun_Selection::UnLock_Gun)
-        .method("noCashHide", &Gun_Selection::noCashHide)
-        .method("Button_Click", &Gun_Selection::Button_Click);
+void WeaponShop::describe(engine::Describer<WeaponShop>& d) {
+    d.field("guns", &WeaponShop::guns)
+        .field("bullet", &WeaponShop::bullet)
+        .field("reloadTime", &WeaponShop::reloadTime)
+        .field("damage", &WeaponShop::damage)
+        .field("price", &WeaponShop::price)
+        .field("total_cash", &WeaponShop::total_cash)
+        .field("nextBtn", &WeaponShop::next_button)
+        .field("noCashDialogue", &WeaponShop::no_cash_dialog)
+        .field("bulletBar", &WeaponShop::bulletBar)
+        .field("reloadBar", &WeaponShop::reloadBar)
+        .field("damageBar", &WeaponShop::damageBar)
+        .field("gun_index", &WeaponShop::gun_index);
+    d.method("Hide_All_Guns", &WeaponShop::hide_all_weapons)
+        .method("Set_Gun_Spec", &WeaponShop::show_weapon_figures)
+        .method("UnLock_Gun", &WeaponShop::buy_weapon)
+        .method("noCashHide", &WeaponShop::hide_no_cash_dialog)
+        .method("Button_Click", &WeaponShop::on_button_click);
 }
 
-void Gun_Selection::start() {
+void WeaponShop::start() {
     gun_index = 0;
-    Hide_All_Guns();
+    hide_all_weapons();
     if (guns.empty()) {
         device::log("weapon shop: no weapons in the scene");
         return;
     }
     set_active(guns[0], true);
-    Set_Gun_Spec();
+    show_weapon_figures();
 }
 
-void Gun_Selection::update() {
+void WeaponShop::update() {
     show(total_cash, std::to_string(world().device().settings().get_int("Total_Cash")));
 }
 
-void Gun_Selection::Hide_All_Guns() {
+void WeaponShop::hide_all_weapons() {
     for (auto* g : guns) set_active(g, false);
 }
 
-Guns_Specification* Gun_Selection::shown_spec() const {
+WeaponSpecification* WeaponShop::shown_spec() const {
     if (gun_index < 0 || static_cast<std::size_t>(gun_index) >= guns.size()) {
         device::log("weapon shop: weapon " + std::to_string(gun_index) + " is not in the scene");
         return nullptr;
     }
     auto* g = guns[static_cast<std::size_t>(gun_index)];
-    auto* spec = g ? g->get_component<Guns_Specification>() : nullptr;
+    auto* spec = g ? g->get_component<WeaponSpecification>() : nullptr;
     if (!spec)
         device::log("weapon shop: weapon " + std::to_string(gun_index) +
                     " has no Guns_Specification");
     return spec;
 }
 
-void Gun_Selection::Set_Gun_Spec() {
+void WeaponShop::show_weapon_figures() {
     auto* spec = shown_spec();
     if (!spec) return;
     set_active(&spec->game_object(), true);
@@ -105,14 +105,14 @@ void Gun_Selection::Set_Gun_Spec() {
     show(damage, plain_number(spec->damage));
     fill_bars(*spec);
     bool owned = gun_index == 0 || world().device().settings().get_int(gun_key(gun_index)) == 1;
-    if (nextBtn) nextBtn->interactable = owned;
+    if (next_button) next_button->interactable = owned;
     show(price, owned ? std::string("Un Locked") : std::to_string(spec->price));
 }
 
-void Gun_Selection::fill_bars(const Guns_Specification& shown) const {
+void WeaponShop::fill_bars(const WeaponSpecification& shown) const {
     float most_bullets = 0, most_damage = 0, least_reload = 0;
     for (auto* g : guns) {
-        const auto* spec = g ? g->get_component<Guns_Specification>() : nullptr;
+        const auto* spec = g ? g->get_component<WeaponSpecification>() : nullptr;
         if (!spec) continue;
         most_bullets = std::max(most_bullets, spec->bullets);
         most_damage = std::max(most_damage, spec->damage);
@@ -130,7 +130,7 @@ void Gun_Selection::fill_bars(const Guns_Specification& shown) const {
                                                         : 0.0f);
 }
 
-void Gun_Selection::UnLock_Gun() {
+void WeaponShop::buy_weapon() {
     auto& store = world().device().settings();
     if (store.get_int(gun_key(gun_index)) == 1) return;
     auto* spec = shown_spec();
@@ -142,7 +142,7 @@ void Gun_Selection::UnLock_Gun() {
     }
     int cash = store.get_int("Total_Cash");
     if (cash < spec->price) {
-        set_active(noCashDialogue, true);
+        set_active(no_cash_dialog, true);
         return;
     }
     store.set_int("Total_Cash", cash - spec->price);
@@ -150,21 +150,21 @@ void Gun_Selection::UnLock_Gun() {
     device::log("bought weapon " + std::to_string(gun_index) + " for " +
                 std::to_string(spec->price));
     show(price, "Un Locked");
-    Set_Gun_Spec();
+    show_weapon_figures();
 }
 
-void Gun_Selection::noCashHide() {
-    set_active(noCashDialogue, false);
+void WeaponShop::hide_no_cash_dialog() {
+    set_active(no_cash_dialog, false);
 }
 
-void Gun_Selection::show_index(int index) {
+void WeaponShop::show_index(int index) {
     gun_index = index;
-    Hide_All_Guns();
+    hide_all_weapons();
     set_active(guns[static_cast<std::size_t>(index)], true);
-    Set_Gun_Spec();
+    show_weapon_figures();
 }
 
-void Gun_Selection::Button_Click(const std::string& button) {
+void WeaponShop::on_button_click(const std::string& button) {
     const int count = static_cast<int>(guns.size());
     if (button == "left" || button == "right") {
         if (count == 0) {
@@ -185,16 +185,17 @@ void Gun_Selection::Button_Click(const std::string& button) {
     }
 }
 
-// ---- Unlok_Wepons ---------------------------------------------------------------------------
+// ---- WeaponUnlocker -------------------------------------------------------------------------
 
-void Unlok_Wepons::describe(engine::Describer<Unlok_Wepons>& d) {
-    d.field("wapons", &Unlok_Wepons::wapons);
+void WeaponUnlocker::describe(engine::Describer<WeaponUnlocker>& d) {
+    d.field("wapons", &WeaponUnlocker::weapons);
 }
 
-void Unlok_Wepons::start() {
+void WeaponUnlocker::start() {
     auto& store = world().device().settings();
-    for (std::size_t k = 0; k < wapons.size(); ++k)
-        if (wapons[k] && store.get_int(gun_key(static_cast<int>(k))) == 1) wapons[k]->owned = true;
+    for (std::size_t k = 0; k < weapons.size(); ++k)
+        if (weapons[k] && store.get_int(gun_key(static_cast<int>(k))) == 1)
+            weapons[k]->owned = true;
 }
 
 }  // namespace game

@@ -66,18 +66,18 @@ void FillLoop::update() {
         img->set_fill_amount(img->fill_amount() + frame_time(*this) * speed);
 }
 
-void loadingtext::describe(engine::Describer<loadingtext>& d) {
-    d.field("speed", &loadingtext::speed)
-        .field("text", &loadingtext::text)
-        .field("textNormal", &loadingtext::textNormal);
+void LoadingText::describe(engine::Describer<LoadingText>& d) {
+    d.field("speed", &LoadingText::speed)
+        .field("text", &LoadingText::text)
+        .field("textNormal", &LoadingText::textNormal);
 }
 
-void loadingtext::start() {
+void LoadingText::start() {
     ImageWidget::start();
     if (ui::Image* img = own_image()) img->set_fill_amount(0.0f);
 }
 
-void loadingtext::update() {
+void LoadingText::update() {
     ui::Image* img = own_image();
     if (!img) return;
     if (img->fill_amount() == 1.0f) {
@@ -105,7 +105,7 @@ void Spin2D::update() {
     transform().rotate({0.0f, 0.0f, std::fmod(step, 360.0f)});
 }
 
-void simplerotate::update() {
+void StepSpinner::update() {
     currentvalue += frame_time(*this) * rotateSpeed;
     // Whole steps of a fifth of a turn; the remainder keeps the angle small on long waits.
     const double step = std::fmod(std::floor(static_cast<double>(currentvalue)), 5.0);
@@ -114,24 +114,24 @@ void simplerotate::update() {
 
 // ---- button swap ------------------------------------------------------------------------------
 
-void buttonon::describe(engine::Describer<buttonon>& d) {
-    d.field("button1", &buttonon::button1).field("button2", &buttonon::button2);
-    d.routine("swap_buttons", &buttonon::swap_buttons);
+void DelayedButton::describe(engine::Describer<DelayedButton>& d) {
+    d.field("button1", &DelayedButton::button1).field("button2", &DelayedButton::button2);
+    d.routine("swap_buttons", &DelayedButton::swap_buttons);
 }
 
-void buttonon::start() {
+void DelayedButton::start() {
     switch_ref(*this, refs_, button1, "button1", false);
     switch_ref(*this, refs_, button2, "button2", true);
     start_coroutine("swap_buttons");
 }
 
-engine::Routine buttonon::swap_buttons() {
+engine::Routine DelayedButton::swap_buttons() {
     co_await engine::wait_seconds(kSwapSeconds);
     switch_ref(*this, refs_, button1, "button1", true);
     switch_ref(*this, refs_, button2, "button2", false);
 }
 
-void buttononn::start() {
+void FirstRunBombButton::start() {
     switch_ref(*this, refs_, bombbutton, "bombbutton", true);
 }
 
@@ -195,16 +195,16 @@ void register_widget_types() {
     auto& r = engine::TypeRegistry::global();
     r.add<Loading>("Loading");
     r.add<PanelBacking>("PanelBacking");
-    r.add<loadingbar>("loadingbar");
-    r.add<loadingcolorful>("loadingcolorful");
-    r.add<loadingtext>("loadingtext");
-    r.add<rotatetotate>("rotatetotate");
+    r.add<LoadingBar>("loadingbar");
+    r.add<ColorfulLoadingBar>("loadingcolorful");
+    r.add<LoadingText>("loadingtext");
+    r.add<AnticlockwiseSpinner>("rotatetotate");
     r.add<SimpleLoading>("SimpleLoading");
-    r.add<simplerotate>("simplerotate");
-    r.add<buttonon>("buttonon");
-    r.add<buttononn>("buttononn");
-    r.add<bubbleEffect>("bubbleEffect");
-    r.add<bubbleEffectBig>("bubbleEffectBig");
+    r.add<StepSpinner>("simplerotate");
+    r.add<DelayedButton>("buttonon");
+    r.add<FirstRunBombButton>("buttononn");
+    r.add<BubblePulse>("bubbleEffect");
+    r.add<BigBubblePulse>("bubbleEffectBig");
     r.add<BubbleFast>("BubbleFast");
 }
 

@@ -62,24 +62,24 @@ class FillLoop : public ImageWidget {
     }
 };
 
-class loadingbar final : public FillLoop {
+class LoadingBar final : public FillLoop {
   public:
-    static void describe(engine::Describer<loadingbar>& d) { describe_common(d); }
+    static void describe(engine::Describer<LoadingBar>& d) { describe_common(d); }
 };
 
-class loadingcolorful final : public FillLoop {
+class ColorfulLoadingBar final : public FillLoop {
   public:
-    static void describe(engine::Describer<loadingcolorful>& d) { describe_common(d); }
+    static void describe(engine::Describer<ColorfulLoadingBar>& d) { describe_common(d); }
 };
 
 // Bar with a percentage and a message that changes as it fills.
-class loadingtext final : public ImageWidget {
+class LoadingText final : public ImageWidget {
   public:
     float speed = 200.0f;
     ui::Text* text = nullptr;        // "<p>%"
     ui::Text* textNormal = nullptr;  // "Loading", "Loading..." or "Please wait..."
 
-    static void describe(engine::Describer<loadingtext>& d);
+    static void describe(engine::Describer<LoadingText>& d);
     void start() override;
     void update() override;
 
@@ -102,9 +102,9 @@ class Spin2D : public engine::Component {
     virtual float direction() const = 0;
 };
 
-class rotatetotate final : public Spin2D {
+class AnticlockwiseSpinner final : public Spin2D {
   public:
-    static void describe(engine::Describer<rotatetotate>& d) { describe_common(d); }
+    static void describe(engine::Describer<AnticlockwiseSpinner>& d) { describe_common(d); }
 
   protected:
     float direction() const override { return 1.0f; }
@@ -119,27 +119,27 @@ class SimpleLoading final : public Spin2D {
 };
 
 // Five-step spinner: jumps by -72 degrees each time `currentvalue` passes a whole number.
-class simplerotate final : public engine::Component {
+class StepSpinner final : public engine::Component {
   public:
     float rotateSpeed = 200.0f;
     float currentvalue = 0.0f;
 
-    static void describe(engine::Describer<simplerotate>& d) {
-        d.field("rotateSpeed", &simplerotate::rotateSpeed)
-            .field("currentvalue", &simplerotate::currentvalue);
+    static void describe(engine::Describer<StepSpinner>& d) {
+        d.field("rotateSpeed", &StepSpinner::rotateSpeed)
+            .field("currentvalue", &StepSpinner::currentvalue);
     }
     void update() override;
 };
 
 // Shows `button2` for the first 10 seconds of game time, then `button1` instead.
-class buttonon final : public engine::Component {
+class DelayedButton final : public engine::Component {
   public:
     engine::GameObject* button1 = nullptr;
     engine::GameObject* button2 = nullptr;
 
     static constexpr double kSwapSeconds = 10.0;
 
-    static void describe(engine::Describer<buttonon>& d);
+    static void describe(engine::Describer<DelayedButton>& d);
     void start() override;
     engine::Routine swap_buttons();
 
@@ -148,12 +148,12 @@ class buttonon final : public engine::Component {
 };
 
 // Switches `bombbutton` on when first run.
-class buttononn final : public engine::Component {
+class FirstRunBombButton final : public engine::Component {
   public:
     engine::GameObject* bombbutton = nullptr;
 
-    static void describe(engine::Describer<buttononn>& d) {
-        d.field("bombbutton", &buttononn::bombbutton);
+    static void describe(engine::Describer<FirstRunBombButton>& d) {
+        d.field("bombbutton", &FirstRunBombButton::bombbutton);
     }
     void start() override;
 
@@ -201,18 +201,18 @@ class Pulse : public engine::Component {
     }
 };
 
-class bubbleEffect final : public Pulse {
+class BubblePulse final : public Pulse {
   public:
-    static void describe(engine::Describer<bubbleEffect>&) {}
+    static void describe(engine::Describer<BubblePulse>&) {}
     void start() override { shrink(); }
 
   protected:
     Shape shape() const override { return {0.9f, 1.1111112f, 0.6}; }
 };
 
-class bubbleEffectBig final : public Pulse {
+class BigBubblePulse final : public Pulse {
   public:
-    static void describe(engine::Describer<bubbleEffectBig>& d) { describe_ids(d); }
+    static void describe(engine::Describer<BigBubblePulse>& d) { describe_ids(d); }
     void on_enable() override { shrink(); }
     void on_disable() override { cancel_both(); }
 

@@ -115,18 +115,19 @@ void ExtractionZone::update() {
 // ---- scripted actor --------------------------------------------------------------------------
 
 void CivilController::describe(engine::Describer<CivilController>& d) {
-    d.field("MoveTowords", &CivilController::MoveTowords)
+    d.field("MoveTowords", &CivilController::travelling)
         .field("speed", &CivilController::speed)
         .field("Distance", &CivilController::Distance)
-        .field("MoveToW", &CivilController::MoveToW)
-        .field("helicopp", &CivilController::helicopp)
-        .field("miness", &CivilController::miness)
-        .field("maxfire", &CivilController::maxfire)
+        .field("MoveToW", &CivilController::destination)
+        .field("helicopp", &CivilController::helicopter_body)
+        .field("miness", &CivilController::mines)
+        .field("maxfire", &CivilController::fire_effect)
         .field("msgpanel", &CivilController::msgpanel);
-    d.method("CivMove", &CivilController::CivMove)
-        .method("cammm", &CivilController::cammm)
-        .method("rgdoff", &CivilController::rgdoff);
-    d.routine("setmsg", &CivilController::setmsg).routine("setoff", &CivilController::setoff);
+    d.method("CivMove", &CivilController::start_travelling)
+        .method("cammm", &CivilController::show_mines)
+        .method("rgdoff", &CivilController::release);
+    d.routine("setmsg", &CivilController::show_message)
+        .routine("setoff", &CivilController::complete_after_release);
 }
 
 void CivilController::start() {
@@ -134,8 +135,8 @@ void CivilController::start() {
     world().set_time_scale(1);
     start_coroutine("setmsg");
     if (!inst.in(world())) inst = this;
-    helicopp = game_object().get_component<physics::Rigidbody>();
-    MoveTowords = true;
+    helicopter_body = game_object().get_component<physics::Rigidbody>();
+    travelling = true;
 }
 
 void CivilController::on_destroy() {
@@ -144,52 +145,52 @@ void CivilController::on_destroy() {
 }
 
 void CivilController::update() {
-    if (!MoveTowords) return;
-    if (!MoveToW) {
+    if (!travelling) return;
+    if (!destination) {
         device::log("CivilController on \"" + game_object().name() +
                     "\": no MoveToW; not travelling");
-        MoveTowords = false;
+        travelling = false;
         return;
     }
     const engine::Vec3 here = transform().position();
-    const engine::Vec3 target = MoveToW->transform().position();
+    const engine::Vec3 target = destination->transform().position();
     const engine::Vec3 gap = target - here;
     const float length = gap.length();
     const float step = std::max(0.0f, speed * static_cast<float>(world().time().delta_time));
     transform().set_position(length <= step || length <= 0 ? target : here + gap * (step / length));
 
     if (engine::distance(transform().position(), target) <= static_cast<float>(Distance)) {
-        MoveTowords = false;
+        travelling = false;
         invoke("cammm", kArrivalDelay);
     }
 }
 
-void CivilController::CivMove() {
-    MoveTowords = true;
+void CivilController::start_travelling() {
+    travelling = true;
 }
 
-void CivilController::cammm() {
-    if (miness) miness->set_active(true);
+void CivilController::show_mines() {
+    if (mines) mines->set_active(true);
 }
 
-void CivilController::rgdoff() {
-    if (helicopp) {
-        helicopp->use_gravity = true;
-        helicopp->add_force({0, 2, 3}, physics::ForceMode::Force);
+void CivilController::release() {
+    if (helicopter_body) {
+        helicopter_body->use_gravity = true;
+        helicopter_body->add_force({0, 2, 3}, physics::ForceMode::Force);
     } else {
         device::log("CivilController on \"" + game_object().name() + "\": no Rigidbody to release");
     }
-    if (maxfire) maxfire->set_active(true);
+    if (fire_effect) fire_effect->set_active(true);
     start_coroutine("setoff");
 }
 
-engine::Routine CivilController::setmsg() {
+engine::Routine CivilController::show_message() {
     if (msgpanel) msgpanel->set_active(true);
     co_await engine::wait_seconds(kMessageTime);
     if (msgpanel) msgpanel->set_active(false);
 }
 
-engine::Routine CivilController::setoff() {
+engine::Routine CivilController::complete_after_release() {
     co_await engine::wait_seconds(kReleaseDelay);
     if (auto* gm = manager_for(*this)) gm->levelcomplete();
     world().destroy(&game_object());
@@ -197,20 +198,20 @@ engine::Routine CivilController::setoff() {
 
 // ---- hideable object -------------------------------------------------------------------------
 
-void removebodyy::describe(engine::Describer<removebodyy>& d) {
-    d.field("remove", &removebodyy::remove);
-    d.method("terror", &removebodyy::terror);
+void HideableBody::describe(engine::Describer<HideableBody>& d) {
+    d.field("remove", &HideableBody::remove);
+    d.method("terror", &HideableBody::terror);
 }
 
-void removebodyy::start() {
+void HideableBody::start() {
     if (!Instance.in(world())) Instance = this;
 }
 
-void removebodyy::on_destroy() {
+void HideableBody::on_destroy() {
     Instance.withdraw(this);
 }
 
-void removebodyy::terror() {
+void HideableBody::terror() {
     remove = false;
     game_object().set_active(false);
 }

@@ -58,24 +58,24 @@ class ExtractionZone : public engine::Component {
     std::string message_;
 };
 
-// The scripted actor: travels to MoveToW, and once released by rgdoff() falls with its fire
+// The scripted actor: travels to destination, and once released by release() falls with its fire
 // effect on and completes the level.
 class CivilController : public engine::Component {
   public:
-    static constexpr double kArrivalDelay = 2.0;  // scaled seconds from arrival to cammm()
+    static constexpr double kArrivalDelay = 2.0;  // scaled seconds from arrival to show_mines()
     static constexpr double kMessageTime = 5.0;   // scaled seconds msgpanel stays on
-    static constexpr double kReleaseDelay = 3.0;  // scaled seconds from rgdoff() to completion
+    static constexpr double kReleaseDelay = 3.0;  // scaled seconds from release() to completion
 
     // The first actor that ran.
     inline static engine::LiveInstance<CivilController> inst;
 
-    bool MoveTowords = false;
+    bool travelling = false;
     float speed = 0;
     int Distance = 0;
-    engine::GameObject* MoveToW = nullptr;
-    physics::Rigidbody* helicopp = nullptr;
-    engine::GameObject* miness = nullptr;
-    engine::GameObject* maxfire = nullptr;
+    engine::GameObject* destination = nullptr;
+    physics::Rigidbody* helicopter_body = nullptr;
+    engine::GameObject* mines = nullptr;
+    engine::GameObject* fire_effect = nullptr;
     engine::GameObject* msgpanel = nullptr;
 
     static void describe(engine::Describer<CivilController>& d);
@@ -83,20 +83,20 @@ class CivilController : public engine::Component {
     void update() override;
     void on_destroy() override;
 
-    void CivMove();
-    void cammm();
-    void rgdoff();
-    engine::Routine setmsg();
-    engine::Routine setoff();
+    void start_travelling();
+    void show_mines();
+    void release();
+    engine::Routine show_message();
+    engine::Routine complete_after_release();
 };
 
 // A hideable object with a class-wide handle, for level content to switch off.
-class removebodyy : public engine::Component {
+class HideableBody : public engine::Component {
   public:
-    inline static engine::LiveInstance<removebodyy> Instance;
+    inline static engine::LiveInstance<HideableBody> Instance;
     bool remove = false;
 
-    static void describe(engine::Describer<removebodyy>& d);
+    static void describe(engine::Describer<HideableBody>& d);
     void start() override;
     void on_destroy() override;
     void terror();

@@ -28,14 +28,14 @@ engine::GameObject* entry(const std::vector<engine::GameObject*>& list, int leve
 
 void GameManager::describe(engine::Describer<GameManager>& d) {
     d.field("Levels", &GameManager::Levels)
-        .field("currentpositions", &GameManager::currentpositions)
+        .field("currentpositions", &GameManager::start_markers)
         .field("Player", &GameManager::Player)
         .field("touchrig", &GameManager::touchrig)
         .field("minimap", &GameManager::minimap)
         .field("ammo", &GameManager::ammo)
         .field("health", &GameManager::health)
-        .field("levevcompletee", &GameManager::levevcompletee)
-        .field("levelfaile", &GameManager::levelfaile)
+        .field("levevcompletee", &GameManager::level_complete_panel)
+        .field("levelfaile", &GameManager::level_failed_panel)
         .field("pausepanel", &GameManager::pausepanel)
         .field("ObjMenu", &GameManager::ObjMenu)
         .field("objtext", &GameManager::objtext)
@@ -45,9 +45,9 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
         .method("levelfail", &GameManager::levelfail)
         .method("newscene", &GameManager::newscene)
         .method("menugame", &GameManager::menugame)
-        .method("Okkobj", &GameManager::Okkobj);
+        .method("Okkobj", &GameManager::close_objective);
     d.routine("levelcomp", &GameManager::levelcomp)
-        .routine("setobjective", &GameManager::setobjective);
+        .routine("setobjective", &GameManager::type_objective);
 }
 
 void GameManager::awake() {
@@ -100,7 +100,7 @@ void GameManager::place_level() {
                     "; nothing switched on");
     }
     const int start_level = store->get_int("LevelIndex");
-    auto* marker = entry(currentpositions, start_level);
+    auto* marker = entry(start_markers, start_level);
     if (!marker) {
         device::log("GameManager: no start marker for LevelIndex " + std::to_string(start_level) +
                     "; the player stays where the scene put it");
@@ -115,9 +115,9 @@ void GameManager::place_level() {
 }
 
 void GameManager::levelcomplete() {
-    if (!levevcompletee || !levevcompletee->active_self())
+    if (!level_complete_panel || !level_complete_panel->active_self())
         if (world().has_device()) world().device().audio().play_over_pause("level_complete");
-    show(levevcompletee, true);
+    show(level_complete_panel, true);
     show_touch_controls(false);
     show(minimap, false);
     show(ammo, false);
@@ -141,7 +141,7 @@ void GameManager::levelfail() {
         const std::string& why = world().service<shooter::MissionLink>().failure_reason();
         failreason->text = why.empty() ? "The mission was lost" : why;
     }
-    show(levelfaile, true);
+    show(level_failed_panel, true);
     show_touch_controls(false);
     world().set_time_scale(0);
     if (world().has_device()) {
@@ -156,7 +156,7 @@ void GameManager::level_not_loaded() {
     const int level = LevelIndex.in(world());
     // The failed panel carries the way back to the menu; its heading says what happened
     // instead of blaming the player.
-    show(levelfaile, true);
+    show(level_failed_panel, true);
     show(touchrig, false);
     show(minimap, false);
     show(ammo, false);
@@ -164,8 +164,8 @@ void GameManager::level_not_loaded() {
     world().set_time_scale(0);
     if (world().has_device()) world().device().audio().set_paused(true);
     ui::Text* heading = nullptr;
-    if (levelfaile)
-        if (auto* o = levelfaile->find_descendant("Heading"))
+    if (level_failed_panel)
+        if (auto* o = level_failed_panel->find_descendant("Heading"))
             heading = o->get_component<ui::Text>();
     if (heading) heading->text = kLevelNotLoadedText;
     device::log("level " + std::to_string(level) + " could not be loaded; the mission ends here" +
@@ -226,12 +226,12 @@ void GameManager::menugame(const std::string& btn) {
     }
 }
 
-void GameManager::Okkobj() {
+void GameManager::close_objective() {
     world().set_time_scale(1);
     show(ObjMenu, false);
 }
 
-engine::Routine GameManager::setobjective(std::string str) {
+engine::Routine GameManager::type_objective(std::string str) {
     // The label may go away while the text is still being typed; the sequence then only
     // keeps the game halted.
     engine::Weak<ui::Text> label = objtext;

@@ -43,14 +43,14 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
 
     // Indexed by level number; entry 0 is unused by normal play.
     std::vector<engine::GameObject*> Levels;
-    std::vector<engine::GameObject*> currentpositions;
+    std::vector<engine::GameObject*> start_markers;
     engine::GameObject* Player = nullptr;
     engine::GameObject* touchrig = nullptr;
     engine::GameObject* minimap = nullptr;
     engine::GameObject* ammo = nullptr;
     engine::GameObject* health = nullptr;
-    engine::GameObject* levevcompletee = nullptr;
-    engine::GameObject* levelfaile = nullptr;
+    engine::GameObject* level_complete_panel = nullptr;
+    engine::GameObject* level_failed_panel = nullptr;
     engine::GameObject* pausepanel = nullptr;
     engine::GameObject* ObjMenu = nullptr;
     ui::Text* objtext = nullptr;
@@ -68,8 +68,8 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     engine::Routine levelcomp();
     void newscene();
     void menugame(const std::string& btn);
-    void Okkobj();
-    engine::Routine setobjective(std::string str);
+    void close_objective();
+    engine::Routine type_objective(std::string str);
 
   private:
     device::SettingsStore* settings();

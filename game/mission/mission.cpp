@@ -18,7 +18,7 @@ void register_mission_types() {
     r.add<LevelComplete>("LevelComplete");
     r.add<CivilController>("CivilController");
     r.add<ExtractionZone>("ExtractionZone");
-    r.add<removebodyy>("removebodyy");
+    r.add<HideableBody>("removebodyy");
     r.add<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate");
     r.add<InputControl>("InputControl");
     r.add<LevelObjective>("LevelObjective");

@@ -4,7 +4,7 @@
 
 namespace game {
 
-// Registers GameManager, EnemyCounterScripts, LevelComplete, CivilController, removebodyy,
+// Registers GameManager, EnemyCounterScripts, LevelComplete, CivilController, HideableBody,
 // EdgeClimbTriggerActivate and InputControl under those names. Safe to call repeatedly.
 void register_mission_types();
 

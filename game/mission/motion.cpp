@@ -89,7 +89,7 @@ void RideMover::on_collision_enter(const engine::Contact& contact) {
     pool->recycle(other, shell->pool_index);
 }
 
-engine::Routine RideMover::Helicoptrmove() {
+engine::Routine RideMover::run_ride() {
     co_await engine::wait_seconds(2.0);
     myTransform = &game_object();
     if (hands_over_control()) switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
@@ -110,16 +110,16 @@ void RideMover::step_toward_destination() {
     }
 }
 
-void RideMover::chngpostion() {
+void RideMover::go_to_next_point() {
     UpperPoint = nextpoint;
 }
 
-void RideMover::chngtothrdpostion() {
+void RideMover::go_to_third_point() {
     if (hands_over_control()) {
         switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
         switch_ref(*this, refs_, camera2miss, "camera2miss", true);
     }
-    UpperPoint = thrdpoint;
+    UpperPoint = third_point;
 }
 
 void MovingElevator1::awake() {
@@ -138,13 +138,13 @@ void MovingElevator2::on_destroy() {
     instance.withdraw(this);
 }
 
-// ---- movee ------------------------------------------------------------------------------------
+// ---- RideTrigger ------------------------------------------------------------------------------
 
-void movee::describe(engine::Describer<movee>& d) {
-    d.field("limt", &movee::limt);
+void RideTrigger::describe(engine::Describer<RideTrigger>& d) {
+    d.field("limt", &RideTrigger::limt);
 }
 
-void movee::on_trigger_enter(const engine::Contact& contact) {
+void RideTrigger::on_trigger_enter(const engine::Contact& contact) {
     if (!is_player(contact)) return;
     device::log("hhh");
     switch_ref(*this, refs_, limt, "limt", true);
@@ -182,7 +182,7 @@ void AutoRotate::update() {
     transform().rotate(rotationSpeed);
 }
 
-void Rotate_Guns::update() {
+void WeaponTurntable::update() {
     const double step = world().time().delta_time * static_cast<double>(speed);
     // Within one turn, so hours on the shop screen cannot cost the angle its precision.
     transform().rotate({0.0f, static_cast<float>(std::fmod(step, 360.0)), 0.0f});
@@ -201,22 +201,22 @@ const engine::EnumNames& tweenbuttons_names() {
     return names;
 }
 
-void tweens::describe(engine::Describer<tweens>& d) {
-    d.field("buttonTween", &tweens::buttonTween, tweenbuttons_names())
-        .field("startpos_anim", &tweens::startpos_anim)
-        .field("easetype", &tweens::easetype, tween::ease_names())
-        .field("delaytime", &tweens::delaytime)
-        .field("ignoretimescale", &tweens::ignoretimescale)
-        .field("complete_animtime", &tweens::complete_animtime)
-        .field("canDisableOnComplete", &tweens::canDisableOnComplete)
-        .field("onchild_obj", &tweens::onchild_obj)
-        .field("ChildObjs", &tweens::ChildObjs)
-        .field("startPos", &tweens::startPos);
-    d.method("tweenComplete", &tweens::tweenComplete);
-    d.method("lateDisable", &tweens::lateDisable);
+void PanelSlideIn::describe(engine::Describer<PanelSlideIn>& d) {
+    d.field("buttonTween", &PanelSlideIn::buttonTween, tweenbuttons_names())
+        .field("startpos_anim", &PanelSlideIn::startpos_anim)
+        .field("easetype", &PanelSlideIn::easetype, tween::ease_names())
+        .field("delaytime", &PanelSlideIn::delaytime)
+        .field("ignoretimescale", &PanelSlideIn::ignoretimescale)
+        .field("complete_animtime", &PanelSlideIn::complete_animtime)
+        .field("canDisableOnComplete", &PanelSlideIn::canDisableOnComplete)
+        .field("onchild_obj", &PanelSlideIn::onchild_obj)
+        .field("ChildObjs", &PanelSlideIn::ChildObjs)
+        .field("startPos", &PanelSlideIn::startPos);
+    d.method("tweenComplete", &PanelSlideIn::tweenComplete);
+    d.method("lateDisable", &PanelSlideIn::lateDisable);
 }
 
-void tweens::on_enable() {
+void PanelSlideIn::on_enable() {
     engine::Transform& t = transform();
     startPos = t.local_position();
     engine::Vec3 offset;
@@ -245,11 +245,11 @@ void tweens::on_enable() {
     options.ease = easetype;
     options.delay = delaytime;
     options.real_time = true;  // menus slide in while the game is halted
-    options.on_complete = engine::while_alive(this, [](tweens& t) { t.tweenComplete(); });
+    options.on_complete = engine::while_alive(this, [](PanelSlideIn& t) { t.tweenComplete(); });
     tween_ = tweener.move_local(&game_object(), startPos, complete_animtime, options);
 }
 
-void tweens::on_disable() {
+void PanelSlideIn::on_disable() {
     // A slide left running would drag the panel off its resting place while it is hidden, and
     // the next enable would take that spot for its resting place.
     if (auto* tweener = world().find_service<tween::Tweener>()) tweener->cancel(tween_);
@@ -258,7 +258,7 @@ void tweens::on_disable() {
     if (onchild_obj) switch_children(false);
 }
 
-void tweens::tweenComplete() {
+void PanelSlideIn::tweenComplete() {
     if (onchild_obj) switch_children(true);
     if (canDisableOnComplete) {
         transform().set_local_position(startPos);
@@ -266,12 +266,12 @@ void tweens::tweenComplete() {
     }
 }
 
-void tweens::lateDisable() {
+void PanelSlideIn::lateDisable() {
     transform().set_local_position(startPos);
     game_object().set_active(false);
 }
 
-void tweens::switch_children(bool on) {
+void PanelSlideIn::switch_children(bool on) {
     for (std::size_t i = 0; i < ChildObjs.size(); ++i)
         switch_ref(*this, refs_, ChildObjs[i], "ChildObjs[" + std::to_string(i) + "]", on);
 }
@@ -283,14 +283,14 @@ void register_motion_types() {
     r.add<ActionCamera>("ActionCamera");
     r.add<MovingElevator1>("MovingElevator1");
     r.add<MovingElevator2>("MovingElevator2");
-    r.add<movee>("movee");
+    r.add<RideTrigger>("movee");
     r.add<VerticalMovement>("VerticalMovement");
     r.add<VerticalRotation>("VerticalRotation");
     r.add<HorizontalMovement>("HorizontalMovement");
     r.add<HorizontalRotation>("HorizontalRotation");
     r.add<AutoRotate>("AutoRotate");
-    r.add<Rotate_Guns>("Rotate_Guns");
-    r.add<tweens>("tweens");
+    r.add<WeaponTurntable>("Rotate_Guns");
+    r.add<PanelSlideIn>("tweens");
 }
 
 }  // namespace game

@@ -40,7 +40,7 @@ class RideMover : public engine::Component {
     engine::GameObject* UpperPoint = nullptr;  // current destination
     engine::GameObject* nextpoint = nullptr;
     engine::GameObject* triggerpoint = nullptr;
-    engine::GameObject* thrdpoint = nullptr;
+    engine::GameObject* third_point = nullptr;
     engine::GameObject* fpscontrol = nullptr;   // the player's rig and controls
     engine::GameObject* camera2miss = nullptr;  // the ride camera
     engine::GameObject* helicop = nullptr;      // switched off on entry (first mover only)
@@ -54,9 +54,9 @@ class RideMover : public engine::Component {
     void on_trigger_enter(const engine::Contact& contact) override;
     void on_collision_enter(const engine::Contact& contact) override;
 
-    engine::Routine Helicoptrmove();
-    void chngpostion();
-    void chngtothrdpostion();
+    engine::Routine run_ride();
+    void go_to_next_point();
+    void go_to_third_point();
 
   protected:
     template <class T>
@@ -64,15 +64,15 @@ class RideMover : public engine::Component {
         d.field("UpperPoint", &RideMover::UpperPoint)
             .field("nextpoint", &RideMover::nextpoint)
             .field("triggerpoint", &RideMover::triggerpoint)
-            .field("thrdpoint", &RideMover::thrdpoint)
+            .field("thrdpoint", &RideMover::third_point)
             .field("fpscontrol", &RideMover::fpscontrol)
             .field("camera2miss", &RideMover::camera2miss)
             .field("helicop", &RideMover::helicop)
             .field("speed", &RideMover::speed)
             .field("myTransform", &RideMover::myTransform);
-        d.routine("Helicoptrmove", &RideMover::Helicoptrmove);
-        d.method("chngpostion", &RideMover::chngpostion);
-        d.method("chngtothrdpostion", &RideMover::chngtothrdpostion);
+        d.routine("Helicoptrmove", &RideMover::run_ride);
+        d.method("chngpostion", &RideMover::go_to_next_point);
+        d.method("chngtothrdpostion", &RideMover::go_to_third_point);
     }
 
     // The first mover hands the player's controls over to the ride; the second only moves.
@@ -110,11 +110,11 @@ class MovingElevator2 final : public RideMover {
 };
 
 // A zone that switches `limt` on and sends the second mover on its ride.
-class movee : public engine::Component {
+class RideTrigger : public engine::Component {
   public:
     engine::GameObject* limt = nullptr;
 
-    static void describe(engine::Describer<movee>& d);
+    static void describe(engine::Describer<RideTrigger>& d);
     void on_trigger_enter(const engine::Contact& contact) override;
 
   private:
@@ -197,12 +197,12 @@ class AutoRotate : public engine::Component {
 };
 
 // Turntable for displayed weapons: `speed` degrees per second of game time about local up.
-class Rotate_Guns : public engine::Component {
+class WeaponTurntable : public engine::Component {
   public:
     float speed = 0.0f;
 
-    static void describe(engine::Describer<Rotate_Guns>& d) {
-        d.field("speed", &Rotate_Guns::speed);
+    static void describe(engine::Describer<WeaponTurntable>& d) {
+        d.field("speed", &WeaponTurntable::speed);
     }
     void update() override;
 };
@@ -220,7 +220,7 @@ const engine::EnumNames& tweenbuttons_names();
 
 // Slide-in of a screen panel: each time it is enabled it jumps `startpos_anim` away along its
 // own x or y axis and slides back to where it was, in unscaled time so paused screens animate.
-class tweens : public engine::Component {
+class PanelSlideIn : public engine::Component {
   public:
     Tweenbuttons buttonTween = Tweenbuttons::inGameEndScroller;
     float startpos_anim = 1000.0f;
@@ -233,7 +233,7 @@ class tweens : public engine::Component {
     std::vector<engine::GameObject*> ChildObjs;
     engine::Vec3 startPos;  // resting place: the local position when last enabled
 
-    static void describe(engine::Describer<tweens>& d);
+    static void describe(engine::Describer<PanelSlideIn>& d);
     void on_enable() override;
     void on_disable() override;
 

@@ -3,7 +3,7 @@
 // number of the mission, the level menu's "go straight to the levels" flag, and whether Play
 // has been pressed yet. A service of the world, so every world starts a fresh run; the classes
 // keep their class-wide names for their parts (GameManager::LevelIndex, GameManager::next,
-// MainMenuz::firstcheck).
+// TitleMenu::firstcheck).
 
 namespace engine {
 class World;

@@ -95,7 +95,7 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         ASSERT_EQ(gm->Levels.size(), 21u);
         for (int other = 1; other <= 20; ++other)
             EXPECT_EQ(gm->Levels[other]->active_self(), other == level) << "level object " << other;
-        const auto start = gm->currentpositions[level]->transform().position();
+        const auto start = gm->start_markers[level]->transform().position();
         const auto at = gm->Player->transform().position();
         EXPECT_NEAR(at.x, start.x, 0.5f);
         EXPECT_NEAR(at.z, start.z, 0.5f);
@@ -349,7 +349,7 @@ TEST(ShippedScenes, NoTwoLevelsShareALayout) {
     for (int level = 1; level <= 20; ++level) {
         gm->Levels[level]->set_active(true);
         ASSERT_TRUE(s->advance_frames(1).ok);
-        const auto origin = gm->currentpositions[level]->transform().position();
+        const auto origin = gm->start_markers[level]->transform().position();
         std::vector<std::array<int, 4>> solids;
         for (auto* c : s->world().service<physics::PhysicsWorld>().colliders()) {
             if (c->is_trigger || !c->game_object().active_in_hierarchy()) continue;
@@ -382,7 +382,7 @@ TEST(ShippedScenes, TheHelicopterLevelIsWonByReleasingTheActorOnceItHasLanded) {
         EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
         auto* actor = game::CivilController::inst.get();
         ASSERT_NE(actor, nullptr);
-        ASSERT_TRUE(s->advance_until([&] { return !actor->MoveTowords; }, 60, "the landing").ok);
+        ASSERT_TRUE(s->advance_until([&] { return !actor->travelling; }, 60, "the landing").ok);
         ASSERT_TRUE(s->advance_seconds(1.9).ok);
         EXPECT_FALSE(ui::click_by_name(s->world(), "Detonate"));
         ASSERT_TRUE(s->advance_seconds(0.2).ok);

@@ -29,7 +29,7 @@ inline std::string sealed_document(const std::string& name, const std::string& b
     for (auto at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + base.size()))
         text.replace(at, placeholder.size(), base);
-    return ads::StringCipher::Encrypt(text, ADGAME_CONFIG_PASSPHRASE).text;
+    return ads::StringCipher::encrypt(text, ADGAME_CONFIG_PASSPHRASE).text;
 }
 
 // A copy of the build's packaged assets whose Data.xml sends the loading chain to base.

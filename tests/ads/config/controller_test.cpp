@@ -18,7 +18,7 @@ using testsupport::LocalServer;
 namespace {
 
 std::string seal(const std::string& xml, const std::string& phrase = ADGAME_CONFIG_PASSPHRASE) {
-    auto r = StringCipher::Encrypt(xml, phrase);
+    auto r = StringCipher::encrypt(xml, phrase);
     EXPECT_TRUE(r.ok) << r.error;
     return r.text;
 }

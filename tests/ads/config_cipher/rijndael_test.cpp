@@ -41,11 +41,11 @@ TEST(Rijndael256, SingleBlockVectorsBothWays) {
         const Rijndael256 cipher = cipherFor(fromHex(v.key));
         const Bytes plain = fromHex(v.plain);
         Rijndael256::Block out{};
-        cipher.encryptBlock(std::span<const std::uint8_t, 32>(plain.data(), 32), out);
+        cipher.encrypt_block(std::span<const std::uint8_t, 32>(plain.data(), 32), out);
         EXPECT_EQ(toHex(Bytes(out.begin(), out.end())), v.cipher);
 
         const Bytes encrypted = fromHex(v.cipher);
-        cipher.decryptBlock(std::span<const std::uint8_t, 32>(encrypted.data(), 32), out);
+        cipher.decrypt_block(std::span<const std::uint8_t, 32>(encrypted.data(), 32), out);
         EXPECT_EQ(toHex(Bytes(out.begin(), out.end())), v.plain);
     }
 }
@@ -58,19 +58,19 @@ TEST(Rijndael256, CbcChainsEachBlockIntoTheNext) {
     std::span<const std::uint8_t, 32> ivSpan(iv.data(), 32);
 
     Bytes cbc(plain.size());
-    ASSERT_TRUE(cipher.cbcEncrypt(ivSpan, plain, cbc));
+    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, plain, cbc));
 
     // C[i] = E(P[i] ^ C[i-1]) with C[-1] = IV, spelt out block by block.
     Rijndael256::Block chain;
     std::copy(iv.begin(), iv.end(), chain.begin());
     for (std::size_t b = 0; b < 3; ++b) {
         for (std::size_t i = 0; i < 32; ++i) chain[i] ^= plain[b * 32 + i];
-        cipher.encryptBlock(chain, chain);
+        cipher.encrypt_block(chain, chain);
         EXPECT_TRUE(std::equal(chain.begin(), chain.end(), cbc.begin() + b * 32)) << "block " << b;
     }
 
     Bytes back(cbc.size());
-    ASSERT_TRUE(cipher.cbcDecrypt(ivSpan, cbc, back));
+    ASSERT_TRUE(cipher.cbc_decrypt(ivSpan, cbc, back));
     EXPECT_EQ(back, plain);
 }
 
@@ -82,12 +82,12 @@ TEST(Rijndael256, CbcInPlaceMatchesSeparateBuffers) {
     std::span<const std::uint8_t, 32> ivSpan(iv.data(), 32);
 
     Bytes separate(plain.size());
-    ASSERT_TRUE(cipher.cbcEncrypt(ivSpan, plain, separate));
+    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, plain, separate));
     Bytes inPlace = plain;
-    ASSERT_TRUE(cipher.cbcEncrypt(ivSpan, inPlace, inPlace));
+    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, inPlace, inPlace));
     EXPECT_EQ(inPlace, separate);
 
-    ASSERT_TRUE(cipher.cbcDecrypt(ivSpan, inPlace, inPlace));
+    ASSERT_TRUE(cipher.cbc_decrypt(ivSpan, inPlace, inPlace));
     EXPECT_EQ(inPlace, plain);
 }
 
@@ -105,8 +105,8 @@ TEST(Rijndael256, CbcRefusesPartialBlocksAndShortOutput) {
         SCOPED_TRACE("in " + std::to_string(c.in) + ", out " + std::to_string(c.out));
         const Bytes in(c.in, 0x11);
         Bytes out(c.out, 0xee);
-        EXPECT_FALSE(cipher.cbcEncrypt(ivSpan, in, out));
-        EXPECT_FALSE(cipher.cbcDecrypt(ivSpan, in, out));
+        EXPECT_FALSE(cipher.cbc_encrypt(ivSpan, in, out));
+        EXPECT_FALSE(cipher.cbc_decrypt(ivSpan, in, out));
         EXPECT_EQ(out, Bytes(c.out, 0xee)) << "nothing is written on refusal";
     }
 }

@@ -41,7 +41,7 @@ std::string sealRaw(const Bytes& plain, std::string_view pass) {
     Bytes doc(kVectorSalt.begin(), kVectorSalt.end());
     doc.insert(doc.end(), kVectorIv.begin(), kVectorIv.end());
     Bytes body(plain.size());
-    EXPECT_TRUE(Rijndael256(key).cbcEncrypt(kVectorIv, plain, body));
+    EXPECT_TRUE(Rijndael256(key).cbc_encrypt(kVectorIv, plain, body));
     doc.insert(doc.end(), body.begin(), body.end());
     return base64::encode(doc);
 }
@@ -53,7 +53,7 @@ Bytes withTail(std::size_t blocks, const Bytes& tail) {
 }
 
 TEST(StringCipher, DecryptsTheSharedDocumentByteForByte) {
-    const auto result = StringCipher::Decrypt(vectorFile("document-1.b64"), kVectorPass);
+    const auto result = StringCipher::decrypt(vectorFile("document-1.b64"), kVectorPass);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.code, CipherError::None);
     EXPECT_EQ(result.text, vectorFile("document-1.xml"));
@@ -61,7 +61,7 @@ TEST(StringCipher, DecryptsTheSharedDocumentByteForByte) {
 
 TEST(StringCipher, EncryptsTheSharedDocumentExactly) {
     const auto result =
-        StringCipher::Encrypt(vectorFile("document-1.xml"), kVectorPass, kVectorSalt, kVectorIv);
+        StringCipher::encrypt(vectorFile("document-1.xml"), kVectorPass, kVectorSalt, kVectorIv);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.text, vectorFile("document-1.b64"));
 }
@@ -70,7 +70,7 @@ TEST(StringCipher, DecryptsADocumentFileWithLineBreaks) {
     const std::string flat = vectorFile("document-1.b64");
     std::string wrapped;
     for (std::size_t i = 0; i < flat.size(); i += 76) wrapped += flat.substr(i, 76) + "\r\n";
-    const auto result = StringCipher::Decrypt("\n" + wrapped + "\n", kVectorPass);
+    const auto result = StringCipher::decrypt("\n" + wrapped + "\n", kVectorPass);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.text, vectorFile("document-1.xml"));
 }
@@ -87,27 +87,27 @@ TEST(StringCipher, RoundTripsWithFreshSaltAndVector) {
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.size());
-        const auto sealed = StringCipher::Encrypt(text, "round trip");
+        const auto sealed = StringCipher::encrypt(text, "round trip");
         ASSERT_TRUE(sealed.ok) << sealed.error;
         const auto decoded = base64::decode(sealed.text);
         ASSERT_TRUE(decoded.ok);
         EXPECT_EQ(decoded.bytes.size(), 64 + (text.size() / 32 + 1) * 32);
 
-        const auto opened = StringCipher::Decrypt(sealed.text, "round trip");
+        const auto opened = StringCipher::decrypt(sealed.text, "round trip");
         ASSERT_TRUE(opened.ok) << opened.error;
         EXPECT_EQ(opened.text, text);
     }
-    const auto a = StringCipher::Encrypt("same", "pass");
-    const auto b = StringCipher::Encrypt("same", "pass");
+    const auto a = StringCipher::encrypt("same", "pass");
+    const auto b = StringCipher::encrypt("same", "pass");
     EXPECT_NE(a.text.substr(0, 86), b.text.substr(0, 86)) << "salt and vector are fresh each time";
 }
 
 TEST(StringCipher, EntropyIsRandom) {
-    const auto a = StringCipher::Generate256BitsOfRandomEntropy();
-    const auto b = StringCipher::Generate256BitsOfRandomEntropy();
+    const auto a = StringCipher::random_entropy();
+    const auto b = StringCipher::random_entropy();
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b);
-    static_assert(StringCipher::Keysize == 256 && StringCipher::DerivationIterations == 1000);
+    static_assert(StringCipher::kKeyBits == 256 && StringCipher::kDerivationIterations == 1000);
 }
 
 struct Bad {
@@ -173,7 +173,7 @@ TEST(StringCipher, BadDocumentsFailWithTheirOwnError) {
     std::map<CipherError, std::set<std::string>> messages;
     for (const Bad& bad : badDocuments()) {
         SCOPED_TRACE(bad.name);
-        const auto result = StringCipher::Decrypt(bad.document, bad.pass);
+        const auto result = StringCipher::decrypt(bad.document, bad.pass);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(static_cast<bool>(result));
         EXPECT_EQ(result.code, bad.code) << result.error;
@@ -199,7 +199,7 @@ TEST(StringCipher, BadDocumentsFailWithTheirOwnError) {
 TEST(StringCipher, RefusesToEncryptTextThatIsNotUtf8) {
     for (const char* text :
          {"\xc0\xaf", "a\x80", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80", "\xff"}) {
-        const auto result = StringCipher::Encrypt(text, "p");
+        const auto result = StringCipher::encrypt(text, "p");
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.code, CipherError::InvalidUtf8);
     }
@@ -213,9 +213,9 @@ TEST(StringCipher, AWrongPassPhraseIsNamedEvenWhenItsPaddingHappensToReadAsValid
     for (int i = 0; i < 2048 && padding_looked_valid == 0; ++i) {
         salt[0] = static_cast<std::uint8_t>(i);
         salt[1] = static_cast<std::uint8_t>(i >> 8);
-        const auto sealed = StringCipher::Encrypt("<Config/>", "RightPhrase1", salt, iv);
+        const auto sealed = StringCipher::encrypt("<Config/>", "RightPhrase1", salt, iv);
         ASSERT_TRUE(sealed.ok) << sealed.error;
-        const auto opened = StringCipher::Decrypt(sealed.text, "WrongPhrase2");
+        const auto opened = StringCipher::decrypt(sealed.text, "WrongPhrase2");
         ASSERT_FALSE(opened.ok);
         EXPECT_NE(opened.error.find("wrong pass phrase"), std::string::npos) << opened.error;
         if (opened.code == CipherError::InvalidUtf8) ++padding_looked_valid;

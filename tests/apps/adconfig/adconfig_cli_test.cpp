@@ -65,7 +65,7 @@ TEST_F(AdconfigCli, RoundTripThroughFiles) {
         EXPECT_EQ(line.rfind("adconfig encrypt: " + path("plain.xml").string() + ":", 0), 0u)
             << line;
     const std::string document = read_file(path("sealed.b64"));
-    EXPECT_EQ(ads::StringCipher::Decrypt(document, kCliPass).text, plain_);
+    EXPECT_EQ(ads::StringCipher::decrypt(document, kCliPass).text, plain_);
 
     const Outcome opened = run({"decrypt", path("sealed.b64"), path("opened.xml")}, kCliPass);
     ASSERT_EQ(opened.status, 0) << opened.err;
@@ -262,7 +262,7 @@ TEST_F(AdconfigCli, EndlessOrSilentInputsAreRefusedAndNeverHang) {
 TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
     // A document larger than the cap: its output cannot be written whole.
     const std::string big = "<Root><!-- " + std::string(64 * 1024, 'x') + " --></Root>";
-    writeFile(path("big.b64"), ads::StringCipher::Encrypt(big, kCliPass).text);
+    writeFile(path("big.b64"), ads::StringCipher::encrypt(big, kCliPass).text);
     writeFile(path("opened.xml"), "old content");
     Outcome r;
     {

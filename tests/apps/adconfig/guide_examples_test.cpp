@@ -66,7 +66,7 @@ class GuideExamples : public ::testing::Test {
         return (dir_ / name).string();
     }
     std::string seal(const std::string& name, const std::string& xml) const {
-        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, kGuidePass);
+        const ads::CipherResult r = ads::StringCipher::encrypt(xml, kGuidePass);
         EXPECT_TRUE(r.ok) << r.error;
         return write(name, r.text);
     }

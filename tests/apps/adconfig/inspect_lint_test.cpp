@@ -48,7 +48,7 @@ class InspectLint : public ::testing::Test {
     }
     std::string sealed(const std::string& name, const std::string& xml,
                        const char* pass = kLintPass) const {
-        const ads::CipherResult r = ads::StringCipher::Encrypt(xml, pass);
+        const ads::CipherResult r = ads::StringCipher::encrypt(xml, pass);
         EXPECT_TRUE(r.ok) << r.error;
         return plain(name, r.text);
     }
@@ -473,7 +473,7 @@ TEST_F(InspectLint, EncryptPrintsLintFindingsAndStrictRefuses) {
         << lax.err;
     EXPECT_NE(lax.err.find(flawed + ":3: PakgeA: "), std::string::npos) << lax.err;
     EXPECT_EQ(lax.out, "");
-    const ads::CipherResult opened = ads::StringCipher::Decrypt(read_file(out), kLintPass);
+    const ads::CipherResult opened = ads::StringCipher::decrypt(read_file(out), kLintPass);
     ASSERT_TRUE(opened.ok) << opened.error;
     EXPECT_NE(opened.text.find("CheckFull_Pause=\"yes\""), std::string::npos);
 
@@ -492,7 +492,7 @@ TEST_F(InspectLint, EncryptPrintsLintFindingsAndStrictRefuses) {
     const Outcome ok = run({"encrypt", "--strict", clean, out});
     EXPECT_EQ(ok.status, 0) << ok.err;
     EXPECT_EQ(ok.err, "");
-    EXPECT_TRUE(ads::StringCipher::Decrypt(read_file(out), kLintPass).ok);
+    EXPECT_TRUE(ads::StringCipher::decrypt(read_file(out), kLintPass).ok);
 }
 
 TEST_F(InspectLint, ShippedSourcesLintClean) {

@@ -166,7 +166,7 @@ TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
     s->device().settings().set_int("LevelIndex", 1);
     s->world().load_scene("Gameplay");
     ASSERT_TRUE(s->advance_frames(1).ok);
-    const auto start = game::GameManager::Instance->currentpositions[1]->transform().position();
+    const auto start = game::GameManager::Instance->start_markers[1]->transform().position();
     const std::string at = "[" + std::to_string(start.x) + ", 0, " + std::to_string(start.z) + "]";
     auto report = play(*s, R"([
         {"advance_seconds": 8},

@@ -13,7 +13,7 @@ struct LevelMenu : MenusWorld {
         open("Level Menu");
         world.tick();
     }
-    game::MainMenuuu* menu() { return comp<game::MainMenuuu>("menu"); }
+    game::LevelMenu* menu() { return comp<game::LevelMenu>("menu"); }
     std::vector<int> usable_positions() {
         std::vector<int> out;
         for (int k = 0; k < kLevels; ++k)
@@ -250,7 +250,7 @@ TEST_F(LevelMenu, QuiteMethodLeavesTheLevelPanel) {
     store().set_int("abcd", 1);
     open_menu();
     menu()->MenuFunction("Play");
-    menu()->Quite();
+    menu()->quit();
     EXPECT_FALSE(on("levelpanel"));
     EXPECT_TRUE(on("MainCanvas"));
 }
@@ -281,7 +281,7 @@ struct Carousel : LevelMenu {
         return out;
     }
     void forward(int n) {
-        for (int k = 0; k < n; ++k) menu()->changerplus();
+        for (int k = 0; k < n; ++k) menu()->next_page();
     }
 };
 
@@ -302,24 +302,24 @@ TEST_F(Carousel, ForwardToTheLastPageHidesTheArrowAndWrapsToPageOne) {
 }
 
 TEST_F(Carousel, BackFromPageOneWrapsToTheLastPageAndOnBack) {
-    menu()->changerminus();
+    menu()->previous_page();
     EXPECT_EQ(pages_shown(), std::vector<int>{10});
     EXPECT_EQ(menu()->i, 10);
     EXPECT_FALSE(on("lftbutton"));
 
-    menu()->changerminus();
+    menu()->previous_page();
     EXPECT_EQ(pages_shown(), std::vector<int>{9});
     EXPECT_TRUE(on("lftbutton"));
 }
 
 TEST_F(Carousel, FullLapEitherWayShowsOnePageAtATime) {
     for (int k = 0; k < 2 * kPages; ++k) {
-        menu()->changerplus();
+        menu()->next_page();
         ASSERT_EQ(pages_shown().size(), 1u) << "after forward step " << k;
     }
     EXPECT_EQ(pages_shown(), std::vector<int>{1});
     for (int k = 0; k < 2 * kPages; ++k) {
-        menu()->changerminus();
+        menu()->previous_page();
         ASSERT_EQ(pages_shown().size(), 1u) << "after back step " << k;
     }
     EXPECT_EQ(pages_shown(), std::vector<int>{1});
@@ -328,18 +328,18 @@ TEST_F(Carousel, FullLapEitherWayShowsOnePageAtATime) {
 TEST_F(Carousel, PageIndexOutOfRangeRecoversAtAnEnd) {
     obj("page1")->set_active(false);
     menu()->i = 42;
-    menu()->changerplus();
+    menu()->next_page();
     EXPECT_EQ(pages_shown(), std::vector<int>{1});
     menu()->i = -5;
     obj("page1")->set_active(false);
-    menu()->changerminus();
+    menu()->previous_page();
     EXPECT_EQ(pages_shown(), std::vector<int>{10});
 }
 
 TEST_F(Carousel, NoPagesOnlyLogs) {
     menu()->mission.clear();
-    menu()->changerplus();
-    menu()->changerminus();
+    menu()->next_page();
+    menu()->previous_page();
     EXPECT_TRUE(log->contains("carousel has no pages"));
 }
 

@@ -29,7 +29,7 @@ TEST_F(TitleMenu, FirstRunShowsTheFourTitleButtons) {
 
 TEST_F(TitleMenu, FirstPlayOfTheRunWaitsTenScaledSecondsOnTheLoadingScreen) {
     ASSERT_TRUE(click("btplay"));
-    EXPECT_TRUE(game::MainMenuz::firstcheck);
+    EXPECT_TRUE(game::TitleMenu::firstcheck);
     EXPECT_TRUE(on("loading"));
     EXPECT_EQ(clicks(), 1u);
 
@@ -51,8 +51,8 @@ TEST_F(TitleMenu, AnotherWorldIsAnotherRunWithItsOwnFirstPlay) {
     ASSERT_TRUE(other.load_scene_now("Main Menu")) << other.last_error();
     other.tick();
     ASSERT_TRUE(click("btplay"));  // in the older world, while the newer one is alive
-    EXPECT_TRUE(game::MainMenuz::firstcheck.in(world));
-    EXPECT_FALSE(game::MainMenuz::firstcheck.in(other));
+    EXPECT_TRUE(game::TitleMenu::firstcheck.in(world));
+    EXPECT_FALSE(game::TitleMenu::firstcheck.in(other));
 
     auto* play = other.find_by_data_id("btplay")->get_component<ui::Button>();
     ASSERT_TRUE(play && play->click());
@@ -64,7 +64,7 @@ TEST_F(TitleMenu, AnotherWorldIsAnotherRunWithItsOwnFirstPlay) {
 }
 
 TEST_F(TitleMenu, LaterPlayInTheSameRunLoadsTheNextSceneAtOnce) {
-    game::MainMenuz::firstcheck = true;
+    game::TitleMenu::firstcheck = true;
     ASSERT_TRUE(click("btplay"));
     EXPECT_FALSE(on("loading"));
     world.tick();

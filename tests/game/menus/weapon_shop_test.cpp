@@ -23,7 +23,7 @@ struct WeaponShop : MenusWorld {
         open("Gun_Selection");
         world.tick();
     }
-    game::Gun_Selection* shop() { return comp<game::Gun_Selection>("shop"); }
+    game::WeaponShop* shop() { return comp<game::WeaponShop>("shop"); }
     std::vector<int> guns_shown() {
         std::vector<int> out;
         for (int k = 0; k < 3; ++k)
@@ -184,7 +184,7 @@ TEST_F(WeaponShop, NextOpensTheMissionAndBackTheLevelMenu) {
 
 TEST_F(WeaponShop, UnknownButtonNamesDoNothing) {
     open_shop();
-    for (std::string name : {"Left", "RIGHT", "", "next ", "Back"}) shop()->Button_Click(name);
+    for (std::string name : {"Left", "RIGHT", "", "next ", "Back"}) shop()->on_button_click(name);
     world.tick();
     EXPECT_EQ(shop()->gun_index, 0);
     EXPECT_EQ(guns_shown(), std::vector<int>{0});
@@ -195,9 +195,9 @@ TEST_F(WeaponShop, ShopWithoutWeaponsOnlyLogs) {
     open("Gun_Selection");
     shop()->guns.clear();
     world.tick();
-    shop()->Button_Click("left");
-    shop()->Button_Click("right");
-    shop()->UnLock_Gun();
+    shop()->on_button_click("left");
+    shop()->on_button_click("right");
+    shop()->buy_weapon();
     EXPECT_TRUE(log->contains("weapon shop: no weapons"));
 }
 
@@ -224,8 +224,8 @@ TEST_F(WeaponShop, BoughtWeaponIsOwnedAtMissionStart) {
 TEST_F(WeaponShop, MissingWeaponEntriesAreSkipped) {
     store().set_int("gun1", 1);
     open("Gameplay");
-    auto* unlock = comp<game::Unlok_Wepons>("unlock");
-    unlock->wapons[0] = nullptr;
+    auto* unlock = comp<game::WeaponUnlocker>("unlock");
+    unlock->weapons[0] = nullptr;
     world.tick();
     EXPECT_TRUE(comp<shooter::Weapon>("weapon1")->owned);
 }

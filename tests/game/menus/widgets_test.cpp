@@ -185,7 +185,7 @@ TEST_F(Widgets, SimpleRotateStepsInFifthsOfATurn) {
     const Step steps[] = {{0.5f, 0},    {1.5f, -72}, {2.9f, -144}, {3.0f, -216},
                           {4.5f, -288}, {5.2f, 0},   {6.5f, -72}};
     build(R"([{"id": "s", "components": [{"type": "simplerotate", "rotateSpeed": 0}]}])");
-    auto* spinner = comp<game::simplerotate>("s");
+    auto* spinner = comp<game::StepSpinner>("s");
     for (const auto& s : steps) {
         SCOPED_TRACE(s.value);
         spinner->currentvalue = s.value;
@@ -197,7 +197,7 @@ TEST_F(Widgets, SimpleRotateStepsInFifthsOfATurn) {
 TEST_F(Widgets, SimpleRotateCountsAtItsSpeedInGameTime) {
     build(R"([{"id": "s", "components": [{"type": "simplerotate", "rotateSpeed": 3}]}])");
     world.run_for(1.0);  // currentvalue just under or at 3
-    const float v = comp<game::simplerotate>("s")->currentvalue;
+    const float v = comp<game::StepSpinner>("s")->currentvalue;
     EXPECT_NEAR(v, 3.0f, 0.06f);
     EXPECT_LT(angle_gap(z_angle("s"), std::floor(v) * -72.0f), 1e-2f);
 }
@@ -308,7 +308,7 @@ TEST_F(Widgets, PulseLengthIsItsTweenTime) {
 
 TEST_F(Widgets, BigBubbleStartsAfreshEachTimeItIsEnabled) {
     build(R"([{"id": "b", "components": [{"type": "bubbleEffectBig"}]}])");
-    auto* bubble = comp<game::bubbleEffectBig>("b");
+    auto* bubble = comp<game::BigBubblePulse>("b");
     auto& tweener = world.service<tween::Tweener>();
     EXPECT_TRUE(tweener.is_running(tween::TweenId{bubble->id1}));
     world.run_for(0.3);
@@ -350,10 +350,10 @@ TEST_F(Widgets, WidgetDefaults) {
     EXPECT_FLOAT_EQ(loading->openSpeed, 0.005f);
     EXPECT_FLOAT_EQ(loading->closeSpeed, 0.01f);
     EXPECT_TRUE(loading->up);
-    EXPECT_FLOAT_EQ(o->add_component<game::loadingtext>()->speed, 200.0f);
-    EXPECT_FLOAT_EQ(o->add_component<game::rotatetotate>()->rotateSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::LoadingText>()->speed, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::AnticlockwiseSpinner>()->rotateSpeed, 200.0f);
     EXPECT_FLOAT_EQ(o->add_component<game::SimpleLoading>()->rotateSpeed, 200.0f);
-    EXPECT_FLOAT_EQ(o->add_component<game::simplerotate>()->rotateSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::StepSpinner>()->rotateSpeed, 200.0f);
 }
 
 TEST_F(Widgets, ImageWidgetOnAnObjectWithoutAnImageLogsOnce) {

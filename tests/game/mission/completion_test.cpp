@@ -151,12 +151,12 @@ class Actor : public Completion {
         actor = o->add_component<CivilController>();
         actor->speed = 6;
         actor->Distance = 5;
-        actor->MoveToW = dest;
+        actor->destination = dest;
         for (const char* id : {"Mines", "Fire", "Message"}) {
             auto* p = world.create_object(id);
             p->set_active(false);
-            (id == std::string("Mines")  ? actor->miness
-             : id == std::string("Fire") ? actor->maxfire
+            (id == std::string("Mines")  ? actor->mines
+             : id == std::string("Fire") ? actor->fire_effect
                                          : actor->msgpanel) = p;
         }
     }
@@ -167,9 +167,9 @@ TEST_F(Actor, FirstRunUnhaltsTheGameTakesItsBodyAndShowsTheMessageForFiveSeconds
     world.set_time_scale(0);
     world.run_frames(1);
     EXPECT_EQ(world.time_scale(), 1.0f);
-    EXPECT_EQ(actor->helicopp, body);
+    EXPECT_EQ(actor->helicopter_body, body);
     EXPECT_EQ(CivilController::inst, actor);
-    EXPECT_TRUE(actor->MoveTowords);
+    EXPECT_TRUE(actor->travelling);
     EXPECT_TRUE(actor->msgpanel->active_self());
     world.run_for(4.9);
     EXPECT_TRUE(actor->msgpanel->active_self());
@@ -180,23 +180,23 @@ TEST_F(Actor, FirstRunUnhaltsTheGameTakesItsBodyAndShowsTheMessageForFiveSeconds
 TEST_F(Actor, StopsAtTheFirstFrameWithinDistanceAndArmsTheMinesTwoSecondsLater) {
     world.run_frames(1);
     float last = z();
-    while (actor->MoveTowords && world.time().time < 10) {
+    while (actor->travelling && world.time().time < 10) {
         ASSERT_GT(20 - last, 5.0f) << "still travelling although within distance";
         world.run_frames(1);
         EXPECT_LE(z() - last, 6.0f / 60 + 1e-4f) << "at most speed x frame time";
         last = z();
     }
-    ASSERT_FALSE(actor->MoveTowords);
+    ASSERT_FALSE(actor->travelling);
     EXPECT_LE(20 - z(), 5.0f);
     EXPECT_GT(20 - z(), 5.0f - 6.0f / 60 - 1e-4f);
 
     world.run_for(1.9);
-    EXPECT_FALSE(actor->miness->active_self());
+    EXPECT_FALSE(actor->mines->active_self());
     world.run_for(0.2);
-    EXPECT_TRUE(actor->miness->active_self());
+    EXPECT_TRUE(actor->mines->active_self());
     EXPECT_NEAR(z(), last, 1e-5f) << "arrived actors stay put";
 
-    actor->CivMove();
+    actor->start_travelling();
     world.run_frames(30);
     EXPECT_GT(z(), last) << "travelling again";
 }
@@ -204,10 +204,10 @@ TEST_F(Actor, StopsAtTheFirstFrameWithinDistanceAndArmsTheMinesTwoSecondsLater) 
 TEST_F(Actor, ReleaseDropsItWithFireAndCompletesTheLevelThreeSecondsLater) {
     world.run_frames(1);
     body->is_kinematic = false;
-    actor->rgdoff();
+    actor->release();
     EXPECT_TRUE(body->use_gravity);
     EXPECT_TRUE(engine::near(body->accumulated_force(), {0, 2, 3}));
-    EXPECT_TRUE(actor->maxfire->active_self());
+    EXPECT_TRUE(actor->fire_effect->active_self());
 
     world.run_for(2.9);
     EXPECT_FALSE(completed());
@@ -222,10 +222,10 @@ TEST_F(Actor, ReleaseDropsItWithFireAndCompletesTheLevelThreeSecondsLater) {
 // ---- helpers for level content --------------------------------------------------------------
 
 TEST_F(Completion, HideableObjectKeepsTheFirstHandleAndHidesOnTerror) {
-    auto* first = world.create_object("Body A")->add_component<game::removebodyy>();
-    auto* second = world.create_object("Body B")->add_component<game::removebodyy>();
+    auto* first = world.create_object("Body A")->add_component<game::HideableBody>();
+    auto* second = world.create_object("Body B")->add_component<game::HideableBody>();
     world.run_frames(1);
-    EXPECT_EQ(game::removebodyy::Instance, first);
+    EXPECT_EQ(game::HideableBody::Instance, first);
 
     first->remove = true;
     ASSERT_TRUE(first->call_method("terror"));
@@ -235,7 +235,7 @@ TEST_F(Completion, HideableObjectKeepsTheFirstHandleAndHidesOnTerror) {
 
     world.destroy(&first->game_object());
     world.run_frames(1);
-    EXPECT_EQ(game::removebodyy::Instance, nullptr);
+    EXPECT_EQ(game::HideableBody::Instance, nullptr);
 }
 
 TEST_F(Completion, AnythingEnteringTheZoneEnablesTheEdgeClimbTrigger) {

@@ -321,7 +321,7 @@ TEST_F(MissionWorld, ObjectiveTypesInRealTimeWhileTheGameIsHalted) {
     EXPECT_EQ(world.time_scale(), 0.0f) << "stays halted until the panel is closed";
     EXPECT_DOUBLE_EQ(world.time().time, game_time);
 
-    gm()->Okkobj();
+    gm()->close_objective();
     EXPECT_EQ(world.time_scale(), 1.0f);
     EXPECT_FALSE(on("ObjMenu"));
 }

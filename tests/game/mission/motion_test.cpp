@@ -203,7 +203,7 @@ TEST_F(Ride, ThirdDestinationHandsControlToTheRideCameraUntilTheNextArrival) {
     run_until_rig_back("trigger");
     world.run_for(1.0);
 
-    mover()->chngtothrdpostion();
+    mover()->go_to_third_point();
     EXPECT_EQ(mover()->UpperPoint, obj("third"));
     EXPECT_FALSE(obj("rig")->active_self());
     EXPECT_TRUE(obj("ridecam")->active_self());
@@ -215,7 +215,7 @@ TEST_F(Ride, ThirdDestinationHandsControlToTheRideCameraUntilTheNextArrival) {
     EXPECT_LE(at, 20.0f);
     EXPECT_FALSE(obj("ridecam")->active_self());
 
-    mover()->chngpostion();
+    mover()->go_to_next_point();
     EXPECT_EQ(mover()->UpperPoint, obj("next"));
     world.run_for(10.0);
     EXPECT_TRUE(near(mover_pos(), Vec3{0, 0, 0}, 1e-3f));
@@ -231,7 +231,7 @@ TEST_F(Ride, SecondMoverOnlyMovesAndLeavesTheRigTheCameraAndTheHelicopterAlone) 
     EXPECT_GT(mover_pos().x, 0.0f);
     EXPECT_TRUE(obj("rig")->active_self());
 
-    mover()->chngtothrdpostion();
+    mover()->go_to_third_point();
     EXPECT_EQ(mover()->UpperPoint, obj("third"));
     EXPECT_TRUE(obj("rig")->active_self());
     EXPECT_FALSE(obj("ridecam")->active_self());
@@ -326,7 +326,7 @@ TEST_F(Motion, ShellLandingWithNoPoolInTheSceneIsLeftAlone) {
     EXPECT_EQ(log->count("MovingElevator2 on \"Mover\": no ObjectPool to return a shell to"), 1u);
 }
 
-// ---- movee ------------------------------------------------------------------------------------
+// ---- RideTrigger ------------------------------------------------------------------------------
 
 TEST_F(Motion, MoveeZoneLogsSwitchesItsObjectOnAndStartsTheSecondRide) {
     build(R"([
@@ -337,7 +337,7 @@ TEST_F(Motion, MoveeZoneLogsSwitchesItsObjectOnAndStartsTheSecondRide) {
         {"id": "zone", "name": "Zone", "components": [{"type": "movee", "limt": "limit"}]}
     ])");
     world.tick();
-    comp<game::movee>("zone")->on_trigger_enter(contact_with(player()));
+    comp<game::RideTrigger>("zone")->on_trigger_enter(contact_with(player()));
     EXPECT_EQ(log->count("hhh"), 1u);
     EXPECT_TRUE(obj("limit")->active_self());
     world.run_for(2.5);
@@ -351,7 +351,7 @@ TEST_F(Motion, MoveeWithoutASecondMoverStillSwitchesItsObjectOn) {
         {"id": "zone", "name": "Zone", "components": [{"type": "movee", "limt": "limit"}]}
     ])");
     world.tick();
-    comp<game::movee>("zone")->on_trigger_enter(contact_with(player()));
+    comp<game::RideTrigger>("zone")->on_trigger_enter(contact_with(player()));
     EXPECT_TRUE(obj("limit")->active_self());
     EXPECT_EQ(log->count("movee on \"Zone\": no MovingElevator2 to start"), 1u);
 }
@@ -494,7 +494,7 @@ TEST_F(Motion, PanelStartsOffsetByItsDirectionAndSlidesBackInUnscaledTime) {
         ASSERT_FALSE(roots.empty()) << phone.world.last_error();
         engine::Transform& t = roots[0]->transform();
         EXPECT_TRUE(near(t.local_position(), Vec3{10, 20, 0} + c.offset));
-        EXPECT_TRUE(near(roots[0]->get_component<game::tweens>()->startPos, Vec3{10, 20, 0}));
+        EXPECT_TRUE(near(roots[0]->get_component<game::PanelSlideIn>()->startPos, Vec3{10, 20, 0}));
         phone.world.run_for(0.5);
         if (c.offset.sqr_length() > 0) {
             EXPECT_FALSE(near(t.local_position(), Vec3{10, 20, 0}, 1.0f)) << "still on its way";
@@ -525,7 +525,7 @@ TEST_F(Motion, PanelDisabledMidSlideGoesBackAndStaysBack) {
     EXPECT_FALSE(obj("child")->active_self());
 
     obj("p")->set_active(true);
-    EXPECT_TRUE(near(comp<game::tweens>("p")->startPos, Vec3{5, 0, 0}));
+    EXPECT_TRUE(near(comp<game::PanelSlideIn>("p")->startPos, Vec3{5, 0, 0}));
     EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{-995, 0, 0}));
     world.run_for(1.1);
     EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{5, 0, 0}));
@@ -553,7 +553,7 @@ TEST_F(Motion, PanelLateDisablePutsItBackAndSwitchesItOff) {
     build(R"([{"id": "p", "name": "Panel", "position": [3, 4, 0],
         "components": [{"type": "tweens", "buttonTween": "bringToDown"}]}])");
     world.run_for(0.3);
-    EXPECT_TRUE(obj("p")->get_component<game::tweens>()->call_method("lateDisable"));
+    EXPECT_TRUE(obj("p")->get_component<game::PanelSlideIn>()->call_method("lateDisable"));
     EXPECT_FALSE(obj("p")->active_self());
     EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{3, 4, 0}));
 }
@@ -593,9 +593,9 @@ TEST_F(Motion, EveryTypeLoadsFromSceneDataUnderItsNames) {
     build(scene);
     auto* m1 = comp<game::MovingElevator1>("m1");
     EXPECT_FLOAT_EQ(m1->speed, 2.5f);
-    EXPECT_EQ(m1->thrdpoint, obj("a"));
-    EXPECT_EQ(comp<game::tweens>("tw")->buttonTween, game::Tweenbuttons::slideToRightSide);
-    EXPECT_EQ(comp<game::tweens>("tw")->easetype, tween::Ease::OutBack);
+    EXPECT_EQ(m1->third_point, obj("a"));
+    EXPECT_EQ(comp<game::PanelSlideIn>("tw")->buttonTween, game::Tweenbuttons::slideToRightSide);
+    EXPECT_EQ(comp<game::PanelSlideIn>("tw")->easetype, tween::Ease::OutBack);
 
     auto& r = engine::TypeRegistry::global();
     for (const char* type : {"MovingElevator1", "MovingElevator2"}) {
@@ -611,7 +611,7 @@ TEST_F(Motion, EveryTypeLoadsFromSceneDataUnderItsNames) {
 }
 
 TEST_F(Motion, DefaultsOfThePanelSlide) {
-    game::tweens& t = *world.create_object("Panel")->add_component<game::tweens>();
+    game::PanelSlideIn& t = *world.create_object("Panel")->add_component<game::PanelSlideIn>();
     EXPECT_EQ(t.buttonTween, game::Tweenbuttons::inGameEndScroller);
     EXPECT_FLOAT_EQ(t.startpos_anim, 1000.0f);
     EXPECT_EQ(t.easetype, tween::Ease::InOutBack);

@@ -40,7 +40,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 std::string seal(const std::string& xml, const char* pass = kPass) {
-    const ads::CipherResult r = ads::StringCipher::Encrypt(xml, pass);
+    const ads::CipherResult r = ads::StringCipher::encrypt(xml, pass);
     EXPECT_TRUE(r.ok) << r.error;
     return r.text;
 }
