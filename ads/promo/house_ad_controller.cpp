@@ -66,7 +66,8 @@ void HouseAdController::journal_open() {
     open_ = true;
     clicked_ = false;
     opened_at_ = world().time().unscaled_time;
-    world().service<sdk::Journal>().record("house ad", "opened", {"myinster", "interstitial"});
+    if (auto* journal = world().find_service<sdk::Journal>())
+        journal->record("house ad", "opened", {"myinster", "interstitial"});
 }
 
 void HouseAdController::journal_close(const char* how) {
@@ -75,8 +76,8 @@ void HouseAdController::journal_close(const char* how) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f s",
                   std::max(0.0, world().time().unscaled_time - opened_at_));
-    world().service<sdk::Journal>().record("house ad", "closed",
-                                           {"myinster", "interstitial", how, seconds});
+    if (auto* journal = world().find_service<sdk::Journal>())
+        journal->record("house ad", "closed", {"myinster", "interstitial", how, seconds});
 }
 
 void HouseAdController::on_ClickAdButton() {
