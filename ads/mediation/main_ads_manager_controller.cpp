@@ -24,6 +24,7 @@ bool house_ad_ready(engine::World& world) {
 
 void show_house_ad(engine::World& world) {
     if (auto* a = Adscaller::instance.in(world)) a->hide_smartbanner();
+    world.service<RunState>().house_ad_requested_frame = world.time().frame_count;
     world.load_scene("FullScrenInstertitial", engine::LoadMode::Additive);
 }
 }  // namespace
@@ -77,6 +78,8 @@ bool MainAdsManagerController::walk_order(int adorder, AdKind kind) {
 
 bool MainAdsManagerController::full_screen_open() const {
     if (world().is_scene_loaded(HouseAdController::kSceneName)) return true;
+    if (world().service<RunState>().house_ad_requested_frame == world().time().frame_count)
+        return true;
     auto* hub = world().find_service<sdk::AdNetworks>();
     return hub && !hub->on_screen().empty();
 }

@@ -1,12 +1,17 @@
 #include "ads/promo/house_ad_controller.hpp"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "ads/config/reader_xml_controller.hpp"
+#include "ads/config/run_state.hpp"
 #include "ads/mediation/adscaller.hpp"
 #include "ads/promo/catalogue_picture.hpp"
 #include "platform/device/device.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/sdk/ad_slot.hpp"
+#include "platform/sdk/journal.hpp"
 #include "platform/ui/image.hpp"
 
 namespace ads {
@@ -23,6 +28,7 @@ void HouseAdController::awake() {
 }
 
 void HouseAdController::on_enable() {
+    world().service<RunState>().house_ad_requested_frame.reset();
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = ReaderXMLController::instance.in(world());
     if (!rc || !rc->is_ParsingDone || !rc->cross_promotion_enabled || rc->Ads_Purchase) {
@@ -30,6 +36,7 @@ void HouseAdController::on_enable() {
         unload_own_scene();
         return;
     }
+    journal_open();
     const auto& list = rc->house_ad_catalogue;
     if (list.empty()) return;
     std::string entry;
@@ -49,7 +56,32 @@ void HouseAdController::update() {
     if (controls_ && controls_->get_button_up(kBackKey)) on_CloseButton();
 }
 
+void HouseAdController::on_destroy() {
+    // Unloaded by something else than its own close (a scene change): still one close.
+    journal_close("unloaded");
+}
+
+void HouseAdController::journal_open() {
+    if (open_) return;
+    open_ = true;
+    clicked_ = false;
+    opened_at_ = world().time().unscaled_time;
+    if (auto* journal = world().find_service<sdk::Journal>())
+        journal->record("house ad", "opened", {"myinster", "interstitial"});
+}
+
+void HouseAdController::journal_close(const char* how) {
+    if (!open_) return;
+    open_ = false;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s",
+                  std::max(0.0, world().time().unscaled_time - opened_at_));
+    if (auto* journal = world().find_service<sdk::Journal>())
+        journal->record("house ad", "closed", {"myinster", "interstitial", how, seconds});
+}
+
 void HouseAdController::on_ClickAdButton() {
+    clicked_ = true;
     world().device().opener().open_url("market://details?id=" + temp_addpackage);
 }
 
@@ -57,6 +89,8 @@ void HouseAdController::on_CloseButton() {
     // A second close (the back key and the button in one frame) would ask for a second banner
     // and unload a scene that is already going.
     if (unloading_ && !unloading_->done) return;
+    // A tap on the picture is what counts first, as a network counts it.
+    journal_close(clicked_ ? "clicked" : "closed");
     if (auto* caller = Adscaller::instance.in(world())) caller->request_smartbanner();
     unload_own_scene();
 }

@@ -38,6 +38,7 @@ class HouseAdController : public engine::Component {
     void awake() override;
     void on_enable() override;
     void update() override;
+    void on_destroy() override;
 
     void on_ClickAdButton();
     void on_CloseButton();
@@ -46,6 +47,14 @@ class HouseAdController : public engine::Component {
 
   private:
     void unload_own_scene();
+    // The journal's "house ad" "opened"/"closed" pair, read like a network's full-screen ad:
+    // every open gets exactly one close, with how it ended and the seconds on screen.
+    void journal_open();
+    void journal_close(const char* how);
+
+    bool open_ = false;
+    bool clicked_ = false;
+    double opened_at_ = 0;
 
     input::Controls* controls_ = nullptr;
     std::shared_ptr<engine::AsyncOperation> unloading_;

@@ -3,6 +3,7 @@
 
 #include "apps/adgame/ad_steps.hpp"
 
+#include "ads/promo/house_ad_controller.hpp"
 #include "apps/adgame/session.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
@@ -73,7 +74,10 @@ void register_ad_steps(StepRegistry& r) {
         return [](Session& s) {
             auto& hub = s.world().service<sdk::AdNetworks>();
             const auto up = hub.on_screen();
-            if (up.empty()) return StepOutcome::pass();
+            // The house ad has no SDK: it is closed the way a player does, by its close button.
+            auto* house = s.world().find_object_of_type<ads::HouseAdController>();
+            if (up.empty() && !house) return StepOutcome::pass();
+            if (house) house->on_CloseButton();
             for (sdk::AdSlot* ad : up)
                 if (ad->kind() == sdk::AdSlot::Kind::Rewarded)
                     hub.skip_on_screen(ad->network());

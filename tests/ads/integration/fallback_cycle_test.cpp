@@ -91,5 +91,57 @@ TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
     EXPECT_NE(ads::Adscaller::instance, nullptr) << "the ads-caller object outlives the house ad";
 }
 
+// Each showing of the house ad is one open and one close in the journal, the close saying how it
+// ended and how long it was up, whether the player closed it or tapped it first.
+TEST_F(FallbackCycle, HouseAdJournalsEachOpenWithItsClose) {
+    struct Case {
+        bool tap;
+        const char* how;
+    };
+    for (const Case c : {Case{false, "closed"}, Case{true, "clicked"}}) {
+        const auto m = w.mark();
+        w.mediation().show_interstitial(0);
+        w.world().flush();
+        ASSERT_EQ(w.house_ads_open(), 1);
+        w.run(2.0);
+        auto* house = w.world().find_object_of_type<ads::HouseAdController>();
+        if (c.tap) house->on_ClickAdButton();
+        house->on_CloseButton();
+        house->on_CloseButton();  // back key and button in one frame: still one close
+        w.settle();
+        const Window call = w.since(m);
+        EXPECT_EQ(call.count_with_arg("house ad", "opened", "myinster"), 1u) << c.how;
+        ASSERT_EQ(call.count_with_arg("house ad", "closed", "myinster"), 1u) << c.how;
+        for (const auto& e : call.entries())
+            if (e.network == "house ad" && e.operation == "closed") {
+                ASSERT_EQ(e.args.size(), 4u);
+                EXPECT_EQ(e.args[2], c.how);
+                EXPECT_GE(std::stod(e.args[3]), 2.0) << e.args[3];
+            }
+    }
+}
+
+// The house ad shown as an interstitial counts for the pacing from the call that asks for it,
+// though its scene opens only at the end of the frame: a second request within the gap is
+// paced, and a second request in the same frame is suppressed, never a second house ad.
+TEST_F(FallbackCycle, HouseAdCountsForThePacingAndForOneAtATime) {
+    w.config().interstitial_min_gap_seconds = 60.0;
+    w.mediation().show_interstitial(0);
+    w.mediation().show_interstitial(0);
+    w.world().flush();
+    EXPECT_EQ(w.house_ads_open(), 1);
+    EXPECT_EQ(w.since(0).count("mediation", ads::MainAdsManagerController::kSuppressed), 1u);
+    w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
+    w.settle();
+    ASSERT_EQ(w.house_ads_open(), 0);
+
+    const auto m = w.mark();
+    w.run(1.2);
+    w.mediation().show_interstitial(0);
+    w.world().flush();
+    EXPECT_EQ(w.house_ads_open(), 0);
+    EXPECT_EQ(w.since(m).count("mediation", "paced: too soon after the last interstitial"), 1u);
+}
+
 }  // namespace
 }  // namespace integration

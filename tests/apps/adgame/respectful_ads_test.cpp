@@ -110,8 +110,17 @@ TEST(ThreeLevels, OneFullScreenAdAtATimeEveryOpenClosedAndTheSummaryIsTheReports
         ASSERT_TRUE(played.passed) << text_of(played);
         EXPECT_LE(open.most, 1u) << "two full-screen ads were up at once";
 
-        std::size_t opens = 0, closes = 0, impressions = 0;
+        std::size_t opens = 0, closes = 0, impressions = 0, house_opens = 0, house_closes = 0;
         for (const auto& e : s->world().service<sdk::Journal>().entries()) {
+            if (e.network == "house ad") {
+                if (e.operation == "opened") ++house_opens;
+                if (e.operation == "closed") {
+                    ++house_closes;
+                    ASSERT_EQ(e.args.size(), 4u) << "how it ended and its seconds on screen";
+                    EXPECT_NE(e.args[3].find(" s"), std::string::npos) << e.args[3];
+                }
+                continue;
+            }
             if (e.network != "slot") continue;
             const bool full = e.args.at(1) == "interstitial" || e.args.at(1) == "rewarded";
             if (full && e.operation == "opened") ++opens;
@@ -123,6 +132,7 @@ TEST(ThreeLevels, OneFullScreenAdAtATimeEveryOpenClosedAndTheSummaryIsTheReports
             if (e.operation == "impression") ++impressions;
         }
         EXPECT_EQ(opens, closes) << "every open has its close";
+        EXPECT_EQ(house_opens, house_closes) << "every house ad open has its close";
         if (run.every_placement) {
             const auto& j = s->world().service<sdk::Journal>();
             for (const char* hook : {"on_levelselection", "on_pause_AD",
