@@ -93,124 +93,115 @@ void Effects::step(float seconds) {
 
 void Effects::muzzle_smoke(Vec3 muzzle, Vec3 direction) {
     sync();
-    Burst b;
-    b.position = muzzle + direction.normalized() * 0.05f;
-    b.direction = direction + Vec3(0, 0.4f, 0);
-    b.spread = 0.35f;
-    b.speed = 0.8f;
-    b.count = 3;
-    b.life = 0.6f;
-    b.size = 0.03f;
-    b.grow = 0.25f;
-    b.color = Color{0.75f, 0.75f, 0.72f, 0.35f};
-    b.gravity = -0.3f;  // warm smoke rises a little
-    b.drag = 3;
-    b.fade_in = 0.05f;
-    field_.emit(b);
+    field_.emit({.position = muzzle + direction.normalized() * 0.05f,
+                 .direction = direction + Vec3(0, 0.4f, 0),
+                 .spread = 0.35f,
+                 .speed = 0.8f,
+                 .count = 3,
+                 .life = 0.6f,
+                 .size = 0.03f,
+                 .grow = 0.25f,
+                 .color = Color{0.75f, 0.75f, 0.72f, 0.35f},
+                 .gravity = -0.3f,  // warm smoke rises a little
+                 .drag = 3,
+                 .fade_in = 0.05f});
 }
 
 void Effects::impact(Vec3 point, Vec3 normal, Surface surface) {
     sync();
-    Burst b;
-    b.position = point + normal * 0.03f;
-    b.direction = normal;
+    const Vec3 at = point + normal * 0.03f;
     switch (surface) {
-        case Surface::Metal:
-            b.spread = 0.6f;
-            b.speed = 5;
-            b.count = 8;
-            b.life = 0.35f;
-            b.size = 0.015f;
-            b.color = Color{1.0f, 0.8f, 0.4f, 1};
-            b.gravity = 9.8f;
-            b.drag = 1;
-            b.glow = true;
+        case Surface::Metal:  // sparks
+            field_.emit({.position = at,
+                         .direction = normal,
+                         .spread = 0.6f,
+                         .speed = 5,
+                         .count = 8,
+                         .life = 0.35f,
+                         .size = 0.015f,
+                         .color = Color{1.0f, 0.8f, 0.4f, 1},
+                         .gravity = 9.8f,
+                         .drag = 1,
+                         .glow = true});
             break;
-        case Surface::Flesh:
-            b.spread = 0.5f;
-            b.speed = 1.2f;
-            b.count = 5;
-            b.life = 0.4f;
-            b.size = 0.04f;
-            b.grow = 0.15f;
-            b.color = Color{0.55f, 0.05f, 0.04f, 0.8f};
-            b.gravity = 3;
-            b.drag = 4;
+        case Surface::Flesh:  // a puff
+            field_.emit({.position = at,
+                         .direction = normal,
+                         .spread = 0.5f,
+                         .speed = 1.2f,
+                         .count = 5,
+                         .life = 0.4f,
+                         .size = 0.04f,
+                         .grow = 0.15f,
+                         .color = Color{0.55f, 0.05f, 0.04f, 0.8f},
+                         .gravity = 3,
+                         .drag = 4});
             break;
-        case Surface::Ground:
-            b.spread = 0.45f;
-            b.speed = 1.6f;
-            b.count = 6;
-            b.life = 0.8f;
-            b.size = 0.05f;
-            b.grow = 0.3f;
-            b.color = Color{0.62f, 0.55f, 0.45f, 0.6f};
-            b.gravity = 1.5f;
-            b.drag = 3;
-            b.fade_in = 0.04f;
+        case Surface::Ground:  // dust
+            field_.emit({.position = at,
+                         .direction = normal,
+                         .spread = 0.45f,
+                         .speed = 1.6f,
+                         .count = 6,
+                         .life = 0.8f,
+                         .size = 0.05f,
+                         .grow = 0.3f,
+                         .color = Color{0.62f, 0.55f, 0.45f, 0.6f},
+                         .gravity = 1.5f,
+                         .drag = 3,
+                         .fade_in = 0.04f});
             break;
     }
-    field_.emit(b);
 }
 
 void Effects::explosion(Vec3 centre) {
     sync();
-    Burst flash;  // a brief ball of light that hides the first frames of the fireball
-    flash.position = centre + Vec3(0, 0.3f, 0);
-    flash.spread = 1;
-    flash.speed = 0.2f;
-    flash.count = 2;
-    flash.life = 0.15f;
-    flash.life_jitter = 0;
-    flash.size = 1.6f;
-    flash.grow = 4;
-    flash.color = Color{1, 0.95f, 0.8f, 1};
-    flash.glow = true;
-    field_.emit(flash);
-
-    Burst fire;
-    fire.position = centre + Vec3(0, 0.4f, 0);
-    fire.spread = 1;
-    fire.speed = 3.5f;
-    fire.count = 24;
-    fire.life = 0.55f;
-    fire.size = 0.45f;
-    fire.grow = 1.2f;
-    fire.position_jitter = 0.3f;
-    fire.color = Color{1, 0.55f, 0.15f, 0.9f};
-    fire.gravity = -2;
-    fire.drag = 3;
-    fire.glow = true;
-    field_.emit(fire);
-
-    Burst smoke;
-    smoke.position = centre + Vec3(0, 0.6f, 0);
-    smoke.direction = {0, 1, 0};
-    smoke.spread = 0.8f;
-    smoke.speed = 2;
-    smoke.count = 20;
-    smoke.life = 2.5f;
-    smoke.size = 0.5f;
-    smoke.grow = 0.9f;
-    smoke.position_jitter = 0.5f;
-    smoke.color = Color{0.25f, 0.24f, 0.23f, 0.7f};
-    smoke.gravity = -0.6f;
-    smoke.drag = 1.5f;
-    smoke.fade_in = 0.35f;  // the fireball shows through first
-    field_.emit(smoke);
-
-    Burst debris;
-    debris.position = centre + Vec3(0, 0.2f, 0);
-    debris.direction = {0, 1, 0};
-    debris.spread = 0.7f;
-    debris.speed = 7;
-    debris.count = 12;
-    debris.life = 1.1f;
-    debris.size = 0.04f;
-    debris.color = Color{0.2f, 0.17f, 0.14f, 1};
-    debris.gravity = 9.8f;
-    debris.drag = 0.5f;
-    field_.emit(debris);
+    // A brief ball of light that hides the first frames of the fireball.
+    field_.emit({.position = centre + Vec3(0, 0.3f, 0),
+                 .spread = 1,
+                 .speed = 0.2f,
+                 .count = 2,
+                 .life = 0.15f,
+                 .life_jitter = 0,
+                 .size = 1.6f,
+                 .grow = 4,
+                 .color = Color{1, 0.95f, 0.8f, 1},
+                 .glow = true});
+    field_.emit({.position = centre + Vec3(0, 0.4f, 0),  // fire
+                 .spread = 1,
+                 .speed = 3.5f,
+                 .count = 24,
+                 .life = 0.55f,
+                 .size = 0.45f,
+                 .grow = 1.2f,
+                 .position_jitter = 0.3f,
+                 .color = Color{1, 0.55f, 0.15f, 0.9f},
+                 .gravity = -2,
+                 .drag = 3,
+                 .glow = true});
+    field_.emit({.position = centre + Vec3(0, 0.6f, 0),  // smoke
+                 .direction = {0, 1, 0},
+                 .spread = 0.8f,
+                 .speed = 2,
+                 .count = 20,
+                 .life = 2.5f,
+                 .size = 0.5f,
+                 .grow = 0.9f,
+                 .position_jitter = 0.5f,
+                 .color = Color{0.25f, 0.24f, 0.23f, 0.7f},
+                 .gravity = -0.6f,
+                 .drag = 1.5f,
+                 .fade_in = 0.35f});                     // the fireball shows through first
+    field_.emit({.position = centre + Vec3(0, 0.2f, 0),  // debris
+                 .direction = {0, 1, 0},
+                 .spread = 0.7f,
+                 .speed = 7,
+                 .count = 12,
+                 .life = 1.1f,
+                 .size = 0.04f,
+                 .color = Color{0.2f, 0.17f, 0.14f, 1},
+                 .gravity = 9.8f,
+                 .drag = 0.5f});
 
     blast_at_ = centre;
     blast_time_ = clock_;
