@@ -22,6 +22,7 @@
 #include "platform/sdk/journal.hpp"
 #include "platform/shooter/shooter.hpp"
 #include "platform/ui/button.hpp"
+#include "played_steps.hpp"
 #include "tests/support/test_publisher.hpp"
 
 namespace {
@@ -41,20 +42,8 @@ std::unique_ptr<adgame::Session> start_game() {
     return s;
 }
 
-adgame::PlayReport play(adgame::Session& s, const std::string& steps) {
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(adgame::parse_scenario(Json::parse(R"({"steps": )" + steps + "}"),
-                                       adgame::default_step_registry(), scenario, error))
-        << error;
-    return adgame::play(scenario, s);
-}
-
-std::string report_text(const adgame::PlayReport& r) {
-    std::string out;
-    for (const auto& l : r.lines()) out += l + "\n";
-    return out;
-}
+using runner_test::report_text;
+constexpr auto play = runner_test::play_steps;
 
 std::vector<std::string> placement_calls(engine::World& w) {
     std::vector<std::string> calls;

@@ -18,6 +18,7 @@
 #include "platform/engine/world.hpp"
 #include "platform/sdk/ad_slot.hpp"
 #include "platform/sdk/journal.hpp"
+#include "played_steps.hpp"
 
 namespace respectful_ads {
 namespace {
@@ -37,20 +38,12 @@ std::unique_ptr<adgame::Session> start_game(const std::string& profile, std::uin
     return s;
 }
 
+// `steps` are the steps without the array's brackets.
 adgame::PlayReport play(adgame::Session& s, const std::string& steps) {
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(adgame::parse_scenario(Json::parse(R"({"steps": [)" + steps + "]}"),
-                                       adgame::default_step_registry(), scenario, error))
-        << error;
-    return adgame::play(scenario, s);
+    return runner_test::play_steps(s, "[" + steps + "]");
 }
 
-std::string text_of(const adgame::PlayReport& r) {
-    std::string out;
-    for (const auto& l : r.lines()) out += l + "\n";
-    return out;
-}
+constexpr auto text_of = runner_test::report_text;
 
 // Title screen to the level menu, then levels 1 to 3 through the weapon shop, closing what
 // full-screen ad is up before each tap as a player would. With every placement the run also
