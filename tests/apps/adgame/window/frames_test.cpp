@@ -1,5 +1,5 @@
 // Frames drawn offscreen at fixed points of a scenario, compared with the reference pictures
-// under tests/apps/window/reference. Set ADGAME_UPDATE_REFERENCES=1 to write new references
+// under tests/apps/adgame/window/reference. Set ADGAME_UPDATE_REFERENCES=1 to write new references
 // (look at them before committing).
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ const char* const kFrames[] = {"title", "level_menu",   "shop",           "level
                                "pause", "interstitial", "level_complete", "shapes"};
 
 std::filesystem::path reference_dir() {
-    return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/window/reference";
+    return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/adgame/window/reference";
 }
 
 bool load(const std::filesystem::path& path, Picture& p, std::string& error) {

@@ -1,4 +1,4 @@
-// The window tests and the leak checker. The GL driver libraries are loaded at run time and
+// Tests that draw with GL, and the leak checker. The GL driver libraries are loaded at run time and
 // unloaded before the process ends, which leaves the leak checker unable to say whose
 // allocations it finds there (tests/lsan.supp names those libraries). Loading them once more,
 // never to be unloaded, keeps them named.
