@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/result.hpp"
 #include "ads/config/order_lists.hpp"
+#include "platform/base/result.hpp"
 
 namespace ads {
 

@@ -260,8 +260,9 @@ bool read_run(const std::string& file, adgame::report::RunReport& report) {
         return false;
     }
     const adgame::Json data = adgame::Json::parse(in, nullptr, false);
-    auto read = data.is_discarded() ? base::Result<adgame::report::RunReport>(base::error("not JSON"))
-                                    : adgame::report::from_json(data);
+    auto read = data.is_discarded()
+                    ? base::Result<adgame::report::RunReport>(base::error("not JSON"))
+                    : adgame::report::from_json(data);
     if (read) {
         report = std::move(*read);
         return true;

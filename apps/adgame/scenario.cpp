@@ -72,13 +72,13 @@ base::Result<Scenario> parse_scenario(const Json& document, const StepRegistry& 
         const std::string named = at + " (" + shown(kind) + ")";
         const StepParser* parser = registry.find(kind);
         if (!parser)
-            return base::error(named + ": unknown step kind; known kinds: " +
-                               join(registry.kinds()));
+            return base::error(named +
+                               ": unknown step kind; known kinds: " + join(registry.kinds()));
         auto action = (*parser)(item.value());
         if (!action || !*action)
-            return base::error(named + ": " +
-                               (action.ok() || action.error().empty() ? "rejected"
-                                                                      : action.error()));
+            return base::error(
+                named + ": " +
+                (action.ok() || action.error().empty() ? "rejected" : action.error()));
         result.steps.push_back({i, kind, item.value(), std::move(*action)});
     }
     return result;

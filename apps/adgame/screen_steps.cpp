@@ -21,8 +21,8 @@ void register_screen_steps(StepRegistry& steps) {
                 return StepOutcome::pass();
             }
             if (auto written = s.presenter()->screenshot(name); !written)
-                return StepOutcome::fail("screenshot \"" + name + "\" not written: " +
-                                         written.error());
+                return StepOutcome::fail("screenshot \"" + name +
+                                         "\" not written: " + written.error());
             return StepOutcome::pass();
         });
     });

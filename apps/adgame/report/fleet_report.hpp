@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/result.hpp"
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 
 namespace adgame::report {
 

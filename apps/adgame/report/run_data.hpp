@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "platform/base/result.hpp"
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 #include "platform/sdk/journal.hpp"
 
 namespace adgame::report {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/result.hpp"
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 
 namespace engine {
 class World;

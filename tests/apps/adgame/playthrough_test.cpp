@@ -226,8 +226,9 @@ TEST(Playthrough, OutOfRangeLayersAndControlCharactersInNamesAreRefused) {
     // The highest layer and a plain name are still taken.
     for (const char* step : {R"({"expect_count": {"layer": 31, "active": 0}})",
                              R"({"screenshot": "title-screen.png"})"}) {
-        auto parsed = adgame::parse_scenario(
-            Json::parse(std::string(R"({"steps": [)") + step + "]}"), adgame::default_step_registry());
+        auto parsed =
+            adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + step + "]}"),
+                                   adgame::default_step_registry());
         EXPECT_TRUE(parsed.ok()) << step << ": " << parsed.error();
     }
 }

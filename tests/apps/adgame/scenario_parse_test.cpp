@@ -189,7 +189,8 @@ TEST(StepRegistry, ModulesAddKindsButCannotTakeOneTwice) {
     auto refused =
         adgame::parse_scenario(Json::parse(R"({"steps": [{"double_frames": -4}]})"), registry);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "steps[0] (double_frames): the value expects a whole number, 0 or more");
+    EXPECT_EQ(refused.error(),
+              "steps[0] (double_frames): the value expects a whole number, 0 or more");
 }
 
 }  // namespace

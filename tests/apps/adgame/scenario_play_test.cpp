@@ -189,8 +189,8 @@ TEST(ScenarioPlay, WaitForALineAlreadyLoggedEndsAtOnce) {
 
 TEST(ScenarioPlay, RegisteredKindsRunLikeBuiltInOnes) {
     auto registry = adgame::default_step_registry();
-    ASSERT_TRUE(registry.add(
-        "expect_frame", [](const Json& value) -> base::Result<adgame::StepAction> {
+    ASSERT_TRUE(
+        registry.add("expect_frame", [](const Json& value) -> base::Result<adgame::StepAction> {
             auto frame = adgame::read_count(value);
             if (!frame) return base::error(frame.error());
             return adgame::StepAction([frame = *frame](adgame::Session& s) {
@@ -293,8 +293,8 @@ TEST(ScenarioParse, AdStepsRejectBadValues) {
     for (const char* bad : {R"({"force_load": {"network": "admob"}})",
                             R"({"force_load": {"network": "admob", "fill": 1}})",
                             R"({"finish_ad": 3})", R"({"expect_journal": {"network": "x"}})"}) {
-        auto refused =
-            adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + bad + "]}"), registry);
+        auto refused = adgame::parse_scenario(
+            Json::parse(std::string(R"({"steps": [)") + bad + "]}"), registry);
         EXPECT_FALSE(refused.ok()) << bad;
         const std::string error = refused.ok() ? "" : refused.error();
         EXPECT_NE(error.find("steps[0]"), std::string::npos) << error;
