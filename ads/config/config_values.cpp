@@ -262,7 +262,7 @@ std::optional<std::string> nul_reference(std::string_view xmldata) {
 
 }  // namespace
 
-bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error) {
+base::Result<void> parse_document(std::string_view xmldata, pugi::xml_document& doc) {
     // parse_default leaves document type declarations unparsed and never resolves entities
     // beyond the five predefined ones, so a document cannot pull anything in from outside.
     pugi::xml_parse_result r =
@@ -272,22 +272,16 @@ bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::stri
             static_cast<std::size_t>(std::max<std::ptrdiff_t>(r.offset, 0)), xmldata.size());
         const auto line = 1 + std::count(xmldata.begin(),
                                          xmldata.begin() + static_cast<std::ptrdiff_t>(end), '\n');
-        error = std::string("malformed XML: ") + r.description() + " at offset " +
-                std::to_string(r.offset) + " (line " + std::to_string(line) + ")";
-        return false;
+        return base::error(std::string("malformed XML: ") + r.description() + " at offset " +
+                           std::to_string(r.offset) + " (line " + std::to_string(line) + ")");
     }
-    if (!doc.document_element()) {
-        error = "malformed XML: no root element";
-        return false;
-    }
+    if (!doc.document_element()) return base::error("malformed XML: no root element");
     if (xmldata.find("&#") != std::string_view::npos) {
-        if (auto where = nul_reference(xmldata)) {
-            error = "malformed XML: a character reference to NUL (" + *where +
-                    ") would cut the value short";
-            return false;
-        }
+        if (auto where = nul_reference(xmldata))
+            return base::error("malformed XML: a character reference to NUL (" + *where +
+                               ") would cut the value short");
     }
-    return true;
+    return {};
 }
 
 namespace {

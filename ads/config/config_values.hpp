@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/config/order_lists.hpp"
+#include "platform/base/result.hpp"
 
 namespace ads {
 
@@ -119,9 +120,9 @@ using InstalledCheck = std::function<bool(const std::string& package)>;
 // package name and installed packages.
 void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed);
 
-// Parses a decrypted document; nullopt and an error text when it is not well-formed XML or
-// has no root element. DTDs are never processed and no external entity is ever loaded.
-bool parse_document(std::string_view xmldata, pugi::xml_document& doc, std::string& error);
+// Parses a decrypted document into doc; fails when it is not well-formed XML or has no root
+// element. DTDs are never processed and no external entity is ever loaded.
+base::Result<void> parse_document(std::string_view xmldata, pugi::xml_document& doc);
 
 // The reading pass over every ADDIDs element under root, in document order.
 void apply_document(const pugi::xml_node& root, XMLType mode, AdConfigValues& v,

@@ -112,12 +112,12 @@ bool ReaderXMLController::load_document_text(const std::string& text) {
 
 void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
     auto doc = std::make_shared<pugi::xml_document>();
-    std::string error;
-    parse_failed_ = !parse_document(xmldata, *doc, error);
+    const auto parsed = parse_document(xmldata, *doc);
+    parse_failed_ = !parsed;
     if (parse_failed_) {
         device::log("configuration document rejected (" + std::string(to_string(type_xml)) +
-                    "): " + error);
-        chain_error = "rejected: " + error;
+                    "): " + parsed.error());
+        chain_error = "rejected: " + parsed.error();
         return;
     }
     parsed_documents.push_back({type_xml, doc, sealed_});

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.hpp"
+
 namespace adconfig {
 
 enum ExitStatus : int {
@@ -99,12 +101,12 @@ std::string format_finding(const std::string& document, const Finding& f);
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{16} << 20;
 inline constexpr std::size_t kMaxPassPhraseFileBytes = 4096;
 
-// Whole file as bytes ("-" or empty: standard input), or false with the reason in `error`
+// Whole file as bytes ("-" or empty: standard input), or the reason it cannot be had
 // ("cannot open: ...", "is a directory, not a file", "is not a regular file ...", "is larger
 // than ..."). A named path must be a regular file: a FIFO or a device could hang or never end.
 // Unlike read_input it reports nothing, since inspect and lint fold the reason into their own
 // output.
-bool read_whole_file(const std::string& path, std::string& text, std::string& error,
-                     std::size_t limit = kMaxDocumentBytes);
+base::Result<std::string> read_whole_file(const std::string& path,
+                                          std::size_t limit = kMaxDocumentBytes);
 
 }  // namespace adconfig

@@ -35,13 +35,16 @@ void add_pass_phrase_option(CLI::App& sub, PassPhraseSource& source) {
 std::optional<std::string> resolve_pass_phrase(const char* command,
                                                const PassPhraseSource& source) {
     if (!source.file.empty()) {
-        std::string phrase, error;
-        if (is_stdio(source.file) ||
-            !read_whole_file(source.file, phrase, error, kMaxPassPhraseFileBytes)) {
-            report(command, "pass phrase file " + source.file + ": " +
-                                (error.empty() ? "must be a file" : error));
+        if (is_stdio(source.file)) {
+            report(command, "pass phrase file " + source.file + ": must be a file");
             return std::nullopt;
         }
+        auto read = read_whole_file(source.file, kMaxPassPhraseFileBytes);
+        if (!read) {
+            report(command, "pass phrase file " + source.file + ": " + read.error());
+            return std::nullopt;
+        }
+        std::string phrase = std::move(*read);
         while (!phrase.empty() && (phrase.back() == '\n' || phrase.back() == '\r')) {
             phrase.pop_back();
         }
@@ -67,28 +70,26 @@ std::string display_name(const std::string& path, bool is_input) {
 
 Input read_input(const char* command, const std::string& path) {
     Input input;
-    std::string error;
-    input.ok = read_whole_file(path, input.text, error);
-    if (!input.ok) report(command, display_name(path, true) + ": " + error);
+    auto read = read_whole_file(path);
+    input.ok = read.ok();
+    if (read)
+        input.text = std::move(*read);
+    else
+        report(command, display_name(path, true) + ": " + read.error());
     return input;
 }
 
-bool read_whole_file(const std::string& path, std::string& text, std::string& error,
-                     std::size_t limit) {
+base::Result<std::string> read_whole_file(const std::string& path, std::size_t limit) {
     // Plain reads, not streams: a stream's buffer throws on a read error (a directory reads as
     // EISDIR), and that exception would end the program. Opened without blocking, so that a
     // FIFO with no writer is refused below instead of hanging here.
     const bool stdio = is_stdio(path);
     const int fd =
         stdio ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return base::error(std::string("cannot open: ") + std::strerror(errno));
     auto fail = [&](std::string why) {
         if (!stdio) ::close(fd);
-        error = std::move(why);
-        return false;
+        return base::error(std::move(why));
     };
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return fail("is a directory, not a file");
@@ -110,8 +111,7 @@ bool read_whole_file(const std::string& path, std::string& text, std::string& er
             return fail("is larger than the " + std::to_string(limit) + " bytes allowed");
     }
     if (!stdio) ::close(fd);
-    text = std::move(bytes);
-    return true;
+    return bytes;
 }
 
 namespace {

@@ -47,22 +47,20 @@ std::set<std::string> split_packages(const std::string& list) {
     return out;
 }
 
-// One document through the controller's steps; false with the reason when it cannot be read,
+// One document through the controller's steps; fails with the reason when it cannot be read,
 // which is where the controller's chain stops too.
-bool apply_one(const std::string& path, ads::XMLType mode, const std::string& pass,
-               ads::AdConfigValues& values, ads::AdOrderHandler& orders,
-               const ads::InstalledCheck& installed, std::string& error) {
-    std::string text;
-    if (!read_whole_file(path, text, error)) return false;
-    const ads::CipherResult plain = ads::StringCipher::decrypt(text, pass);
-    if (!plain) {
-        error = plain.error;
-        return false;
-    }
+base::Result<void> apply_one(const std::string& path, ads::XMLType mode, const std::string& pass,
+                             ads::AdConfigValues& values, ads::AdOrderHandler& orders,
+                             const ads::InstalledCheck& installed) {
+    auto text = read_whole_file(path);
+    if (!text) return base::error(text.error());
+    const ads::CipherResult plain = ads::StringCipher::decrypt(*text, pass);
+    if (!plain) return base::error(plain.error);
     pugi::xml_document doc;
-    if (!ads::parse_document(plain.text, doc, error)) return false;
+    if (auto parsed = ads::parse_document(plain.text, doc); !parsed)
+        return base::error(parsed.error());
     ads::apply_document(doc.document_element(), mode, values, orders, installed);
-    return true;
+    return {};
 }
 
 Json properties(const ads::AdConfigValues& v) {
@@ -100,8 +98,12 @@ int run(const InspectArgs& args) {
         d["mode"] = ads::to_string(kChain[i]);
         d["file"] = display_name(path, true);
         std::string error = "not reached";
-        const bool applied =
-            chain_intact && apply_one(path, kChain[i], *pass, values, orders, installed, error);
+        bool applied = false;
+        if (chain_intact) {
+            const auto outcome = apply_one(path, kChain[i], *pass, values, orders, installed);
+            applied = outcome.ok();
+            if (!applied) error = outcome.error();
+        }
         d["applied"] = applied;
         if (!applied) {
             d["error"] = error;

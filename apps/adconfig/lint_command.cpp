@@ -444,9 +444,8 @@ class ElementLint {
 std::vector<Finding> lint_text(const std::string& text, Role role) {
     std::vector<Finding> out;
     pugi::xml_document doc;
-    std::string error;
-    if (!ads::parse_document(text, doc, error)) {
-        out.push_back({0, "", error});
+    if (auto parsed = ads::parse_document(text, doc); !parsed) {
+        out.push_back({0, "", parsed.error()});
         return out;
     }
     const Lines lines(text);
@@ -492,9 +491,9 @@ namespace {
 
 std::vector<Finding> lint_document(const std::string& path, bool plain, const std::string& pass,
                                    Role role) {
-    std::string text;
-    std::string error;
-    if (!read_whole_file(path, text, error)) return {{0, "", error}};
+    auto read = read_whole_file(path);
+    if (!read) return {{0, "", read.error()}};
+    const std::string& text = *read;
     if (plain) return lint_text(text, role);
     const ads::CipherResult opened = ads::StringCipher::decrypt(text, pass);
     if (!opened) return {{0, "", "does not decrypt: " + opened.error}};

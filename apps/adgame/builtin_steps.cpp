@@ -28,38 +28,35 @@ std::string shown(const Json& value) {
 // A step whose value is one non-empty text.
 template <class Make>
 StepParser text_step(Make make) {
-    return [make](const Json& value, std::string& error) -> StepAction {
-        std::string text;
-        if (!read_text(value, text, error)) return {};
-        return make(std::move(text));
+    return [make](const Json& value) -> base::Result<StepAction> {
+        auto text = read_text(value);
+        if (!text) return base::error(text.error());
+        return make(std::move(*text));
     };
 }
 
 // A step whose value is {"key": text, "value": V}, V read by `read`.
 template <class V, class Read, class Make>
 StepParser setting_step(Read read, Make make) {
-    return [read, make](const Json& value, std::string& error) -> StepAction {
-        std::string key;
-        V v{};
-        if (!check_members(value, {"key", "value"}, {}, error) ||
-            !read_text(value["key"], key, error, "\"key\"") || !read(value["value"], v, error))
-            return {};
-        return make(std::move(key), std::move(v));
+    return [read, make](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"key", "value"}, {}); !shape)
+            return base::error(shape.error());
+        auto key = read_text(value["key"], "\"key\"");
+        if (!key) return base::error(key.error());
+        base::Result<V> v = read(value["value"]);
+        if (!v) return base::error(v.error());
+        return make(std::move(*key), std::move(*v));
     };
 }
 
-bool read_int_value(const Json& value, std::int32_t& out, std::string& error) {
-    return read_int32(value, out, error, "\"value\"");
+base::Result<std::int32_t> read_int_value(const Json& value) {
+    return read_int32(value, "\"value\"");
 }
 
 // Empty texts are legitimate settings values, unlike names.
-bool read_string_value(const Json& value, std::string& out, std::string& error) {
-    if (!value.is_string()) {
-        error = "\"value\" expects a text";
-        return false;
-    }
-    out = value.get<std::string>();
-    return true;
+base::Result<std::string> read_string_value(const Json& value) {
+    if (!value.is_string()) return base::error("\"value\" expects a text");
+    return value.get<std::string>();
 }
 
 // Objects of every loaded scene by name, inactive ones included.
@@ -112,19 +109,16 @@ StepRegistry StepRegistry::with_builtin_steps() {
     StepRegistry r;
 
     // ---- time
-    r.add("advance_seconds", [](const Json& value, std::string& error) -> StepAction {
-        double seconds = 0;
-        if (!read_number(value, seconds, error)) return {};
-        if (seconds < 0) {
-            error = "the value expects seconds, 0 or more";
-            return {};
-        }
-        return [seconds](Session& s) { return s.advance_seconds(seconds); };
+    r.add("advance_seconds", [](const Json& value) -> base::Result<StepAction> {
+        auto seconds = read_number(value);
+        if (!seconds) return base::error(seconds.error());
+        if (*seconds < 0) return base::error("the value expects seconds, 0 or more");
+        return StepAction([seconds = *seconds](Session& s) { return s.advance_seconds(seconds); });
     });
-    r.add("advance_frames", [](const Json& value, std::string& error) -> StepAction {
-        std::uint64_t frames = 0;
-        if (!read_count(value, frames, error)) return {};
-        return [frames](Session& s) { return s.advance_frames(frames); };
+    r.add("advance_frames", [](const Json& value) -> base::Result<StepAction> {
+        auto frames = read_count(value);
+        if (!frames) return base::error(frames.error());
+        return StepAction([frames = *frames](Session& s) { return s.advance_frames(frames); });
     });
 
     // ---- input
@@ -152,47 +146,38 @@ StepRegistry StepRegistry::with_builtin_steps() {
     r.add("tap", text_step([](std::string name) {
               return input_step(std::move(name), &input::ScriptedSource::tap);
           }));
-    r.add("axis", [](const Json& value, std::string& error) -> StepAction {
-        std::string name;
-        double v = 0;
-        if (!check_members(value, {"name", "value"}, {}, error) ||
-            !read_text(value["name"], name, error, "\"name\"") ||
-            !read_number(value["value"], v, error, "\"value\""))
-            return {};
-        if (v < -1 || v > 1) {
-            error = "\"value\" expects a number from -1 to 1";
-            return {};
-        }
-        return [name, v](Session& s) {
+    r.add("axis", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"name", "value"}, {}); !shape)
+            return base::error(shape.error());
+        auto name = read_text(value["name"], "\"name\"");
+        if (!name) return base::error(name.error());
+        auto v = read_number(value["value"], "\"value\"");
+        if (!v) return base::error(v.error());
+        if (*v < -1 || *v > 1) return base::error("\"value\" expects a number from -1 to 1");
+        return StepAction([name = *name, v = *v](Session& s) {
             s.controls().scripted().set_axis(name, static_cast<float>(v));
             return StepOutcome::pass();
-        };
+        });
     });
 
     // ---- the phone
-    r.add("set_reachability", [](const Json& value, std::string& error) -> StepAction {
+    r.add("set_reachability", [](const Json& value) -> base::Result<StepAction> {
         std::optional<device::Reachability> reach;
         if (value.is_string()) reach = reachability_named(value.get<std::string>());
-        if (!reach) {
-            error = "the value expects \"none\", \"carrier\" or \"lan\"";
-            return {};
-        }
-        return [r = *reach](Session& s) {
+        if (!reach) return base::error("the value expects \"none\", \"carrier\" or \"lan\"");
+        return StepAction([r = *reach](Session& s) {
             s.device().set_reachability(r);
             return StepOutcome::pass();
-        };
+        });
     });
-    r.add("set_platform", [](const Json& value, std::string& error) -> StepAction {
+    r.add("set_platform", [](const Json& value) -> base::Result<StepAction> {
         std::optional<device::RuntimePlatform> platform;
         if (value.is_string()) platform = platform_named(value.get<std::string>());
-        if (!platform) {
-            error = "the value expects \"android\" or \"other\"";
-            return {};
-        }
-        return [p = *platform](Session& s) {
+        if (!platform) return base::error("the value expects \"android\" or \"other\"");
+        return StepAction([p = *platform](Session& s) {
             s.device().set_platform(p);
             return StepOutcome::pass();
-        };
+        });
     });
 
     // ---- the log
@@ -212,24 +197,24 @@ StepRegistry StepRegistry::with_builtin_steps() {
                   return StepOutcome::pass();
               };
           }));
-    r.add("wait_for_log", [](const Json& value, std::string& error) -> StepAction {
-        std::string text;
+    r.add("wait_for_log", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"text"}, {"timeout_seconds"}); !shape)
+            return base::error(shape.error());
+        auto read = read_text(value["text"], "\"text\"");
+        if (!read) return base::error(read.error());
         double timeout = kDefaultWaitSeconds;
-        if (!check_members(value, {"text"}, {"timeout_seconds"}, error) ||
-            !read_text(value["text"], text, error, "\"text\""))
-            return {};
-        if (value.contains("timeout_seconds") &&
-            (!read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\"") ||
-             timeout <= 0)) {
-            if (error.empty()) error = "\"timeout_seconds\" expects a number above 0";
-            return {};
+        if (value.contains("timeout_seconds")) {
+            auto given = read_number(value["timeout_seconds"], "\"timeout_seconds\"");
+            if (!given) return base::error(given.error());
+            if (*given <= 0) return base::error("\"timeout_seconds\" expects a number above 0");
+            timeout = *given;
         }
-        return [text, timeout](Session& s) {
+        return StepAction([text = *read, timeout](Session& s) {
             StepOutcome out = s.advance_until([&] { return s.log().contains(text); }, timeout,
                                               "a log line containing " + quoted(text));
             if (out.ok) return out;
             return log_failure(s, out.message);
-        };
+        });
     });
     r.add("log", text_step([](std::string text) -> StepAction {
               return [text](Session&) {

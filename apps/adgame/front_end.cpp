@@ -301,28 +301,28 @@ struct FrontEnd::Impl {
     }
 };
 
-std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions& options,
-                                         std::string& error) {
+base::Result<std::unique_ptr<FrontEnd>> FrontEnd::open(Session& session,
+                                                       const FrontEndOptions& options) {
     auto impl = std::make_unique<Impl>(session, options);
     window::WindowOptions wo;
     wo.width = options.width;
     wo.height = options.height;
     wo.offscreen = options.offscreen;
-    impl->win = window::Window::open(wo, error);
-    if (!impl->win) return nullptr;
+    auto win = window::Window::open(wo);
+    if (!win) return base::error(win.error());
+    impl->win = std::move(*win);
     render::RendererConfig rc;
     rc.content_dir = options.content_dir;
     rc.font_file = options.font_file.empty() ? default_font_file() : options.font_file;
     rc.show_in_window = !options.offscreen;
     rc.quality = impl->quality();
     impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
-    if (!impl->renderer->init(error)) return nullptr;
+    if (std::string error; !impl->renderer->init(error)) return base::error(error);
     impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
                                                                              : options.sounds_dir);
     session.device().audio().set_sink(impl->mixer.get());
-    std::string binding_error;
-    if (!impl->pump.set_bindings(game::player_bindings(), binding_error))
-        device::log("window: " + binding_error);
+    if (auto bound = impl->pump.set_bindings(game::player_bindings()); !bound)
+        device::log("window: " + bound.error());
     session.controls().add_source(impl->pump.source());
     session.controls().set_touch_screen(options.touch);
     std::unique_ptr<FrontEnd> fe(new FrontEnd(std::move(impl)));
@@ -403,23 +403,18 @@ void FrontEnd::after_frame() {
     m.win->present();
 }
 
-bool FrontEnd::screenshot(const std::string& name, std::string& error) {
+base::Result<void> FrontEnd::screenshot(const std::string& name) {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
-    if (!impl_->renderer->read_pixels(rgba, w, h)) {
-        error = "no frame rendered yet";
-        return false;
-    }
-    if (impl_->options.screenshot_dir.empty()) {
-        error = "no screenshot folder given (--screenshot-dir)";
-        return false;
-    }
+    if (!impl_->renderer->read_pixels(rgba, w, h)) return base::error("no frame rendered yet");
+    if (impl_->options.screenshot_dir.empty())
+        return base::error("no screenshot folder given (--screenshot-dir)");
     std::error_code ec;
     std::filesystem::create_directories(impl_->options.screenshot_dir, ec);
     const std::string path = impl_->options.screenshot_dir + "/" + name + ".png";
-    if (!render::write_png(path, w, h, rgba, error)) return false;
+    if (std::string error; !render::write_png(path, w, h, rgba, error)) return base::error(error);
     device::log("screenshot: wrote " + path);
-    return true;
+    return {};
 }
 
 bool FrontEnd::quit_requested() const {

@@ -31,14 +31,14 @@ struct FrontEndOptions {
 
 class FrontEnd : public Presenter {
   public:
-    // Null, with error set, when no window or GL context can be had.
-    static std::unique_ptr<FrontEnd> open(Session& session, const FrontEndOptions& options,
-                                          std::string& error);
+    // Fails when no window or GL context can be had; never null when ok.
+    static base::Result<std::unique_ptr<FrontEnd>> open(Session& session,
+                                                        const FrontEndOptions& options);
     ~FrontEnd() override;
 
     void before_frame() override;
     void after_frame() override;
-    bool screenshot(const std::string& name, std::string& error) override;
+    base::Result<void> screenshot(const std::string& name) override;
 
     // The window was closed or the game asked to quit.
     bool quit_requested() const;

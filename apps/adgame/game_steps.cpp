@@ -27,9 +27,10 @@ std::string join_or_none(const std::vector<std::string>& parts) {
 std::vector<std::string> weapon_names(engine::World& w) {
     std::vector<std::string> names;
     const std::string path = w.content().scene_path("Gun_Selection");
-    Json doc;
-    std::string error;
-    if (path.empty() || !engine::Content::read_json(path, doc, error)) return names;
+    if (path.empty()) return names;
+    auto read = engine::Content::read_json(path);
+    if (!read) return names;
+    const Json& doc = *read;
     std::map<std::string, std::string> by_id;
     std::vector<std::string> order;
     auto walk = [&](auto& self, const Json& objects) -> void {
@@ -83,24 +84,25 @@ std::vector<std::string> run_summary(Session& s) {
 }
 
 void register_game_steps(StepRegistry& r) {
-    r.add("autoplay", [](const Json& value, std::string& error) -> StepAction {
+    r.add("autoplay", [](const Json& value) -> base::Result<StepAction> {
         double timeout = 300;
         std::string expect = "any";
-        if (!check_members(value, {}, {"timeout_seconds", "expect"}, error)) return {};
-        if (value.contains("timeout_seconds") &&
-            (!read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\"") ||
-             timeout <= 0)) {
-            if (error.empty()) error = "\"timeout_seconds\" expects a number above 0";
-            return {};
+        if (auto shape = check_members(value, {}, {"timeout_seconds", "expect"}); !shape)
+            return base::error(shape.error());
+        if (value.contains("timeout_seconds")) {
+            auto given = read_number(value["timeout_seconds"], "\"timeout_seconds\"");
+            if (!given) return base::error(given.error());
+            if (*given <= 0) return base::error("\"timeout_seconds\" expects a number above 0");
+            timeout = *given;
         }
         if (value.contains("expect")) {
-            if (!read_text(value["expect"], expect, error, "\"expect\"")) return {};
-            if (expect != "any" && expect != "complete" && expect != "failed") {
-                error = "\"expect\" is one of \"any\", \"complete\", \"failed\"";
-                return {};
-            }
+            auto given = read_text(value["expect"], "\"expect\"");
+            if (!given) return base::error(given.error());
+            expect = *given;
+            if (expect != "any" && expect != "complete" && expect != "failed")
+                return base::error("\"expect\" is one of \"any\", \"complete\", \"failed\"");
         }
-        return [timeout, expect](Session& s) {
+        return StepAction([timeout, expect](Session& s) {
             if (mission_state(s.world()) != MissionState::Playing)
                 return StepOutcome::fail("no mission is being played in scene \"" +
                                          s.world().active_scene_name() + "\"");
@@ -118,39 +120,38 @@ void register_game_steps(StepRegistry& r) {
                                          (expect == "complete" ? "be completed" : "fail") +
                                          ", it " + (won ? "was completed" : "failed"));
             return StepOutcome::pass();
-        };
+        });
     });
     // Plays a range of levels one after another, each from a fresh mission scene, with the
     // free weapon only or with everything the shop sells, and prints one line per level: the
     // difficulty curve as the autoplay player meets it.
-    r.add("play_levels", [](const Json& value, std::string& error) -> StepAction {
+    r.add("play_levels", [](const Json& value) -> base::Result<StepAction> {
         std::int32_t from = 1, to = 20;
         std::string weapons = "free";
         double timeout = 300;
-        if (!check_members(value, {}, {"from", "to", "weapons", "timeout_seconds"}, error))
+        if (auto shape = check_members(value, {}, {"from", "to", "weapons", "timeout_seconds"});
+            !shape)
+            return base::error(shape.error());
+        // Each optional member in turn, the first bad one reported.
+        auto take = [&value](const char* key, auto read, auto& out) -> base::Result<void> {
+            if (!value.contains(key)) return {};
+            auto given = read(value[key], "\"" + std::string(key) + "\"");
+            if (!given) return base::error(given.error());
+            out = *given;
             return {};
-        if (value.contains("from") && !read_int32(value["from"], from, error, "\"from\""))
-            return {};
-        if (value.contains("to") && !read_int32(value["to"], to, error, "\"to\"")) return {};
-        if (value.contains("weapons") &&
-            !read_text(value["weapons"], weapons, error, "\"weapons\""))
-            return {};
-        if (value.contains("timeout_seconds") &&
-            !read_number(value["timeout_seconds"], timeout, error, "\"timeout_seconds\""))
-            return {};
-        if (from < 1 || to < from || to > 20) {
-            error = "\"from\" and \"to\" expect levels 1 to 20, from no higher than to";
-            return {};
-        }
-        if (weapons != "free" && weapons != "all") {
-            error = "\"weapons\" is one of \"free\", \"all\"";
-            return {};
-        }
-        if (!(timeout > 0)) {
-            error = "\"timeout_seconds\" expects a number above 0";
-            return {};
-        }
-        return [from, to, weapons, timeout](Session& s) {
+        };
+        if (auto taken = take("from", read_int32, from); !taken) return base::error(taken.error());
+        if (auto taken = take("to", read_int32, to); !taken) return base::error(taken.error());
+        if (auto taken = take("weapons", read_text, weapons); !taken)
+            return base::error(taken.error());
+        if (auto taken = take("timeout_seconds", read_number, timeout); !taken)
+            return base::error(taken.error());
+        if (from < 1 || to < from || to > 20)
+            return base::error("\"from\" and \"to\" expect levels 1 to 20, from no higher than to");
+        if (weapons != "free" && weapons != "all")
+            return base::error("\"weapons\" is one of \"free\", \"all\"");
+        if (!(timeout > 0)) return base::error("\"timeout_seconds\" expects a number above 0");
+        return StepAction([from, to, weapons, timeout](Session& s) {
             Autopilot& pilot = s.autopilot();
             const bool was_on = pilot.enabled();
             auto& settings = s.device().settings();
@@ -185,11 +186,11 @@ void register_game_steps(StepRegistry& r) {
                       << won << " of " << (to - from + 1) << "\n";
             std::cout.flush();
             return StepOutcome::pass();
-        };
+        });
     });
-    r.add("summary", [](const Json& value, std::string& error) -> StepAction {
-        if (!check_members(value, {}, {}, error)) return {};
-        return [](Session& s) {
+    r.add("summary", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {}, {}); !shape) return base::error(shape.error());
+        return StepAction([](Session& s) {
             std::cout << "---- run summary ----\n";
             for (const auto& line : run_summary(s)) {
                 device::log("summary: " + line);
@@ -197,7 +198,7 @@ void register_game_steps(StepRegistry& r) {
             }
             std::cout.flush();
             return StepOutcome::pass();
-        };
+        });
     });
 }
 

@@ -208,18 +208,18 @@ int run(const Flags& f, const adgame::Scenario* scenario, std::string* line = nu
         }
         fo.screenshot_dir = f.screenshot_dir;
         fo.content_dir = f.content;
-        std::string error;
-        front = adgame::FrontEnd::open(session, fo, error);
-        if (!front) {
-            device::log("adgame: no window: " + error);
+        auto opened = adgame::FrontEnd::open(session, fo);
+        if (!opened) {
+            device::log("adgame: no window: " + opened.error());
             return kFailed;
         }
+        front = std::move(*opened);
     }
     int status = kPassed;
-    const bool started = session.start();
+    const auto started = session.start();
     if (recorder) recorder->set_ecpm(session.ad_ecpm());
     if (!started) {
-        device::log("adgame: start-up failed: " + session.error());
+        device::log("adgame: start-up failed: " + started.error());
         status = kFailed;
     } else if (scenario) {
         const adgame::PlayReport report = adgame::play(*scenario, session);
@@ -241,11 +241,10 @@ int run(const Flags& f, const adgame::Scenario* scenario, std::string* line = nu
         *line = data.dump(-1, ' ', false, adgame::Json::error_handler_t::replace);
     }
     for (const std::string& file : f.report_files) {
-        std::string error;
-        if (recorder->write(file, error))
+        if (auto written = recorder->write(file))
             device::log("adgame: run report written to " + file);
         else
-            device::log("adgame: run report not written: " + error);
+            device::log("adgame: run report not written: " + written.error());
     }
     if (f.dump_settings)
         std::cout << session.device().settings().dump().dump(2, ' ', false,
@@ -261,13 +260,14 @@ bool read_run(const std::string& file, adgame::report::RunReport& report) {
         return false;
     }
     const adgame::Json data = adgame::Json::parse(in, nullptr, false);
-    std::string error;
-    if (data.is_discarded()) {
-        error = "not JSON";
-    } else if (adgame::report::from_json(data, report, error)) {
+    auto read = data.is_discarded()
+                    ? base::Result<adgame::report::RunReport>(base::error("not JSON"))
+                    : adgame::report::from_json(data);
+    if (read) {
+        report = std::move(*read);
         return true;
     }
-    std::cerr << "adgame: --compare: " << file << ": " << error << "\n";
+    std::cerr << "adgame: --compare: " << file << ": " << read.error() << "\n";
     return false;
 }
 
@@ -292,13 +292,12 @@ bool write_fleet_page(const Flags& f, const std::vector<std::string>& lines_file
     adgame::report::FleetReport fleet;
     for (const std::string& file : lines_files) {
         std::ifstream in(file, std::ios::binary);
-        std::string error;
         if (!in) {
             std::cerr << "adgame: cannot open " << file << "\n";
             return false;
         }
-        if (!adgame::report::read_fleet_lines(in, fleet, error)) {
-            std::cerr << "adgame: " << file << ": " << error << "\n";
+        if (auto read = adgame::report::read_fleet_lines(in, fleet); !read) {
+            std::cerr << "adgame: " << file << ": " << read.error() << "\n";
             return false;
         }
     }
@@ -459,12 +458,12 @@ int main(int argc, char** argv) {
 
     adgame::Scenario scenario;
     if (!flags.scenario.empty()) {
-        std::string error;
-        if (!adgame::load_scenario_file(flags.scenario, adgame::default_step_registry(), scenario,
-                                        error)) {
-            device::log("adgame: scenario rejected: " + error);
+        auto loaded = adgame::load_scenario_file(flags.scenario, adgame::default_step_registry());
+        if (!loaded) {
+            device::log("adgame: scenario rejected: " + loaded.error());
             return kUsage;
         }
+        scenario = std::move(*loaded);
     }
     if (flags.sessions > 0) {
         if (flags.window || flags.offscreen) {

@@ -41,28 +41,21 @@ std::string shown(const std::string& text) {
 
 }  // namespace
 
-bool parse_scenario(const Json& document, const StepRegistry& registry, Scenario& out,
-                    std::string& error) {
+base::Result<Scenario> parse_scenario(const Json& document, const StepRegistry& registry) {
     static const char* const kShape =
         "a scenario is {\"steps\": [...]} with an optional \"description\"";
-    if (!document.is_object() || !document.contains("steps")) {
-        error = kShape;
-        return false;
-    }
+    if (!document.is_object() || !document.contains("steps")) return base::error(kShape);
     for (auto& [key, value] : document.items())
-        if (key != "steps" && key != "description") {
-            error = "unknown top-level key \"" + shown(key) + "\"; " + kShape;
-            return false;
-        }
+        if (key != "steps" && key != "description")
+            return base::error("unknown top-level key \"" + shown(key) + "\"; " + kShape);
     Scenario result;
-    if (document.contains("description") &&
-        !read_text(document["description"], result.description, error, "\"description\""))
-        return false;
-    const Json& steps = document["steps"];
-    if (!steps.is_array()) {
-        error = "\"steps\" expects an array";
-        return false;
+    if (document.contains("description")) {
+        auto description = read_text(document["description"], "\"description\"");
+        if (!description) return base::error(description.error());
+        result.description = std::move(*description);
     }
+    const Json& steps = document["steps"];
+    if (!steps.is_array()) return base::error("\"steps\" expects an array");
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string at = "steps[" + std::to_string(i) + "]";
         const Json& s = steps[i];
@@ -70,75 +63,60 @@ bool parse_scenario(const Json& document, const StepRegistry& registry, Scenario
             std::vector<std::string> keys;
             if (s.is_object())
                 for (auto& [key, value] : s.items()) keys.push_back("\"" + shown(key) + "\"");
-            error = at + ": a step is an object with exactly one key naming its kind";
+            std::string error = at + ": a step is an object with exactly one key naming its kind";
             if (s.is_object()) error += keys.empty() ? ", found none" : ", found " + join(keys);
-            return false;
+            return base::error(std::move(error));
         }
         auto item = s.begin();
         const std::string kind = item.key();
         const std::string named = at + " (" + shown(kind) + ")";
         const StepParser* parser = registry.find(kind);
-        if (!parser) {
-            error = named + ": unknown step kind; known kinds: " + join(registry.kinds());
-            return false;
-        }
-        std::string why;
-        StepAction action = (*parser)(item.value(), why);
-        if (!action) {
-            error = named + ": " + (why.empty() ? "rejected" : why);
-            return false;
-        }
-        result.steps.push_back({i, kind, item.value(), std::move(action)});
+        if (!parser)
+            return base::error(named +
+                               ": unknown step kind; known kinds: " + join(registry.kinds()));
+        auto action = (*parser)(item.value());
+        if (!action || !*action)
+            return base::error(
+                named + ": " +
+                (action.ok() || action.error().empty() ? "rejected" : action.error()));
+        result.steps.push_back({i, kind, item.value(), std::move(*action)});
     }
-    out = std::move(result);
-    return true;
+    return result;
 }
 
-bool load_scenario_file(const std::string& path, const StepRegistry& registry, Scenario& out,
-                        std::string& error) {
-    Json document;
-    if (!engine::Content::read_json(path, document, error)) return false;
-    if (!parse_scenario(document, registry, out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+base::Result<Scenario> load_scenario_file(const std::string& path, const StepRegistry& registry) {
+    auto document = engine::Content::read_json(path);
+    if (!document) return base::error(document.error());
+    auto scenario = parse_scenario(*document, registry);
+    if (!scenario) return base::error(path + ": " + scenario.error());
+    return scenario;
 }
 
 // ---- readers --------------------------------------------------------------------------------
 
-bool check_members(const Json& value, std::initializer_list<std::string_view> required,
-                   std::initializer_list<std::string_view> optional, std::string& error) {
+base::Result<void> check_members(const Json& value,
+                                 std::initializer_list<std::string_view> required,
+                                 std::initializer_list<std::string_view> optional) {
     std::vector<std::string> allowed;
     for (auto k : required) allowed.emplace_back(k);
     for (auto k : optional) allowed.emplace_back(std::string(k) + " (optional)");
     const std::string expected = "expects an object with " + join(allowed);
-    if (!value.is_object()) {
-        error = expected;
-        return false;
-    }
+    if (!value.is_object()) return base::error(expected);
     for (auto& [key, member] : value.items()) {
         bool known = false;
         for (auto k : required) known = known || k == key;
         for (auto k : optional) known = known || k == key;
-        if (!known) {
-            error = "unknown key \"" + shown(key) + "\"; " + expected;
-            return false;
-        }
+        if (!known) return base::error("unknown key \"" + shown(key) + "\"; " + expected);
     }
     for (auto k : required)
-        if (!value.contains(k)) {
-            error = "missing key \"" + std::string(k) + "\"; " + expected;
-            return false;
-        }
-    return true;
+        if (!value.contains(k))
+            return base::error("missing key \"" + std::string(k) + "\"; " + expected);
+    return {};
 }
 
-bool read_text(const Json& value, std::string& out, std::string& error, std::string_view what) {
-    if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
-        error = std::string(what) + " expects a non-empty text";
-        return false;
-    }
+base::Result<std::string> read_text(const Json& value, std::string_view what) {
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        return base::error(std::string(what) + " expects a non-empty text");
     // These texts become file names, settings keys and object names: a NUL would cut a path
     // short in the system calls (a screenshot named "settings.db\0" overwrote the settings), and
     // the other control characters have no business in a name either.
@@ -147,60 +125,42 @@ bool read_text(const Json& value, std::string& out, std::string& error, std::str
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
             static constexpr char kHex[] = "0123456789abcdef";
-            error = std::string(what) + " holds a control character (0x" + kHex[byte >> 4] +
-                    kHex[byte & 15] + ")";
-            return false;
+            return base::error(std::string(what) + " holds a control character (0x" +
+                               kHex[byte >> 4] + kHex[byte & 15] + ")");
         }
     }
-    out = text;
-    return true;
+    return text;
 }
 
-bool read_number(const Json& value, double& out, std::string& error, std::string_view what) {
-    if (!value.is_number() || !std::isfinite(value.get<double>())) {
-        error = std::string(what) + " expects a number";
-        return false;
-    }
-    out = value.get<double>();
-    return true;
+base::Result<double> read_number(const Json& value, std::string_view what) {
+    if (!value.is_number() || !std::isfinite(value.get<double>()))
+        return base::error(std::string(what) + " expects a number");
+    return value.get<double>();
 }
 
-bool read_int32(const Json& value, std::int32_t& out, std::string& error, std::string_view what) {
+base::Result<std::int32_t> read_int32(const Json& value, std::string_view what) {
     const std::string expected = std::string(what) + " expects a whole number within 32 bits";
     if (value.is_number_unsigned()) {
         if (value.get<std::uint64_t>() >
-            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-            error = expected;
-            return false;
-        }
-        out = static_cast<std::int32_t>(value.get<std::uint64_t>());
-        return true;
+            static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            return base::error(expected);
+        return static_cast<std::int32_t>(value.get<std::uint64_t>());
     }
     if (value.is_number_integer()) {
         const std::int64_t v = value.get<std::int64_t>();
         if (v < std::numeric_limits<std::int32_t>::min() ||
-            v > std::numeric_limits<std::int32_t>::max()) {
-            error = expected;
-            return false;
-        }
-        out = static_cast<std::int32_t>(v);
-        return true;
+            v > std::numeric_limits<std::int32_t>::max())
+            return base::error(expected);
+        return static_cast<std::int32_t>(v);
     }
-    error = expected;
-    return false;
+    return base::error(expected);
 }
 
-bool read_count(const Json& value, std::uint64_t& out, std::string& error, std::string_view what) {
-    if (value.is_number_unsigned()) {
-        out = value.get<std::uint64_t>();
-        return true;
-    }
-    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
-        out = static_cast<std::uint64_t>(value.get<std::int64_t>());
-        return true;
-    }
-    error = std::string(what) + " expects a whole number, 0 or more";
-    return false;
+base::Result<std::uint64_t> read_count(const Json& value, std::string_view what) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
+        return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    return base::error(std::string(what) + " expects a whole number, 0 or more");
 }
 
 }  // namespace adgame

@@ -12,11 +12,11 @@
 // Another module adds kinds of its own by registering parsers, without touching this file:
 //
 //     void register_ad_steps(adgame::StepRegistry& steps) {
-//         steps.add("finish_ad", [](const adgame::Json& v, std::string& error) ->
-//         adgame::StepAction {
-//             std::string network;
-//             if (!adgame::read_text(v, network, error)) return {};
-//             return [network](adgame::Session& s) { ...; return adgame::StepOutcome::pass(); };
+//         steps.add("finish_ad", [](const adgame::Json& v) -> base::Result<adgame::StepAction> {
+//             auto network = adgame::read_text(v);
+//             if (!network) return base::error(network.error());
+//             return adgame::StepAction([n = *network](adgame::Session& s) {
+//                 ...; return adgame::StepOutcome::pass(); });
 //         });
 //     }
 
@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/base/result.hpp"
 
 namespace adgame {
 
@@ -51,9 +53,9 @@ struct StepOutcome {
 // through the session. Pending scene loads are applied after it returns.
 using StepAction = std::function<StepOutcome(Session&)>;
 
-// Checks a step's value and returns its action, or an empty action with error set. The error
-// need not name the step: the scenario parser prefixes its index and kind.
-using StepParser = std::function<StepAction(const Json& value, std::string& error)>;
+// Checks a step's value and returns its action, or why the value is not one. The message need
+// not name the step: the scenario parser prefixes its index and kind.
+using StepParser = std::function<base::Result<StepAction>(const Json& value)>;
 
 class StepRegistry {
   public:
@@ -85,30 +87,24 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-// Both false with error set on anything malformed; errors about one step start with
-// "steps[INDEX] (KIND)". Nothing is kept from a rejected document.
-bool parse_scenario(const Json& document, const StepRegistry& registry, Scenario& out,
-                    std::string& error);
-bool load_scenario_file(const std::string& path, const StepRegistry& registry, Scenario& out,
-                        std::string& error);
+// Both fail on anything malformed; errors about one step start with "steps[INDEX] (KIND)".
+base::Result<Scenario> parse_scenario(const Json& document, const StepRegistry& registry);
+base::Result<Scenario> load_scenario_file(const std::string& path, const StepRegistry& registry);
 
 // ---- for step parsers: strict readers that say what they expected ---------------------------
 // `what` names the value in the message ("\"timeout_seconds\""); the default suits a value that
 // is the whole step.
 
 // An object whose keys are all in required or optional, with every required one present.
-bool check_members(const Json& value, std::initializer_list<std::string_view> required,
-                   std::initializer_list<std::string_view> optional, std::string& error);
-bool read_text(const Json& value, std::string& out, std::string& error,
-               std::string_view what = "the value");
+base::Result<void> check_members(const Json& value,
+                                 std::initializer_list<std::string_view> required,
+                                 std::initializer_list<std::string_view> optional);
+base::Result<std::string> read_text(const Json& value, std::string_view what = "the value");
 // Finite number.
-bool read_number(const Json& value, double& out, std::string& error,
-                 std::string_view what = "the value");
+base::Result<double> read_number(const Json& value, std::string_view what = "the value");
 // Whole number within 32 bits (what the settings store holds).
-bool read_int32(const Json& value, std::int32_t& out, std::string& error,
-                std::string_view what = "the value");
+base::Result<std::int32_t> read_int32(const Json& value, std::string_view what = "the value");
 // Whole number, zero or more.
-bool read_count(const Json& value, std::uint64_t& out, std::string& error,
-                std::string_view what = "the value");
+base::Result<std::uint64_t> read_count(const Json& value, std::string_view what = "the value");
 
 }  // namespace adgame

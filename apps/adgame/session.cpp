@@ -19,14 +19,12 @@ namespace {
 // Steps compare clock sums built from 1/60 s frames; without slack 1.0 s could end one frame late.
 constexpr double kSlack = 1e-9;
 
-std::filesystem::path make_temp_dir(std::string& error) {
+base::Result<std::filesystem::path> make_temp_dir() {
     std::error_code ec;
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "adgame-run-XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        error = "cannot create a temporary data folder";
-        return {};
-    }
-    return pattern;
+    if (ec || ::mkdtemp(pattern.data()) == nullptr)
+        return base::error("cannot create a temporary data folder");
+    return std::filesystem::path(pattern);
 }
 
 // Folders given relative mean the working directory at start-up. The device builds addresses
@@ -69,7 +67,12 @@ Session::Session(SessionOptions options)
     device::Log::global().add_sink(capture_);
 
     data_dir_ = from_working_dir(options.data_dir);
-    if (data_dir_.empty()) data_dir_ = temp_dir_ = make_temp_dir(error_);
+    if (data_dir_.empty()) {
+        if (auto made = make_temp_dir())
+            data_dir_ = temp_dir_ = *made;
+        else
+            error_ = made.error();
+    }
     // Without a folder of our own the store would land in the user's real data folder.
     const bool have_folder = !data_dir_.empty();
 
@@ -118,83 +121,67 @@ namespace {
 constexpr const char* kAdKinds[] = {"interstitial", "rewarded", "banner", "native"};
 
 // The profile's earnings table; the networks' own reading never sees it.
-bool read_ecpm(const Json& j, Session::EcpmTable& out, std::string& error) {
-    if (!j.is_object()) {
-        error = "\"ecpm\" expects {\"NETWORK\": {\"interstitial\": N, ...}, ...}";
-        return false;
-    }
+base::Result<Session::EcpmTable> read_ecpm(const Json& j) {
+    if (!j.is_object())
+        return base::error("\"ecpm\" expects {\"NETWORK\": {\"interstitial\": N, ...}, ...}");
+    Session::EcpmTable out;
     for (const auto& [network, kinds] : j.items()) {
-        if (!kinds.is_object()) {
-            error = "\"ecpm\": \"" + network + "\" expects an object of ad kinds";
-            return false;
-        }
+        if (!kinds.is_object())
+            return base::error("\"ecpm\": \"" + network + "\" expects an object of ad kinds");
         for (const auto& [kind, value] : kinds.items()) {
-            if (std::find(std::begin(kAdKinds), std::end(kAdKinds), kind) == std::end(kAdKinds)) {
-                error = "\"ecpm\": \"" + network + "\": unknown ad kind \"" + kind +
-                        "\" (interstitial, rewarded, banner, native)";
-                return false;
-            }
-            if (!value.is_number() || value.get<double>() < 0) {
-                error = "\"ecpm\": \"" + network + "\": \"" + kind +
-                        "\" expects a number of at least 0";
-                return false;
-            }
+            if (std::find(std::begin(kAdKinds), std::end(kAdKinds), kind) == std::end(kAdKinds))
+                return base::error("\"ecpm\": \"" + network + "\": unknown ad kind \"" + kind +
+                                   "\" (interstitial, rewarded, banner, native)");
+            if (!value.is_number() || value.get<double>() < 0)
+                return base::error("\"ecpm\": \"" + network + "\": \"" + kind +
+                                   "\" expects a number of at least 0");
             out[network][kind] = value.get<double>();
         }
     }
-    return true;
+    return out;
 }
 
 }  // namespace
 
 // The profile as the networks read it, less the "ecpm" table only the report reads.
-bool Session::load_profile(const std::string& path, std::string& error) {
+base::Result<void> Session::load_profile(const std::string& path) {
     auto& networks = world_->service<sdk::AdNetworks>();
     std::ifstream in(path, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Json j = Json::parse(text, nullptr, false);
     if (!in || j.is_discarded() || !j.is_object() || !j.contains("ecpm"))
-        return networks.load_profiles(path, error);
-    if (!read_ecpm(j["ecpm"], ecpm_, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+        return networks.load_profiles(path);
+    auto ecpm = read_ecpm(j["ecpm"]);
+    if (!ecpm) return base::error(path + ": " + ecpm.error());
+    ecpm_ = std::move(*ecpm);
     j.erase("ecpm");
-    if (!networks.load_profiles_json(j.dump(), error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    if (auto loaded = networks.load_profiles_json(j.dump()); !loaded)
+        return base::error(path + ": " + loaded.error());
+    return {};
 }
 
-bool Session::start() {
-    if (!error_.empty()) return false;
+base::Result<void> Session::start() {
+    if (!error_.empty()) return base::error(error_);
     {
         std::string name = ad_profile_.empty() ? "default" : ad_profile_;
         std::string path =
             name.find('/') == std::string::npos && name.find(".json") == std::string::npos
                 ? world_->content().root() + "/profiles/" + name + ".json"
                 : name;
-        std::string err;
         // Without a profiles folder the networks keep their built-in behaviour; a profile asked
         // for by name must exist.
         bool optional = ad_profile_.empty() && !std::filesystem::exists(path);
-        if (!optional && !load_profile(path, err)) {
-            error_ = "ad profile: " + err;
-            return false;
-        }
+        if (!optional)
+            if (auto loaded = load_profile(path); !loaded)
+                return base::error("ad profile: " + loaded.error());
     }
     auto first = world_->content().scene_name(0);
-    if (!first) {
-        error_ = "no scene at position 0 of " + world_->content().root() + "/scenes.json" +
-                 (world_->content().error().empty() ? "" : ": " + world_->content().error());
-        return false;
-    }
-    if (!world_->load_scene_now(*first)) {
-        error_ = world_->last_error();
-        return false;
-    }
-    return true;
+    if (!first)
+        return base::error(
+            "no scene at position 0 of " + world_->content().root() + "/scenes.json" +
+            (world_->content().error().empty() ? "" : ": " + world_->content().error()));
+    if (!world_->load_scene_now(*first)) return base::error(world_->last_error());
+    return {};
 }
 
 std::vector<std::string> Session::recent_log(std::size_t n) const {

@@ -31,7 +31,7 @@ class Presenter {
     virtual void before_frame() = 0;
     virtual void after_frame() = 0;
     // Writes the last rendered frame as `name`.png into the screenshot folder.
-    virtual bool screenshot(const std::string& name, std::string& error) = 0;
+    virtual base::Result<void> screenshot(const std::string& name) = 0;
 };
 
 struct SessionOptions {
@@ -68,9 +68,8 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Loads the scene at position 0 of the scene list; false with error() set when it fails.
-    bool start();
-    const std::string& error() const { return error_; }
+    // Loads the scene at position 0 of the scene list.
+    base::Result<void> start();
 
     engine::World& world() { return *world_; }
     device::Device& device() { return *device_; }
@@ -104,7 +103,7 @@ class Session {
                               const std::string& what);
 
   private:
-    bool load_profile(const std::string& path, std::string& error);
+    base::Result<void> load_profile(const std::string& path);
     StepOutcome cap_failure() const;
     void frame();
 
@@ -118,7 +117,7 @@ class Session {
     double max_seconds_;
     std::string ad_profile_;
     EcpmTable ecpm_;
-    std::string error_;
+    std::string error_;  // why the session cannot start, found while it was being built
 };
 
 }  // namespace adgame

@@ -35,14 +35,11 @@ std::string shown(Vec3 v) {
     return buf;
 }
 
-bool read_vec3(const Json& value, Vec3& out, std::string& error, std::string_view what) {
+base::Result<Vec3> read_vec3(const Json& value, std::string_view what) {
     if (!value.is_array() || value.size() != 3 ||
-        !std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
-        error = std::string(what) + " expects three numbers";
-        return false;
-    }
-    out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
-    return true;
+        !std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); }))
+        return base::error(std::string(what) + " expects three numbers");
+    return Vec3{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
 }
 
 template <class F>
@@ -65,20 +62,17 @@ using engine::degrees;
 }  // namespace
 
 void register_world_steps(StepRegistry& r) {
-    r.add("expect_near", [](const Json& value, std::string& error) -> StepAction {
-        std::string name;
-        Vec3 at;
-        double within = 0;
-        if (!check_members(value, {"object", "position", "within"}, {}, error) ||
-            !read_text(value["object"], name, error, "\"object\"") ||
-            !read_vec3(value["position"], at, error, "\"position\"") ||
-            !read_number(value["within"], within, error, "\"within\""))
-            return {};
-        if (within < 0) {
-            error = "\"within\" expects a distance of 0 or more";
-            return {};
-        }
-        return [name, at, within](Session& s) {
+    r.add("expect_near", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"object", "position", "within"}, {}); !shape)
+            return base::error(shape.error());
+        auto name = read_text(value["object"], "\"object\"");
+        if (!name) return base::error(name.error());
+        auto at = read_vec3(value["position"], "\"position\"");
+        if (!at) return base::error(at.error());
+        auto within = read_number(value["within"], "\"within\"");
+        if (!within) return base::error(within.error());
+        if (*within < 0) return base::error("\"within\" expects a distance of 0 or more");
+        return StepAction([name = *name, at = *at, within = *within](Session& s) {
             GameObject* o = s.world().find(name);
             if (!o) return StepOutcome::fail("no active object named " + in_quotes(name));
             const Vec3 p = o->transform().position();
@@ -87,19 +81,15 @@ void register_world_steps(StepRegistry& r) {
             return StepOutcome::fail(in_quotes(name) + " is at " + shown(p) + ", " +
                                      std::to_string(d) + " from " + shown(at) +
                                      "; expected within " + std::to_string(within));
-        };
+        });
     });
-    r.add("expect_text", [](const Json& value, std::string& error) -> StepAction {
-        std::string name, text;
-        if (!check_members(value, {"object", "text"}, {}, error) ||
-            !read_text(value["object"], name, error, "\"object\""))
-            return {};
-        if (!value["text"].is_string()) {
-            error = "\"text\" expects a text";
-            return {};
-        }
-        text = value["text"].get<std::string>();
-        return [name, text](Session& s) {
+    r.add("expect_text", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"object", "text"}, {}); !shape)
+            return base::error(shape.error());
+        auto name = read_text(value["object"], "\"object\"");
+        if (!name) return base::error(name.error());
+        if (!value["text"].is_string()) return base::error("\"text\" expects a text");
+        return StepAction([name = *name, text = value["text"].get<std::string>()](Session& s) {
             GameObject* o = s.world().find(name);
             if (!o) return StepOutcome::fail("no active object named " + in_quotes(name));
             auto* t = o->get_component<ui::Text>();
@@ -107,19 +97,20 @@ void register_world_steps(StepRegistry& r) {
             if (t->text == text) return StepOutcome::pass();
             return StepOutcome::fail(in_quotes(name) + " shows " + in_quotes(t->text) +
                                      ", expected " + in_quotes(text));
-        };
+        });
     });
-    r.add("expect_count", [](const Json& value, std::string& error) -> StepAction {
-        if (!check_members(value, {"active"}, {"name", "tag", "layer"}, error)) return {};
+    r.add("expect_count", [](const Json& value) -> base::Result<StepAction> {
+        if (auto shape = check_members(value, {"active"}, {"name", "tag", "layer"}); !shape)
+            return base::error(shape.error());
         const int keys = static_cast<int>(value.contains("name")) +
                          static_cast<int>(value.contains("tag")) +
                          static_cast<int>(value.contains("layer"));
-        if (keys != 1) {
-            error = "expects exactly one of \"name\", \"tag\", \"layer\" besides \"active\"";
-            return {};
-        }
-        std::uint64_t active = 0;
-        if (!read_count(value["active"], active, error, "\"active\"")) return {};
+        if (keys != 1)
+            return base::error(
+                "expects exactly one of \"name\", \"tag\", \"layer\" besides \"active\"");
+        auto read_active = read_count(value["active"], "\"active\"");
+        if (!read_active) return base::error(read_active.error());
+        const std::uint64_t active = *read_active;
         std::string by = value.contains("name") ? "name" : value.contains("tag") ? "tag" : "layer";
         std::string text;
         int layer = -1;
@@ -133,14 +124,14 @@ void register_world_steps(StepRegistry& r) {
             } else if (l.is_string()) {
                 layer = physics::layer_index(l.get<std::string>());
             }
-            if (layer < 0 || layer >= physics::layer::kCount) {
-                error = "\"layer\" expects a layer number 0 to 31 or a layer name";
-                return {};
-            }
-        } else if (!read_text(value[by], text, error, "\"" + by + "\"")) {
-            return {};
+            if (layer < 0 || layer >= physics::layer::kCount)
+                return base::error("\"layer\" expects a layer number 0 to 31 or a layer name");
+        } else {
+            auto read = read_text(value[by], "\"" + by + "\"");
+            if (!read) return base::error(read.error());
+            text = std::move(*read);
         }
-        return [by, text, layer, active](Session& s) {
+        return StepAction([by, text, layer, active](Session& s) {
             std::uint64_t n = 0;
             auto count = [&](GameObject& o) {
                 if (!o.active_in_hierarchy()) return;
@@ -154,12 +145,12 @@ void register_world_steps(StepRegistry& r) {
                                                    : "with " + by + " " + in_quotes(text);
             return StepOutcome::fail("expected " + std::to_string(active) + " active objects " +
                                      what + ", found " + std::to_string(n));
-        };
+        });
     });
-    r.add("look_at", [](const Json& value, std::string& error) -> StepAction {
-        std::string name;
-        if (!read_text(value, name, error)) return {};
-        return [name](Session& s) {
+    r.add("look_at", [](const Json& value) -> base::Result<StepAction> {
+        auto read = read_text(value);
+        if (!read) return base::error(read.error());
+        return StepAction([name = *read](Session& s) {
             auto* player = s.world().find_object_of_type<shooter::FPSPlayer>();
             if (!player || !player->camera) return StepOutcome::fail("no player rig with a camera");
             GameObject* target = s.world().find(name);
@@ -196,7 +187,7 @@ void register_world_steps(StepRegistry& r) {
             if (!weak)
                 return StepOutcome::fail(in_quotes(name) + " went away while turning toward it");
             return StepOutcome::pass();
-        };
+        });
     });
 }
 

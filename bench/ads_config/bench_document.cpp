@@ -62,8 +62,7 @@ bool ready(benchmark::State& state) {
 bool parseAndApply(const std::string& xml, ads::AdConfigValues& values,
                    ads::AdOrderHandler& orders) {
     pugi::xml_document doc;
-    std::string error;
-    if (!ads::parse_document(xml, doc, error)) return false;
+    if (!ads::parse_document(xml, doc)) return false;
     ads::apply_document(doc.document_element(), ads::XMLType::Global, values, orders,
                         [](const std::string&) { return false; });
     return true;

@@ -20,9 +20,8 @@ void BM_InterstitialWalk_NineTokensNoneReady(benchmark::State& state) {
     sdk::audience::register_audience_types();
     ads::register_ads_types();
     testsupport::AdWorld w(ADGAME_CONTENT_DIR);
-    std::string error;
-    w.networks().load_profiles_json(R"({"default": {"fill_rate": 0, "latency_seconds": 0.2}})",
-                                    error);
+    (void)w.networks().load_profiles_json(
+        R"({"default": {"fill_rate": 0, "latency_seconds": 0.2}})");
     auto& cfg = w.config();
     cfg.admob_interstitial_id = "bench-admob";
     cfg.audience_interstitial_id = "bench-fb-1";

@@ -209,8 +209,8 @@ void BM_ColdStart_TitleFirstFrame_InProcess(benchmark::State& state) {
         o.assets_dir = ADGAME_ASSETS_DIR;
         o.reachability = device::Reachability::NotReachable;
         auto s = std::make_unique<adgame::Session>(std::move(o));
-        if (!s->start()) {
-            state.SkipWithError(s->error().c_str());
+        if (auto started = s->start(); !started) {
+            state.SkipWithError(started.error().c_str());
             return;
         }
         s->advance_frames(1);

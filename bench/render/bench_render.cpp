@@ -96,9 +96,9 @@ struct Run {
         fo.touch = touch;
         fo.quality = quality;
         if (const char* dir = std::getenv("ADGAME_BENCH_FRAMES")) fo.screenshot_dir = dir;
-        std::string error;
-        front = adgame::FrontEnd::open(*session, fo, error);
-        if (!front || !session->start()) std::abort();
+        auto opened = adgame::FrontEnd::open(*session, fo);
+        if (!opened || !session->start()) std::abort();
+        front = std::move(*opened);
     }
     ~Run() {
         front.reset();
@@ -129,8 +129,8 @@ void frame(benchmark::State& state, const char* scene,
     }
     // A look at the frame being measured: ADGAME_BENCH_FRAMES=DIR writes it there as a PNG.
     if (std::getenv("ADGAME_BENCH_FRAMES")) {
-        std::string error;
-        if (!run.front->screenshot(scene, error)) state.SkipWithError(error.c_str());
+        if (auto written = run.front->screenshot(scene); !written)
+            state.SkipWithError(written.error().c_str());
     }
     const auto& s = run.front->frame_stats();
     state.counters["draw_calls"] = s.draw_calls;

@@ -53,9 +53,8 @@ void checkOrders(const ads::AdOrderHandler& orders) {
 // as packaged, account and game document; then each mode on a fresh run.
 void readingPass(std::string_view xml) {
     pugi::xml_document doc;
-    std::string error;
-    if (!ads::parse_document(xml, doc, error)) {
-        check(!error.empty());
+    if (auto parsed = ads::parse_document(xml, doc); !parsed) {
+        check(!parsed.error().empty());
         return;
     }
     const pugi::xml_node root = doc.document_element();

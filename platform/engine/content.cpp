@@ -29,26 +29,25 @@ void Content::set_root(std::string root) {
     prefabs_.clear();
 }
 
-bool Content::read_json(const std::string& path, nlohmann::json& out, std::string& error) {
+base::Result<nlohmann::json> Content::read_json(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open file";
-        return false;
-    }
+    if (!in) return base::error(path + ": cannot open file");
     std::stringstream ss;
     ss << in.rdbuf();
-    if (!parse_json_text(ss.str(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    auto document = parse_json_text(ss.str());
+    if (!document) return base::error(path + ": " + document.error());
+    return document;
 }
 
 bool Content::load_list() {
     if (list_loaded_) return true;
-    nlohmann::json j;
     std::string path = root_ + "/scenes.json";
-    if (!read_json(path, j, error_)) return false;
+    auto read = read_json(path);
+    if (!read) {
+        error_ = read.error();
+        return false;
+    }
+    nlohmann::json& j = *read;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         error_ = path + ": expects {\"scenes\": [{\"name\": ..., \"file\": ...}, ...]}";
         return false;
@@ -101,20 +100,16 @@ bool Content::has_prefab(const std::string& name) {
     return plain_name(name) && std::filesystem::exists(prefab_path(name));
 }
 
-const nlohmann::json* Content::prefab(const std::string& name) {
+base::Result<const nlohmann::json*> Content::prefab(const std::string& name) {
     auto it = prefabs_.find(name);
     if (it != prefabs_.end()) return &it->second;
-    if (!plain_name(name)) {
-        error_ = "object template name \"" + name + "\" is not a plain name";
-        return nullptr;
-    }
-    nlohmann::json j;
-    if (!read_json(prefab_path(name), j, error_)) return nullptr;
-    if (!j.is_object()) {
-        error_ = prefab_path(name) + ": a template is one object";
-        return nullptr;
-    }
-    return &prefabs_.emplace(name, std::move(j)).first->second;
+    if (!plain_name(name))
+        return base::error("object template name \"" + name + "\" is not a plain name");
+    auto read = read_json(prefab_path(name));
+    if (!read) return base::error(read.error());
+    if (!read->is_object()) return base::error(prefab_path(name) + ": a template is one object");
+    const nlohmann::json* kept = &prefabs_.emplace(name, std::move(*read)).first->second;
+    return kept;
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
+
 namespace engine {
 
 class Content {
@@ -23,15 +25,16 @@ class Content {
     std::optional<std::string> scene_name(int index);
     std::string scene_path(const std::string& name);  // empty when unknown
 
-    // Parsed template, or null with error() set.
-    const nlohmann::json* prefab(const std::string& name);
+    // Parsed template (never null), or why it cannot be had.
+    base::Result<const nlohmann::json*> prefab(const std::string& name);
     bool has_prefab(const std::string& name);
     std::string prefab_path(const std::string& name) const;
 
+    // Why the scene list could not be read; empty when it was.
     const std::string& error() const { return error_; }
 
-    // Reads and parses one JSON file; false with a message naming the file on any error.
-    static bool read_json(const std::string& path, nlohmann::json& out, std::string& error);
+    // Reads and parses one JSON file; any error's message names the file.
+    static base::Result<nlohmann::json> read_json(const std::string& path);
 
   private:
     bool load_list();

@@ -116,7 +116,7 @@ class Builder : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
-bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& error) {
+base::Result<nlohmann::json> parse_json_text(std::string_view text) {
     Builder b(text);
     bool ok = false;
     try {
@@ -124,12 +124,8 @@ bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& er
     } catch (const Json::exception& e) {
         b.error = std::string("malformed JSON: ") + e.what();
     }
-    if (!ok) {
-        error = b.error.empty() ? "malformed JSON" : b.error;
-        return false;
-    }
-    out = std::move(b.root);
-    return true;
+    if (!ok) return base::error(b.error.empty() ? "malformed JSON" : b.error);
+    return std::move(b.root);
 }
 
 }  // namespace engine

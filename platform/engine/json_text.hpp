@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/result.hpp"
+
 namespace engine {
 
-// False with a message such as
+// The document, or a message such as
 //   number out of range at objects[0].components[0].speed (in "Crate"), line 3: 1e999
 //   malformed JSON at objects[1], line 9: <what the parser saw>
-bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& error);
+base::Result<nlohmann::json> parse_json_text(std::string_view text);
 
 }  // namespace engine

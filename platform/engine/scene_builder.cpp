@@ -38,21 +38,16 @@ const std::unordered_set<std::string> kObjectKeys = {"id",         "name",     "
                                                      "active",     "position", "rotation", "scale",
                                                      "components", "children", "prefab"};
 
-bool read_vec(const Json& j, const char* key, Vec3& out, std::string& err) {
-    if (!j.contains(key)) return true;
+// Only for a key the object has.
+base::Result<Vec3> read_vec(const Json& j, const char* key) {
     const Json& v = j[key];
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
-        err = std::string("\"") + key + "\" expects [x, y, z]";
-        return false;
-    }
+        !v[2].is_number())
+        return base::error(std::string("\"") + key + "\" expects [x, y, z]");
     Vec3 r;
-    if (!json_to_float(v[0], r.x) || !json_to_float(v[1], r.y) || !json_to_float(v[2], r.z)) {
-        err = std::string("\"") + key + "\": number out of range";
-        return false;
-    }
-    out = r;
-    return true;
+    if (!json_to_float(v[0], r.x) || !json_to_float(v[1], r.y) || !json_to_float(v[2], r.z))
+        return base::error(std::string("\"") + key + "\": number out of range");
+    return r;
 }
 
 std::string where(const std::string& file, const std::string& object) {
@@ -71,9 +66,9 @@ std::size_t count_objects(const Json& j, Content& content,
         if (!j["prefab"].is_string()) return 0;
         const std::string name = j["prefab"].get<std::string>();
         if (auto known = per_template.find(name); known != per_template.end()) return known->second;
-        const Json* tmpl = content.prefab(name);
+        auto tmpl = content.prefab(name);
         if (!tmpl) return 0;
-        const std::size_t n = count_objects(*tmpl, content, per_template, depth + 1);
+        const std::size_t n = count_objects(**tmpl, content, per_template, depth + 1);
         per_template.emplace(name, n);
         return n;
     }
@@ -122,17 +117,17 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
             st.error = where(file, name) + "a template instance takes no components or children";
             return false;
         }
-        const Json* tmpl = content_.prefab(pname);
+        auto tmpl = content_.prefab(pname);
         if (!tmpl) {
             st.error = where(file, name) + "cannot load object template \"" + pname +
-                       "\": " + content_.error();
+                       "\": " + tmpl.error();
             return false;
         }
         // A template has its own id scope: its references resolve inside it.
         st.scopes.push_back(std::make_unique<std::unordered_map<std::string, GameObject*>>());
         auto& inner = *st.scopes.back();
         std::size_t before = st.created.size();
-        if (!build_object(*tmpl, parent, scene, st, inner, content_.prefab_path(pname), depth + 1))
+        if (!build_object(**tmpl, parent, scene, st, inner, content_.prefab_path(pname), depth + 1))
             return false;
         o = st.created[before];
         if (j.contains("name")) o->name_ = name;
@@ -181,12 +176,17 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
             o->active_self_ = j["active"].get<bool>();
     }
     Transform& t = o->transform_;
-    Vec3 v;
-    if (err.empty() && j.contains("position") && read_vec(j, "position", v, err))
-        t.set_local_position(v);
-    if (err.empty() && j.contains("rotation") && read_vec(j, "rotation", v, err))
-        t.set_local_rotation(Quat::euler(v));
-    if (err.empty() && j.contains("scale") && read_vec(j, "scale", v, err)) t.set_local_scale(v);
+    const auto apply_vec = [&](const char* key, auto apply) {
+        if (!err.empty() || !j.contains(key)) return;
+        auto v = read_vec(j, key);
+        if (v)
+            apply(*v);
+        else
+            err = v.error();
+    };
+    apply_vec("position", [&](Vec3 v) { t.set_local_position(v); });
+    apply_vec("rotation", [&](Vec3 v) { t.set_local_rotation(Quat::euler(v)); });
+    apply_vec("scale", [&](Vec3 v) { t.set_local_scale(v); });
     if (err.empty() && j.contains("id")) {
         if (!j["id"].is_string() || j["id"].get<std::string>().empty())
             err = "\"id\" expects a non-empty text";

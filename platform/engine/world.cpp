@@ -546,12 +546,12 @@ bool World::load_scene_file(const std::string& name, LoadMode mode) {
              (content_.error().empty() ? "" : " (" + content_.error() + ")"));
         return false;
     }
-    Json doc;
-    std::string err;
-    if (!Content::read_json(path, doc, err)) {
-        fail("scene load failed: " + err);
+    auto read = Content::read_json(path);
+    if (!read) {
+        fail("scene load failed: " + read.error());
         return false;
     }
+    Json& doc = *read;
     if (!doc.is_object() || !doc.contains("objects")) {
         fail("scene load failed: " + path + ": expects {\"objects\": [...]}");
         return false;

@@ -73,32 +73,22 @@ NetworkProfile AdNetworks::profile(const std::string& network) const {
 }
 
 namespace {
-bool read_profile(const nlohmann::json& j, NetworkProfile& p, std::string& error) {
-    if (!j.is_object()) {
-        error = "a profile is an object";
-        return false;
-    }
+// Fields j names replace those of `base`.
+base::Result<NetworkProfile> read_profile(const nlohmann::json& j, NetworkProfile p) {
+    if (!j.is_object()) return base::error("a profile is an object");
     for (auto& [k, v] : j.items()) {
         double* field = k == "fill_rate"         ? &p.fill_rate
                         : k == "latency_seconds" ? &p.latency_seconds
                         : k == "show_seconds"    ? &p.show_seconds
                         : k == "finish_rate"     ? &p.finish_rate
                                                  : nullptr;
-        if (!field) {
-            error = "unknown profile field \"" + k + "\"";
-            return false;
-        }
-        if (!v.is_number() || v.get<double>() < 0) {
-            error = "\"" + k + "\" expects a number of at least 0";
-            return false;
-        }
+        if (!field) return base::error("unknown profile field \"" + k + "\"");
+        if (!v.is_number() || v.get<double>() < 0)
+            return base::error("\"" + k + "\" expects a number of at least 0");
         *field = v.get<double>();
     }
-    if (p.fill_rate > 1 || p.finish_rate > 1) {
-        error = "rates are between 0 and 1";
-        return false;
-    }
-    return true;
+    if (p.fill_rate > 1 || p.finish_rate > 1) return base::error("rates are between 0 and 1");
+    return p;
 }
 
 const char* to_text(AdSlot::Kind k) {
@@ -128,55 +118,43 @@ const char* to_text(ShowResult r) {
 }
 }  // namespace
 
-bool AdNetworks::load_profiles_json(const std::string& text, std::string& error) {
-    nlohmann::json j;
-    if (!engine::parse_json_text(text, j, error)) return false;
-    if (!j.is_object()) {
-        error = "expects {\"default\": {...}, \"networks\": {...}}";
-        return false;
-    }
+base::Result<void> AdNetworks::load_profiles_json(const std::string& text) {
+    auto parsed = engine::parse_json_text(text);
+    if (!parsed) return base::error(parsed.error());
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object()) return base::error("expects {\"default\": {...}, \"networks\": {...}}");
     NetworkProfile def;
     std::map<std::string, NetworkProfile> nets;
     for (auto& [k, v] : j.items()) {
         if (k == "description") continue;
-        if (k != "default" && k != "networks") {
-            error = "unknown key \"" + k + "\"";
-            return false;
-        }
+        if (k != "default" && k != "networks") return base::error("unknown key \"" + k + "\"");
     }
-    if (j.contains("default") && !read_profile(j["default"], def, error)) return false;
+    if (j.contains("default")) {
+        auto read = read_profile(j["default"], def);
+        if (!read) return base::error(read.error());
+        def = *read;
+    }
     if (j.contains("networks")) {
-        if (!j["networks"].is_object()) {
-            error = "\"networks\" expects an object";
-            return false;
-        }
+        if (!j["networks"].is_object()) return base::error("\"networks\" expects an object");
         for (auto& [name, v] : j["networks"].items()) {
-            NetworkProfile p = def;
-            if (!read_profile(v, p, error)) {
-                error = name + ": " + error;
-                return false;
-            }
-            nets[name] = p;
+            auto read = read_profile(v, def);
+            if (!read) return base::error(name + ": " + read.error());
+            nets[name] = *read;
         }
     }
     default_profile_ = def;
     profiles_ = std::move(nets);
-    return true;
+    return {};
 }
 
-bool AdNetworks::load_profiles(const std::string& path, std::string& error) {
+base::Result<void> AdNetworks::load_profiles(const std::string& path) {
     std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open";
-        return false;
-    }
+    if (!in) return base::error(path + ": cannot open");
     std::stringstream ss;
     ss << in.rdbuf();
-    if (!load_profiles_json(ss.str(), error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+    if (auto loaded = load_profiles_json(ss.str()); !loaded)
+        return base::error(path + ": " + loaded.error());
+    return {};
 }
 
 void AdNetworks::force_next_load(const std::string& network, bool fill) {

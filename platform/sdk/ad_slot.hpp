@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/device/random.hpp"
 #include "platform/engine/weak.hpp"
 #include "platform/sdk/journal.hpp"
@@ -52,9 +53,9 @@ class AdNetworks {
     AdNetworks& operator=(const AdNetworks&) = delete;
 
     // Profiles: a JSON object {"default": {...}, "networks": {"admob": {...}, ...}}; missing
-    // fields take the default profile's values. False and an error text on a bad file.
-    bool load_profiles(const std::string& path, std::string& error);
-    bool load_profiles_json(const std::string& json_text, std::string& error);
+    // fields take the default profile's values. A bad file is refused whole.
+    base::Result<void> load_profiles(const std::string& path);
+    base::Result<void> load_profiles_json(const std::string& json_text);
     void set_profile(const std::string& network, NetworkProfile p) { profiles_[network] = p; }
     NetworkProfile profile(const std::string& network) const;
 

@@ -55,7 +55,7 @@ void EventSource::drain(std::vector<input::InputChange>& out) {
     queue_.clear();
 }
 
-bool EventPump::set_bindings(const input::Bindings& b, std::string& error) {
+base::Result<void> EventPump::set_bindings(const input::Bindings& b) {
     std::string unknown;
     auto note = [&unknown](const std::string& what, const std::string& name) {
         unknown += (unknown.empty() ? "" : ", ") + what + " \"" + name + "\"";
@@ -105,9 +105,8 @@ bool EventPump::set_bindings(const input::Bindings& b, std::string& error) {
     src.mouse_y_ = b.mouse_y;
     src.wheel_axis_ = b.wheel;
     src.units_per_pixel_ = b.mouse_units_per_pixel;
-    if (unknown.empty()) return true;
-    error = "input bindings: unknown " + unknown;
-    return false;
+    if (unknown.empty()) return {};
+    return base::error("input bindings: unknown " + unknown);
 }
 
 void EventPump::set_mouse_look(bool on) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/input/bindings.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/window/window.hpp"
@@ -49,9 +50,9 @@ class EventPump {
     EventPump& operator=(const EventPump&) = delete;
 
     const std::shared_ptr<EventSource>& source() const { return source_; }
-    // Replaces the bindings. A physical name SDL does not know is left out and named in
-    // `error` (the others still apply); false then.
-    bool set_bindings(const input::Bindings& bindings, std::string& error);
+    // Replaces the bindings. A physical name SDL does not know is left out and named in the
+    // error (the others still apply).
+    base::Result<void> set_bindings(const input::Bindings& bindings);
     // While on, mouse motion looks around and the mouse buttons press their bound buttons;
     // off, the mouse is a pointer on the UI.
     // Turning it off releases the buttons the mouse held: a look that ends mid-burst must not

@@ -8,17 +8,15 @@
 
 namespace window {
 
-std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+base::Result<std::unique_ptr<Window>> Window::open(const WindowOptions& options) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // A phone has no screen saver; a desktop one must not blank a game being watched.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     // Fingers stay fingers and the mouse stays a mouse; --touch makes its own mapping.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        error = std::string("SDL video: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+        return base::error(std::string("SDL video: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -29,16 +27,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!w) {
-        error = std::string("SDL window: ") + SDL_GetError();
+        auto failure = base::error(std::string("SDL window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-        return nullptr;
+        return failure;
     }
     SDL_GLContext c = SDL_GL_CreateContext(w);
     if (!c) {
-        error = std::string("GL ES 3.0 context: ") + SDL_GetError();
+        auto failure = base::error(std::string("GL ES 3.0 context: ") + SDL_GetError());
         SDL_DestroyWindow(w);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-        return nullptr;
+        return failure;
     }
     // A window follows the display's refresh; offscreen frames go as fast as they draw.
     SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
+
 namespace window {
 
 struct WindowOptions {
@@ -27,8 +29,8 @@ struct PointerEvent {
 
 class Window {
   public:
-    // Null, with error set, when SDL's video or the GL ES 3.0 context cannot be had.
-    static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+    // Fails when SDL's video or the GL ES 3.0 context cannot be had; never null when ok.
+    static base::Result<std::unique_ptr<Window>> open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

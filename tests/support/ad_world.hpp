@@ -29,10 +29,8 @@ class AdWorld {
         world_ = std::make_unique<engine::World>(
             engine::WorldConfig{std::move(content_dir), nullptr, device_.get()});
         // Every network fills at once unless a test says otherwise.
-        std::string error;
-        world_->service<sdk::AdNetworks>().load_profiles_json(
-            R"({"default": {"fill_rate": 1, "latency_seconds": 0, "show_seconds": 1, "finish_rate": 1}})",
-            error);
+        (void)world_->service<sdk::AdNetworks>().load_profiles_json(
+            R"({"default": {"fill_rate": 1, "latency_seconds": 0, "show_seconds": 1, "finish_rate": 1}})");
         auto* holder = world_->create_object("ReaderXMLController");
         config_ = holder->add_component<ads::ReaderXMLController>();
         config_->set_enabled(false);  // awake has published it; it must not start loading

@@ -93,23 +93,18 @@ void add_session(FleetReport& f, const RunReport& r, bool passed) {
               [](const auto& a, const auto& b) { return a.network < b.network; });
 }
 
-bool read_fleet_lines(std::istream& in, FleetReport& fleet, std::string& error) {
+base::Result<void> read_fleet_lines(std::istream& in, FleetReport& fleet) {
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const std::string at = "line " + std::to_string(number) + ": ";
         const nlohmann::json data = nlohmann::json::parse(line, nullptr, false);
-        RunReport r;
-        std::string why;
-        if (data.is_discarded()) {
-            why = "not JSON";
-        } else if (from_json(data, r, why)) {
-            add_session(fleet, r, data.value("passed", true));
-            continue;
-        }
-        error = "line " + std::to_string(number) + ": " + why;
-        return false;
+        if (data.is_discarded()) return base::error(at + "not JSON");
+        auto report = from_json(data);
+        if (!report) return base::error(at + report.error());
+        add_session(fleet, *report, data.value("passed", true));
     }
-    return true;
+    return {};
 }
 
 std::string render_fleet_html(const FleetReport& f) {

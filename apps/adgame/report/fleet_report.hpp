@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 
 namespace adgame::report {
 
@@ -46,8 +47,9 @@ double percentile(const std::vector<double>& sorted, double q);
 // Adds one session's report; `passed` is whether its scenario held.
 void add_session(FleetReport& fleet, const RunReport& session, bool passed);
 
-// Reads JSON lines (blank lines skipped); false with "line N: why" at the first bad one.
-bool read_fleet_lines(std::istream& in, FleetReport& fleet, std::string& error);
+// Adds the sessions of JSON lines (blank lines skipped); fails with "line N: why" at the first
+// bad one.
+base::Result<void> read_fleet_lines(std::istream& in, FleetReport& fleet);
 
 std::string render_fleet_html(const FleetReport& fleet);
 

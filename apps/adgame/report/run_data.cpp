@@ -49,18 +49,15 @@ nlohmann::json to_json(const RunReport& r, const std::vector<sdk::JournalEntry>&
     return out;
 }
 
-bool from_json(const nlohmann::json& data, RunReport& r, std::string& error) {
-    if (!data.is_object() || data.value("format", "") != kRunDataFormat) {
-        error = "not a run report (no \"format\": \"" + std::string(kRunDataFormat) + "\")";
-        return false;
-    }
-    if (data.value("version", 0) != kRunDataVersion) {
-        error = "run report version " + data.value("version", nlohmann::json()).dump() +
-                ", this build reads " + std::to_string(kRunDataVersion);
-        return false;
-    }
+base::Result<RunReport> from_json(const nlohmann::json& data) {
+    if (!data.is_object() || data.value("format", "") != kRunDataFormat)
+        return base::error("not a run report (no \"format\": \"" + std::string(kRunDataFormat) +
+                           "\")");
+    if (data.value("version", 0) != kRunDataVersion)
+        return base::error("run report version " + data.value("version", nlohmann::json()).dump() +
+                           ", this build reads " + std::to_string(kRunDataVersion));
+    RunReport r;
     try {
-        r = RunReport{};
         r.metadata = data.value("metadata", RunMetadata{});
         r.config = data.value("config", ConfigView{});
         r.timeline = data.value("timeline", std::vector<TimelineEvent>{});
@@ -76,10 +73,9 @@ bool from_json(const nlohmann::json& data, RunReport& r, std::string& error) {
         r.frames = data.value("frames", std::uint64_t{0});
         r.journal_entries = data.value("journal_entries", std::size_t{0});
     } catch (const nlohmann::json::exception& e) {
-        error = std::string("run report has a field of the wrong type: ") + e.what();
-        return false;
+        return base::error(std::string("run report has a field of the wrong type: ") + e.what());
     }
-    return true;
+    return r;
 }
 
 }  // namespace adgame::report

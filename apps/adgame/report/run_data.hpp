@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 #include "platform/sdk/journal.hpp"
 
 namespace adgame::report {
@@ -17,8 +18,8 @@ inline constexpr int kRunDataVersion = 1;
 // "journal" holds the given entries (fleet lines pass none, to stay small).
 nlohmann::json to_json(const RunReport& report, const std::vector<sdk::JournalEntry>& journal);
 
-// Reads back what to_json wrote, without the journal; false with error set when the object
-// is not a run report of this version.
-bool from_json(const nlohmann::json& data, RunReport& report, std::string& error);
+// Reads back what to_json wrote, without the journal; fails when the object is not a run
+// report of this version.
+base::Result<RunReport> from_json(const nlohmann::json& data);
 
 }  // namespace adgame::report

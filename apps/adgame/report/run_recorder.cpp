@@ -201,7 +201,7 @@ RunReport RunRecorder::build() const {
     return r;
 }
 
-bool RunRecorder::write(const std::filesystem::path& file, std::string& error) const {
+base::Result<void> RunRecorder::write(const std::filesystem::path& file) const {
     const std::string page =
         file.extension() == ".json"
             ? to_json(build(), world_.service<sdk::Journal>().entries()).dump(1) + "\n"
@@ -209,11 +209,8 @@ bool RunRecorder::write(const std::filesystem::path& file, std::string& error) c
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << page;
     out.close();
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    if (!out) return base::error("cannot write " + file.string());
+    return {};
 }
 
 }  // namespace adgame::report

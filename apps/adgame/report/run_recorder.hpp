@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/adgame/report/run_report.hpp"
+#include "platform/base/result.hpp"
 
 namespace engine {
 class World;
@@ -27,10 +28,10 @@ class RunRecorder {
     void set_metadata(RunMetadata metadata) { metadata_ = std::move(metadata); }
     void set_ecpm(EcpmTable ecpm) { ecpm_ = std::move(ecpm); }
 
-    // The report of the run so far; false with error set when the file cannot be written.
-    // A file named *.json gets the report as data (run_data.hpp), any other the HTML page.
+    // The report of the run so far. A file named *.json gets the report as data
+    // (run_data.hpp), any other the HTML page.
     RunReport build() const;
-    bool write(const std::filesystem::path& file, std::string& error) const;
+    base::Result<void> write(const std::filesystem::path& file) const;
 
   private:
     void observe();

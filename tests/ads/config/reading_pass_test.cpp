@@ -13,8 +13,8 @@ struct Pass {
 
     void apply(const std::string& xml, XMLType mode) {
         pugi::xml_document doc;
-        std::string err;
-        ASSERT_TRUE(parse_document(xml, doc, err)) << err;
+        auto parsed = parse_document(xml, doc);
+        ASSERT_TRUE(parsed.ok()) << parsed.error();
         apply_document(doc.document_element(), mode, v, orders,
                        [this](const std::string& p) { return installed.count(p) > 0; });
     }
@@ -166,15 +166,12 @@ TEST(GetPackage, NameOfTheLastSegmentAndUnsafeNamesRefused) {
 
 TEST(ParseDocument, RejectsMalformedAndRootlessAndIgnoresDoctype) {
     pugi::xml_document d;
-    std::string err;
-    EXPECT_FALSE(parse_document("<R><ADDIDs></R>", d, err));
-    EXPECT_FALSE(parse_document("", d, err));
-    EXPECT_FALSE(parse_document("just text", d, err));
-    ASSERT_TRUE(
-        parse_document(
-            R"(<!DOCTYPE R [<!ENTITY x SYSTEM "file:///etc/passwd">]><R><ADDIDs AO_N="&x;"/></R>)",
-            d, err) ||
-        !err.empty());
+    EXPECT_FALSE(parse_document("<R><ADDIDs></R>", d).ok());
+    EXPECT_FALSE(parse_document("", d).ok());
+    EXPECT_FALSE(parse_document("just text", d).ok());
+    const auto doctype = parse_document(
+        R"(<!DOCTYPE R [<!ENTITY x SYSTEM "file:///etc/passwd">]><R><ADDIDs AO_N="&x;"/></R>)", d);
+    ASSERT_TRUE(doctype.ok() || !doctype.error().empty());
     AdConfigValues v;
     AdOrderHandler o;
     if (d.document_element()) apply_document(d.document_element(), XMLType::local, v, o, nullptr);
@@ -202,13 +199,14 @@ TEST(ParseDocument, RefusesACharacterReferenceToNul) {
     };
     for (const Case& c : cases) {
         pugi::xml_document d;
-        std::string err;
+        const auto parsed = parse_document(c.xml, d);
+        const std::string err = parsed.ok() ? "" : parsed.error();
         if (!*c.error) {
-            EXPECT_TRUE(parse_document(c.xml, d, err) || err.find("NUL") == std::string::npos)
+            EXPECT_TRUE(parsed.ok() || err.find("NUL") == std::string::npos)
                 << c.xml << ": " << err;
             continue;
         }
-        EXPECT_FALSE(parse_document(c.xml, d, err)) << c.xml;
+        EXPECT_FALSE(parsed.ok()) << c.xml;
         EXPECT_NE(err.find("reference to NUL"), std::string::npos) << err;
         EXPECT_NE(err.find(c.error), std::string::npos) << c.xml << ": " << err;
     }

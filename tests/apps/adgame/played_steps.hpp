@@ -13,12 +13,10 @@ namespace runner_test {
 
 // `steps` is the JSON array of steps, "[...]".
 inline adgame::PlayReport play_steps(adgame::Session& s, const std::string& steps) {
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(adgame::parse_scenario(adgame::Json::parse(R"({"steps": )" + steps + "}"),
-                                       adgame::default_step_registry(), scenario, error))
-        << error;
-    return adgame::play(scenario, s);
+    auto scenario = adgame::parse_scenario(adgame::Json::parse(R"({"steps": )" + steps + "}"),
+                                           adgame::default_step_registry());
+    EXPECT_TRUE(scenario.ok()) << scenario.error();
+    return adgame::play(scenario.ok() ? *scenario : adgame::Scenario{}, s);
 }
 
 inline std::string report_text(const adgame::PlayReport& r) {

@@ -38,7 +38,8 @@ std::unique_ptr<adgame::Session> start_game() {
     o.reachability = device::Reachability::NotReachable;
     o.ad_profile = "instant";
     auto s = std::make_unique<adgame::Session>(std::move(o));
-    EXPECT_TRUE(s->start()) << s->error();
+    const auto started = s->start();
+    EXPECT_TRUE(started.ok()) << started.error();
     return s;
 }
 
@@ -187,12 +188,11 @@ TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
         SCOPED_TRACE(failing);
         EXPECT_FALSE(play(*s, failing).passed);
     }
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_FALSE(adgame::parse_scenario(
+    auto refused = adgame::parse_scenario(
         Json::parse(R"({"steps": [{"expect_count": {"name": "a", "tag": "b", "active": 1}}]})"),
-        adgame::default_step_registry(), scenario, error));
-    EXPECT_NE(error.find("exactly one of"), std::string::npos) << error;
+        adgame::default_step_registry());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("exactly one of"), std::string::npos) << refused.error();
 }
 
 // Numbers and names a scenario supplies are taken whole or refused: a layer past 32 bits is not
@@ -216,22 +216,20 @@ TEST(Playthrough, OutOfRangeLayersAndControlCharactersInNamesAreRefused) {
          "control character (0x00)"},
     };
     for (const Case& c : cases) {
-        adgame::Scenario scenario;
-        std::string error;
-        EXPECT_FALSE(
+        auto refused =
             adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + c.step + "]}"),
-                                   adgame::default_step_registry(), scenario, error))
-            << c.step;
+                                   adgame::default_step_registry());
+        EXPECT_FALSE(refused.ok()) << c.step;
+        const std::string error = refused.ok() ? "" : refused.error();
         EXPECT_NE(error.find(c.error), std::string::npos) << c.step << ": " << error;
     }
     // The highest layer and a plain name are still taken.
     for (const char* step : {R"({"expect_count": {"layer": 31, "active": 0}})",
                              R"({"screenshot": "title-screen.png"})"}) {
-        adgame::Scenario scenario;
-        std::string error;
-        EXPECT_TRUE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + step + "]}"),
-                                           adgame::default_step_registry(), scenario, error))
-            << step << ": " << error;
+        auto parsed =
+            adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + step + "]}"),
+                                   adgame::default_step_registry());
+        EXPECT_TRUE(parsed.ok()) << step << ": " << parsed.error();
     }
 }
 
@@ -277,7 +275,8 @@ TEST(Playthrough, RelativeAssetsAndDataFoldersMeanTheWorkingDirectory) {
         o.reachability = device::Reachability::NotReachable;  // the chain ends with Data.xml
         o.ad_profile = "instant";
         adgame::Session s(std::move(o));
-        ASSERT_TRUE(s.start()) << s.error();
+        const auto started = s.start();
+        ASSERT_TRUE(started.ok()) << started.error();
         // On a phone the packaged document is read through the web fetch, by address.
         s.advance_seconds(3);
         EXPECT_FALSE(s.log().contains("configuration fetch failed"));

@@ -34,7 +34,8 @@ std::unique_ptr<adgame::Session> start_game(const std::string& profile, std::uin
     o.ad_profile = profile;
     o.seed = seed;
     auto s = std::make_unique<adgame::Session>(std::move(o));
-    EXPECT_TRUE(s->start()) << s->error();
+    const auto started = s->start();
+    EXPECT_TRUE(started.ok()) << started.error();
     return s;
 }
 

@@ -31,10 +31,9 @@ const char* const kEveryKind = R"({"description": "all kinds", "steps": [
 
 TEST(ScenarioParse, AcceptsOneStepOfEveryBuiltInKind) {
     const auto registry = adgame::StepRegistry::with_builtin_steps();
-    adgame::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(adgame::parse_scenario(Json::parse(kEveryKind), registry, scenario, error))
-        << error;
+    auto read = adgame::parse_scenario(Json::parse(kEveryKind), registry);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const adgame::Scenario& scenario = *read;
     EXPECT_EQ(scenario.description, "all kinds");
     std::set<std::string> parsed;
     for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
@@ -66,10 +65,8 @@ TEST(ScenarioParse, AcceptsTheLenientForms) {
     };
     const auto registry = adgame::StepRegistry::with_builtin_steps();
     for (const char* text : cases) {
-        adgame::Scenario scenario;
-        std::string error;
-        EXPECT_TRUE(adgame::parse_scenario(Json::parse(text), registry, scenario, error))
-            << text << ": " << error;
+        auto parsed = adgame::parse_scenario(Json::parse(text), registry);
+        EXPECT_TRUE(parsed.ok()) << text << ": " << parsed.error();
     }
 }
 
@@ -135,42 +132,39 @@ TEST(ScenarioParse, RejectsNamingTheStep) {
     for (const Case& c : cases) {
         adgame::Scenario scenario;
         scenario.description = "untouched";
-        std::string error;
-        EXPECT_FALSE(adgame::parse_scenario(Json::parse(c.document), registry, scenario, error))
-            << c.document;
+        auto parsed = adgame::parse_scenario(Json::parse(c.document), registry);
+        if (parsed) scenario = *parsed;
+        EXPECT_FALSE(parsed.ok()) << c.document;
+        const std::string error = parsed.ok() ? "" : parsed.error();
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.document << "\n  gave: " << error;
         EXPECT_EQ(scenario.description, "untouched") << c.document;
     }
 }
 
 TEST(ScenarioParse, UnknownKindListsTheKnownOnes) {
-    adgame::Scenario scenario;
-    std::string error;
-    ASSERT_FALSE(adgame::parse_scenario(Json::parse(R"({"steps": [{"expect_logs": "x"}]})"),
-                                        adgame::StepRegistry::with_builtin_steps(), scenario,
-                                        error));
+    auto parsed = adgame::parse_scenario(Json::parse(R"({"steps": [{"expect_logs": "x"}]})"),
+                                         adgame::StepRegistry::with_builtin_steps());
+    ASSERT_FALSE(parsed.ok());
+    const std::string& error = parsed.error();
     EXPECT_NE(error.find("known kinds: "), std::string::npos) << error;
     EXPECT_NE(error.find("expect_log,"), std::string::npos) << error;
 }
 
 TEST(ScenarioParse, FileErrorsNameTheFile) {
     const std::string missing = std::string(RUNNER_TEST_DATA) + "/no-such-scenario.json";
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_FALSE(
-        adgame::load_scenario_file(missing, adgame::default_step_registry(), scenario, error));
-    EXPECT_NE(error.find(missing), std::string::npos) << error;
+    auto loaded = adgame::load_scenario_file(missing, adgame::default_step_registry());
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_NE(loaded.error().find(missing), std::string::npos) << loaded.error();
 }
 
 TEST(ScenarioParse, NumberBeyondAnyRangeIsAnErrorNamingFileStepAndField) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("scenario-overflow-" + std::to_string(::getpid()) + ".json");
     std::ofstream(path) << "{\"steps\": [{\"log\": \"x\"},\n {\"advance_seconds\": 1e999}]}";
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_FALSE(adgame::load_scenario_file(path.string(), adgame::default_step_registry(),
-                                            scenario, error));
+    auto loaded = adgame::load_scenario_file(path.string(), adgame::default_step_registry());
     std::filesystem::remove(path);
+    ASSERT_FALSE(loaded.ok());
+    const std::string& error = loaded.error();
     EXPECT_NE(error.find(path.string() +
                          ": number out of range at steps[1].advance_seconds, line 2: 1e999"),
               std::string::npos)
@@ -179,25 +173,24 @@ TEST(ScenarioParse, NumberBeyondAnyRangeIsAnErrorNamingFileStepAndField) {
 
 TEST(StepRegistry, ModulesAddKindsButCannotTakeOneTwice) {
     auto registry = adgame::StepRegistry::with_builtin_steps();
-    auto parser = [](const Json& value, std::string& error) -> adgame::StepAction {
-        std::uint64_t n = 0;
-        if (!adgame::read_count(value, n, error)) return {};
-        return [n](adgame::Session& s) { return s.advance_frames(n * 2); };
+    auto parser = [](const Json& value) -> base::Result<adgame::StepAction> {
+        auto n = adgame::read_count(value);
+        if (!n) return base::error(n.error());
+        return adgame::StepAction([n = *n](adgame::Session& s) { return s.advance_frames(n * 2); });
     };
     EXPECT_TRUE(registry.add("double_frames", parser));
     EXPECT_FALSE(registry.add("double_frames", parser));
     EXPECT_FALSE(registry.add("click", parser));
     EXPECT_FALSE(registry.add("", parser));
 
-    adgame::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(
-        adgame::parse_scenario(Json::parse(R"({"steps": [{"double_frames": 4}, {"click": "B"}]})"),
-                               registry, scenario, error))
-        << error;
-    ASSERT_FALSE(adgame::parse_scenario(Json::parse(R"({"steps": [{"double_frames": -4}]})"),
-                                        registry, scenario, error));
-    EXPECT_EQ(error, "steps[0] (double_frames): the value expects a whole number, 0 or more");
+    auto parsed = adgame::parse_scenario(
+        Json::parse(R"({"steps": [{"double_frames": 4}, {"click": "B"}]})"), registry);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    auto refused =
+        adgame::parse_scenario(Json::parse(R"({"steps": [{"double_frames": -4}]})"), registry);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "steps[0] (double_frames): the value expects a whole number, 0 or more");
 }
 
 }  // namespace

@@ -27,15 +27,15 @@ std::unique_ptr<adgame::Session> start_session(double max_seconds = 600) {
     options.content_dir = RUNNER_TEST_DATA;
     options.max_seconds = max_seconds;
     auto session = std::make_unique<adgame::Session>(std::move(options));
-    EXPECT_TRUE(session->start()) << session->error();
+    const auto started = session->start();
+    EXPECT_TRUE(started.ok()) << started.error();
     return session;
 }
 
 adgame::Scenario parse(const std::string& text, const adgame::StepRegistry& registry) {
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(adgame::parse_scenario(Json::parse(text), registry, scenario, error)) << error;
-    return scenario;
+    auto scenario = adgame::parse_scenario(Json::parse(text), registry);
+    EXPECT_TRUE(scenario.ok()) << scenario.error();
+    return scenario.ok() ? *scenario : adgame::Scenario{};
 }
 
 adgame::Scenario parse(const std::string& text) {
@@ -189,20 +189,20 @@ TEST(ScenarioPlay, WaitForALineAlreadyLoggedEndsAtOnce) {
 
 TEST(ScenarioPlay, RegisteredKindsRunLikeBuiltInOnes) {
     auto registry = adgame::default_step_registry();
-    ASSERT_TRUE(registry.add(
-        "expect_frame", [](const Json& value, std::string& error) -> adgame::StepAction {
-            std::uint64_t frame = 0;
-            if (!adgame::read_count(value, frame, error)) return {};
-            return [frame](adgame::Session& s) {
+    ASSERT_TRUE(
+        registry.add("expect_frame", [](const Json& value) -> base::Result<adgame::StepAction> {
+            auto frame = adgame::read_count(value);
+            if (!frame) return base::error(frame.error());
+            return adgame::StepAction([frame = *frame](adgame::Session& s) {
                 const auto now = s.world().time().frame_count;
                 return now == frame ? adgame::StepOutcome::pass()
                                     : adgame::StepOutcome::fail("at frame " + std::to_string(now));
-            };
+            });
         }));
-    ASSERT_TRUE(registry.add("throw", [](const Json&, std::string&) -> adgame::StepAction {
-        return [](adgame::Session&) -> adgame::StepOutcome {
+    ASSERT_TRUE(registry.add("throw", [](const Json&) -> base::Result<adgame::StepAction> {
+        return adgame::StepAction([](adgame::Session&) -> adgame::StepOutcome {
             throw std::runtime_error("broken step");
-        };
+        });
     }));
     auto session = start_session();
     const auto report = adgame::play(
@@ -224,7 +224,8 @@ TEST(ScenarioPlay, FramesDriveTheDeviceServices) {
         options.content_dir = RUNNER_TEST_DATA;
         options.assets_dir = folder;
         adgame::Session session(std::move(options));
-        ASSERT_TRUE(session.start()) << session.error();
+        const auto started = session.start();
+        ASSERT_TRUE(started.ok()) << started.error();
         auto request = session.device().fetch().get(folder + "/hello.txt");
         EXPECT_FALSE(request->done());
         ASSERT_TRUE(session.advance_frames(1).ok);
@@ -253,8 +254,9 @@ TEST(ScenarioPlay, StartFailsWithoutAFirstScene) {
     adgame::SessionOptions options;
     options.content_dir = std::string(RUNNER_TEST_DATA) + "/no-such-folder";
     adgame::Session session(std::move(options));
-    EXPECT_FALSE(session.start());
-    EXPECT_NE(session.error().find("scenes.json"), std::string::npos) << session.error();
+    const auto started = session.start();
+    ASSERT_FALSE(started.ok());
+    EXPECT_NE(started.error().find("scenes.json"), std::string::npos) << started.error();
 }
 
 }  // namespace
@@ -291,11 +293,10 @@ TEST(ScenarioParse, AdStepsRejectBadValues) {
     for (const char* bad : {R"({"force_load": {"network": "admob"}})",
                             R"({"force_load": {"network": "admob", "fill": 1}})",
                             R"({"finish_ad": 3})", R"({"expect_journal": {"network": "x"}})"}) {
-        adgame::Scenario s;
-        std::string error;
-        EXPECT_FALSE(adgame::parse_scenario(Json::parse(std::string(R"({"steps": [)") + bad + "]}"),
-                                            registry, s, error))
-            << bad;
+        auto refused = adgame::parse_scenario(
+            Json::parse(std::string(R"({"steps": [)") + bad + "]}"), registry);
+        EXPECT_FALSE(refused.ok()) << bad;
+        const std::string error = refused.ok() ? "" : refused.error();
         EXPECT_NE(error.find("steps[0]"), std::string::npos) << error;
     }
 }
@@ -332,13 +333,14 @@ TEST(ScenarioPlay, ProfileEcpmTableIsReadForTheReport) {
         options.content_dir = RUNNER_TEST_DATA;
         options.ad_profile = path.string();
         adgame::Session session(std::move(options));
-        const bool started = session.start();
+        const auto started = session.start();
         if (*c.error) {
-            EXPECT_FALSE(started);
-            EXPECT_NE(session.error().find(c.error), std::string::npos) << session.error();
+            EXPECT_FALSE(started.ok());
+            const std::string error = started.ok() ? "" : started.error();
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
             continue;
         }
-        ASSERT_TRUE(started) << session.error();
+        ASSERT_TRUE(started.ok()) << started.error();
         if (std::string_view(c.name) == "Table") {
             EXPECT_EQ(session.ad_ecpm().at("admob").at("rewarded"), 12.5);
             EXPECT_EQ(session.world().service<sdk::AdNetworks>().profile("admob").fill_rate, 0.5);

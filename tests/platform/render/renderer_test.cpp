@@ -39,9 +39,9 @@ class RendererTest : public ::testing::Test {
         o.width = kWidth;
         o.height = kHeight;
         o.offscreen = true;
-        std::string error;
-        window_ = window::Window::open(o, error).release();
-        ASSERT_TRUE(window_) << error;
+        auto opened = window::Window::open(o);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        window_ = opened->release();
     }
     static void TearDownTestSuite() {
         delete window_;

@@ -210,17 +210,18 @@ TEST_F(Slots, JournalReadsBackEveryCallInOrderWithItsOwnCopies) {
 }
 
 TEST_F(Slots, ProfilesFromJsonAndBadProfilesRejected) {
-    std::string err;
-    ASSERT_TRUE(hub.load_profiles_json(
-        R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})", err))
-        << err;
+    auto loaded = hub.load_profiles_json(
+        R"({"default": {"fill_rate": 0.5}, "networks": {"admob": {"latency_seconds": 2}}})");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
     EXPECT_DOUBLE_EQ(hub.profile("admob").fill_rate, 0.5);
     EXPECT_DOUBLE_EQ(hub.profile("admob").latency_seconds, 2);
     EXPECT_DOUBLE_EQ(hub.profile("other").fill_rate, 0.5);
     for (const char* bad : {R"({"default": {"fill_rate": 2}})",
                             R"({"networks": {"x": {"speed": 1}}})", "[1", R"({"extra": 1})"})
-        EXPECT_FALSE(hub.load_profiles_json(bad, err)) << bad;
-    EXPECT_FALSE(hub.load_profiles_json(R"({"networks": {"admob": {"fill_rate": 1e999}}})", err));
+        EXPECT_FALSE(hub.load_profiles_json(bad).ok()) << bad;
+    auto refused = hub.load_profiles_json(R"({"networks": {"admob": {"fill_rate": 1e999}}})");
+    EXPECT_FALSE(refused.ok());
+    const std::string err = refused.ok() ? "" : refused.error();
     EXPECT_NE(err.find("number out of range at networks.admob.fill_rate"), std::string::npos)
         << err;
     EXPECT_DOUBLE_EQ(hub.profile("admob").latency_seconds, 2) << "a rejected file changes nothing";

@@ -129,21 +129,21 @@ TEST(RunReportBrowser, PageRendersWithChartsAndTheJournalsFigures) {
     o.ad_profile = "instant";
     adgame::Session s(std::move(o));
     adgame::report::RunRecorder recorder(s.world());
-    ASSERT_TRUE(s.start()) << s.error();
-    adgame::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(adgame::parse_scenario(adgame::Json::parse(R"({"steps": [
+    const auto started = s.start();
+    ASSERT_TRUE(started.ok()) << started.error();
+    auto scenario = adgame::parse_scenario(adgame::Json::parse(R"({"steps": [
         {"click": "Play"}, {"advance_seconds": 10.2}, {"expect_scene": "Level Menu"},
         {"close_ads": true}, {"click": "Play"}, {"click": "Level1"}, {"advance_seconds": 1.2},
         {"expect_scene": "Gun_Selection"}, {"click": "Next"}, {"expect_scene": "Gameplay"},
         {"advance_seconds": 3}]})"),
-                                       adgame::default_step_registry(), scenario, error))
-        << error;
-    const adgame::PlayReport played = adgame::play(scenario, s);
+                                           adgame::default_step_registry());
+    ASSERT_TRUE(scenario.ok()) << scenario.error();
+    const adgame::PlayReport played = adgame::play(*scenario, s);
     ASSERT_TRUE(played.passed) << played.lines().back();
 
     const fs::path page = dir / "report.html";
-    ASSERT_TRUE(recorder.write(page, error)) << error;
+    const auto written = recorder.write(page);
+    ASSERT_TRUE(written.ok()) << written.error();
     const std::string html = read_file(page);
     EXPECT_EQ(html.find("<script"), std::string::npos) << "the page is meant to be static";
     EXPECT_EQ(html.find("http"), html.find("http://"))  // only addresses from the documents

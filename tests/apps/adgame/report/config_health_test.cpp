@@ -86,7 +86,8 @@ class ConfigHealth : public ::testing::Test {
         o.ad_profile = "instant";
         adgame::Session s(std::move(o));
         adgame::report::RunRecorder recorder(s.world());
-        EXPECT_TRUE(s.start()) << s.error();
+        const auto started = s.start();
+        EXPECT_TRUE(started.ok()) << started.error();
         // The fetches answer in real time on their own threads; the frames only pick them up.
         auto wait = [&](const std::function<bool()>& done) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -55,9 +55,9 @@ TEST(FleetReport, TotalsAreTheSumsOfTheSessions) {
     const std::string c = session_line(3, {9}, false);
 
     adgame::report::FleetReport fleet;
-    std::string error;
     std::istringstream lines(a + "\n" + b + c);  // a blank line between is allowed
-    ASSERT_TRUE(adgame::report::read_fleet_lines(lines, fleet, error)) << error;
+    const auto read = adgame::report::read_fleet_lines(lines, fleet);
+    ASSERT_TRUE(read.ok()) << read.error();
 
     EXPECT_EQ(fleet.sessions, 3);
     EXPECT_EQ(fleet.failed, 1);
@@ -85,20 +85,21 @@ TEST(FleetReport, TotalsAreTheSumsOfTheSessions) {
     // Any split of the lines, read one after the other, sums to the same page.
     adgame::report::FleetReport split;
     std::istringstream first(c), second(a + b);
-    ASSERT_TRUE(adgame::report::read_fleet_lines(first, split, error));
-    ASSERT_TRUE(adgame::report::read_fleet_lines(second, split, error));
+    ASSERT_TRUE(adgame::report::read_fleet_lines(first, split).ok());
+    ASSERT_TRUE(adgame::report::read_fleet_lines(second, split).ok());
     EXPECT_EQ(adgame::report::render_fleet_html(split), adgame::report::render_fleet_html(fleet));
 }
 
 TEST(FleetReport, ABadLineIsNamed) {
     adgame::report::FleetReport fleet;
-    std::string error;
     std::istringstream lines(session_line(1, {6}, false) + "{\"format\": \"other\"}\n");
-    EXPECT_FALSE(adgame::report::read_fleet_lines(lines, fleet, error));
-    EXPECT_NE(error.find("line 2: not a run report"), std::string::npos) << error;
+    const auto other = adgame::report::read_fleet_lines(lines, fleet);
+    ASSERT_FALSE(other.ok());
+    EXPECT_NE(other.error().find("line 2: not a run report"), std::string::npos) << other.error();
     std::istringstream broken("{\n");
-    EXPECT_FALSE(adgame::report::read_fleet_lines(broken, fleet, error));
-    EXPECT_NE(error.find("line 1: not JSON"), std::string::npos) << error;
+    const auto not_json = adgame::report::read_fleet_lines(broken, fleet);
+    ASSERT_FALSE(not_json.ok());
+    EXPECT_NE(not_json.error().find("line 1: not JSON"), std::string::npos) << not_json.error();
 }
 
 }  // namespace

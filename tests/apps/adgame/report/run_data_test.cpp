@@ -83,9 +83,9 @@ TEST(RunReportData, JsonCarriesThePagesFiguresAndReadsBack) {
     for (const auto& a : data["anomalies"])
         EXPECT_NE(page.find(a["kind"].get<std::string>()), std::string::npos) << a;
 
-    RunReport back;
-    std::string error;
-    ASSERT_TRUE(adgame::report::from_json(data, back, error)) << error;
+    const auto read = adgame::report::from_json(data);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const RunReport& back = *read;
     EXPECT_EQ(adgame::report::to_json(back, {}), adgame::report::to_json(r, {}));
     EXPECT_EQ(adgame::report::render_html(back), page);
 }
@@ -108,10 +108,9 @@ TEST(RunReportData, ForeignDataIsRejectedWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunReport r;
-        std::string error;
-        EXPECT_FALSE(adgame::report::from_json(c.data, r, error));
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        const auto read = adgame::report::from_json(c.data);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().find(c.reason), std::string::npos) << read.error();
     }
 }
 

@@ -54,15 +54,12 @@ std::string render_scenario(const std::filesystem::path& root, const std::filesy
     fo.offscreen = true;
     fo.content_dir = content;
     fo.screenshot_dir = (root / "shots").string();
-    std::string error;
-    auto front = adgame::FrontEnd::open(session, fo, error);
-    if (!front) return scenario_file + ": " + error;
-    if (!session.start()) return scenario_file + ": " + session.error();
-    adgame::Scenario scenario;
-    if (!adgame::load_scenario_file(scenario_file, adgame::default_step_registry(), scenario,
-                                    error))
-        return scenario_file + ": " + error;
-    const auto report = adgame::play(scenario, session);
+    auto front = adgame::FrontEnd::open(session, fo);
+    if (!front) return scenario_file + ": " + front.error();
+    if (auto started = session.start(); !started) return scenario_file + ": " + started.error();
+    auto scenario = adgame::load_scenario_file(scenario_file, adgame::default_step_registry());
+    if (!scenario) return scenario_file + ": " + scenario.error();
+    const auto report = adgame::play(*scenario, session);
     if (report.passed) return {};
     std::string lines = scenario_file + ":\n";
     for (auto& l : report.lines()) lines += l + "\n";

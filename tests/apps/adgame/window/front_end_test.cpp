@@ -54,10 +54,11 @@ class FrontEndTest : public ::testing::Test {
         fo.touch = touch;
         fo.content_dir = content;
         fo.screenshot_dir = screenshot_dir ? *screenshot_dir : dir.path().string();
-        std::string error;
-        front = adgame::FrontEnd::open(*session, fo, error);
-        ASSERT_TRUE(front) << error;
-        ASSERT_TRUE(session->start()) << session->error();
+        auto opened = adgame::FrontEnd::open(*session, fo);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        front = std::move(*opened);
+        const auto started = session->start();
+        ASSERT_TRUE(started.ok()) << started.error();
         session->advance_frames(2);
     }
     void TearDown() override {
@@ -276,8 +277,9 @@ TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays
     };
     auto paid = [&] { return journal.count("placement", "increasetext"); };
     auto shot = [&](const char* name) {
+        const auto written = front->screenshot(name);
+        EXPECT_TRUE(written.ok()) << written.error();
         std::string error;
-        EXPECT_TRUE(front->screenshot(name, error)) << error;
         frametest::Picture p;
         EXPECT_TRUE(render::read_png((dir / (std::string(name) + ".png")).string(), p.width,
                                      p.height, p.rgba, error))
@@ -335,10 +337,10 @@ TEST_F(FrontEndTest, WithoutAScreenshotFolderNoScreenshotIsWritten) {
     open(kShapes);
     const auto started_in = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    std::string error;
-    const bool written = front->screenshot("stray", error);
+    const auto written = front->screenshot("stray");
     std::filesystem::current_path(started_in);
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(written.ok());
+    const std::string error = written.ok() ? "" : written.error();
     EXPECT_NE(error.find("no screenshot folder"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(dir / "stray.png"));
 }
@@ -677,8 +679,9 @@ TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
     wall_mesh->color = {1, 0, 0, 1};
     wall_mesh->emission = {1, 0, 0, 1};
     session->advance_frames(1);
+    const auto written = front->screenshot("held");
+    ASSERT_TRUE(written.ok()) << written.error();
     std::string error;
-    ASSERT_TRUE(front->screenshot("held", error)) << error;
     frametest::Picture p;
     ASSERT_TRUE(render::read_png((dir / "held.png").string(), p.width, p.height, p.rgba, error));
     auto at = [&](int x, int y) {

@@ -21,7 +21,8 @@ TEST(OperatorView, StatesAndTheLastWaterfallFollowTheJournal) {
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = testsupport::shared_test_assets();
     adgame::Session session(std::move(o));
-    ASSERT_TRUE(session.start()) << session.error();
+    const auto started = session.start();
+    ASSERT_TRUE(started.ok()) << started.error();
     auto& journal = session.world().service<sdk::Journal>();
     adgame::OperatorView view;
 
@@ -81,7 +82,8 @@ TEST(OperatorView, ThePanelLeavesTheTitleScreensButtonsUncovered) {
     o.content_dir = ADGAME_CONTENT_DIR;
     o.assets_dir = testsupport::shared_test_assets();
     adgame::Session session(std::move(o));
-    ASSERT_TRUE(session.start()) << session.error();
+    const auto started = session.start();
+    ASSERT_TRUE(started.ok()) << started.error();
     // A busy panel: header, documents, four lists, every network, a long last waterfall.
     const std::size_t lines = 24;
     for (const auto& [w, h] : {std::pair{854, 480}, {1280, 720}, {640, 360}, {2400, 1080}}) {

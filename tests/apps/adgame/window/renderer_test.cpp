@@ -24,9 +24,10 @@ struct RendererTest : ::testing::Test {
         wo.width = kSize;
         wo.height = kSize;
         wo.offscreen = true;
+        auto opened = window::Window::open(wo);
+        ASSERT_TRUE(opened.ok()) << opened.error();
+        win = std::move(*opened);
         std::string error;
-        win = window::Window::open(wo, error);
-        ASSERT_TRUE(win) << error;
         render::RendererConfig rc;
         rc.font_file = adgame::default_font_file();
         rc.show_in_window = false;
