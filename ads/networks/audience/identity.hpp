@@ -7,11 +7,8 @@
 
 namespace ads::networks {
 inline constexpr std::string_view audience_scene_types[] = {
-    "FBEventHandler",
-    "FB_BannerEventHandler",
-    "StartupInterstitial",
-    "AdsFBNativeADs",
-    "AdsFBNativeBanner",
+    "FBEventHandler", "FB_BannerEventHandler", "StartupInterstitial",
+    "AdsFBNativeADs", "AdsFBNativeBanner",
 };
 inline constexpr NetworkIdentity audience{"audience", "fb", "fb", audience_scene_types};
 }  // namespace ads::networks
