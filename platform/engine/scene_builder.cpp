@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/layers.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/engine/world_entry.hpp"
@@ -52,6 +53,21 @@ base::Result<Vec3> read_vec(const Json& j, const char* key) {
 
 std::string where(const std::string& file, const std::string& object) {
     return file + ": object \"" + object + "\": ";
+}
+
+// The component types of parts left out of the build that this world has skipped: each is
+// logged the first time only, since the ads-caller object and the native panels come back
+// with every scene.
+struct AbsentTypesSkipped {
+    explicit AbsentTypesSkipped(World&) {}
+    std::unordered_set<std::string> names;
+};
+
+void note_absent(World& world, const std::string& place, const std::string& type,
+                 const std::string& owner) {
+    if (!world.service<AbsentTypesSkipped>().names.insert(type).second) return;
+    device::log(place + "component \"" + type + "\" skipped: " + owner +
+                " is not in this build (further ones are skipped silently)");
 }
 
 // How many objects an entry makes, counted (saturating just past the bound) before anything
@@ -215,6 +231,12 @@ bool World::build_object(const Json& j, GameObject* parent, int scene, BuildStat
             }
             std::string tname = cj["type"].get<std::string>();
             const ComponentType* t = TypeRegistry::global().find(tname);
+            if (!t) {
+                if (const std::string* owner = TypeRegistry::global().absent(tname)) {
+                    note_absent(*this, where(file, name), tname, *owner);
+                    continue;
+                }
+            }
             if (!t || !t->create) {
                 st.error = where(file, name) + "unknown component type \"" + tname + "\"";
                 return false;

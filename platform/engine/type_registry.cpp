@@ -112,6 +112,16 @@ const ComponentType* TypeRegistry::find(std::type_index cpp) const {
     return it == by_cpp_.end() ? nullptr : it->second;
 }
 
+void TypeRegistry::add_absent(std::string name, std::string owner) {
+    absent_.insert_or_assign(std::move(name), std::move(owner));
+}
+
+const std::string* TypeRegistry::absent(std::string_view name) const {
+    if (find(name)) return nullptr;
+    auto it = absent_.find(std::string(name));
+    return it == absent_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> TypeRegistry::names() const {
     std::vector<std::string> out;
     for (auto& [n, t] : by_name_) out.push_back(n);

@@ -389,11 +389,19 @@ class TypeRegistry {
     const ComponentType* find(std::type_index cpp) const;
     std::vector<std::string> names() const;
 
+    // A name that shipped scene data may hold for a part this build leaves out (the component
+    // of an ad network not built): the loader skips such components instead of refusing the
+    // file. `owner` says what was left out. A type registered for real under the name wins.
+    void add_absent(std::string name, std::string owner);
+    // What left the type out, or null when the name is registered or unknown.
+    const std::string* absent(std::string_view name) const;
+
   private:
     ComponentType& insert(std::unique_ptr<ComponentType> t);
 
     std::unordered_map<std::string, std::unique_ptr<ComponentType>> by_name_;
     std::unordered_map<std::type_index, ComponentType*> by_cpp_;
+    std::unordered_map<std::string, std::string> absent_;
 };
 
 // Field values of a component as one JSON object, for dumps and debugging.

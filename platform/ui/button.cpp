@@ -23,8 +23,12 @@ bool Codec<ui::ClickTarget>::load(ui::ClickTarget& v, const Json& j, LoadContext
     const std::string type_name = j["component"].get<std::string>();
     const std::string method = j["method"].get<std::string>();
     const ComponentType* type = TypeRegistry::global().find(type_name);
-    if (!type) return c.fail("click target names unknown component type \"" + type_name + "\"");
-    if (!type->methods.count(method))
+    // A call on a component left out of the build is kept: the click finds no such component
+    // on the target and says so, as for any component that is not there.
+    const bool absent = !type && TypeRegistry::global().absent(type_name);
+    if (!type && !absent)
+        return c.fail("click target names unknown component type \"" + type_name + "\"");
+    if (type && !type->methods.count(method))
         return c.fail("component type \"" + type_name + "\" declares no method \"" + method + "\"");
 
     v.target = target;

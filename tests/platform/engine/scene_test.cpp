@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/device/log.hpp"
 #include "platform/engine/layers.hpp"
 #include "probe.hpp"
 
@@ -124,6 +125,43 @@ TEST_F(Scenes, AdditiveLoadAndAsynchronousUnload) {
     EXPECT_FALSE(world.is_scene_loaded("Overlay"));
     EXPECT_EQ(world.find("OverlayThing"), nullptr);
     EXPECT_NE(world.find("Root"), nullptr);
+}
+
+// A type the build leaves out (a network's component) is skipped where the data names it,
+// with one line per type and world; its fields are not read; a name nobody knows still fails.
+TEST_F(Scenes, ComponentsOfALeftOutPartAreSkippedWithOneLineEach) {
+    engine::TypeRegistry::global().add_absent("LeftOutHandler", "ad network \"gone\"");
+    auto sink = std::make_shared<device::CaptureSink>();
+    device::Log::global().add_sink(sink);
+    const auto roots = world.build(engine::Json::parse(R"([
+        {"name": "Caller", "components": [{"type": "LeftOutHandler", "anything": [1, 2]},
+                                          {"type": "Probe", "number": 3}],
+         "children": [{"name": "Menu", "components": [{"type": "LeftOutHandler"}]}]},
+        {"name": "Other", "components": [{"type": "LeftOutHandler", "enabled": "odd"}]}])"),
+                                   "inline");
+    const auto refused = world.build(
+        engine::Json::parse(R"([{"name": "Typo", "components": [{"type": "LeftOutHandlr"}]}])"),
+        "inline");
+    device::Log::global().remove_sink(sink);
+
+    ASSERT_EQ(roots.size(), 2u) << world.last_error();
+    EXPECT_EQ(roots[0]->get_component<Probe>()->number, 3);
+    EXPECT_TRUE(roots[0]->child(0)->components().empty());
+    EXPECT_EQ(sink->count("inline: object \"Caller\": component \"LeftOutHandler\" skipped: ad "
+                          "network \"gone\" is not in this build (further ones are skipped "
+                          "silently)"),
+              1u);
+    std::size_t mentions = 0;
+    for (const auto& line : sink->lines()) mentions += line.find("LeftOutHandler") != line.npos;
+    EXPECT_EQ(mentions, 1u);
+    EXPECT_TRUE(refused.empty());
+    EXPECT_NE(world.last_error().find("unknown component type \"LeftOutHandlr\""),
+              std::string::npos);
+
+    // Registered for real, the name is a type again.
+    EXPECT_EQ(engine::TypeRegistry::global().absent("Probe"), nullptr);
+    engine::TypeRegistry::global().add_absent("Probe", "nothing");
+    EXPECT_EQ(engine::TypeRegistry::global().absent("Probe"), nullptr);
 }
 
 struct BadScene {

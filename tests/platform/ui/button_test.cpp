@@ -63,6 +63,19 @@ TEST_F(Buttons, BadWiringFailsTheLoadNamingTheProblem) {
     }
 }
 
+// A call on a component type the build leaves out loads; the click says it found none and runs
+// the other calls.
+TEST_F(Buttons, ACallOnALeftOutComponentTypeLoadsAndFindsNothing) {
+    engine::TypeRegistry::global().add_absent("LeftOutHandler", "ad network \"gone\"");
+    build(R"([{"id": "gm", "name": "GameManager", "components": [{"type": "Receiver"}]},
+              {"name": "B", "components": [{"type": "Button", "on_click": [
+                {"target": "gm", "component": "LeftOutHandler", "method": "anything"},
+                {"target": "gm", "component": "Receiver", "method": "ping"}]}]}])");
+    EXPECT_TRUE(ui::click_by_name(world, "B"));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"ping"}));
+    EXPECT_TRUE(log->contains("click: \"B\": object \"GameManager\" has no LeftOutHandler"));
+}
+
 TEST_F(Buttons, OnlyALiveInteractableButtonClicks) {
     struct Case {
         const char* name;

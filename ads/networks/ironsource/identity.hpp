@@ -1,0 +1,13 @@
+#pragma once
+// What this network is called where it is not built: a build that leaves it out still loads
+// the scene data that names its component types (see network_identity.hpp).
+// Its component types are the ones register.cpp adds under these scene-data names.
+
+#include "ads/networks/network_identity.hpp"
+
+namespace ads::networks {
+inline constexpr std::string_view ironsource_scene_types[] = {
+    "Ads_IrnSHandler",
+};
+inline constexpr NetworkIdentity ironsource{"ironsource", "irns", "irns", ironsource_scene_types};
+}  // namespace ads::networks
