@@ -49,12 +49,11 @@ std::set<std::string> types_in_content() {
 }
 
 adgame::PlayReport play(adgame::Session& s, const std::string& steps) {
-    adgame::Scenario scenario;
-    std::string error;
-    EXPECT_TRUE(adgame::parse_scenario(adgame::Json::parse(R"({"steps": )" + steps + "}"),
-                                       adgame::default_step_registry(), scenario, error))
-        << error;
-    return adgame::play(scenario, s);
+    auto scenario = adgame::parse_scenario(adgame::Json::parse(R"({"steps": )" + steps + "}"),
+                                           adgame::default_step_registry());
+    EXPECT_TRUE(scenario.ok()) << scenario.error();
+    if (!scenario.ok()) return {};
+    return adgame::play(*scenario, s);
 }
 
 std::string lines_of(const std::vector<std::string>& lines) {
@@ -98,7 +97,8 @@ TEST(WithoutOneNetwork, TheGamePlaysFromTheTitleToTheNextLevel) {
     o.reachability = device::Reachability::NotReachable;  // the packaged document, at once
     o.ad_profile = "instant";
     adgame::Session s(std::move(o));
-    ASSERT_TRUE(s.start()) << s.error();
+    const auto started = s.start();
+    ASSERT_TRUE(started.ok()) << started.error();
     const auto report = play(s, R"([
         {"expect_scene": "Main Menu"},
         {"click": "Play"}, {"advance_seconds": 10.2},
