@@ -932,12 +932,16 @@ def main():
         sk, m = civilian_model(v)
         made.append((f"civilian_{v}", write_glb(os.path.join(out, f"civilian_{v}.glb"), f"civilian_{v}", sk, m,
                                                 human_clips(sk, CIVILIAN_CLIPS, False))))
+    weapon_points = {}
     for kind, build in WEAPONS.items():
         sk = Skeleton(WEAPON_JOINTS)
         m = Mesh()
-        points = build(m)
+        points = weapon_points[kind] = build(m)
         made.append((kind, write_glb(os.path.join(out, f"{kind}.glb"), kind, sk, m, weapon_clips(sk, kind, points),
                                      points)))
+    # The player's arms holding each weapon: scripts/models/arms.py.
+    from models import arms
+    made += arms.build_all(sys.modules[__name__], out, weapon_points)
     for name, tris in made:
         print(f"{name}: {tris} triangles")
 

@@ -17,6 +17,19 @@ HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.2, -0.23, 0.52), "Assault Rifle":
         "Shotgun": (0.19, -0.23, 0.52), "Sniper": (0.2, -0.26, 0.6)}
 
 
+# The player's sleeves: his uniform's khaki.
+PLAYER_UNIFORM = (0.5, 0.5, 0.34)
+
+
+def held_model(name):
+    """The weapon in hand, the player's arms holding it hung under it: they kick, sway and
+    reload with it."""
+    model = skinned("Model", GUN_FILES[name], shadows=False)
+    model["children"] = [skinned("Arms", "arms_" + GUN_FILES[name], color=PLAYER_UNIFORM, clip="idle",
+                                 shadows=False)]
+    return model
+
+
 def gameplay_scene():
     gm = "gm"
     weapons = []
@@ -31,7 +44,7 @@ def gameplay_scene():
                                   "range": 250, "shell_pool": 0, "shell_port": f"w{i}port"},
                                  {"type": "WeaponAnimator"}],
                   # The animator puts the flash and the shell port at the model's own points.
-                  "children": [skinned("Model", GUN_FILES[name], shadows=False),
+                  "children": [held_model(name),
                                {"id": f"w{i}port", "name": "ShellPort"},
                                {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
                                 "scale": [0.12, 0.12, 0.2],
