@@ -52,7 +52,7 @@ inline constexpr const char* kCivilianClips[] = {clip::kIdle, clip::kWalk, clip:
                                                  clip::kDeath};
 inline constexpr const char* kWeaponJoints[] = {"body", "action", "magazine"};
 inline constexpr const char* kWeaponClips[] = {clip::kFire, clip::kReload};
-inline constexpr const char* kArmsJoints[] = {"arms",       "upper_arm_l", "forearm_l", "hand_l",
+inline constexpr const char* kArmsJoints[] = {"arms",        "upper_arm_l", "forearm_l", "hand_l",
                                               "upper_arm_r", "forearm_r",   "hand_r"};
 inline constexpr const char* kArmsClips[] = {clip::kIdle, clip::kFire, clip::kReload};
 inline constexpr const char* kWeaponPoints[] = {point::kMuzzle, point::kShellPort, point::kGrip,
