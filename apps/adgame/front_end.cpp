@@ -317,8 +317,9 @@ std::unique_ptr<FrontEnd> FrontEnd::open(Session& session, const FrontEndOptions
     rc.quality = impl->quality();
     impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
     if (!impl->renderer->init(error)) return nullptr;
-    impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
-                                                                             : options.sounds_dir);
+    // The sound device opens once the first frame is on screen (after_frame).
+    impl->mixer = std::make_unique<window::Mixer>(
+        options.sounds_dir.empty() ? default_sounds_dir() : options.sounds_dir, false);
     session.device().audio().set_sink(impl->mixer.get());
     std::string binding_error;
     if (!impl->pump.set_bindings(game::player_bindings(), binding_error))
@@ -401,6 +402,7 @@ void FrontEnd::after_frame() {
         m.win->set_relative_mouse(look);
     }
     m.win->present();
+    m.mixer->open_device();
 }
 
 bool FrontEnd::screenshot(const std::string& name, std::string& error) {

@@ -235,6 +235,32 @@ void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
+// The same with the frame drawn as a player sees it: the GL context, the renderer's programs,
+// the title's first frame on the software rasteriser, at the size the reference phone shows.
+// `frames` 2 runs on to the frame the title's backdrop level first shows in.
+void BM_ColdStart_TitleFirstFrame_Offscreen(benchmark::State& state) {
+    const fs::path dir = scratch_dir();
+    const fs::path scenario = dir / "first_frames.json";
+    std::ofstream(scenario) << R"({"steps": [{"expect_scene": "Main Menu"}, {"advance_frames": )"
+                            << state.range(0) << "}]}";
+    for (auto _ : state) {
+        Child c = spawn_runner({"--offscreen", "--size", "1280x720", "--scenario",
+                                scenario.string(), "--reachability", "none"});
+        if (c.status != 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(c.seconds);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ColdStart_TitleFirstFrame_Offscreen)
+    ->ArgName("frames")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
