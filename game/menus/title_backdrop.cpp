@@ -3,7 +3,8 @@
 namespace game {
 
 void TitleBackdrop::describe(engine::Describer<TitleBackdrop>& d) {
-    d.field("backdrop", &TitleBackdrop::backdrop).field("after_frames", &TitleBackdrop::after_frames);
+    d.field("backdrop", &TitleBackdrop::backdrop)
+        .field("after_frames", &TitleBackdrop::after_frames);
 }
 
 void TitleBackdrop::update() {
