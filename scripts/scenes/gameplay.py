@@ -18,7 +18,7 @@ HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.2, -0.23, 0.52), "Assault Rifle":
 
 
 # The player's sleeves: his uniform's khaki.
-PLAYER_UNIFORM = (0.5, 0.5, 0.34)
+PLAYER_UNIFORM = (0.68, 0.62, 0.45)
 
 
 def held_model(name):
