@@ -15,6 +15,8 @@ Conventions the game relies on (content/models/README.md says the same for the a
   - COLOR_0 holds the vertex colour; its alpha marks the parts that take the colour the scene
     gives the object (a soldier's uniform, a civilian's shirt): 1 takes it, 0 keeps its own.
   - Joint names and clip names are what the game looks up; tests/platform/render checks them.
+  - The player's first-person arms, one model per weapon in that weapon's space, are made by
+    scripts/models/arms.py from the weapons' own points and clips.
 """
 import json
 import math
