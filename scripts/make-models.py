@@ -15,6 +15,8 @@ Conventions the game relies on (content/models/README.md says the same for the a
   - COLOR_0 holds the vertex colour; its alpha marks the parts that take the colour the scene
     gives the object (a soldier's uniform, a civilian's shirt): 1 takes it, 0 keeps its own.
   - Joint names and clip names are what the game looks up; tests/platform/render checks them.
+  - The player's first-person arms, one model per weapon in that weapon's space, are made by
+    scripts/models/arms.py from the weapons' own points and clips.
 """
 import json
 import math
@@ -932,12 +934,16 @@ def main():
         sk, m = civilian_model(v)
         made.append((f"civilian_{v}", write_glb(os.path.join(out, f"civilian_{v}.glb"), f"civilian_{v}", sk, m,
                                                 human_clips(sk, CIVILIAN_CLIPS, False))))
+    weapon_points = {}
     for kind, build in WEAPONS.items():
         sk = Skeleton(WEAPON_JOINTS)
         m = Mesh()
-        points = build(m)
+        points = weapon_points[kind] = build(m)
         made.append((kind, write_glb(os.path.join(out, f"{kind}.glb"), kind, sk, m, weapon_clips(sk, kind, points),
                                      points)))
+    # The player's arms holding each weapon: scripts/models/arms.py.
+    from models import arms
+    made += arms.build_all(sys.modules[__name__], out, weapon_points)
     for name, tris in made:
         print(f"{name}: {tris} triangles")
 

@@ -318,8 +318,9 @@ base::Result<std::unique_ptr<FrontEnd>> FrontEnd::open(Session& session,
     rc.quality = impl->quality();
     impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
     if (std::string error; !impl->renderer->init(error)) return base::error(error);
-    impl->mixer = std::make_unique<window::Mixer>(options.sounds_dir.empty() ? default_sounds_dir()
-                                                                             : options.sounds_dir);
+    // The sound device opens once the first frame is on screen (after_frame).
+    impl->mixer = std::make_unique<window::Mixer>(
+        options.sounds_dir.empty() ? default_sounds_dir() : options.sounds_dir, false);
     session.device().audio().set_sink(impl->mixer.get());
     if (auto bound = impl->pump.set_bindings(game::player_bindings()); !bound)
         device::log("window: " + bound.error());
@@ -401,6 +402,7 @@ void FrontEnd::after_frame() {
         m.win->set_relative_mouse(look);
     }
     m.win->present();
+    m.mixer->open_device();
 }
 
 base::Result<void> FrontEnd::screenshot(const std::string& name) {

@@ -8,7 +8,8 @@
 //     15 us a frame, engine and game logic, headless, and no heap allocation in a steady
 //     frame: the counter allocations_per_frame);
 //   - cold start to the title screen's first frame (target: at most 50 ms), as a fresh
-//     process (exec, start-up, first frame, exit) and inside a running process;
+//     process (exec, start-up, first frame, exit) and inside a running process, headless;
+//     and drawn offscreen as a player sees it (target: at most 200 ms to the first frame);
 //   - peak memory of the three-level playthrough that `make run` plays (target: at most
 //     40 MB), as the peak resident size of the runner process.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -235,6 +237,82 @@ void BM_ColdStart_TitleFirstFrame_Process(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
+// The runner with its log on a pipe: the time from the spawn to the first log line holding
+// `marker` (0 when none came), and the whole run's.
+struct Marked {
+    int status = -1;
+    double to_marker = 0, seconds = 0;
+};
+
+Marked spawn_runner_until(std::vector<std::string> args, const std::string& marker) {
+    args.insert(args.begin(), ADGAME_BINARY);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Marked m;
+    int fds[2];
+    if (::pipe(fds) != 0) return m;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string seen;
+    char buf[4096];
+    for (ssize_t n; spawned && (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
+        if (m.to_marker > 0) continue;
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (seen.find(marker) != std::string::npos)
+            m.to_marker =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    ::close(fds[0]);
+    if (spawned) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return m;
+}
+
+// The same with the frames drawn as a player sees them, at the reference phone's size: the GL
+// context, the renderer's programs, the title's first frame on the software rasteriser. Timed
+// to the log line the scenario writes once `frames` frames are drawn (1: the title's first
+// frame; 2: the first with its backdrop level); `whole_ms` is the run with its exit.
+void BM_ColdStart_TitleFirstFrame_Offscreen(benchmark::State& state) {
+    const fs::path dir = scratch_dir();
+    const fs::path scenario = dir / "first_frames.json";
+    std::ofstream(scenario) << R"({"steps": [{"expect_scene": "Main Menu"}, {"advance_frames": )"
+                            << state.range(0) << R"(}, {"log": "frames drawn"}]})";
+    double whole = 0;
+    for (auto _ : state) {
+        const Marked m = spawn_runner_until({"--offscreen", "--size", "1280x720", "--scenario",
+                                             scenario.string(), "--reachability", "none"},
+                                            "scenario note: frames drawn");
+        if (m.status != 0 || m.to_marker <= 0) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+        state.SetIterationTime(m.to_marker);
+        whole += m.seconds;
+    }
+    state.counters["whole_ms"] =
+        benchmark::Counter(whole * 1000, benchmark::Counter::kAvgIterations);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ColdStart_TitleFirstFrame_Offscreen)
+    ->ArgName("frames")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_ColdStart_TitleFirstFrame_Process)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

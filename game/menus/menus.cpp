@@ -2,6 +2,7 @@
 
 #include "game/menus/level_menu.hpp"
 #include "game/menus/setting_row.hpp"
+#include "game/menus/title_backdrop.hpp"
 #include "game/menus/title_menu.hpp"
 #include "game/menus/weapon_shop.hpp"
 
@@ -15,6 +16,7 @@ void register_menus_types() {
     r.add<WeaponSpecification>("Guns_Specification");
     r.add<WeaponUnlocker>("Unlok_Wepons");
     r.add<SettingRow>("SettingRow");
+    r.add<TitleBackdrop>("TitleBackdrop");
 }
 
 }  // namespace game

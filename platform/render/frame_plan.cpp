@@ -128,6 +128,7 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
     v.fov = cam.field_of_view;
     v.eye = t.position();
     v.rotation = t.rotation();
+    v.camera = &cam.game_object();
     v.view_proj =
         engine::Mat4::perspective(cam.field_of_view, v.aspect, cam.near_clip, cam.far_clip) *
         engine::Mat4::view(v.eye, v.rotation);

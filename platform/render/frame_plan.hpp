@@ -85,6 +85,7 @@ class FramePlan {
         std::size_t first_batch = 0, batch_count = 0;
         std::size_t first_blended = 0;  // the view's first blended batch of the world
         std::size_t first_held = 0;     // the first batch of what the camera holds (or the end)
+        const engine::GameObject* camera = nullptr;  // whose view: what it holds is drawn last
     };
 
     // The sun's shadow map over the main view: what it covers and which casters it draws.

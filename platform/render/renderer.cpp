@@ -72,7 +72,17 @@ struct Renderer::Impl {
         glDepthMask(GL_FALSE);
         world.draw_blended(plan, v);
         for (auto& p : passes) p->draw_blended(pv);
-        world.draw_held(plan, v);
+        // What the camera holds, over the finished world with a depth buffer of its own, so a
+        // wall in front of the player never cuts the weapon or the arms.
+        bool held = v.first_held != v.first_batch + v.batch_count;
+        for (auto& p : passes) held = held || p->holds(v);
+        if (held) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (auto& p : passes) p->draw_held(pv);
+            world.draw_held(plan, v);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

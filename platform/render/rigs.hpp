@@ -52,6 +52,9 @@ inline constexpr const char* kCivilianClips[] = {clip::kIdle, clip::kWalk, clip:
                                                  clip::kDeath};
 inline constexpr const char* kWeaponJoints[] = {"body", "action", "magazine"};
 inline constexpr const char* kWeaponClips[] = {clip::kFire, clip::kReload};
+inline constexpr const char* kArmsJoints[] = {"arms",        "upper_arm_l", "forearm_l", "hand_l",
+                                              "upper_arm_r", "forearm_r",   "hand_r"};
+inline constexpr const char* kArmsClips[] = {clip::kIdle, clip::kFire, clip::kReload};
 inline constexpr const char* kWeaponPoints[] = {point::kMuzzle, point::kShellPort, point::kGrip,
                                                 point::kSight};
 
@@ -62,6 +65,10 @@ inline constexpr const char* kCivilianModels[] = {"models/civilian_0.glb", "mode
 inline constexpr const char* kWeaponModels[] = {"models/pistol.glb", "models/smg.glb",
                                                 "models/rifle.glb", "models/shotgun.glb",
                                                 "models/sniper.glb"};
+// The player's arms holding each weapon, in the weapon's own space: the same order.
+inline constexpr const char* kArmsModels[] = {"models/arms_pistol.glb", "models/arms_smg.glb",
+                                              "models/arms_rifle.glb", "models/arms_shotgun.glb",
+                                              "models/arms_sniper.glb"};
 
 inline std::span<const RigNeeds> shipped_models() {
     static const RigNeeds all[] = {
@@ -74,6 +81,11 @@ inline std::span<const RigNeeds> shipped_models() {
         {kWeaponModels[2], kWeaponJoints, kWeaponClips, kWeaponPoints},
         {kWeaponModels[3], kWeaponJoints, kWeaponClips, kWeaponPoints},
         {kWeaponModels[4], kWeaponJoints, kWeaponClips, kWeaponPoints},
+        {kArmsModels[0], kArmsJoints, kArmsClips, {}},
+        {kArmsModels[1], kArmsJoints, kArmsClips, {}},
+        {kArmsModels[2], kArmsJoints, kArmsClips, {}},
+        {kArmsModels[3], kArmsJoints, kArmsClips, {}},
+        {kArmsModels[4], kArmsJoints, kArmsClips, {}},
     };
     return all;
 }

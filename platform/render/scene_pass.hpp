@@ -38,6 +38,15 @@ class ScenePass {
     virtual void draw_opaque(const PassView& view) = 0;
     // After the sky and the world's see-through meshes; blending on, depth writes off.
     virtual void draw_blended(const PassView& view) = 0;
+    // What the view's camera holds (the weapon and the arms in hand): true when this pass
+    // draws some of it, so the renderer gives the held things a depth buffer of their own.
+    virtual bool holds(const FramePlan::View& view) const {
+        (void)view;
+        return false;
+    }
+    // After the world and its see-through things, over a cleared depth buffer, depth test and
+    // writes on, blending off: the things `holds` answered for.
+    virtual void draw_held(const PassView& view) { (void)view; }
     // Into the sun's shadow map, after the world's casters, with its target, depth state and
     // face culling (far sides, pushed back) set; `light_view_proj` takes world space to the
     // light's clip space. Passes whose things cast no shadow leave it as it is.

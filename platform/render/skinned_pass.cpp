@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/render/skinned_model.hpp"
 #include "platform/render/view_volume.hpp"
@@ -119,7 +120,16 @@ struct Item {
     engine::Mat4 world;
     engine::Vec3 centre;
     float radius;
+    // The camera object it hangs under (the weapon and arms in hand), or null: only that
+    // camera draws it, last, over a depth buffer of its own.
+    const engine::GameObject* holder;
 };
+
+const engine::GameObject* holding_camera(const engine::GameObject& o) {
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent())
+        if (p->get_component<engine::Camera>()) return p;
+    return nullptr;
+}
 
 class SkinnedPass final : public ScenePass {
   public:
@@ -169,11 +179,49 @@ class SkinnedPass final : public ScenePass {
             if (!data || !m->game_object().active_in_hierarchy()) continue;
             const GpuModel& g = upload(*data);
             const engine::Mat4& w = m->game_object().transform().world_matrix();
-            items_.push_back({&g, m, w, w.transform_point({0, 0, 0}), world_radius(w, g.radius)});
+            items_.push_back({&g, m, w, w.transform_point({0, 0, 0}), world_radius(w, g.radius),
+                              holding_camera(m->game_object())});
         }
     }
 
-    void draw_opaque(const PassView& pv) override {
+    void draw_opaque(const PassView& pv) override { draw(pv, nullptr); }
+
+    bool holds(const FramePlan::View& v) const override {
+        for (const Item& it : items_)
+            if (it.holder && it.holder == v.camera) return true;
+        return false;
+    }
+
+    void draw_held(const PassView& pv) override {
+        if (pv.view.camera) draw(pv, pv.view.camera);
+    }
+
+    void draw_blended(const PassView&) override {}
+
+    void draw_shadow(const engine::Mat4& light_view_proj, FrameStats& stats) override {
+        if (items_.empty()) return;
+        glUseProgram(shadow_program_);
+        glUniformMatrix4fv(s_view_proj_, 1, GL_FALSE, light_view_proj.m);
+        // The map covers the ground around the player: only what stands on it is drawn.
+        const ViewVolume light(light_view_proj, {}, 90, 1);
+        for (const Item& it : items_) {
+            if (!it.model->cast_shadows || !light.may_see(it.centre, it.radius)) continue;
+            const auto skin = it.model->posed().skin();
+            if (skin.size() > static_cast<std::size_t>(kMaxJoints)) continue;
+            glUniformMatrix4fv(s_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE,
+                               skin.data()->m);
+            glUniformMatrix4fv(s_model_, 1, GL_FALSE, it.world.m);
+            glBindVertexArray(it.gpu->vao);
+            glDrawElements(GL_TRIANGLES, it.gpu->index_count, GL_UNSIGNED_INT, nullptr);
+            stats.draw_calls++;
+            stats.triangles += it.gpu->index_count / 3;
+        }
+        glBindVertexArray(0);
+    }
+
+  private:
+    // The items hung under `holder` (null: the world's).
+    void draw(const PassView& pv, const engine::GameObject* holder) {
         if (items_.empty()) return;
         const FramePlan::View& v = pv.view;
         const ViewVolume volume(v.view_proj, v.eye, v.fov, static_cast<float>(v.h));
@@ -204,7 +252,7 @@ class SkinnedPass final : public ScenePass {
         // Past the fog's end a body is the fog's colour whatever its pose: not drawn at all.
         const float fog_reach = l.has_fog ? l.fog_end : std::numeric_limits<float>::max();
         for (const Item& it : items_) {
-            if (!volume.may_see(it.centre, it.radius)) continue;
+            if (it.holder != holder || !volume.may_see(it.centre, it.radius)) continue;
             if (volume.nearest(it.centre, it.radius) > fog_reach) continue;
             const auto skin = it.model->posed().skin();
             if (skin.size() > static_cast<std::size_t>(kMaxJoints)) continue;
@@ -223,30 +271,6 @@ class SkinnedPass final : public ScenePass {
         glDisable(GL_CULL_FACE);
     }
 
-    void draw_blended(const PassView&) override {}
-
-    void draw_shadow(const engine::Mat4& light_view_proj, FrameStats& stats) override {
-        if (items_.empty()) return;
-        glUseProgram(shadow_program_);
-        glUniformMatrix4fv(s_view_proj_, 1, GL_FALSE, light_view_proj.m);
-        // The map covers the ground around the player: only what stands on it is drawn.
-        const ViewVolume light(light_view_proj, {}, 90, 1);
-        for (const Item& it : items_) {
-            if (!it.model->cast_shadows || !light.may_see(it.centre, it.radius)) continue;
-            const auto skin = it.model->posed().skin();
-            if (skin.size() > static_cast<std::size_t>(kMaxJoints)) continue;
-            glUniformMatrix4fv(s_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE,
-                               skin.data()->m);
-            glUniformMatrix4fv(s_model_, 1, GL_FALSE, it.world.m);
-            glBindVertexArray(it.gpu->vao);
-            glDrawElements(GL_TRIANGLES, it.gpu->index_count, GL_UNSIGNED_INT, nullptr);
-            stats.draw_calls++;
-            stats.triangles += it.gpu->index_count / 3;
-        }
-        glBindVertexArray(0);
-    }
-
-  private:
     const GpuModel& upload(const Model& m) {
         auto it = models_.find(m.id);
         if (it != models_.end()) return it->second;

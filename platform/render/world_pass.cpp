@@ -394,10 +394,9 @@ void WorldPass::draw_blended(const FramePlan& plan, const FramePlan::View& v) {
 void WorldPass::draw_held(const FramePlan& plan, const FramePlan::View& v) {
     const std::size_t end = v.first_batch + v.batch_count;
     if (v.first_held == end) return;
-    // Over the finished world with a depth buffer of its own.
+    // The renderer cleared the depth for what the camera holds.
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glClear(GL_DEPTH_BUFFER_BIT);
     use_mesh_program(plan.lighting(), v);
     glBindSampler(0, sampler_);
     for (std::size_t b = v.first_held; b < end; ++b) {

@@ -29,7 +29,8 @@ class WorldPass {
     // The sky at the far plane, shading only what nothing covers.
     void draw_sky(const FramePlan& plan, const FramePlan::View& v);
     void draw_blended(const FramePlan& plan, const FramePlan::View& v);
-    // What the view's camera holds (the in-hand weapon), over everything else the view drew.
+    // What the view's camera holds (the in-hand weapon), over everything else the view drew;
+    // the caller clears the depth first.
     void draw_held(const FramePlan& plan, const FramePlan::View& v);
     // The shadow map the next views compare against; 0 for none.
     void set_shadow_map(GLuint map, int texels) {

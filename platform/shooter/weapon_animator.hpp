@@ -4,7 +4,9 @@
 // reload while reloading, and gives way to the scope picture while zoomed. It places the
 // weapon's muzzle flash and shell port at its model's points, so every model flashes and
 // ejects from the right place. Sits on the Weapon's object and moves the model child only:
-// where shots go is the camera's business, not the model's.
+// where shots go is the camera's business, not the model's. The player's arms hang under the
+// model, so they kick, sway and dip with it, and play the weapon's clips beside it: a reload
+// takes the magazine out by hand.
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
@@ -37,6 +39,7 @@ class WeaponAnimator final : public engine::Component {
 
     Weapon* weapon_ = nullptr;  // on the same object
     engine::Weak<render::SkinnedModel> model_;
+    engine::Weak<render::SkinnedModel> arms_;  // on a child of the model's object, or none
     engine::Weak<FPSPlayer> player_;
     engine::Vec3 rest_position_;
     engine::Quat rest_rotation_;

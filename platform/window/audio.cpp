@@ -50,12 +50,7 @@ void callback(void* self, Uint8* stream, int bytes) {
 
 }  // namespace
 
-Mixer::Mixer(const std::string& sounds_dir) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        device::log(std::string("audio: no sound device (") + SDL_GetError() +
-                    "); the game plays on silently");
-        return;
-    }
+Mixer::Mixer(const std::string& sounds_dir, bool open_now) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sounds_dir, ec)) {
         if (entry.path().extension() != ".wav") continue;
@@ -64,6 +59,17 @@ Mixer::Mixer(const std::string& sounds_dir) {
     }
     if (ec) device::log("audio: no sounds folder " + sounds_dir);
     sum_.resize(2 * 4096);  // the callback's largest request, so it never allocates
+    if (open_now) open_device();
+}
+
+void Mixer::open_device() {
+    if (tried_) return;
+    tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        device::log(std::string("audio: no sound device (") + SDL_GetError() +
+                    "); the game plays on silently");
+        return;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;

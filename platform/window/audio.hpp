@@ -23,12 +23,16 @@ class Mixer : public device::AudioSink {
   public:
     static constexpr int kRate = 22050;
 
-    // Loads every NAME.wav of the folder and opens the default audio device.
-    explicit Mixer(const std::string& sounds_dir);
+    // Loads every NAME.wav of the folder and opens the default audio device, or leaves that
+    // to open_device(): finding the device can take a tenth of a second, which a window would
+    // rather spend after its first frame. Sounds started before it opens play from then on.
+    explicit Mixer(const std::string& sounds_dir, bool open_now = true);
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
+    // Once; a second call does nothing.
+    void open_device();
     bool has_device() const { return device_ != 0; }
     std::size_t sound_count() const { return sounds_.size(); }
 
@@ -66,6 +70,7 @@ class Mixer : public device::AudioSink {
     std::vector<float> sum_;            // the callback's scratch, kept between calls
     std::vector<std::string> missing_;  // names already reported
     std::uint32_t device_ = 0;          // SDL_AudioDeviceID
+    bool tried_ = false;                // open_device() has run
     bool paused_ = false;
 };
 

@@ -1,7 +1,7 @@
 """The mission scene: the player, the weapons in hand, the HUD and panels, and the levels."""
 
 from .common import (
-    LEVELS, PLAYER_LAYER, TOP_BANNER_BAND, backed_native_panel, button, full_rect, heading, label,
+    LEVELS, PLAYER_LAYER, TOP_BANNER_BAND, backed_native_panel, button, card, full_rect, heading, label,
     mesh, panel, rect, safe_area,
 )
 from .weapons import AUTOMATIC, GUN_FILES, WEAPONS, WEAPON_SOUNDS, skinned
@@ -15,6 +15,19 @@ from .hud import minimap_hud, touch_controls
 # back so their muzzle stays in view.
 HOLD = {"Pistol": (0.2, -0.2, 0.52), "SMG": (0.2, -0.23, 0.52), "Assault Rifle": (0.19, -0.23, 0.52),
         "Shotgun": (0.19, -0.23, 0.52), "Sniper": (0.2, -0.26, 0.6)}
+
+
+# The player's sleeves: his uniform's khaki.
+PLAYER_UNIFORM = (0.68, 0.62, 0.45)
+
+
+def held_model(name):
+    """The weapon in hand, the player's arms holding it hung under it: they kick, sway and
+    reload with it."""
+    model = skinned("Model", GUN_FILES[name], shadows=False)
+    model["children"] = [skinned("Arms", "arms_" + GUN_FILES[name], color=PLAYER_UNIFORM, clip="idle",
+                                 shadows=False)]
+    return model
 
 
 def gameplay_scene():
@@ -31,7 +44,7 @@ def gameplay_scene():
                                   "range": 250, "shell_pool": 0, "shell_port": f"w{i}port"},
                                  {"type": "WeaponAnimator"}],
                   # The animator puts the flash and the shell port at the model's own points.
-                  "children": [skinned("Model", GUN_FILES[name], shadows=False),
+                  "children": [held_model(name),
                                {"id": f"w{i}port", "name": "ShellPort"},
                                {"id": f"w{i}flash", "name": "MuzzleFlash", "active": False,
                                 "scale": [0.12, 0.12, 0.2],
@@ -116,11 +129,13 @@ def gameplay_scene():
         # The objective panel comes before the pause panel: a pause while the objective is open
         # shows the pause panel on top.
         panel("ObjectivePanel", "objmenu", [safe_area([
+            card("ObjectiveCard", (0, 10), (880, 420)),
             {"id": "objtext", "name": "ObjectiveText",
              "components": [rect((0, 60), (800, 200)), {"type": "Text", "text": "", "font_size": 30}]},
             button("Ok", [(gm, "GameManager", "Okkobj", None)], text="OK", position=(0, -140)),
         ], strip=False)]),
         panel("LevelCompletePanel", "complete", [safe_area([
+            card("CompleteCard", (0, 0), (960, 640)),
             heading("MISSION COMPLETE", 48),
             label("+500", 32, name="Reward", position=(0, 214)),
             *backed_native_panel("CompleteNativePanel", "Success", position=(0, 2), ids="completenative_"),
@@ -129,6 +144,7 @@ def gameplay_scene():
             button("Next", mg("Next"), position=(300, -282)),
         ], strip=False)], slide="bringToTop"),
         panel("LevelFailedPanel", "failed", [safe_area([
+            card("FailedCard", (0, 0), (960, 640)),
             heading("MISSION FAILED", 48),
             label("", 30, name="FailReason", obj_id="failreason", position=(0, 214)),
             *backed_native_panel("FailedNativePanel", "Fail", position=(0, 2), ids="failednative_"),
@@ -137,6 +153,7 @@ def gameplay_scene():
         ], strip=False)], slide="bringToTop"),
         panel("PausePanel", "pause", [
             safe_area([
+                card("PauseCard", (0, 20), (440, 490)),
                 heading("PAUSED", 48),
                 button("Resume", mg("Resume"), position=(0, 110), extra=[{"type": "bubbleEffectBig"}]),
                 button("Restart", mg("Restart"), position=(0, 20)),

@@ -27,7 +27,9 @@ def title_backdrop():
              "components": [{"type": "Rotate_Guns", "speed": TITLE_ORBIT_DEGREES_PER_SECOND}],
              "children": [{"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 18, -52],
                            "rotation": [16, 0, 0], "components": [{"type": "Camera", "field_of_view": 60}]}]}
-    return [{"name": "Backdrop", "children": parts}, pivot]
+    # Off until the title's first frame is on screen: TitleBackdrop switches it on.
+    return [{"id": "backdrop", "name": "Backdrop", "active": False, "children": parts},
+            {"name": "BackdropReveal", "components": [{"type": "TitleBackdrop", "backdrop": "backdrop"}]}, pivot]
 
 
 def level(k):

@@ -7,6 +7,10 @@ from .common import (
 from .levels import title_backdrop
 
 
+# The confirm dialogs (heading, the native ad, Yes and No) on one card, inside the safe area.
+DIALOG_CARD = ((0, -8), (880, 540))
+
+
 def title_scene():
     m = "menu"
     canvas_children = [
@@ -23,6 +27,7 @@ def title_scene():
             {"prefab": "AdIconRotator"},
         ]),
         panel("ExitDialog", "dialogexit", color=DIALOG_BACKDROP, children=[safe_area([
+            card("ExitCard", *DIALOG_CARD),
             heading("Leave the game?", 36),
             native_panel("ExitNativePanel", "Exit", position=(0, 8), ids="exitnative_"),
             button("Yes", [(m, "MainMenuz", "ButtonYes", None)], position=(-140, -228)),
@@ -137,6 +142,7 @@ def level_menu_scene():
         with_icon(button("Back", mf("Back"), position=(0, -232), size=(240, 64)), "back", 240),
     ])], slide="bringToDown")
     quitpanel = panel("QuitPanel", "quitepanel", color=DIALOG_BACKDROP, children=[safe_area([
+        card("QuitCard", *DIALOG_CARD),
         heading("Quit the game?", 36),
         native_panel("QuitNativePanel", "Exit", position=(0, 8), ids="quitnative_"),
         button("Yes", mf("Yes"), position=(-140, -228)),

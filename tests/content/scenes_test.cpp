@@ -59,10 +59,14 @@ TEST(ShippedScenes, EveryMenuSceneLoadsAndRunsWithoutComplaint) {
 }
 
 // The title screen's backdrop is a level's look only: nothing in it collides, fights or counts,
-// and the camera circles it, keeping its distance, so the view drifts without ever leaving.
+// and the camera circles it, keeping its distance, so the view drifts without ever leaving. It
+// comes in after the title's first frame, which shows the title alone and so shows at once.
 TEST(ShippedScenes, TheTitleCameraCirclesADrawnOnlyLevel) {
     auto s = offline_session();
     ASSERT_TRUE(s->world().load_scene_now("Main Menu")) << s->world().last_error();
+    ASSERT_TRUE(s->advance_frames(1).ok);
+    EXPECT_EQ(s->world().find("Backdrop"), nullptr) << "the first frame shows the title alone";
+    EXPECT_NE(s->world().find("Play"), nullptr);
     ASSERT_TRUE(s->advance_frames(1).ok);
     engine::GameObject* backdrop = s->world().find("Backdrop");
     engine::GameObject* orbit = s->world().find("CameraOrbit");

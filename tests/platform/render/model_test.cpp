@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,71 @@ TEST(Animator, TheSoldierDeathEndsLyingOnTheGroundWithTheWeaponApart) {
     const Vec3 hand = j[static_cast<std::size_t>(m.skeleton.find("hand_r"))].translation();
     EXPECT_LT(gun.y, 0.1f);
     EXPECT_GT(engine::distance(gun, hand), 0.25f);
+}
+
+// The first-person arms share their weapon's space: at rest both hands are on the weapon (the
+// right one at its grip), in the reload the left hand leaves for the magazine and comes back,
+// and a shot never takes the right hand off the grip of a gun without a bolt to work.
+TEST(Animator, TheArmsHoldEachWeaponByItsGripAndReloadWithTheLeftHand) {
+    struct Case {
+        const char* weapon;
+        bool left_leaves;  // in the reload (the shotgun's hand stays on the pump)
+        bool bolt;         // the right hand works a bolt after a shot
+    };
+    for (const Case& c :
+         {Case{"pistol", true, false}, Case{"smg", true, false}, Case{"rifle", true, false},
+          Case{"shotgun", false, false}, Case{"sniper", true, true}}) {
+        SCOPED_TRACE(c.weapon);
+        const Model gun = load(c.weapon);
+        const Model arms = load(std::string("arms_") + c.weapon);
+        const auto hand = [&](const Animator& a, const char* name) {
+            return a.model_space()[static_cast<std::size_t>(arms.skeleton.find(name))]
+                .translation();
+        };
+        Animator a;
+        a.bind(&arms);
+        a.play(arms.clip_index("idle"), 0);
+        a.advance(0.5f);
+        a.evaluate();
+        const Vec3 grip = gun.point("grip")->offset;
+        const Vec3 rest_l = hand(a, "hand_l"), rest_r = hand(a, "hand_r");
+        EXPECT_LT(engine::distance(rest_r, grip), 0.08f) << "right hand on the grip";
+        EXPECT_LT(std::fabs(rest_l.x), 0.09f) << "left hand under the weapon";
+        EXPECT_GT(rest_l.z, grip.z) << "left hand ahead of the right";
+
+        ASSERT_NEAR(arms.clip("reload")->duration, gun.clip("reload")->duration, 1e-4f);
+        ASSERT_NEAR(arms.clip("fire")->duration, gun.clip("fire")->duration, 1e-4f);
+        float left_away = 0;
+        for (int k = 1; k <= 20; ++k) {
+            a.play(arms.clip_index("reload"), 0, false);
+            a.rewind();
+            a.advance(arms.clip("reload")->duration * static_cast<float>(k) / 20.5f);
+            a.evaluate();
+            left_away = std::max(left_away, engine::distance(hand(a, "hand_l"), rest_l));
+        }
+        if (c.left_leaves)
+            EXPECT_GT(left_away, 0.1f) << "the left hand goes to the magazine";
+        else
+            EXPECT_LT(left_away, 0.1f) << "the left hand rides the pump";
+        a.play(arms.clip_index("reload"), 0, false);
+        a.rewind();
+        a.advance(10);
+        a.evaluate();
+        EXPECT_LT(engine::distance(hand(a, "hand_l"), rest_l), 0.01f) << "back on the weapon";
+
+        float right_away = 0;
+        for (int k = 1; k <= 10; ++k) {
+            a.play(arms.clip_index("fire"), 0, false);
+            a.rewind();
+            a.advance(arms.clip("fire")->duration * static_cast<float>(k) / 10.5f);
+            a.evaluate();
+            right_away = std::max(right_away, engine::distance(hand(a, "hand_r"), rest_r));
+        }
+        if (c.bolt)
+            EXPECT_GT(right_away, 0.05f) << "the right hand works the bolt";
+        else
+            EXPECT_LT(right_away, 0.01f) << "the right hand stays on the grip";
+    }
 }
 
 }  // namespace

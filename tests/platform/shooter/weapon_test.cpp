@@ -374,4 +374,59 @@ TEST_F(KitRange, TheWeaponInHandKicksSettlesAndReloadsWithItsModel) {
         << "half-way at half the reload time";
 }
 
+// The player's arms hang under the weapon's model: they ride its kick, play its reload at the
+// weapon's pace and hold it again after, and are stowed with it after a reload cut short.
+TEST_F(KitRange, TheArmsInHandFollowTheWeaponsKickAndReload) {
+    Rig r = rig();
+    Weapon* w = r.gun();
+    w->reload_time = 2;
+    GameObject* g = &w->game_object();
+    GameObject* model = object("Model", {}, 0, g);
+    model->transform().set_local_position({});
+    auto* body = model->add_component<render::SkinnedModel>();
+    body->model = "models/rifle.glb";
+    body->awake();
+    GameObject* arms_object = object("Arms", {}, 0, model);
+    arms_object->transform().set_local_position({});
+    auto* arms = arms_object->add_component<render::SkinnedModel>();
+    arms->model = "models/arms_rifle.glb";
+    arms->clip = "idle";
+    arms->awake();
+    g->add_component<shooter::WeaponAnimator>();
+    frames(2);
+    const render::Model& m = *arms->data();
+    const int idle = m.clip_index("idle"), reload = m.clip_index("reload");
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(reload, 0);
+
+    r.press();
+    frames(2);
+    EXPECT_LT(model->transform().local_position().z, -0.02f) << "the gun kicked back";
+    EXPECT_EQ(arms->posed().overlay_clip(), m.clip_index("fire")) << "the arms play the shot";
+    EXPECT_EQ(arms_object->transform().position().z, model->transform().position().z)
+        << "the arms ride the kick";
+    frames(60);
+
+    w->ammo = 0;
+    w->reload();
+    frames(1);
+    ASSERT_EQ(arms->posed().base_clip(), reload);
+    world.run_for(1);
+    EXPECT_NEAR(arms->posed().base_time() / m.clip("reload")->duration,
+                body->posed().base_time() / body->data()->clip("reload")->duration, 0.01f)
+        << "in step with the weapon";
+    world.run_for(1.2);
+    EXPECT_FALSE(w->reloading());
+    EXPECT_EQ(arms->posed().base_clip(), idle) << "holding the weapon again";
+
+    // Stowed mid-reload, drawn again holding it.
+    w->ammo = 0;
+    w->reload();
+    frames(5);
+    ASSERT_EQ(arms->posed().base_clip(), reload);
+    g->set_active(false);
+    g->set_active(true);
+    EXPECT_EQ(arms->posed().base_clip(), idle);
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/input/controls.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/scene_components.hpp"
+#include "platform/render/skinned_model.hpp"
 #include "platform/sdk/journal.hpp"
 #include "platform/sdk/screen_ads.hpp"
 #include "platform/ui/layout.hpp"
@@ -694,6 +695,24 @@ TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
     EXPECT_LT(centre[0], 60);
     const std::uint8_t* edge = at(40, 40);
     EXPECT_GT(edge[0], 200) << "the wall everywhere else";
+
+    // A skinned model in hand (the weapon models, the arms) too: a rifle seen from the side.
+    gun->set_active(false);
+    auto* rifle = world.create_object("Rifle", cam);
+    rifle->transform().set_local_position({0.2f, 0, 0.5f});
+    rifle->transform().set_local_rotation(engine::Quat::euler(0, 90, 0));
+    auto* rifle_model = rifle->add_component<render::SkinnedModel>();
+    // The shapes content has no models: the game's own rifle, from beside it.
+    rifle_model->model = "../../../../../content/models/rifle.glb";
+    rifle_model->awake();
+    ASSERT_NE(rifle_model->data(), nullptr);
+    session->advance_frames(1);
+    ASSERT_TRUE(front->screenshot("held_skinned", error)) << error;
+    ASSERT_TRUE(
+        render::read_png((dir / "held_skinned.png").string(), p.width, p.height, p.rgba, error));
+    const std::uint8_t* stock = at(320, 180);
+    EXPECT_LT(stock[0], 150) << "the rifle, in front of the wall";
+    EXPECT_GT(at(40, 40)[0], 200) << "the wall everywhere else";
 }
 
 }  // namespace
