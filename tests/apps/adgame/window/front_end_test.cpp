@@ -702,12 +702,16 @@ TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
     rifle->transform().set_local_position({0.2f, 0, 0.5f});
     rifle->transform().set_local_rotation(engine::Quat::euler(0, 90, 0));
     auto* rifle_model = rifle->add_component<render::SkinnedModel>();
-    // The shapes content has no models: the game's own rifle, from beside it.
-    rifle_model->model = "../../../../../content/models/rifle.glb";
+    // The shapes content has no models: the game's own rifle, named from the shapes folder.
+    rifle_model->model =
+        std::filesystem::relative(std::filesystem::path(ADGAME_CONTENT_DIR) / "models/rifle.glb",
+                                  std::filesystem::path(kShapes))
+            .string();
     rifle_model->awake();
     ASSERT_NE(rifle_model->data(), nullptr);
     session->advance_frames(1);
-    ASSERT_TRUE(front->screenshot("held_skinned", error)) << error;
+    const auto held_skinned = front->screenshot("held_skinned");
+    ASSERT_TRUE(held_skinned.ok()) << held_skinned.error();
     ASSERT_TRUE(
         render::read_png((dir / "held_skinned.png").string(), p.width, p.height, p.rgba, error));
     const std::uint8_t* stock = at(320, 180);
