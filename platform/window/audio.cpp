@@ -50,11 +50,14 @@ void callback(void* self, Uint8* stream, int bytes) {
 
 }  // namespace
 
-Mixer::Mixer(const std::string& sounds_dir) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        device::log(std::string("audio: no sound device (") + SDL_GetError() +
-                    "); the game plays on silently");
-        return;
+Mixer::Mixer(const std::string& sounds_dir, Output output) {
+    if (output == Output::Device) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            device::log(std::string("audio: no sound device (") + SDL_GetError() +
+                        "); the game plays on silently");
+            return;
+        }
+        audio_initialised_ = true;
     }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sounds_dir, ec)) {
@@ -64,6 +67,7 @@ Mixer::Mixer(const std::string& sounds_dir) {
     }
     if (ec) device::log("audio: no sounds folder " + sounds_dir);
     sum_.resize(2 * 4096);  // the callback's largest request, so it never allocates
+    if (output == Output::None) return;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -76,18 +80,15 @@ Mixer::Mixer(const std::string& sounds_dir) {
         device::log(std::string("audio: no sound device (") + SDL_GetError() +
                     "); the game plays on silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_initialised_ = false;
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
 }
 
 Mixer::~Mixer() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else if (SDL_WasInit(SDL_INIT_AUDIO)) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Mixer::play(const std::string& name) {

@@ -23,8 +23,11 @@ class Mixer : public device::AudioSink {
   public:
     static constexpr int kRate = 22050;
 
-    // Loads every NAME.wav of the folder and opens the default audio device.
-    explicit Mixer(const std::string& sounds_dir);
+    enum class Output { Device, None };
+
+    // Loads every NAME.wav of the folder and opens the default audio device; with
+    // Output::None no device is opened and whoever owns the mixer calls mix() itself.
+    explicit Mixer(const std::string& sounds_dir, Output output = Output::Device);
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -66,6 +69,7 @@ class Mixer : public device::AudioSink {
     std::vector<float> sum_;            // the callback's scratch, kept between calls
     std::vector<std::string> missing_;  // names already reported
     std::uint32_t device_ = 0;          // SDL_AudioDeviceID
+    bool audio_initialised_ = false;
     bool paused_ = false;
 };
 
