@@ -67,8 +67,7 @@ class MixerTest : public ::testing::Test {
     }
 
     void enemy_fires(int sound) {
-        mixer->play_placed("enemy_" + std::to_string(sound),
-                           {1.0f, 0.0f, device::kPriorityWorld});
+        mixer->play_placed("enemy_" + std::to_string(sound), {1.0f, 0.0f, device::kPriorityWorld});
     }
 
     std::filesystem::path dir;
