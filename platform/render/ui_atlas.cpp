@@ -70,14 +70,14 @@ bool UiAtlas::build(const std::string& regular_file, const std::string& bold_fil
     std::array<stbtt_packedchar, Font::kCharCount> baked{};
     for (auto [data, font] : {std::pair{&regular_data, &regular}, std::pair{&bold_data, &bold}}) {
         for (std::size_t i = 0; i < Font::kBakedSizes.size(); ++i) {
-            if (!stbtt_PackFontRange(&pack, data->data(), 0, Font::kBakedSizes[i],
-                                     Font::kFirstChar, Font::kCharCount, baked.data())) {
+            if (!stbtt_PackFontRange(&pack, data->data(), 0, Font::kBakedSizes[i], Font::kFirstChar,
+                                     Font::kCharCount, baked.data())) {
                 error = "the fonts do not fit their atlas";
                 return false;
             }
             for (std::size_t c = 0; c < baked.size(); ++c) {
                 const stbtt_packedchar& b = baked[c];
-                font->glyphs_[i][c] = {b.x0,   b.y0,     b.x1,    b.y1, b.xoff,
+                font->glyphs_[i][c] = {b.x0,   b.y0,       b.x1,    b.y1,   b.xoff,
                                        b.yoff, b.xadvance, b.xoff2, b.yoff2};
             }
             float a = 0, d = 0, gap = 0;
