@@ -20,6 +20,29 @@ namespace {
 // second keeps a picture drawn a little smaller than its size clean too.
 constexpr int kBorder = 2;
 
+std::uint32_t big_endian(const std::vector<unsigned char>& d, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+// The reader trusts the font's table directory, so a cut-off or foreign file is turned away
+// before it: a TrueType header whose tables all lie inside the file.
+bool looks_like_truetype(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) return false;
+    const std::uint32_t version = big_endian(d, 0, 4);
+    if (version != 0x00010000 && version != 0x74727565 /* "true" */) return false;
+    const std::size_t tables = big_endian(d, 4, 2);
+    if (tables == 0 || 12 + 16 * tables > d.size()) return false;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t entry = 12 + 16 * t;
+        const std::uint64_t offset = big_endian(d, entry + 8, 4),
+                            length = big_endian(d, entry + 12, 4);
+        if (offset + length > d.size()) return false;
+    }
+    return true;
+}
+
 bool read_file(const std::string& file, std::vector<unsigned char>& data, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -28,7 +51,7 @@ bool read_file(const std::string& file, std::vector<unsigned char>& data, std::s
     }
     data.assign(std::istreambuf_iterator<char>(in), {});
     stbtt_fontinfo info{};
-    if (data.empty() ||
+    if (!looks_like_truetype(data) ||
         !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         error = "not a TrueType font: " + file;
         return false;
