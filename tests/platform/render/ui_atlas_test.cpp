@@ -42,7 +42,8 @@ class UiAtlasTest : public ::testing::Test {
 TEST_F(UiAtlasTest, BakesTheBoldFaceBesideTheRegular) {
     for (std::size_t s = 0; s < Font::kBakedSizes.size(); ++s) {
         SCOPED_TRACE(Font::kBakedSizes[s]);
-        EXPECT_GT(bold.line_width("MISSION COMPLETE", s, 1), regular.line_width("MISSION COMPLETE", s, 1));
+        EXPECT_GT(bold.line_width("MISSION COMPLETE", s, 1),
+                  regular.line_width("MISSION COMPLETE", s, 1));
         EXPECT_GT(ink(bold, s, 'l'), ink(regular, s, 'l') * 5 / 4);
         const render::Glyph &r = regular.glyph(s, 'W'), &b = bold.glyph(s, 'W');
         EXPECT_TRUE(b.x1 <= r.x0 || r.x1 <= b.x0 || b.y1 <= r.y0 || r.y1 <= b.y0)
@@ -56,8 +57,8 @@ TEST_F(UiAtlasTest, BakesTheBoldFaceBesideTheRegular) {
 TEST_F(UiAtlasTest, PacksPicturesWithTheirEdgesRepeatedUntilFull) {
     constexpr int kW = 3, kH = 2;
     const std::vector<std::uint8_t> picture = {
-        10, 0, 0, 255,  20, 0, 0, 255,  30, 0, 0, 255,   // top row
-        40, 0, 0, 128,  50, 0, 0, 128,  60, 0, 0, 0};    // bottom row
+        10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255,  // top row
+        40, 0, 0, 128, 50, 0, 0, 128, 60, 0, 0, 0};   // bottom row
     const render::AtlasRegion* r = atlas.add_picture(kW, kH, picture.data());
     ASSERT_NE(r, nullptr);
     for (int y = -2; y < kH + 2; ++y)
@@ -86,10 +87,13 @@ TEST_F(UiAtlasTest, PacksPicturesWithTheirEdgesRepeatedUntilFull) {
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (int y = 0; y < kSide; y += 7)
             for (int x = 0; x < kSide; x += 7)
-                ASSERT_EQ(texel(placed[i]->x + x, placed[i]->y + y)[0], static_cast<std::uint8_t>(i + 1))
+                ASSERT_EQ(texel(placed[i]->x + x, placed[i]->y + y)[0],
+                          static_cast<std::uint8_t>(i + 1))
                     << "square " << i << " was drawn over";
     const render::AtlasRegion& w = atlas.white();
-    EXPECT_EQ(texel(static_cast<int>(w.u0 * atlas.width()), static_cast<int>(w.v0 * atlas.height()))[3], 255);
+    EXPECT_EQ(
+        texel(static_cast<int>(w.u0 * atlas.width()), static_cast<int>(w.v0 * atlas.height()))[3],
+        255);
     EXPECT_GT(ink(regular, 2, 'A'), 0) << "pictures were drawn over the glyphs";
 }
 
