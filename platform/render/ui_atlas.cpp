@@ -79,8 +79,9 @@ bool UiAtlas::build(const std::string& regular_file, const std::string& bold_fil
     std::vector<unsigned char> regular_data, bold_data;
     if (!read_file(regular_file, regular_data, error) || !read_file(bold_file, bold_data, error))
         return false;
-    // Both faces at every size take a little over 2048 x 1024; the rest is the pictures' room.
-    height_ = 2048;
+    // Both faces at every size fill about 2048 x 800 (8 MB with the pictures' room below): the
+    // game's own pictures (about twenty of at most 128 x 128) fit with room to spare.
+    height_ = 1024;
     std::vector<unsigned char> alpha(static_cast<std::size_t>(kWidth) * height_);
     packer_ = std::make_unique<Packer>();
     stbtt_pack_context& pack = packer_->pack;

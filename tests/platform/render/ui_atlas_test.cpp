@@ -74,7 +74,7 @@ TEST_F(UiAtlasTest, PacksPicturesWithTheirEdgesRepeatedUntilFull) {
     EXPECT_EQ(atlas.add_picture(render::UiAtlas::kLargestPicture + 1, 8, picture.data()), nullptr);
 
     // Fill the rest with opaque squares, each its own colour, then check each kept its own.
-    constexpr int kSide = 200;
+    constexpr int kSide = 100;
     std::vector<const render::AtlasRegion*> placed;
     for (int i = 0; i < 400; ++i) {
         const std::vector<std::uint8_t> square(kSide * kSide * 4, static_cast<std::uint8_t>(i + 1));
