@@ -161,7 +161,12 @@ ICON_SIZE = 96
 
 
 def ring(width, face_grey, face_alpha):
-    return lambda d: (1.0, 1.0) if d > 1 - width else (face_grey, face_alpha)
+    """A bright rim of this width (a share of the radius) around a face; the rim's inner edge
+    blends over about a pixel and a half, so it stays smooth when the button is scaled."""
+    def shade(d):
+        t = max(0.0, min(1.0, (d - (1 - width)) * SIZE / 3 + 0.5))
+        return face_grey + (1 - face_grey) * t, face_alpha + (1 - face_alpha) * t
+    return shade
 
 
 PICTURES = {
