@@ -320,7 +320,8 @@ base::Result<std::unique_ptr<FrontEnd>> FrontEnd::open(Session& session,
     if (std::string error; !impl->renderer->init(error)) return base::error(error);
     // The sound device opens once the first frame is on screen (after_frame).
     impl->mixer = std::make_unique<window::Mixer>(
-        options.sounds_dir.empty() ? default_sounds_dir() : options.sounds_dir, false);
+        options.sounds_dir.empty() ? default_sounds_dir() : options.sounds_dir,
+        window::Mixer::Output::DeviceLater);
     session.device().audio().set_sink(impl->mixer.get());
     if (auto bound = impl->pump.set_bindings(game::player_bindings()); !bound)
         device::log("window: " + bound.error());

@@ -1,7 +1,8 @@
 // Frame cost of the GL ES renderer on this machine's software rasteriser, offscreen: the
 // level-20 mission frame against a menu frame (clear plus UI), heap allocations in a steady
 // frame, and the cold start to the first drawn title frame. Also what the HUD and the phone's
-// touch controls add to a played level-20 frame (target: at most 0.3 ms, no allocation), and
+// touch controls add to a played level-20 frame (target: at most 0.3 ms, no allocation; the
+// HudCost case measures it with both sides in one run), and
 // that a Fire press shows its muzzle flash in the next drawn frame (target: frames_to_flash 1).
 // Memory as the whole process sees it (the driver's share included, which operator new never
 // sees): the peak resident size, and how much a run of level-20 frames on the runner's own
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <vector>
 
 #include "apps/adgame/front_end.hpp"
 #include "apps/adgame/session.hpp"
@@ -57,6 +59,18 @@ double process_cpu_ms() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 double peak_resident_mb() {
@@ -219,6 +233,44 @@ void BM_Level20PlayedFrame_NoHud(benchmark::State& state) {
     played_frame(state, "Canvas");
 }
 
+// What the HUD and touch controls cost, measured in one run so that the machine's load falls
+// on both sides alike: blocks of played frames with the canvas shown and hidden in turn, the
+// first frames after each switch left out, and the medians of each side's frames compared.
+// hud_main_ms is the game thread's CPU (the target: at most 0.3 ms), hud_raster_ms the whole
+// process's (the rasteriser's threads included), hud_draw_calls what the canvas adds.
+void BM_Level20PlayedFrame_HudCost(benchmark::State& state) {
+    Run run(1280, 720, render::Quality::Medium, true);
+    run.go("Gameplay", 20);
+    if (!ui::click_by_name(run.session->world(), "Ok")) std::abort();
+    run.session->advance_frames(5);
+    engine::GameObject* canvas = run.session->world().find("Canvas");
+    if (!canvas) std::abort();
+    constexpr int kBlock = 24, kSettle = 4;
+    std::vector<double> main_ms[2], process_ms[2];
+    for (auto& v : main_ms) v.reserve(4096);
+    for (auto& v : process_ms) v.reserve(4096);
+    int draw_calls[2] = {0, 0};
+    int frame = 0;
+    for (auto _ : state) {
+        const int block = frame / kBlock, in_block = frame % kBlock;
+        const int shown = block % 2 == 0 ? 1 : 0;
+        if (in_block == 0) canvas->set_active(shown == 1);
+        const double main_before = thread_cpu_ms(), process_before = process_cpu_ms();
+        run.session->advance_frames(1);
+        run.front->wait();
+        if (in_block >= kSettle && main_ms[shown].size() < main_ms[shown].capacity()) {
+            main_ms[shown].push_back(thread_cpu_ms() - main_before);
+            process_ms[shown].push_back(process_cpu_ms() - process_before);
+            draw_calls[shown] = run.front->frame_stats().draw_calls;
+        }
+        ++frame;
+    }
+    state.counters["hud_main_ms"] = median(main_ms[1]) - median(main_ms[0]);
+    state.counters["hud_raster_ms"] = median(process_ms[1]) - median(process_ms[0]);
+    state.counters["main_ms_no_hud"] = median(main_ms[0]);
+    state.counters["hud_draw_calls"] = draw_calls[1] - draw_calls[0];
+}
+
 // A left click through SDL's queue, as the desktop player fires, to the first frame drawn with
 // the muzzle flash on: frames_to_flash counts the frames drawn after the press until then.
 void BM_FirePressToMuzzleFlash(benchmark::State& state) {
@@ -263,6 +315,7 @@ BENCHMARK(BM_Level20GameplayFrame)
 BENCHMARK(BM_Level20PlayedFrame_HudAndTouch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20PlayedFrame_HudOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20PlayedFrame_NoHud)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Level20PlayedFrame_HudCost)->Unit(benchmark::kMillisecond)->Iterations(960);
 BENCHMARK(BM_FirePressToMuzzleFlash)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_MenuFrameClearPlusUi)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Level20RunnerFramesResidentGrowth)->Unit(benchmark::kMillisecond)->Iterations(300);

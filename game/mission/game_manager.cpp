@@ -236,7 +236,11 @@ engine::Routine GameManager::type_objective(std::string str) {
     // keeps the game halted.
     engine::Weak<ui::Text> label = objtext;
     if (!label) device::log("GameManager: setobjective has no objtext to type into");
-    if (auto* t = label.get()) t->text.clear();
+    // Room for the whole line up front: the frames it is typed over allocate nothing.
+    if (auto* t = label.get()) {
+        t->text.clear();
+        t->text.reserve(str.size());
+    }
     world().set_time_scale(0);
     for (char ch : str) {
         if (auto* t = label.get()) t->text.push_back(ch);

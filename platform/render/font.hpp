@@ -1,7 +1,6 @@
 #pragma once
-// A TrueType font baked at a few pixel sizes into one alpha atlas, with what laying out a line
-// needs: each glyph's place in the atlas, its offsets and advance. GL-free; the painter
-// uploads the atlas.
+// A TrueType face baked at a few pixel sizes into the UI atlas (ui_atlas.hpp), with what laying
+// out a line needs: each glyph's place in the atlas, its offsets and advance. GL-free.
 
 #include <array>
 #include <cstdint>
@@ -18,14 +17,9 @@ struct Glyph {
 
 class Font {
   public:
-    static constexpr int kAtlasSize = 1024;
     static constexpr std::array<float, 6> kBakedSizes = {12, 18, 26, 38, 56, 84};
-
-    // False with error set when the file will not open, is not a font or will not fit.
-    bool load(const std::string& file, std::string& error);
-
-    // RGBA, white with the glyphs' coverage in alpha.
-    const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    static constexpr int kFirstChar = 32;
+    static constexpr int kCharCount = 224;  // printable ASCII and Latin-1
 
     // The baked size to draw text of this pixel size from (the next one up, or the largest).
     std::size_t size_index(float pixel_size) const;
@@ -36,10 +30,8 @@ class Font {
     float line_width(std::string_view line, std::size_t size, float scale) const;
 
   private:
-    static constexpr int kFirstChar = 32;
-    static constexpr int kCharCount = 224;  // printable ASCII and Latin-1
+    friend class UiAtlas;
 
-    std::vector<std::uint8_t> atlas_;
     std::array<std::array<Glyph, kCharCount>, kBakedSizes.size()> glyphs_{};
     std::array<float, kBakedSizes.size()> ascent_{}, descent_{};
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/device/log.hpp"
+
 namespace render {
 
 namespace {
@@ -56,11 +58,48 @@ bool Painter2d::init(const std::string& font_file, std::string& error) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
                           reinterpret_cast<void*>(offsetof(QuadVertex, r)));
     glBindVertexArray(0);
-    if (!font_.load(font_file, error)) return false;
-    atlas_ = device_.texture(device_.add_texture(
-        Font::kAtlasSize, Font::kAtlasSize, font_.atlas().data(), GlDevice::Sampling::Picture));
+    std::string bold_file = font_file;
+    const std::size_t slash = bold_file.rfind('/');
+    const std::size_t dot = bold_file.rfind('.');
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    bold_file.insert(has_extension ? dot : bold_file.size(), "-Bold");
+    if (!atlas_.build(font_file, bold_file, regular_, bold_, error)) return false;
+    atlas_handle_ = device_.add_texture(atlas_.width(), atlas_.height(), atlas_.pixels().data(),
+                                        GlDevice::Sampling::Picture);
+    atlas_texture_ = device_.texture(atlas_handle_);
     quads_.reserve(6 * 4096);
     return true;
+}
+
+const AtlasRegion* Painter2d::atlas_picture(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = named_.find(name); it != named_.end()) return it->second;
+    const AtlasRegion* region = nullptr;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string err;
+    const std::string path = textures_.content_dir() + "/" + name;
+    if (read_png(path, w, h, rgba, err) || read_png(path + ".png", w, h, rgba, err)) {
+        region = atlas_.add_picture(w, h, rgba.data());
+        if (region) {
+            const UiAtlas::Dirty d = atlas_.padded(*region);
+            glBindTexture(GL_TEXTURE_2D, atlas_texture_);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas_.width());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE,
+                            atlas_.pixels().data() +
+                                (static_cast<std::size_t>(d.y) * atlas_.width() + d.x) * 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        } else if (w <= UiAtlas::kLargestPicture && h <= UiAtlas::kLargestPicture) {
+            device::log("render: the UI atlas is full; \"" + name + "\" drawn on its own");
+        }
+    }
+    // A picture that will not load is logged by the texture cache, which draws it plain.
+    named_.emplace(name, region);
+    return region;
 }
 
 void Painter2d::begin_frame(int width, int height) {
@@ -109,12 +148,12 @@ void Painter2d::quad(float x0, float y0, float x1, float y1, float u0, float v0,
     quads_.push_back(tr);
 }
 
-void Painter2d::picture(const ui::ScreenRect& r, GLuint texture, engine::Color c, float fill,
-                        float degrees) {
-    use_texture(texture);
+void Painter2d::turned_quad(const ui::ScreenRect& r, float u0, float v0, float u1, float v1,
+                            engine::Color c, float fill, float degrees) {
     fill = std::clamp(fill, 0.0f, 1.0f);
+    const float uf = u0 + (u1 - u0) * fill;
     if (std::fabs(degrees) <= 0.01f) {
-        quad(r.x, r.y, r.x + r.width * fill, r.y + r.height, 0, 0, fill, 1, c);
+        quad(r.x, r.y, r.x + r.width * fill, r.y + r.height, u0, v0, uf, v1, c);
         return;
     }
     const std::uint8_t cr = channel(c.r), cg = channel(c.g), cb = channel(c.b), ca = channel(c.a);
@@ -127,14 +166,27 @@ void Painter2d::picture(const ui::ScreenRect& r, GLuint texture, engine::Color c
         return QuadVertex{cx + dx * cs - dy * sn, cy + dx * sn + dy * cs, u, v, cr, cg, cb, ca};
     };
     const float x1 = r.x + r.width * fill, y1 = r.y + r.height;
-    const QuadVertex tl = corner(r.x, r.y, 0, 0), tr = corner(x1, r.y, fill, 0),
-                     bl = corner(r.x, y1, 0, 1), br = corner(x1, y1, fill, 1);
+    const QuadVertex tl = corner(r.x, r.y, u0, v0), tr = corner(x1, r.y, uf, v0),
+                     bl = corner(r.x, y1, u0, v1), br = corner(x1, y1, uf, v1);
     quads_.insert(quads_.end(), {tl, bl, br, tl, br, tr});
 }
 
+void Painter2d::picture(const ui::ScreenRect& r, GLuint texture, engine::Color c, float fill,
+                        float degrees) {
+    use_texture(texture);
+    turned_quad(r, 0, 0, 1, 1, c, fill, degrees);
+}
+
+void Painter2d::picture(const ui::ScreenRect& r, const AtlasRegion& region, engine::Color c,
+                        float fill, float degrees) {
+    use_texture(atlas_texture_);
+    turned_quad(r, region.u0, region.v0, region.u1, region.v1, c, fill, degrees);
+}
+
 void Painter2d::rect(const ui::ScreenRect& r, engine::Color color) {
-    use_texture(device_.white());
-    quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, color);
+    use_texture(atlas_texture_);
+    const AtlasRegion& w = atlas_.white();
+    quad(r.x, r.y, r.x + r.width, r.y + r.height, w.u0, w.v0, w.u1, w.v1, color);
 }
 
 void Painter2d::picture(const ui::ScreenRect& r, const ui::Texture& pixels, engine::Color tint,
@@ -143,27 +195,33 @@ void Painter2d::picture(const ui::ScreenRect& r, const ui::Texture& pixels, engi
 }
 
 float Painter2d::text_width(std::string_view text, float pixel_size) {
-    const std::size_t s = font_.size_index(pixel_size);
-    return font_.line_width(text, s, pixel_size / Font::kBakedSizes[s]);
+    const std::size_t s = regular_.size_index(pixel_size);
+    return regular_.line_width(text, s, pixel_size / Font::kBakedSizes[s]);
 }
 
 void Painter2d::text(const ui::ScreenRect& r, std::string_view text, float pixel_size,
                      engine::Color color, ui::TextAlign align) {
+    this->text(r, text, pixel_size, color, align, false);
+}
+
+void Painter2d::text(const ui::ScreenRect& r, std::string_view text, float pixel_size,
+                     engine::Color color, ui::TextAlign align, bool bold) {
     if (text.empty() || pixel_size < 1) return;
-    use_texture(atlas_);
-    const std::size_t s = font_.size_index(pixel_size);
+    use_texture(atlas_texture_);
+    const Font& font = bold ? bold_ : regular_;
+    const std::size_t s = font.size_index(pixel_size);
     const float scale = pixel_size / Font::kBakedSizes[s];
-    const float ascent = font_.ascent(s), descent = font_.descent(s);
+    const float ascent = font.ascent(s), descent = font.descent(s);
     const float line_height = (ascent - descent) * scale * 1.15f;
     std::size_t lines = 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     float top = r.y + (r.height - line_height * static_cast<float>(lines)) * 0.5f;
-    constexpr float atlas = Font::kAtlasSize;
+    const float aw = static_cast<float>(atlas_.width()), ah = static_cast<float>(atlas_.height());
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(start, end - start);
-        const float w = font_.line_width(line, s, scale);
+        const float w = font.line_width(line, s, scale);
         float x = align == ui::TextAlign::Left    ? r.x
                   : align == ui::TextAlign::Right ? r.x + r.width - w
                                                   : r.x + (r.width - w) * 0.5f;
@@ -173,11 +231,10 @@ void Painter2d::text(const ui::ScreenRect& r, std::string_view text, float pixel
         x = std::round(x);
         const float by = std::round(baseline);
         for (std::size_t i = 0; i < line.size();) {
-            const Glyph& g = font_.glyph(s, next_code_point(line, i));
+            const Glyph& g = font.glyph(s, next_code_point(line, i));
             if (g.x1 > g.x0)
                 quad(x + g.xoff * scale, by + g.yoff * scale, x + g.xoff2 * scale,
-                     by + g.yoff2 * scale, g.x0 / atlas, g.y0 / atlas, g.x1 / atlas, g.y1 / atlas,
-                     color);
+                     by + g.yoff2 * scale, g.x0 / aw, g.y0 / ah, g.x1 / aw, g.y1 / ah, color);
             x += g.xadvance * scale;
         }
         top += line_height;

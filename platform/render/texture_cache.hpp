@@ -30,6 +30,7 @@ class TextureCache : public TextureKeys {
     // Lets go of pictures not drawn for a while (creatives come and go with the ads).
     void end_frame();
     std::size_t picture_count() const { return pictures_.size(); }
+    const std::string& content_dir() const { return content_dir_; }
 
   private:
     struct Uploaded {

@@ -47,12 +47,22 @@ void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
         if (const auto* img = o.get_component<ui::Image>(); img && img->enabled()) {
             engine::Color c = img->color;
             c = {c.r * shade, c.g * shade, c.b * shade, c.a * fade};
-            const GLuint tex = img->pixels() && img->pixels()->valid()
-                                   ? textures.pixels(*img->pixels())
-                                   : textures.named(img->texture);
             float turn = o.transform().euler_angles().z;
             if (turn > 180) turn -= 360;
-            painter.picture(e.rect, tex, c, img->fill_amount(), turn);
+            // Plain patches and the game's own pictures come from the atlas, so they join the
+            // glyphs' stream; decoded pictures (creatives) keep their textures.
+            const bool decoded = img->pixels() && img->pixels()->valid();
+            const AtlasRegion* region = decoded ? nullptr
+                                        : img->texture.empty()
+                                            ? &painter.white()
+                                            : painter.atlas_picture(img->texture);
+            if (region)
+                painter.picture(e.rect, *region, c, img->fill_amount(), turn);
+            else
+                painter.picture(
+                    e.rect,
+                    decoded ? textures.pixels(*img->pixels()) : textures.named(img->texture), c,
+                    img->fill_amount(), turn);
             // A plain button face gets a bevel: a dark rim, lit along its top and shaded along
             // its foot, so it reads as something to press rather than a flat patch.
             if (button && img->texture.empty() && !img->pixels() && std::fabs(turn) <= 0.01f &&
@@ -67,19 +77,14 @@ void draw_ui(const ui::Layout& layout, const UiState& state, Painter2d& painter,
             if (owner && (!owner->interactable || !owner->enabled())) c.a *= 0.5f;
             const float size = t->font_size * scale;
             if (t->bold) {
-                // The font has one weight: a second strike a little to the right thickens every
-                // stem, and a dark copy below and right lifts the heading off the backdrop.
+                // A heading: the bold face over a soft dark copy below and right, which lifts
+                // it off whatever is behind.
                 const float step = std::max(1.0f, std::round(size / 28.0f));
-                const auto moved = [&](float dx, float dy) {
-                    return ui::ScreenRect{e.rect.x + dx, e.rect.y + dy, e.rect.width,
-                                          e.rect.height};
-                };
-                const engine::Color shadow{0, 0, 0, c.a * 0.6f};
-                painter.text(moved(2 * step, 2 * step), t->text, size, shadow, t->alignment);
-                painter.text(moved(3 * step, 2 * step), t->text, size, shadow, t->alignment);
-                painter.text(moved(step, 0), t->text, size, c, t->alignment);
+                const ui::ScreenRect shadow{e.rect.x + 2 * step, e.rect.y + 2 * step, e.rect.width,
+                                            e.rect.height};
+                painter.text(shadow, t->text, size, {0, 0, 0, c.a * 0.6f}, t->alignment, true);
             }
-            painter.text(e.rect, t->text, size, c, t->alignment);
+            painter.text(e.rect, t->text, size, c, t->alignment, t->bold);
         }
     }
 }

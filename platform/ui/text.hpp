@@ -23,7 +23,7 @@ class Text : public engine::Component {
     float font_size = 14.0f;
     engine::Color color;
     TextAlign alignment = TextAlign::Center;
-    // A heading's weight: drawn thicker and with a drop shadow, so it reads over any backdrop.
+    // A heading: set in the bold face over a drop shadow, so it reads over any backdrop.
     bool bold = false;
 
     static void describe(engine::Describer<Text>& d) {

@@ -50,7 +50,7 @@ void callback(void* self, Uint8* stream, int bytes) {
 
 }  // namespace
 
-Mixer::Mixer(const std::string& sounds_dir, bool open_now) {
+Mixer::Mixer(const std::string& sounds_dir, Output output) : no_output_(output == Output::None) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(sounds_dir, ec)) {
         if (entry.path().extension() != ".wav") continue;
@@ -59,17 +59,18 @@ Mixer::Mixer(const std::string& sounds_dir, bool open_now) {
     }
     if (ec) device::log("audio: no sounds folder " + sounds_dir);
     sum_.resize(2 * 4096);  // the callback's largest request, so it never allocates
-    if (open_now) open_device();
+    if (output == Output::Device) open_device();
 }
 
 void Mixer::open_device() {
-    if (tried_) return;
+    if (tried_ || no_output_) return;
     tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         device::log(std::string("audio: no sound device (") + SDL_GetError() +
                     "); the game plays on silently");
         return;
     }
+    audio_initialised_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
     want.format = AUDIO_S16SYS;
@@ -82,18 +83,15 @@ void Mixer::open_device() {
         device::log(std::string("audio: no sound device (") + SDL_GetError() +
                     "); the game plays on silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_initialised_ = false;
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
 }
 
 Mixer::~Mixer() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else if (SDL_WasInit(SDL_INIT_AUDIO)) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void Mixer::play(const std::string& name) {

@@ -23,10 +23,14 @@ class Mixer : public device::AudioSink {
   public:
     static constexpr int kRate = 22050;
 
-    // Loads every NAME.wav of the folder and opens the default audio device, or leaves that
-    // to open_device(): finding the device can take a tenth of a second, which a window would
-    // rather spend after its first frame. Sounds started before it opens play from then on.
-    explicit Mixer(const std::string& sounds_dir, bool open_now = true);
+    // Where the mix goes: the default audio device, opened at once; the device, opened by
+    // open_device() (finding it can take a tenth of a second, which a window would rather spend
+    // after its first frame; sounds started before it opens play from then on); or nowhere, and
+    // whoever owns the mixer calls mix() itself.
+    enum class Output { Device, DeviceLater, None };
+
+    // Loads every NAME.wav of the folder.
+    explicit Mixer(const std::string& sounds_dir, Output output = Output::Device);
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -71,6 +75,8 @@ class Mixer : public device::AudioSink {
     std::vector<std::string> missing_;  // names already reported
     std::uint32_t device_ = 0;          // SDL_AudioDeviceID
     bool tried_ = false;                // open_device() has run
+    bool no_output_ = false;            // Output::None: never opens a device
+    bool audio_initialised_ = false;
     bool paused_ = false;
 };
 

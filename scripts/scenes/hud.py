@@ -41,14 +41,28 @@ TOP_KEEP = 140  # the top of the screen stays with the pause button, the minimap
 
 
 def touch_button(name, button_name, label_text, position, size=110, obj_id=None, active=True,
-                 anchor=(1, 0), tint=None):
+                 anchor=(1, 0), tint=None, icon=None):
+    """A round button with its icon (images/touch/icon_ICON.png) drawn over the upper part of
+    the face and its name small beneath, so a new player learns what the icon means. Icon and
+    label are laid out in shares of the face, so the player's size setting scales them too."""
+    children = []
+    if icon:
+        children.append({"name": "Icon", "components": [
+            {"type": "RectLayout", "anchor_min": [0.24, 0.3], "anchor_max": [0.76, 0.82], "size": [0, 0]},
+            {"type": "Image", "texture": "images/touch/icon_%s.png" % icon, "color": [1, 1, 1, 0.95]}]})
+        children.append({"name": "Label", "components": [
+            {"type": "RectLayout", "anchor_min": [0.1, 0.1], "anchor_max": [0.9, 0.3], "size": [0, 0]},
+            {"type": "Text", "text": label_text, "font_size": 13 if size < 140 else 16,
+             "color": [1, 1, 1, 0.85]}]})
+    else:
+        children.append({"name": "Label", "components": [
+            full_rect(), {"type": "Text", "text": label_text, "font_size": 22 if size < 140 else 28}]})
     o = {"name": name,
          "components": [rect(position, (size, size), anchor=anchor),
                         {"type": "Image", "texture": "images/touch/button.png",
                          "color": tint or TOUCH_TINT},
                         {"type": "VirtualButton", "button_name": button_name}],
-         "children": [{"name": "Label", "components": [
-             full_rect(), {"type": "Text", "text": label_text, "font_size": 22 if size < 140 else 28}]}]}
+         "children": children}
     if obj_id:
         o["id"] = obj_id
     if not active:
@@ -72,20 +86,23 @@ def touch_controls():
              {"id": "stickknob", "name": "StickKnob",
               "components": [rect((190, 190), (96, 96), anchor=(0, 0)),
                              {"type": "Image", "texture": "images/touch/stick_knob.png", "color": TOUCH_TINT}]}]},
-        touch_button("FireButton", "Fire", "FIRE", (-170, 240), size=160, tint=[1, 0.45, 0.4, 0.85]),
-        touch_button("LeftFireButton", "Fire", "FIRE", (90, 430), size=110, anchor=(0, 0),
+        touch_button("FireButton", "Fire", "FIRE", (-170, 240), size=160, icon="fire", tint=[1, 0.45, 0.4, 0.85]),
+        touch_button("LeftFireButton", "Fire", "FIRE", (90, 430), size=110, anchor=(0, 0), icon="fire",
                      tint=[1, 0.45, 0.4, 0.85]),
-        touch_button("JumpButton", "Jump", "JUMP", (-70, 410)),
-        touch_button("CrouchButton", "Crouch", "CROUCH", (-200, 410)),
-        touch_button("ReloadButton", "Reload", "RELOAD", (-340, 110)),
-        touch_button("GrenadeButton", "Grenade", "GRENADE", (-340, 250), obj_id="grenade"),
+        touch_button("JumpButton", "Jump", "JUMP", (-70, 410), icon="jump"),
+        touch_button("CrouchButton", "Crouch", "CROUCH", (-200, 410), icon="crouch"),
+        touch_button("ReloadButton", "Reload", "RELOAD", (-340, 110), icon="reload"),
+        touch_button("GrenadeButton", "Grenade", "GRENADE", (-340, 250), obj_id="grenade", icon="grenade"),
         {"id": "grenade_locked", "name": "GrenadeLocked",
          "components": [rect((-340, 250), (110, 110), anchor=(1, 0)),
                         {"type": "Image", "texture": "images/touch/button.png", "color": [0.35, 0.35, 0.35, 0.6]}],
-         "children": [{"name": "Label", "components": [full_rect(), {"type": "Text", "text": "...", "font_size": 22}]}]},
+         # Until grenades unlock, the button's own icon greyed out where it will be.
+         "children": [{"name": "Icon", "components": [
+             {"type": "RectLayout", "anchor_min": [0.24, 0.3], "anchor_max": [0.76, 0.82], "size": [0, 0]},
+             {"type": "Image", "texture": "images/touch/icon_grenade.png", "color": [1, 1, 1, 0.35]}]}]},
         {"name": "GrenadeUnlock", "components": [{"type": "buttonon", "button1": "grenade",
                                                    "button2": "grenade_locked"}]},
-        touch_button("UseButton", "Use", "USE", (-480, 250), obj_id="usebutton", active=False),
+        touch_button("UseButton", "Use", "USE", (-480, 250), obj_id="usebutton", active=False, icon="use"),
         {"name": "UseButtonOn", "components": [{"type": "buttononn", "bombbutton": "usebutton"}]},
-        touch_button("SwitchWeapon", "Select Next Weapon", "SWITCH", (-480, 110)),
+        touch_button("SwitchWeapon", "Select Next Weapon", "SWITCH", (-480, 110), icon="switch"),
     ]

@@ -16,7 +16,10 @@
 #include "platform/engine/world.hpp"
 #include "platform/render/particles.hpp"
 #include "platform/render/scene_components.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/layout.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/window/window.hpp"
 #include "tests/support/scratch.hpp"
 
@@ -108,6 +111,7 @@ class RendererTest : public ::testing::Test {
         renderer.begin_frame(kWidth, kHeight);
         renderer.draw_world(*world_, layout, {});
         renderer.end_frame();
+        stats = renderer.stats();
         int w = 0, h = 0;
         ASSERT_TRUE(renderer.read_pixels(frame, w, h));
         ASSERT_EQ(w, kWidth);
@@ -124,9 +128,59 @@ class RendererTest : public ::testing::Test {
     testsupport::TempDir content;
     std::unique_ptr<engine::World> world_;
     std::vector<std::uint8_t> frame;
+    render::FrameStats stats;
 };
 
 window::Window* RendererTest::window_ = nullptr;
+
+// The UI's own drawing (pictures from content, plain patches, text) is one stream from one
+// texture; a creative decoded at run time keeps a texture of its own and breaks the stream
+// there. Either way later elements lie over earlier ones.
+TEST_F(RendererTest, TheUiIsOneDrawCallInPaintersOrderUnlessACreativeBreaksIt) {
+    camera("Camera", 0);
+    const std::string red = picture("red.png", 255, 0, 0);
+    // Stretched between two corners, given as fractions of the screen (y up).
+    const auto element = [&](const char* name, GameObject* parent, engine::Vec2 min,
+                             engine::Vec2 max) {
+        GameObject* o = world_->create_object(name, parent);
+        auto* r = o->add_component<ui::RectLayout>();
+        r->anchor_min = min;
+        r->anchor_max = max;
+        r->size = {0, 0};
+        return o;
+    };
+    GameObject* canvas = element("Canvas", nullptr, {0, 0}, {1, 1});
+    element("Red", canvas, {0, 0}, {0.6f, 1})->add_component<ui::Image>()->texture = red;
+    auto creative = std::make_shared<ui::Texture>();
+    creative->width = creative->height = 2;
+    for (int i = 0; i < 4; ++i) creative->rgba.insert(creative->rgba.end(), {0, 0, 255, 255});
+    GameObject* over = element("Creative", canvas, {0.4f, 0}, {0.8f, 1});
+    over->add_component<ui::Image>()->set_pixels(creative);
+    element("Green", canvas, {0.7f, 0}, {1, 1})->add_component<ui::Image>()->color = {0, 1, 0, 1};
+    auto* label = element("Label", canvas, {0, 0.8f}, {1, 1})->add_component<ui::Text>();
+    label->text = "MISSION";
+    label->font_size = 90;
+    label->bold = true;
+
+    draw();
+    const int with_creative = stats.draw_calls;
+    for (const auto& [x, want] : {std::pair{0.2f, Pixel{255, 0, 0}},
+                                  {0.5f, Pixel{0, 0, 255}},
+                                  {0.75f, Pixel{0, 255, 0}},
+                                  {0.95f, Pixel{0, 255, 0}}}) {
+        const Pixel p = at(x, 0.6f);
+        EXPECT_TRUE(p.r == want.r && p.g == want.g && p.b == want.b)
+            << "at " << x << ": rgb " << p.r << " " << p.g << " " << p.b;
+    }
+    over->set_active(false);
+    draw();
+    const int atlas_only = stats.draw_calls;
+    EXPECT_EQ(at(0.5f, 0.6f).r, 255) << "the red picture shows where the creative was";
+    canvas->set_active(false);
+    draw();
+    EXPECT_EQ(atlas_only - stats.draw_calls, 1) << "the UI's own drawing took more than a call";
+    EXPECT_EQ(with_creative - atlas_only, 2) << "a creative should cost its call and one more";
+}
 
 // Blended shapes are drawn far to near whatever order they were made in, so the nearer one's
 // tint lies on top where they overlap.
