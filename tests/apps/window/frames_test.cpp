@@ -26,8 +26,10 @@ using frametest::Picture;
 
 constexpr int kTolerance = 2;
 constexpr int kMaxOutliers = 48;
-const char* const kFrames[] = {"title", "level_menu",   "shop",           "level1",
-                               "pause", "interstitial", "level_complete", "shapes"};
+const char* const kFrames[] = {"title",        "level_menu",     "shop",   "level1", "pause",
+                               "interstitial", "level_complete", "shapes", "fight1", "blast1",
+                               "death1",       "fight7",         "blast7", "death7", "fight13",
+                               "blast13",      "death13"};
 
 std::filesystem::path reference_dir() {
     return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/window/reference";
