@@ -63,12 +63,12 @@ void main() {
     float a;
     if (v_kind < 0.5) {
         // A bullet hole: a dark core with a broken, lighter ring of chipped surface.
-        float core = 1.0 - smoothstep(0.28, 0.36, r);
+        float core = 1.0 - smoothstep(0.34, 0.44, r);
         float ring = (1.0 - smoothstep(0.55, 0.9, r + 0.15 * sin(ang * 7.0))) * 0.45;
         a = max(core, ring);
     } else if (v_kind < 1.5) {
         // Scorch: a soft black blot whose edge wanders with the blast's streaks.
-        float edge = 0.7 + 0.18 * sin(ang * 5.0) + 0.1 * sin(ang * 11.0 + 1.3);
+        float edge = 0.75 + 0.1 * sin(ang * 5.0) + 0.06 * sin(ang * 11.0 + 1.3);
         a = (1.0 - smoothstep(edge * 0.35, edge, r)) * (0.75 + 0.25 * hash(floor(v_corner * 9.0)));
     } else {
         // Blood: a blot with a few drops thrown out from it.

@@ -128,7 +128,7 @@ void Effects::impact(Vec3 point, Vec3 normal, Surface surface) {
     const Vec3 at = point + normal * 0.03f;
     // A body keeps no hole: the game marks the ground by it instead (blood()).
     if (surface != Surface::Flesh)
-        decals_.add(DecalKind::BulletHole, point, normal, 0.045f,
+        decals_.add(DecalKind::BulletHole, point, normal, 0.06f,
                     surface == Surface::Metal ? Color{0.16f, 0.15f, 0.14f, 0.95f}
                                               : Color{0.08f, 0.07f, 0.06f, 0.9f},
                     8, 3);
