@@ -134,8 +134,8 @@ CoarseMesh coarse_mesh(const Model& model, float cell) {
         const auto lowest =
             static_cast<std::size_t>(std::min_element(v.begin(), v.end()) - v.begin());
         std::rotate(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(lowest), v.end());
-        const std::uint64_t key = static_cast<std::uint64_t>(v[0]) << 42 ^
-                                  static_cast<std::uint64_t>(v[1]) << 21 ^ v[2];
+        const std::uint64_t key =
+            static_cast<std::uint64_t>(v[0]) << 42 ^ static_cast<std::uint64_t>(v[1]) << 21 ^ v[2];
         if (!seen.try_emplace(key, true).second) continue;
         out.indices.insert(out.indices.end(), v.begin(), v.end());
     }

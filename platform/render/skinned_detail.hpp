@@ -17,10 +17,10 @@ struct CoarseMesh {
 };
 
 // Vertices of one part (the same joint and colour) closer than `cell` metres become one, at
-// the one nearest their middle, and triangles that collapse go; corners facing different ways stay apart, so
-// a box keeps its flat faces. Parts stay apart and keep their colour, faces their winding, and
-// every vertex keeps the joints and weights of one it replaces, so the copy skins as the full
-// model does. No cell: the full mesh.
+// the one nearest their middle, and triangles that collapse go; corners facing different ways stay
+// apart, so a box keeps its flat faces. Parts stay apart and keep their colour, faces their
+// winding, and every vertex keeps the joints and weights of one it replaces, so the copy skins as
+// the full model does. No cell: the full mesh.
 CoarseMesh coarse_mesh(const Model& model, float cell);
 
 // The cell for a model: a sixteenth of its height, about a hand's length on a person.

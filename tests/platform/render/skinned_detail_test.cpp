@@ -20,8 +20,8 @@ using engine::Vec3;
 render::Model load_shipped(const std::string& name) {
     render::Model m;
     std::string error;
-    EXPECT_TRUE(render::load_model(std::string(ADGAME_CONTENT_DIR) + "/models/" + name + ".glb",
-                                   m, error))
+    EXPECT_TRUE(
+        render::load_model(std::string(ADGAME_CONTENT_DIR) + "/models/" + name + ".glb", m, error))
         << error;
     return m;
 }
@@ -109,8 +109,8 @@ TEST(SkinnedDetail, FarCharactersGoCoarseAndWhatIsInReachNever) {
                          Case{tall, 2.0f, 40, 1}, Case{small, 2.0f, 6, 1},
                          // the gun in hand, tiny in a small frame, and the shop's gun
                          Case{small, 0.3f, 0.5f, 0}, Case{small, 0.6f, 2.5f, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.radius << " m at " << c.distance << " m, "
-                                        << c.per_metre << " px");
+        SCOPED_TRACE(testing::Message()
+                     << c.radius << " m at " << c.distance << " m, " << c.per_metre << " px");
         const float nearest = std::max(0.0f, c.distance - c.radius);
         EXPECT_EQ(render::skinned_detail_for(c.radius * c.per_metre / c.distance, nearest),
                   c.detail);
