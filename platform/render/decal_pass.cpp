@@ -12,7 +12,7 @@ namespace render {
 
 namespace {
 
-const char* kVertex = R"(
+const char* kDecalVertex = R"(
 layout(location = 0) in vec4 i_centre_size;
 layout(location = 1) in vec4 i_normal_spin;
 layout(location = 2) in vec4 i_color;  // alpha: strength now
@@ -46,7 +46,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+const char* kDecalFragment = R"(
 precision highp float;
 in vec2 v_corner;
 in vec4 v_color;
@@ -89,7 +89,7 @@ void main() {
 }
 )";
 
-struct Instance {
+struct DecalInstance {
     float x, y, z, size;
     float nx, ny, nz, spin;
     float r, g, b, a;
@@ -106,7 +106,8 @@ class DecalPass final : public ScenePass {
 
     bool init(GlDevice&, TextureCache&, std::string& error) override {
         const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        program_ = link_program((head + kVertex).c_str(), (head + kFragment).c_str(), error);
+        program_ =
+            link_program((head + kDecalVertex).c_str(), (head + kDecalFragment).c_str(), error);
         if (!program_) return false;
         u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
         u_camera_ = glGetUniformLocation(program_, "u_camera");
@@ -119,17 +120,17 @@ class DecalPass final : public ScenePass {
         glBindVertexArray(vao_);
         glGenBuffers(1, &vbo_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        const GLsizei stride = sizeof(Instance);
+        const GLsizei stride = sizeof(DecalInstance);
         auto attr = [&](GLuint loc, GLint n, std::size_t offset) {
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(offset));
             glVertexAttribDivisor(loc, 1);
         };
-        attr(0, 4, offsetof(Instance, x));
-        attr(1, 4, offsetof(Instance, nx));
-        attr(2, 4, offsetof(Instance, r));
-        attr(3, 1, offsetof(Instance, kind));
+        attr(0, 4, offsetof(DecalInstance, x));
+        attr(1, 4, offsetof(DecalInstance, nx));
+        attr(2, 4, offsetof(DecalInstance, r));
+        attr(3, 1, offsetof(DecalInstance, kind));
         glBindVertexArray(0);
         return true;
     }
@@ -145,8 +146,9 @@ class DecalPass final : public ScenePass {
             capacity_ = slots.size();
             staged_.reserve(capacity_);
             glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)),
-                         nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(capacity_ * sizeof(DecalInstance)), nullptr,
+                         GL_DYNAMIC_DRAW);
         }
         for (const Decal& d : slots) {
             const float s = DecalField::strength(d);
@@ -158,7 +160,8 @@ class DecalPass final : public ScenePass {
         if (staged_.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)), staged_.data());
+                        static_cast<GLsizeiptr>(staged_.size() * sizeof(DecalInstance)),
+                        staged_.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
@@ -200,7 +203,7 @@ class DecalPass final : public ScenePass {
     GLint u_view_proj_ = -1, u_camera_ = -1, u_light_dir_ = -1, u_light_color_ = -1,
           u_ambient_ = -1, u_fog_color_ = -1, u_fog_ = -1;
     std::size_t capacity_ = 0;
-    std::vector<Instance> staged_;
+    std::vector<DecalInstance> staged_;
 };
 
 }  // namespace

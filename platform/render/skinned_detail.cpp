@@ -12,14 +12,14 @@ namespace {
 
 // Which of the six axis directions a normal leans toward: merging across them would round a
 // box's edges into a blob and smear its light.
-int facing(const engine::Vec3& n) {
+int corner_facing(const engine::Vec3& n) {
     const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     if (ax >= ay && ax >= az) return n.x >= 0 ? 0 : 1;
     if (ay >= az) return n.y >= 0 ? 2 : 3;
     return n.z >= 0 ? 4 : 5;
 }
 
-int main_joint(const ModelVertex& v) {
+int strongest_joint(const ModelVertex& v) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < 4; ++i)
         if (v.weights[i] > v.weights[best]) best = i;
@@ -27,21 +27,21 @@ int main_joint(const ModelVertex& v) {
 }
 
 // The part a vertex belongs to: the joint it follows and its colour.
-std::uint64_t part_of(const ModelVertex& v) {
+std::uint64_t part_key(const ModelVertex& v) {
     auto c = [](float x) {
         return static_cast<std::uint64_t>(std::clamp(static_cast<int>(x * 15.0f + 0.5f), 0, 15));
     };
     const auto& col = v.color;
-    return static_cast<std::uint64_t>(main_joint(v)) | c(col.r) << 8 | c(col.g) << 12 |
+    return static_cast<std::uint64_t>(strongest_joint(v)) | c(col.r) << 8 | c(col.g) << 12 |
            c(col.b) << 16 | (col.a > 0.5f ? 1ull : 0ull) << 20;
 }
 
-std::uint64_t key_of(const ModelVertex& v, std::uint64_t part, float cell) {
+std::uint64_t cell_key(const ModelVertex& v, std::uint64_t part, float cell) {
     auto q = [cell](float x) {
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(x / cell)) & 0x3ff);
     };
     return q(v.position.x) | q(v.position.y) << 10 | q(v.position.z) << 20 |
-           static_cast<std::uint64_t>(facing(v.normal)) << 30 | part << 33;
+           static_cast<std::uint64_t>(corner_facing(v.normal)) << 30 | part << 33;
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ CoarseMesh coarse_mesh(const Model& model, float cell) {
     };
     std::unordered_map<std::uint64_t, Extent> extents;
     for (const ModelVertex& v : model.vertices) {
-        Extent& e = extents[part_of(v) >> 8];  // by colour: a limb is a few joints' worth
+        Extent& e = extents[part_key(v) >> 8];  // by colour: a limb is a few joints' worth
         const engine::Vec3 p = v.position;
         e.lo = {std::min(e.lo.x, p.x), std::min(e.lo.y, p.y), std::min(e.lo.z, p.z)};
         e.hi = {std::max(e.hi.x, p.x), std::max(e.hi.y, p.y), std::max(e.hi.z, p.z)};
@@ -74,8 +74,8 @@ CoarseMesh coarse_mesh(const Model& model, float cell) {
     std::vector<std::uint32_t> cluster(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ModelVertex& v = model.vertices[i];
-        const std::uint64_t part = part_of(v);
-        const auto [it, added] = clusters.try_emplace(key_of(v, part, cell_of(part)),
+        const std::uint64_t part = part_key(v);
+        const auto [it, added] = clusters.try_emplace(cell_key(v, part, cell_of(part)),
                                                       static_cast<std::uint32_t>(sums.size()));
         if (added) {
             sums.emplace_back();
@@ -105,7 +105,7 @@ CoarseMesh coarse_mesh(const Model& model, float cell) {
     for (std::size_t i = 0; i < n; ++i) {
         const ModelVertex& v = model.vertices[i];
         const std::uint64_t key = static_cast<std::uint64_t>(cluster[i]) << 3 |
-                                  static_cast<std::uint64_t>(facing(v.normal));
+                                  static_cast<std::uint64_t>(corner_facing(v.normal));
         const auto [it, added] =
             corners.try_emplace(key, static_cast<std::uint32_t>(out.vertices.size()));
         if (added) {
