@@ -27,6 +27,18 @@ constexpr int mesh_slot(Primitive shape, int detail) {
     return static_cast<int>(shape) * kDetailLevels + detail;
 }
 
+// How finely a skinned model (a character, a gun) is drawn: 0 its full mesh, 1 its coarse copy
+// (skinned_detail.hpp), by how many pixels its bounding sphere reaches from its centre on
+// screen and how far its nearest point is. A soldier goes coarse about 10 m away at 1280x720
+// (a third of the frame's height), where the copy's thinner vest and face no longer show;
+// what is within arm's reach (the gun in hand, the shop's gun) never does, however small the
+// frame.
+constexpr float kSkinnedCoarseBelowPixels = 120;
+constexpr float kSkinnedCoarseFrom = 3;  // metres
+constexpr int skinned_detail_for(float pixel_radius, float distance) {
+    return pixel_radius < kSkinnedCoarseBelowPixels && distance >= kSkinnedCoarseFrom ? 1 : 0;
+}
+
 // One drawn copy of a mesh, as the mesh shader reads it from the instance buffer.
 struct Instance {
     std::array<float, 16> model;

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxInstances = 2048;
 const char* kVertex = R"(
 layout(location = 0) in vec4 i_centre_size;
 layout(location = 1) in vec4 i_color;  // alpha: strength now
-layout(location = 2) in float i_glow;
+layout(location = 2) in float i_glow;  // 0 covers, 1 adds light, 2 a flame
 uniform mat4 u_view_proj;
 uniform vec3 u_right;
 uniform vec3 u_up;
@@ -54,8 +54,16 @@ void main() {
     float soft = clamp(1.0 - dot(v_corner, v_corner), 0.0, 1.0);
     float a = v_color.a * soft * soft;
     if (a < 0.004) discard;
-    bool glow = v_glow > 0.5;
-    vec3 c = TONE(glow ? v_color.rgb * 1.6 : v_color.rgb * u_light);
+    bool glow = v_glow > 0.5 && v_glow < 1.5;
+    bool flame = v_glow > 1.5;
+    vec3 c;
+    if (flame) {
+        // Hot in the middle, a darker, redder rim: the ball reads as fire, not as a disc.
+        vec3 rim = v_color.rgb * vec3(0.62, 0.33, 0.25);
+        c = TONE(mix(rim, v_color.rgb, smoothstep(0.0, 0.8, soft)));
+    } else {
+        c = TONE(glow ? v_color.rgb * 1.6 : v_color.rgb * u_light);
+    }
     if (u_fog.z > 0.5) {
         float f = clamp((length(v_eye) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
         c = mix(c, TONE(u_fog_color), f);
@@ -121,8 +129,11 @@ class ParticlePass final : public ScenePass {
             if (staged_.size() == kMaxInstances) break;
             const float s = ParticleField::strength(p);
             if (s <= 0 || p.size <= 0) continue;
-            staged_.push_back({p.position.x, p.position.y, p.position.z, p.size, p.color.r,
-                               p.color.g, p.color.b, s, p.glow ? 1.0f : 0.0f});
+            const engine::Color c = ParticleField::tint(p);
+            staged_.push_back({p.position.x, p.position.y, p.position.z, p.size, c.r, c.g, c.b, s,
+                               p.flame  ? 2.0f
+                               : p.glow ? 1.0f
+                                        : 0.0f});
         }
         if (staged_.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);

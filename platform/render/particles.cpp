@@ -45,6 +45,7 @@ int ParticleField::emit(const Burst& b) {
         p.drag = b.drag;
         p.fade_in = b.fade_in;
         p.glow = b.glow;
+        p.flame = b.flame;
     }
     return n;
 }
@@ -74,6 +75,19 @@ float ParticleField::strength(const Particle& p) {
     return p.color.a * in * (1 - t) * (1 - t * 0.5f);
 }
 
+Color ParticleField::tint(const Particle& p) {
+    if (!p.flame) return p.color;
+    // Values before the tone curve: the core's 1.6 comes out near full red, its green about
+    // three quarters, so the middle of the ball reads yellow-orange and never white.
+    const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
+    const Color ember{0.9f, 0.22f, 0.04f, p.color.a}, soot{0.22f, 0.12f, 0.07f, p.color.a};
+    auto mix = [](const Color& a, const Color& b, float k) {
+        return Color{a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a};
+    };
+    if (t < 0.55f) return mix(p.color, ember, t / 0.55f);
+    return mix(ember, soot, (t - 0.55f) / 0.45f);
+}
+
 void Effects::sync() const {
     if (!world_) return;
     const double now = world_->time().time;
@@ -81,6 +95,7 @@ void Effects::sync() const {
         // A long hitch (a load, a pause) ages everything out rather than simulating it.
         const auto dt = static_cast<float>(std::min(now - synced_at_, 2.0));
         field_.step(dt);
+        decals_.step(dt);
         clock_ += dt;
     }
     synced_at_ = now;
@@ -88,6 +103,7 @@ void Effects::sync() const {
 
 void Effects::step(float seconds) {
     field_.step(seconds);
+    decals_.step(seconds);
     clock_ += std::max(0.0f, seconds);
 }
 
@@ -110,6 +126,12 @@ void Effects::muzzle_smoke(Vec3 muzzle, Vec3 direction) {
 void Effects::impact(Vec3 point, Vec3 normal, Surface surface) {
     sync();
     const Vec3 at = point + normal * 0.03f;
+    // A body keeps no hole: the game marks the ground by it instead (blood()).
+    if (surface != Surface::Flesh)
+        decals_.add(DecalKind::BulletHole, point, normal, 0.06f,
+                    surface == Surface::Metal ? Color{0.16f, 0.15f, 0.14f, 0.95f}
+                                              : Color{0.08f, 0.07f, 0.06f, 0.9f},
+                    8, 3);
     switch (surface) {
         case Surface::Metal:  // sparks
             field_.emit({.position = at,
@@ -156,29 +178,8 @@ void Effects::impact(Vec3 point, Vec3 normal, Surface surface) {
 
 void Effects::explosion(Vec3 centre) {
     sync();
-    // A brief ball of light that hides the first frames of the fireball.
-    field_.emit({.position = centre + Vec3(0, 0.3f, 0),
-                 .spread = 1,
-                 .speed = 0.2f,
-                 .count = 2,
-                 .life = 0.15f,
-                 .life_jitter = 0,
-                 .size = 1.6f,
-                 .grow = 4,
-                 .color = Color{1, 0.95f, 0.8f, 1},
-                 .glow = true});
-    field_.emit({.position = centre + Vec3(0, 0.4f, 0),  // fire
-                 .spread = 1,
-                 .speed = 3.5f,
-                 .count = 24,
-                 .life = 0.55f,
-                 .size = 0.45f,
-                 .grow = 1.2f,
-                 .position_jitter = 0.3f,
-                 .color = Color{1, 0.55f, 0.15f, 0.9f},
-                 .gravity = -2,
-                 .drag = 3,
-                 .glow = true});
+    // Smoke first: the pool draws in order, so the fire lies over its own smoke until it
+    // cools, and the smoke thickens as the fire goes.
     field_.emit({.position = centre + Vec3(0, 0.6f, 0),  // smoke
                  .direction = {0, 1, 0},
                  .spread = 0.8f,
@@ -188,10 +189,33 @@ void Effects::explosion(Vec3 centre) {
                  .size = 0.5f,
                  .grow = 0.9f,
                  .position_jitter = 0.5f,
-                 .color = Color{0.25f, 0.24f, 0.23f, 0.7f},
+                 .color = Color{0.45f, 0.43f, 0.41f, 0.7f},
                  .gravity = -0.6f,
                  .drag = 1.5f,
-                 .fade_in = 0.35f});                     // the fireball shows through first
+                 .fade_in = 0.35f});
+    // A brief flash, warm and small enough that the tone curve keeps it yellow.
+    field_.emit({.position = centre + Vec3(0, 0.3f, 0),
+                 .spread = 1,
+                 .speed = 0.2f,
+                 .count = 1,
+                 .life = 0.12f,
+                 .life_jitter = 0,
+                 .size = 1.4f,
+                 .grow = 4,
+                 .color = Color{0.55f, 0.36f, 0.1f, 0.8f},
+                 .glow = true});
+    field_.emit({.position = centre + Vec3(0, 0.4f, 0),  // the fireball's body
+                 .spread = 1,
+                 .speed = 3.2f,
+                 .count = 20,
+                 .life = 0.7f,
+                 .size = 0.5f,
+                 .grow = 1.1f,
+                 .position_jitter = 0.3f,
+                 .color = Color{1.6f, 0.85f, 0.22f, 0.95f},
+                 .gravity = -2.5f,
+                 .drag = 3,
+                 .flame = true});
     field_.emit({.position = centre + Vec3(0, 0.2f, 0),  // debris
                  .direction = {0, 1, 0},
                  .spread = 0.7f,
@@ -205,6 +229,16 @@ void Effects::explosion(Vec3 centre) {
 
     blast_at_ = centre;
     blast_time_ = clock_;
+}
+
+void Effects::scorch(Vec3 point, Vec3 normal) {
+    sync();
+    decals_.add(DecalKind::Scorch, point, normal, 1.3f, Color{0.04f, 0.035f, 0.03f, 0.85f}, 14, 5);
+}
+
+void Effects::blood(Vec3 point, Vec3 normal) {
+    sync();
+    decals_.add(DecalKind::Blood, point, normal, 0.32f, Color{0.32f, 0.02f, 0.02f, 0.85f}, 12, 4);
 }
 
 float Effects::shake_at(Vec3 eye) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/math.hpp"
+#include "platform/render/decals.hpp"
 
 namespace engine {
 class World;
@@ -28,7 +29,10 @@ struct Particle {
     float gravity = 0;  // metres per second squared, downward
     float drag = 0;     // share of the speed lost per second, roughly
     float fade_in = 0;  // seconds to come up to full strength: smoke thickens, sparks do not
-    bool glow = false;  // adds light (fire, sparks) instead of covering what is behind
+    bool glow = false;  // adds light (sparks, a flash) instead of covering what is behind
+    // Lights itself but covers what is behind, cooling from its colour to embers over its life:
+    // the body of a fireball. Added up like a glow, a dozen overlapping puffs burn out to white.
+    bool flame = false;
 };
 
 // A handful of particles thrown from one point.
@@ -45,6 +49,7 @@ struct Burst {
     float gravity = 0, drag = 0;
     float fade_in = 0;
     bool glow = false;
+    bool flame = false;
 };
 
 class ParticleField {
@@ -63,6 +68,9 @@ class ParticleField {
     // How strong a particle shows now: its colour's alpha, coming up over its fade-in and
     // fading out with age.
     static float strength(const Particle& p);
+    // Its colour now: a flame cools from yellow through dark orange toward soot; the rest keep
+    // the colour they were born with.
+    static engine::Color tint(const Particle& p);
 
   private:
     float random01();
@@ -82,8 +90,13 @@ class Effects {
     Effects() = default;  // without a world: stepped by hand (tests)
 
     void muzzle_smoke(engine::Vec3 muzzle, engine::Vec3 direction);
+    // Dust, sparks or a puff, and on walls and ground a bullet hole.
     void impact(engine::Vec3 point, engine::Vec3 normal, Surface surface);
     void explosion(engine::Vec3 centre);
+    // Marks on the surface at `point`: where the game found the ground under a blast or a
+    // wounded body (the effects know no geometry).
+    void scorch(engine::Vec3 point, engine::Vec3 normal);
+    void blood(engine::Vec3 point, engine::Vec3 normal);
 
     // Catches the field up with the world's clock. The emitters and the renderer call it, so
     // the sprites age only while somebody emits or looks: a headless run pays for neither.
@@ -94,11 +107,13 @@ class Effects {
     float shake_at(engine::Vec3 eye) const;
 
     const ParticleField& field() const { return field_; }
+    const DecalField& decals() const { return decals_; }
 
   private:
     engine::World* world_ = nullptr;
     mutable double clock_ = 0;  // seconds the field has been stepped
     mutable ParticleField field_;
+    mutable DecalField decals_;
     mutable double synced_at_ = -1;
     engine::Vec3 blast_at_;
     double blast_time_ = -1e9;  // on the field's own clock

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/device/log.hpp"
+#include "platform/render/decal_pass.hpp"
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/painter_2d.hpp"
@@ -94,6 +95,8 @@ Renderer::Renderer(RendererConfig config)
     : impl_(std::make_unique<Impl>(std::move(config), stats_)) {
     // Characters and weapons: every renderer draws its scene's skinned models.
     impl_->passes.push_back(make_skinned_pass());
+    // Holes, scorch and blood on what is already drawn, under the smoke that rises from them.
+    impl_->passes.push_back(make_decal_pass());
     // Smoke, dust, sparks and blasts, after the see-through world so they lie over glass.
     impl_->passes.push_back(make_particle_pass());
 }

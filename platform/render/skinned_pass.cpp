@@ -1,14 +1,17 @@
 #include "platform/render/skinned_pass.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/camera.hpp"
 #include "platform/engine/world.hpp"
+#include "platform/render/skinned_detail.hpp"
 #include "platform/render/skinned_model.hpp"
 #include "platform/render/view_volume.hpp"
 #include "platform/render/world_pass.hpp"
@@ -109,8 +112,9 @@ void main() {}
 )";
 
 struct GpuModel {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei index_count = 0;
+    // By detail: the full mesh, then the coarse copy.
+    std::array<GLuint, 2> vao{}, vbo{}, ibo{};
+    std::array<GLsizei, 2> index_count{};
     float radius = 1;  // around the model's origin, holding every pose it plays
 };
 
@@ -123,6 +127,7 @@ struct Item {
     // The camera object it hangs under (the weapon and arms in hand), or null: only that
     // camera draws it, last, over a depth buffer of its own.
     const engine::GameObject* holder;
+    std::size_t shadow_detail;
 };
 
 const engine::GameObject* holding_camera(const engine::GameObject& o) {
@@ -135,9 +140,9 @@ class SkinnedPass final : public ScenePass {
   public:
     ~SkinnedPass() override {
         for (auto& [id, g] : models_) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
+            glDeleteVertexArrays(2, g.vao.data());
+            glDeleteBuffers(2, g.vbo.data());
+            glDeleteBuffers(2, g.ibo.data());
         }
         if (program_) glDeleteProgram(program_);
         if (shadow_program_) glDeleteProgram(shadow_program_);
@@ -172,15 +177,28 @@ class SkinnedPass final : public ScenePass {
         return true;
     }
 
-    void prepare(const engine::World& world, const FramePlan&) override {
+    void prepare(const engine::World& world, const FramePlan& plan) override {
         items_.clear();
+        // The shadow map serves the largest view: what is small in it casts a coarse shadow.
+        const FramePlan::View* main = nullptr;
+        for (const FramePlan::View& v : plan.views())
+            if (!main || v.w * v.h > main->w * main->h) main = &v;
+        std::optional<ViewVolume> main_volume;
+        if (main)
+            main_volume.emplace(main->view_proj, main->eye, main->fov, static_cast<float>(main->h));
         for (const SkinnedModel* m : world.live<SkinnedModel>()) {
             const Model* data = m->data();
             if (!data || !m->game_object().active_in_hierarchy()) continue;
             const GpuModel& g = upload(*data);
             const engine::Mat4& w = m->game_object().transform().world_matrix();
-            items_.push_back({&g, m, w, w.transform_point({0, 0, 0}), world_radius(w, g.radius),
-                              holding_camera(m->game_object())});
+            const engine::Vec3 centre = w.transform_point({0, 0, 0});
+            const float radius = world_radius(w, g.radius);
+            const int shadow = main_volume
+                                   ? skinned_detail_for(main_volume->pixel_radius(centre, radius),
+                                                        main_volume->nearest(centre, radius))
+                                   : 1;
+            items_.push_back({&g, m, w, centre, radius, holding_camera(m->game_object()),
+                              static_cast<std::size_t>(shadow)});
         }
     }
 
@@ -211,10 +229,13 @@ class SkinnedPass final : public ScenePass {
             glUniformMatrix4fv(s_joints_, static_cast<GLsizei>(skin.size()), GL_FALSE,
                                skin.data()->m);
             glUniformMatrix4fv(s_model_, 1, GL_FALSE, it.world.m);
-            glBindVertexArray(it.gpu->vao);
-            glDrawElements(GL_TRIANGLES, it.gpu->index_count, GL_UNSIGNED_INT, nullptr);
+            // At the detail the caster has in the largest view: a far soldier's shadow is as
+            // small on screen as he is.
+            const std::size_t detail = it.shadow_detail;
+            glBindVertexArray(it.gpu->vao[detail]);
+            glDrawElements(GL_TRIANGLES, it.gpu->index_count[detail], GL_UNSIGNED_INT, nullptr);
             stats.draw_calls++;
-            stats.triangles += it.gpu->index_count / 3;
+            stats.triangles += it.gpu->index_count[detail] / 3;
         }
         glBindVertexArray(0);
     }
@@ -261,11 +282,13 @@ class SkinnedPass final : public ScenePass {
             glUniformMatrix4fv(u_model_, 1, GL_FALSE, it.world.m);
             const engine::Color& c = it.model->color;
             glUniform4f(u_tint_, c.r, c.g, c.b, c.a);
-            glBindVertexArray(it.gpu->vao);
-            glDrawElements(GL_TRIANGLES, it.gpu->index_count, GL_UNSIGNED_INT, nullptr);
+            const auto detail = static_cast<std::size_t>(skinned_detail_for(
+                volume.pixel_radius(it.centre, it.radius), volume.nearest(it.centre, it.radius)));
+            glBindVertexArray(it.gpu->vao[detail]);
+            glDrawElements(GL_TRIANGLES, it.gpu->index_count[detail], GL_UNSIGNED_INT, nullptr);
             pv.stats.draw_calls++;
             pv.stats.instances++;
-            pv.stats.triangles += it.gpu->index_count / 3;
+            pv.stats.triangles += it.gpu->index_count[detail] / 3;
         }
         glBindVertexArray(0);
         glDisable(GL_CULL_FACE);
@@ -275,32 +298,38 @@ class SkinnedPass final : public ScenePass {
         auto it = models_.find(m.id);
         if (it != models_.end()) return it->second;
         GpuModel g;
-        glGenVertexArrays(1, &g.vao);
-        glBindVertexArray(g.vao);
-        glGenBuffers(1, &g.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ModelVertex)),
-                     m.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &g.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
+        const CoarseMesh coarse = coarse_mesh(m, coarse_cell(m));
+        const std::array<const std::vector<ModelVertex>*, 2> vertices{&m.vertices,
+                                                                      &coarse.vertices};
+        const std::array<const std::vector<std::uint32_t>*, 2> lists{&m.indices, &coarse.indices};
+        glGenVertexArrays(2, g.vao.data());
+        glGenBuffers(2, g.vbo.data());
+        glGenBuffers(2, g.ibo.data());
         const GLsizei stride = sizeof(ModelVertex);
         auto attr = [&](GLuint loc, GLint n, GLenum type, std::size_t offset) {
             glEnableVertexAttribArray(loc);
             glVertexAttribPointer(loc, n, type, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(offset));
         };
-        attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
-        attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
-        attr(2, 2, GL_FLOAT, offsetof(ModelVertex, uv));
-        attr(3, 4, GL_FLOAT, offsetof(ModelVertex, color));
-        attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
-        attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
+        for (std::size_t d = 0; d < 2; ++d) {
+            glBindVertexArray(g.vao[d]);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo[d]);
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(vertices[d]->size() * sizeof(ModelVertex)),
+                         vertices[d]->data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo[d]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(lists[d]->size() * sizeof(std::uint32_t)),
+                         lists[d]->data(), GL_STATIC_DRAW);
+            attr(0, 3, GL_FLOAT, offsetof(ModelVertex, position));
+            attr(1, 3, GL_FLOAT, offsetof(ModelVertex, normal));
+            attr(2, 2, GL_FLOAT, offsetof(ModelVertex, uv));
+            attr(3, 4, GL_FLOAT, offsetof(ModelVertex, color));
+            attr(4, 4, GL_UNSIGNED_BYTE, offsetof(ModelVertex, joints));
+            attr(5, 4, GL_FLOAT, offsetof(ModelVertex, weights));
+            g.index_count[d] = static_cast<GLsizei>(lists[d]->size());
+        }
         glBindVertexArray(0);
-        g.index_count = static_cast<GLsizei>(m.indices.size());
         // Poses reach about as far as the bind pose from the feet: a fallen body lies within
         // its height of where it stood.
         const engine::Vec3 lo = m.bounds_min, hi = m.bounds_max;

@@ -72,10 +72,14 @@ void Grenade::update() {
 void Grenade::explode() {
     const Vec3 at = transform().position();
     if (world().has_device()) world().device().audio().play_sound("explosion");
-    world().service<render::Effects>().explosion(at);
+    auto& fx = world().service<render::Effects>();
+    fx.explosion(at);
     auto& kit = world().service<KitWorld>();
     kit.report_gunfire(at, world().time().time, true);
     auto& physics = world().service<physics::PhysicsWorld>();
+    if (auto g = physics.raycast(at + Vec3(0, 0.3f, 0), {0, -1, 0}, 2.5f,
+                                 physics::LayerMask::of(physics::layer::kDefault)))
+        fx.scorch(g->point, g->normal);
     bool civilian_hurt = false;
     for (GameObject* o : physics.overlap_sphere(at, radius)) {
         auto* target = o->get_component_in_parent<Damageable>();

@@ -31,6 +31,8 @@ constexpr double kEffectTime = 0.05;
 // Bullets pass through the rig that fires them.
 constexpr physics::LayerMask kShotMask =
     physics::kDefaultRaycastLayers & ~physics::LayerMask::of(physics::layer::kPlayer);
+// The level's own surfaces, under any character, for marks left on them.
+constexpr physics::LayerMask kGroundMask = physics::LayerMask::of(physics::layer::kDefault);
 
 }  // namespace
 
@@ -164,7 +166,14 @@ bool Weapon::shoot(GameObject* shooter_object) {
     if (auto h = physics.raycast(origin, direction, std::max(0.0f, range), kShotMask)) {
         last_hit_point_ = h->point;
         show_effects(muzzle, h->point, true, h->normal);
-        fx.impact(h->point, h->normal, surface_of(h->object));
+        const render::Surface surface = surface_of(h->object);
+        fx.impact(h->point, h->normal, surface);
+        // Blood lands on the ground a little past a wounded body, where the shot carried it.
+        if (surface == render::Surface::Flesh) {
+            const Vec3 past = h->point + Vec3(direction.x, 0, direction.z).normalized() * 0.4f;
+            if (auto g = physics.raycast(past, {0, -1, 0}, 3, kGroundMask))
+                fx.blood(g->point, g->normal);
+        }
         hit(h->object, shooter_object);
     } else {
         show_effects(muzzle, origin + direction.normalized() * std::min(range, 60.0f), false, {});

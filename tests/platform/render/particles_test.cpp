@@ -130,11 +130,45 @@ TEST(Effects, EachEventThrowsUpItsOwnKindOfParticles) {
     fx.step(5);
 
     fx.explosion({10, 0, 0});
-    const auto glowing = std::count_if(fx.field().live().begin(), fx.field().live().end(),
-                                       [](const auto& p) { return p.glow; });
-    EXPECT_GT(glowing, 10);
-    EXPECT_GT(fx.field().live().size(), static_cast<std::size_t>(glowing));  // and smoke
+    const auto live = fx.field().live();
+    const auto fire =
+        std::count_if(live.begin(), live.end(), [](const auto& p) { return p.flame; });
+    const auto glowing =
+        std::count_if(live.begin(), live.end(), [](const auto& p) { return p.glow; });
+    EXPECT_GT(fire, 10);
+    EXPECT_LE(glowing, 2);  // a flash; a ball of added light would burn out to white
+    EXPECT_GT(live.size(), static_cast<std::size_t>(fire + glowing));  // and smoke
     for (const auto& p : fx.field().live()) EXPECT_LT((p.position - Vec3(10, 0, 0)).length(), 2.0f);
+}
+
+// The screen colour of a flame, through the same tone curve the shaders use.
+engine::Color on_screen(const render::Particle& p) {
+    const engine::Color c = ParticleField::tint(p);
+    auto tone = [](float v) { return v * 1.6f / (1 + v); };
+    return {tone(c.r), tone(c.g), tone(c.b), 1};
+}
+
+TEST(Effects, TheFireballReadsAsFireAndCoolsToEmbers) {
+    Effects fx;
+    fx.explosion({0, 0, 0});
+    render::Particle flame;
+    for (const auto& p : fx.field().live())
+        if (p.flame) flame = p;
+    ASSERT_TRUE(flame.flame);
+    float last_green = 2;
+    for (float age : {0.0f, 0.25f, 0.5f, 0.75f, 0.95f}) {
+        SCOPED_TRACE(age);
+        flame.age = age * flame.life;
+        const engine::Color c = on_screen(flame);
+        // Red leads, green behind it, blue low: orange or yellow, never white or grey.
+        EXPECT_GT(c.r, c.g * 1.25f);
+        EXPECT_LT(c.b, 0.4f);
+        EXPECT_LT(c.g, last_green);  // cooling, from yellow toward dark orange
+        last_green = c.g;
+    }
+    flame.age = 0;
+    EXPECT_GT(on_screen(flame).r, 0.9f);  // the core is bright
+    EXPECT_GT(on_screen(flame).g, 0.6f);
 }
 
 TEST(Effects, ABlastShakesTheCameraNearItBrieflyAndNotFarAway) {

@@ -271,4 +271,22 @@ TEST_F(RendererTest, AnExplosionDrawsSomethingBrightWhereItHappened) {
     EXPECT_LT(other_side.r + other_side.g + other_side.b, 30);
 }
 
+// Marks lie on the wall they were left on, at their place, and go once they have faded: a
+// hole drawn behind the wall (a depth fight lost) or left on screen after its life shows here.
+TEST_F(RendererTest, ADecalDarkensTheWallWhereItLiesUntilItFades) {
+    camera("Camera", 0);
+    shape("Wall", {0, 0, 5}, {30, 30, 0.1f}, {0.8f, 0.8f, 0.8f, 1});
+    auto& fx = world_->service<render::Effects>();
+    // A scorch ten metres ahead, on the wall's face toward the camera, and nothing elsewhere.
+    fx.scorch({0, 0, 4.95f}, {0, 0, -1});
+    draw();
+    const Pixel mark = at(0.5f, 0.5f), wall = at(0.1f, 0.5f);
+    EXPECT_LT(mark.r + mark.g + mark.b, (wall.r + wall.g + wall.b) / 2)
+        << "mark " << mark.r << ", wall " << wall.r;
+    fx.step(30);
+    draw();
+    const Pixel gone = at(0.5f, 0.5f);
+    EXPECT_NEAR(gone.r, wall.r, 3) << "the faded mark is still drawn";
+}
+
 }  // namespace

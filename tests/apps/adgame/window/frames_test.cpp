@@ -28,6 +28,9 @@ constexpr int kTolerance = 2;
 constexpr int kMaxOutliers = 48;
 const char* const kFrames[] = {"title", "level_menu",   "shop",           "level1",
                                "pause", "interstitial", "level_complete", "shapes"};
+// A fight on each of three themes: shots, a grenade's blast, and who it killed.
+const char* const kFightFrames[] = {"fight1", "blast1",  "death1",  "fight7", "blast7",
+                                    "death7", "fight13", "blast13", "death13"};
 
 std::filesystem::path reference_dir() {
     return std::filesystem::path(ADGAME_SOURCE_DIR) / "tests/apps/adgame/window/reference";
@@ -109,11 +112,14 @@ testsupport::TempDir* Frames::dir_ = nullptr;
 testsupport::TestPublisher* Frames::publisher_ = nullptr;
 std::string* Frames::setup_error_ = nullptr;
 
-TEST_F(Frames, MatchTheReferencePictures) {
+// Compares each named shot under `shots` with its reference, or with ADGAME_UPDATE_REFERENCES
+// set writes it as the new reference.
+template <std::size_t N>
+void match_references(const std::filesystem::path& shots, const char* const (&names)[N]) {
     const bool update = std::getenv("ADGAME_UPDATE_REFERENCES") != nullptr;
-    for (const char* name : kFrames) {
+    for (const char* name : names) {
         SCOPED_TRACE(name);
-        const auto actual_path = dir_->path() / "shots" / (std::string(name) + ".png");
+        const auto actual_path = shots / (std::string(name) + ".png");
         const auto reference_path = reference_dir() / (std::string(name) + ".png");
         if (update) {
             std::filesystem::create_directories(reference_dir());
@@ -121,8 +127,9 @@ TEST_F(Frames, MatchTheReferencePictures) {
                                        std::filesystem::copy_options::overwrite_existing);
             continue;
         }
-        Picture actual = shot(name), reference;
+        Picture actual, reference;
         std::string error;
+        ASSERT_TRUE(load(actual_path, actual, error)) << error;
         ASSERT_TRUE(load(reference_path, reference, error)) << error;
         ASSERT_EQ(actual.width, reference.width);
         ASSERT_EQ(actual.height, reference.height);
@@ -139,6 +146,10 @@ TEST_F(Frames, MatchTheReferencePictures) {
             << ") inside x " << d.min_x << ".." << d.max_x << ", y " << d.min_y << ".." << d.max_y
             << "; the frame is kept under " << ADGAME_BINARY_DIR << "/frame-failures";
     }
+}
+
+TEST_F(Frames, MatchTheReferencePictures) {
+    match_references(dir_->path() / "shots", kFrames);
 }
 
 // What a person should see, checked region by region so a failure names what is wrong.
@@ -237,6 +248,54 @@ TEST_F(Frames, RegionsHoldWhatTheScreenShows) {
         // The score is right-aligned dark text in its box at the top right.
         EXPECT_GT(frametest::count_near(p, 560, 10, 70, 20, 0, 0, 0, 60), 20)
             << "no dark score text at the top right";
+    }
+}
+
+// Shots, a grenade's blast and who it killed on three themes, in a session of their own: a
+// run of the menus' frames does not pay for them.
+class FightFrames : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        testsupport::TestPublisher publisher(dir_.path(),
+                                             testsupport::TestPublisher::Serves::Nothing);
+        const std::string error =
+            render_scenario(dir_.path(), publisher.assets_dir(), ADGAME_CONTENT_DIR,
+                            RUNNER_WINDOW_DATA "/fights.json");
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    Picture shot(const std::string& name) const {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(load(dir_.path() / "shots" / (name + ".png"), p, error)) << error;
+        return p;
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(FightFrames, MatchTheReferencesAndTheBlastReadsAsFire) {
+    match_references(dir_.path() / "shots", kFightFrames);
+    // Around the crosshair, where the grenade went off: fire is red-orange to yellow, and
+    // burnt-out white would mean the blast's light is added up past what the tone curve keeps.
+    auto count = [](const Picture& p, auto&& is) {
+        int n = 0;
+        for (int y = 120; y < 260; ++y)
+            for (int x = 220; x < 420; ++x)
+                if (is(p.at(x, y))) ++n;
+        return n;
+    };
+    auto fire = [](const std::uint8_t* q) {
+        return q[0] > 200 && q[1] > 90 && q[1] < 200 && q[2] < 110;
+    };
+    auto white = [](const std::uint8_t* q) { return q[0] > 240 && q[1] > 240 && q[2] > 240; };
+    for (const char* theme : {"1", "7", "13"}) {
+        SCOPED_TRACE(theme);
+        const Picture blast = shot(std::string("blast") + theme);
+        const int flames = count(blast, fire);
+        EXPECT_GT(flames, 100) << "no fireball where the grenade went off";
+        EXPECT_LT(count(blast, white) * 10, flames) << "the fireball burns out to white";
+        // Under a second later the fire is out and smoke stands where it was.
+        EXPECT_LT(count(shot(std::string("death") + theme), fire), flames / 5);
     }
 }
 
