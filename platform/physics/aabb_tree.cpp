@@ -17,12 +17,6 @@ float surface(const Aabb& b) {
     return e.x * e.y + e.y * e.z + e.z * e.x;
 }
 
-// Where the box's centre lies along one axis: what the build sorts leaves by.
-float centre(const Aabb& b, int axis) {
-    const Vec3 c = b.min * 0.5f + b.max * 0.5f;
-    return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-}
-
 }  // namespace
 
 std::int32_t AabbTree::allocate() {
@@ -169,9 +163,75 @@ void AabbTree::build(std::vector<std::int32_t>& leaves) {
     const std::size_t n = leaves.size();
     if (n == 0) return;
     if (nodes_.capacity() < nodes_.size() + n) nodes_.reserve(2 * (nodes_.size() + n));
+    // Each leaf's centre, read many times by the build; kept with room, like the nodes.
+    if (centres_.capacity() < 3 * nodes_.size()) centres_.reserve(3 * nodes_.capacity());
+    centres_.resize(3 * nodes_.size());
+    for (std::int32_t leaf : leaves) {
+        const Aabb& b = nodes_[leaf].box;
+        const Vec3 c = b.min * 0.5f + b.max * 0.5f;
+        float* at = &centres_[static_cast<std::size_t>(leaf) * 3];
+        at[0] = c.x;
+        at[1] = c.y;
+        at[2] = c.z;
+    }
     root_ = build_range(leaves.data(), leaves.data() + n);
     nodes_[root_].parent = kNone;
     placed_ = static_cast<std::int32_t>(n);
+}
+
+// A short run is split the same way, with every place between its leaves sorted along each
+// axis as a candidate: fewer leaves than a binned split looks at slices.
+std::int32_t AabbTree::build_small(std::int32_t* first, std::int32_t* last) {
+    const std::ptrdiff_t n = last - first;
+    if (n == 1) return *first;
+    const std::ptrdiff_t least = std::max<std::ptrdiff_t>(1, n / 4);
+    auto by_axis = [&](int axis) {
+        const auto a = static_cast<std::size_t>(axis);
+        std::sort(first, last, [&](std::int32_t x, std::int32_t y) {
+            const float cx = centres_[static_cast<std::size_t>(x) * 3 + a];
+            const float cy = centres_[static_cast<std::size_t>(y) * 3 + a];
+            return cx < cy || (cx == cy && x < y);
+        });
+    };
+    float right[2 * kBins];
+    float best = 0;
+    int best_axis = -1;
+    std::ptrdiff_t best_at = n / 2;
+    for (int axis = 0; axis < 3; ++axis) {
+        by_axis(axis);
+        Aabb box = nodes_[first[n - 1]].box;
+        for (std::ptrdiff_t at = n - 1; at >= least; --at) {
+            box = merge(box, nodes_[first[at]].box);
+            right[at] = surface(box);
+        }
+        box = nodes_[first[0]].box;
+        for (std::ptrdiff_t at = 1; at <= n - least; ++at) {
+            if (at >= least) {
+                const float cost =
+                    surface(box) * static_cast<float>(at) + right[at] * static_cast<float>(n - at);
+                if (best_axis < 0 || cost < best) {
+                    best = cost;
+                    best_axis = axis;
+                    best_at = at;
+                }
+            }
+            box = merge(box, nodes_[first[at]].box);
+        }
+    }
+    if (best_axis != 2) by_axis(best_axis);
+    return join(build_small(first, first + best_at), build_small(first + best_at, last));
+}
+
+std::int32_t AabbTree::join(std::int32_t left, std::int32_t right) {
+    const std::int32_t at = allocate();
+    Node& node = nodes_[at];
+    node.left = left;
+    node.right = right;
+    node.box = merge(nodes_[left].box, nodes_[right].box);
+    node.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
+    nodes_[left].parent = at;
+    nodes_[right].parent = at;
+    return at;
 }
 
 // Each run is split where the two halves' surfaces, weighted by their leaf counts, add up to
@@ -187,46 +247,55 @@ std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last) {
     const std::ptrdiff_t n = last - first;
     if (n == 1) return *first;
     const std::ptrdiff_t least = std::max<std::ptrdiff_t>(1, n / 4);
+    auto centre = [&](std::int32_t leaf, int axis) {
+        return centres_[static_cast<std::size_t>(leaf) * 3 + static_cast<std::size_t>(axis)];
+    };
     float lo[3], hi[3];
-    for (int axis = 0; axis < 3; ++axis) lo[axis] = hi[axis] = centre(nodes_[*first].box, axis);
+    for (int axis = 0; axis < 3; ++axis) lo[axis] = hi[axis] = centre(*first, axis);
     for (const std::int32_t* it = first; it != last; ++it)
         for (int axis = 0; axis < 3; ++axis) {
-            const float c = centre(nodes_[*it].box, axis);
+            const float c = centre(*it, axis);
             lo[axis] = std::min(lo[axis], c);
             hi[axis] = std::max(hi[axis], c);
         }
+    float scale[3];
+    for (int axis = 0; axis < 3; ++axis)
+        scale[axis] = static_cast<float>(kBins) / (hi[axis] - lo[axis]);
     auto slice = [&](int axis, std::int32_t leaf) {
-        const float k = static_cast<float>(kBins) / (hi[axis] - lo[axis]);
-        const float at = (centre(nodes_[leaf].box, axis) - lo[axis]) * k;
+        const float at = (centre(leaf, axis) - lo[axis]) * scale[axis];
         if (!(at > 0)) return 0;
         return at < static_cast<float>(kBins - 1) ? static_cast<int>(at) : kBins - 1;
     };
+    if (n < 2 * kBins) return build_small(first, last);
+    std::ptrdiff_t count[3][kBins] = {};
+    Aabb bin[3][kBins];
+    for (const std::int32_t* it = first; it != last; ++it) {
+        const Aabb& box = nodes_[*it].box;
+        for (int axis = 0; axis < 3; ++axis) {
+            const int b = slice(axis, *it);
+            bin[axis][b] = count[axis][b] ? merge(bin[axis][b], box) : box;
+            ++count[axis][b];
+        }
+    }
     float best = 0;
     int best_axis = -1, best_cut = 0;
     for (int axis = 0; axis < 3; ++axis) {
         if (!(hi[axis] > lo[axis])) continue;
-        std::ptrdiff_t count[kBins] = {};
-        Aabb bin[kBins];
-        for (const std::int32_t* it = first; it != last; ++it) {
-            const int b = slice(axis, *it);
-            bin[b] = count[b] ? merge(bin[b], nodes_[*it].box) : nodes_[*it].box;
-            ++count[b];
-        }
         // right[c]: the slices from c on, for a cut before slice c.
         float right[kBins];
         std::ptrdiff_t right_count[kBins];
         Aabb box{};
         std::ptrdiff_t in = 0;
         for (int c = kBins - 1; c >= 1; --c) {
-            if (count[c]) box = in ? merge(box, bin[c]) : bin[c];
-            in += count[c];
+            if (count[axis][c]) box = in ? merge(box, bin[axis][c]) : bin[axis][c];
+            in += count[axis][c];
             right[c] = in ? surface(box) : 0.0f;
             right_count[c] = in;
         }
         in = 0;
         for (int c = 1; c < kBins; ++c) {
-            if (count[c - 1]) box = in ? merge(box, bin[c - 1]) : bin[c - 1];
-            in += count[c - 1];
+            if (count[axis][c - 1]) box = in ? merge(box, bin[axis][c - 1]) : bin[axis][c - 1];
+            in += count[axis][c - 1];
             if (in < least || right_count[c] < least) continue;
             const float cost = surface(box) * static_cast<float>(in) +
                                right[c] * static_cast<float>(right_count[c]);
@@ -247,21 +316,11 @@ std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last) {
             if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
         middle = first + n / 2;
         std::nth_element(first, middle, last, [&](std::int32_t x, std::int32_t y) {
-            const float cx = centre(nodes_[x].box, axis), cy = centre(nodes_[y].box, axis);
+            const float cx = centre(x, axis), cy = centre(y, axis);
             return cx < cy || (cx == cy && x < y);
         });
     }
-    const std::int32_t left = build_range(first, middle);
-    const std::int32_t right = build_range(middle, last);
-    const std::int32_t at = allocate();
-    Node& node = nodes_[at];
-    node.left = left;
-    node.right = right;
-    node.box = merge(nodes_[left].box, nodes_[right].box);
-    node.height = 1 + std::max(nodes_[left].height, nodes_[right].height);
-    nodes_[left].parent = at;
-    nodes_[right].parent = at;
-    return at;
+    return join(build_range(first, middle), build_range(middle, last));
 }
 
 void AabbTree::remove(std::int32_t leaf) {

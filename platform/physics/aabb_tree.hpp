@@ -121,6 +121,8 @@ class AabbTree {
     void clear_hierarchy();
     void build(std::vector<std::int32_t>& leaves);
     std::int32_t build_range(std::int32_t* first, std::int32_t* last);
+    std::int32_t build_small(std::int32_t* first, std::int32_t* last);
+    std::int32_t join(std::int32_t left, std::int32_t right);
     void attach(std::int32_t leaf);
     void detach(std::int32_t leaf);
     std::int32_t allocate();
@@ -137,6 +139,7 @@ class AabbTree {
     std::int32_t placed_ = 0;              // leaves in the hierarchy, marked ones included
     // Reused by flush().
     std::vector<std::int32_t> gathered_;
+    std::vector<float> centres_;  // x, y, z of each leaf's box centre, by node, for build()
     std::int32_t root_ = kNone;
     std::int32_t free_ = kNone;
 };
