@@ -14,10 +14,9 @@
 // a cache miss per level walked. Leaves given to enqueue() wait in a list until flush(), which
 // builds them in one pass when they outnumber the leaves already placed, in O(n log n): each
 // run of leaves is split where the two halves' surfaces cost least (see build_range()), down
-// to single leaves. A level's
-// rays pass between its walls then, instead of through boxes that span the rooms between
-// them; a ray down a corridor opened half the tree before. Queries also check the
-// waiting list, so answers never depend on whether a flush happened; it only saves time.
+// to single leaves. A level's rays then pass between its walls instead of through boxes that
+// span the rooms between them. Queries also check the waiting list, so answers never depend
+// on whether a flush happened; it only saves time.
 // Likewise a leaf removed from the hierarchy is only marked, queries pass over it, and the
 // next flush takes it out, so a level unloading in one frame does not refit the tree per leaf.
 //
