@@ -1,7 +1,7 @@
-// Cost of one physics step, of ray casts and of loading a level's colliders, at the object
-// counts of a busy level: the figures tell how much of a 16 ms frame the physics hook takes on
-// the device. The same scenes run through the reference engine in bullet_reference.cpp, so one
-// run prints both side by side.
+// Cost of one physics step, of ray casts (among crates and down corridors) and of loading a level's
+// colliders, at the object counts of a busy level: the figures tell how much of a 16 ms frame the
+// physics hook takes on the device. The same scenes run through the reference engine in
+// bullet_reference.cpp, so one run prints both side by side.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +73,37 @@ void BM_Raycast(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Raycast)->Arg(100)->Arg(1000)->Arg(10000);
+
+// A level's corridors: parallel walls of 4 m segments, 3 m apart, and a ray down the middle
+// of each corridor to the far end, as a view along a corridor casts. No wall is crossed
+// before the end wall, so the figure is the cost of the boxes the ray opens on its way: a tree
+// grouping the two sides of a corridor into one box makes every such box one to open.
+void BM_RaycastDownACorridor(benchmark::State& state) {
+    engine::World w;
+    const int corridors = static_cast<int>(state.range(0));
+    constexpr int kSegments = 25;
+    constexpr float kSegment = 4, kWidth = 3;
+    for (int c = 0; c <= corridors; ++c)
+        for (int k = 0; k < kSegments; ++k) {
+            auto* o = w.create_object("Wall");
+            o->transform().set_position(
+                {static_cast<float>(c) * kWidth, 1.5f, (static_cast<float>(k) + 0.5f) * kSegment});
+            o->add_component<physics::BoxCollider>()->size = {0.2f, 3, kSegment};
+        }
+    auto* end = w.create_object("End");
+    end->transform().set_position(
+        {static_cast<float>(corridors) * kWidth * 0.5f, 1.5f, kSegments * kSegment + 0.5f});
+    end->add_component<physics::BoxCollider>()->size = {static_cast<float>(corridors) * kWidth, 3,
+                                                        1};
+    auto& physics = w.service<physics::PhysicsWorld>();
+    int i = 0;
+    for (auto _ : state) {
+        const float x = (static_cast<float>(i++ % corridors) + 0.5f) * kWidth;
+        benchmark::DoNotOptimize(physics.raycast({x, 1.6f, 0.5f}, {0.01f, -0.002f, 1}));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastDownACorridor)->Arg(4)->Arg(16);
 
 // A sphere swept like a thrown grenade, through the same crowd the rays cross.
 void BM_SphereCast(benchmark::State& state) {

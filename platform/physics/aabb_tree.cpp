@@ -17,16 +17,6 @@ float surface(const Aabb& b) {
     return e.x * e.y + e.y * e.z + e.z * e.x;
 }
 
-// The low 10 bits of v spread to every third bit, for interleaving three axes.
-std::uint32_t spread(std::uint32_t v) {
-    v &= 0x3ffu;
-    v = (v | (v << 16)) & 0x030000ffu;
-    v = (v | (v << 8)) & 0x0300f00fu;
-    v = (v | (v << 4)) & 0x030c30c3u;
-    v = (v | (v << 2)) & 0x09249249u;
-    return v;
-}
-
 }  // namespace
 
 std::int32_t AabbTree::allocate() {
@@ -172,76 +162,67 @@ void AabbTree::clear_hierarchy() {
 void AabbTree::build(std::vector<std::int32_t>& leaves) {
     const std::size_t n = leaves.size();
     if (n == 0) return;
-    Vec3 lo = nodes_[leaves[0]].box.min * 0.5f + nodes_[leaves[0]].box.max * 0.5f;
-    Vec3 hi = lo;
-    for (std::int32_t leaf : leaves) {
-        const Vec3 c = nodes_[leaf].box.min * 0.5f + nodes_[leaf].box.max * 0.5f;
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-    }
-    auto scale = [](float extent) { return extent > 0 ? 1023.0f / extent : 0.0f; };
-    const Vec3 k{scale(hi.x - lo.x), scale(hi.y - lo.y), scale(hi.z - lo.z)};
-    // Far-off but finite boxes can overflow the arithmetic; NaN lands in the first cell.
-    auto cell = [](float v) {
-        if (!(v > 0)) return 0u;
-        return v < 1023.0f ? static_cast<std::uint32_t>(v) : 1023u;
-    };
-    if (codes_.capacity() < n) {
-        // With room to spare, so a tree that keeps rebuilding at about one size stops growing.
-        codes_.reserve(2 * n);
-        sorted_.reserve(2 * n);
-        sorted_codes_.reserve(2 * n);
-        leaves.reserve(2 * n);
-    }
-    codes_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 c = nodes_[leaves[i]].box.min * 0.5f + nodes_[leaves[i]].box.max * 0.5f;
-        codes_[i] = spread(cell((c.x - lo.x) * k.x)) | spread(cell((c.y - lo.y) * k.y)) << 1 |
-                    spread(cell((c.z - lo.z) * k.z)) << 2;
-    }
-    // Least significant digit first, ten bits a pass; each pass keeps the order of equal
-    // digits, so equal codes stay in the order they came and the build is repeatable.
-    sorted_.resize(n);
-    sorted_codes_.resize(n);
-    std::uint32_t count[1025];
-    for (int shift = 0; shift < 30; shift += 10) {
-        std::fill(std::begin(count), std::end(count), 0u);
-        for (std::uint32_t c : codes_) ++count[((c >> shift) & 0x3ffu) + 1];
-        for (int d = 0; d < 1024; ++d) count[d + 1] += count[d];
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t at = count[(codes_[i] >> shift) & 0x3ffu]++;
-            sorted_[at] = leaves[i];
-            sorted_codes_[at] = codes_[i];
-        }
-        leaves.swap(sorted_);
-        codes_.swap(sorted_codes_);
-    }
     if (nodes_.capacity() < nodes_.size() + n) nodes_.reserve(2 * (nodes_.size() + n));
-    root_ = build_range(leaves.data(), leaves.data() + n, codes_.data());
+    // Each leaf's centre, read many times by the build; kept with room, like the nodes.
+    if (centres_.capacity() < 3 * nodes_.size()) centres_.reserve(3 * nodes_.capacity());
+    centres_.resize(3 * nodes_.size());
+    for (std::int32_t leaf : leaves) {
+        const Aabb& b = nodes_[leaf].box;
+        const Vec3 c = b.min * 0.5f + b.max * 0.5f;
+        float* at = &centres_[static_cast<std::size_t>(leaf) * 3];
+        at[0] = c.x;
+        at[1] = c.y;
+        at[2] = c.z;
+    }
+    root_ = build_range(leaves.data(), leaves.data() + n);
     nodes_[root_].parent = kNone;
     placed_ = static_cast<std::int32_t>(n);
 }
 
-// A run along the curve is split where its codes first differ, which halves the space it
-// covers, unless that leaves less than a quarter on one side (clustered boxes): then in the
-// middle, so no path grows longer than about 2.4 log2 n.
-std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last,
-                                   const std::uint32_t* codes) {
+// A short run is split the same way, with every place between its leaves sorted along each
+// axis as a candidate: fewer leaves than a binned split looks at slices.
+std::int32_t AabbTree::build_small(std::int32_t* first, std::int32_t* last) {
     const std::ptrdiff_t n = last - first;
     if (n == 1) return *first;
-    std::ptrdiff_t half = n / 2;
-    const std::uint32_t differ = codes[0] ^ codes[n - 1];
-    if (differ != 0) {
-        std::uint32_t top = differ;
-        for (int shift = 1; shift < 32; shift <<= 1) top |= top >> shift;
-        top ^= top >> 1;  // highest bit where the run's codes differ
-        const std::uint32_t* split =
-            std::partition_point(codes, codes + n, [&](std::uint32_t c) { return (c & top) == 0; });
-        const std::ptrdiff_t at = split - codes;
-        if (at >= n / 4 && n - at >= n / 4) half = at;
+    const std::ptrdiff_t least = std::max<std::ptrdiff_t>(1, n / 4);
+    auto by_axis = [&](int axis) {
+        const auto a = static_cast<std::size_t>(axis);
+        std::sort(first, last, [&](std::int32_t x, std::int32_t y) {
+            const float cx = centres_[static_cast<std::size_t>(x) * 3 + a];
+            const float cy = centres_[static_cast<std::size_t>(y) * 3 + a];
+            return cx < cy || (cx == cy && x < y);
+        });
+    };
+    float right[2 * kBins];
+    float best = 0;
+    int best_axis = -1;
+    std::ptrdiff_t best_at = n / 2;
+    for (int axis = 0; axis < 3; ++axis) {
+        by_axis(axis);
+        Aabb box = nodes_[first[n - 1]].box;
+        for (std::ptrdiff_t at = n - 1; at >= least; --at) {
+            box = merge(box, nodes_[first[at]].box);
+            right[at] = surface(box);
+        }
+        box = nodes_[first[0]].box;
+        for (std::ptrdiff_t at = 1; at <= n - least; ++at) {
+            if (at >= least) {
+                const float cost =
+                    surface(box) * static_cast<float>(at) + right[at] * static_cast<float>(n - at);
+                if (best_axis < 0 || cost < best) {
+                    best = cost;
+                    best_axis = axis;
+                    best_at = at;
+                }
+            }
+            box = merge(box, nodes_[first[at]].box);
+        }
     }
-    const std::int32_t left = build_range(first, first + half, codes);
-    const std::int32_t right = build_range(first + half, last, codes + half);
+    if (best_axis != 2) by_axis(best_axis);
+    return join(build_small(first, first + best_at), build_small(first + best_at, last));
+}
+
+std::int32_t AabbTree::join(std::int32_t left, std::int32_t right) {
     const std::int32_t at = allocate();
     Node& node = nodes_[at];
     node.left = left;
@@ -251,6 +232,95 @@ std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last,
     nodes_[left].parent = at;
     nodes_[right].parent = at;
     return at;
+}
+
+// Each run is split where the two halves' surfaces, weighted by their leaf counts, add up to
+// the least: a ray or a query box meets a node about in proportion to its surface. Walls on
+// the two sides of a corridor thus go to different subtrees, whose boxes stay thin, rather
+// than to one box spanning the corridor that every ray along it would open. The candidates
+// are the bounds between kBins equal slices of the run's centres along each axis, so a level
+// is built in O(n log n). A split leaving less than a quarter on one side is replaced by the
+// middle along the longest axis, so no path grows longer than about 2.4 log2 n. Ties go to
+// the first axis and slice, and equal centres keep the order of the node numbers, so a build
+// is repeatable.
+std::int32_t AabbTree::build_range(std::int32_t* first, std::int32_t* last) {
+    const std::ptrdiff_t n = last - first;
+    if (n == 1) return *first;
+    const std::ptrdiff_t least = std::max<std::ptrdiff_t>(1, n / 4);
+    auto centre = [&](std::int32_t leaf, int axis) {
+        return centres_[static_cast<std::size_t>(leaf) * 3 + static_cast<std::size_t>(axis)];
+    };
+    float lo[3], hi[3];
+    for (int axis = 0; axis < 3; ++axis) lo[axis] = hi[axis] = centre(*first, axis);
+    for (const std::int32_t* it = first; it != last; ++it)
+        for (int axis = 0; axis < 3; ++axis) {
+            const float c = centre(*it, axis);
+            lo[axis] = std::min(lo[axis], c);
+            hi[axis] = std::max(hi[axis], c);
+        }
+    float scale[3];
+    for (int axis = 0; axis < 3; ++axis)
+        scale[axis] = static_cast<float>(kBins) / (hi[axis] - lo[axis]);
+    auto slice = [&](int axis, std::int32_t leaf) {
+        const float at = (centre(leaf, axis) - lo[axis]) * scale[axis];
+        if (!(at > 0)) return 0;
+        return at < static_cast<float>(kBins - 1) ? static_cast<int>(at) : kBins - 1;
+    };
+    if (n < 2 * kBins) return build_small(first, last);
+    std::ptrdiff_t count[3][kBins] = {};
+    Aabb bin[3][kBins];
+    for (const std::int32_t* it = first; it != last; ++it) {
+        const Aabb& box = nodes_[*it].box;
+        for (int axis = 0; axis < 3; ++axis) {
+            const int b = slice(axis, *it);
+            bin[axis][b] = count[axis][b] ? merge(bin[axis][b], box) : box;
+            ++count[axis][b];
+        }
+    }
+    float best = 0;
+    int best_axis = -1, best_cut = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(hi[axis] > lo[axis])) continue;
+        // right[c]: the slices from c on, for a cut before slice c.
+        float right[kBins];
+        std::ptrdiff_t right_count[kBins];
+        Aabb box{};
+        std::ptrdiff_t in = 0;
+        for (int c = kBins - 1; c >= 1; --c) {
+            if (count[axis][c]) box = in ? merge(box, bin[axis][c]) : bin[axis][c];
+            in += count[axis][c];
+            right[c] = in ? surface(box) : 0.0f;
+            right_count[c] = in;
+        }
+        in = 0;
+        for (int c = 1; c < kBins; ++c) {
+            if (count[axis][c - 1]) box = in ? merge(box, bin[axis][c - 1]) : bin[axis][c - 1];
+            in += count[axis][c - 1];
+            if (in < least || right_count[c] < least) continue;
+            const float cost = surface(box) * static_cast<float>(in) +
+                               right[c] * static_cast<float>(right_count[c]);
+            if (best_axis < 0 || cost < best) {
+                best = cost;
+                best_axis = axis;
+                best_cut = c;
+            }
+        }
+    }
+    std::int32_t* middle;
+    if (best_axis >= 0) {
+        middle = std::partition(
+            first, last, [&](std::int32_t leaf) { return slice(best_axis, leaf) < best_cut; });
+    } else {
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
+        middle = first + n / 2;
+        std::nth_element(first, middle, last, [&](std::int32_t x, std::int32_t y) {
+            const float cx = centre(x, axis), cy = centre(y, axis);
+            return cx < cy || (cx == cy && x < y);
+        });
+    }
+    return join(build_range(first, middle), build_range(middle, last));
 }
 
 void AabbTree::remove(std::int32_t leaf) {

@@ -12,10 +12,11 @@
 //
 // A level joins by the thousand in one frame, and inserting one by one costs O(n log n) with
 // a cache miss per level walked. Leaves given to enqueue() wait in a list until flush(), which
-// builds them in one pass when they outnumber the leaves already placed: sorted along a
-// Z-order curve by their centres (a radix sort, so linear) and split, mostly where the curve
-// crosses from one half of the space to the other, down to single leaves. Queries also check the
-// waiting list, so answers never depend on whether a flush happened; it only saves time.
+// builds them in one pass when they outnumber the leaves already placed, in O(n log n): each
+// run of leaves is split where the two halves' surfaces cost least (see build_range()), down
+// to single leaves. A level's rays then pass between its walls instead of through boxes that
+// span the rooms between them. Queries also check the waiting list, so answers never depend
+// on whether a flush happened; it only saves time.
 // Likewise a leaf removed from the hierarchy is only marked, queries pass over it, and the
 // next flush takes it out, so a level unloading in one frame does not refit the tree per leaf.
 //
@@ -40,9 +41,6 @@ class AabbTree {
         removed_.reserve(64);
         oversized_.reserve(64);
         gathered_.reserve(256);
-        sorted_.reserve(256);
-        codes_.reserve(256);
-        sorted_codes_.reserve(256);
     }
 
     // Returns the new leaf, placed in the hierarchy at once.
@@ -116,11 +114,14 @@ class AabbTree {
     };
 
     static constexpr std::int32_t kWaiting = -2;
+    static constexpr int kBins = 16;  // candidate splits per axis in a build
 
     static bool too_big(const Aabb& b);
     void clear_hierarchy();
     void build(std::vector<std::int32_t>& leaves);
-    std::int32_t build_range(std::int32_t* first, std::int32_t* last, const std::uint32_t* codes);
+    std::int32_t build_range(std::int32_t* first, std::int32_t* last);
+    std::int32_t build_small(std::int32_t* first, std::int32_t* last);
+    std::int32_t join(std::int32_t left, std::int32_t right);
     void attach(std::int32_t leaf);
     void detach(std::int32_t leaf);
     std::int32_t allocate();
@@ -136,8 +137,8 @@ class AabbTree {
     std::vector<std::int32_t> removed_;    // leaves marked removed since the last flush
     std::int32_t placed_ = 0;              // leaves in the hierarchy, marked ones included
     // Reused by flush().
-    std::vector<std::int32_t> gathered_, sorted_;
-    std::vector<std::uint32_t> codes_, sorted_codes_;
+    std::vector<std::int32_t> gathered_;
+    std::vector<float> centres_;  // x, y, z of each leaf's box centre, by node, for build()
     std::int32_t root_ = kNone;
     std::int32_t free_ = kNone;
 };

@@ -35,32 +35,14 @@ void Collider::on_disable() {
     if (auto* p = world().find_service<PhysicsWorld>()) p->remove(this);
 }
 
-const Shape& Collider::world_shape() const {
-    // Through the object, which inlines: this runs for every candidate of every query.
-    const engine::Transform& t = game_object().transform();
-    const auto version = t.version();
-    const Inputs now = inputs();
-    if (!shape_known_ || version != shape_version_ || now != shape_inputs_) {
-        shape_ = derive_world_shape();
-        shape_inputs_ = now;
-        // Read after deriving: deriving reads the pose, which leaves the transform current.
-        shape_version_ = t.version();
-        shape_known_ = true;
-        ++shape_generation_;
-    }
+const Shape& Collider::derive_and_keep() const {
+    shape_ = derive_world_shape();
+    shape_inputs_ = current_inputs();
+    // Read after deriving: deriving reads the pose, which leaves the transform current.
+    shape_version_ = game_object().transform().version();
+    shape_known_ = true;
+    ++shape_generation_;
     return shape_;
-}
-
-Collider::Inputs BoxCollider::inputs() const {
-    return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
-}
-
-Collider::Inputs SphereCollider::inputs() const {
-    return {center.x, center.y, center.z, radius, 0, 0, 0, 0};
-}
-
-Collider::Inputs CapsuleCollider::inputs() const {
-    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
 }
 
 Shape BoxCollider::derive_world_shape() const {

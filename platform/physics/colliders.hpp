@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/engine/component.hpp"
+#include "platform/engine/game_object.hpp"
 #include "platform/engine/type_registry.hpp"
 #include "platform/physics/shapes.hpp"
 
@@ -22,7 +23,14 @@ class Collider : public engine::Component {
     Vec3 center;              // offset in the object's space
     bool is_trigger = false;  // reports overlaps, never pushes
 
-    const Shape& world_shape() const;
+    // Inline: the check that nothing changed runs for every collider on every sync and for
+    // every candidate of every query, and is almost always true.
+    const Shape& world_shape() const {
+        if (shape_known_ && game_object().transform().version() == shape_version_ &&
+            current_inputs() == shape_inputs_)
+            return shape_;
+        return derive_and_keep();
+    }
     Aabb bounds() const { return physics::bounds(world_shape()); }
     // Changes each time world_shape() derives the shape again.
     std::uint32_t shape_generation() const { return shape_generation_; }
@@ -40,22 +48,31 @@ class Collider : public engine::Component {
   protected:
     // The collider's own fields that shape it, for telling whether they changed.
     using Inputs = std::array<float, 8>;
-    virtual Inputs inputs() const = 0;
+    enum class Kind : std::uint8_t { Box, Sphere, Capsule };
+    explicit Collider(Kind kind) : kind_(kind) {}
     virtual Shape derive_world_shape() const = 0;
 
   private:
     friend class PhysicsWorld;
-    std::uint64_t serial_ = 0;
-    std::uint32_t proxy_ = UINT32_MAX;  // slot in the PhysicsWorld while registered
-    mutable Shape shape_;
-    mutable Inputs shape_inputs_{};
-    mutable std::uint32_t shape_version_ = 0;
-    mutable std::uint32_t shape_generation_ = 0;
+    // Read by the inline check, kept beside `center` and `is_trigger`: together they mostly
+    // share one cache line, and the sync reads them for every collider every frame.
+    Kind kind_;
     mutable bool shape_known_ = false;
+    mutable std::uint32_t shape_version_ = 0;
+    mutable Inputs shape_inputs_{};
+    mutable std::uint32_t shape_generation_ = 0;
+    std::uint32_t proxy_ = UINT32_MAX;  // slot in the PhysicsWorld while registered
+    std::uint64_t serial_ = 0;
+    mutable Shape shape_;
+
+    // The fields of the concrete type; a switch rather than a virtual call, so it inlines.
+    Inputs current_inputs() const;
+    const Shape& derive_and_keep() const;
 };
 
 class BoxCollider final : public Collider {
   public:
+    BoxCollider() : Collider(Kind::Box) {}
     Vec3 size = Vec3::one();
 
     static void describe(engine::Describer<BoxCollider>& d) {
@@ -65,12 +82,14 @@ class BoxCollider final : public Collider {
     }
 
   private:
-    Inputs inputs() const override;
+    friend class Collider;
+    Inputs inputs() const;
     Shape derive_world_shape() const override;
 };
 
 class SphereCollider final : public Collider {
   public:
+    SphereCollider() : Collider(Kind::Sphere) {}
     float radius = 0.5f;
 
     static void describe(engine::Describer<SphereCollider>& d) {
@@ -80,7 +99,8 @@ class SphereCollider final : public Collider {
     }
 
   private:
-    Inputs inputs() const override;
+    friend class Collider;
+    Inputs inputs() const;
     Shape derive_world_shape() const override;
 };
 
@@ -88,6 +108,7 @@ enum class Axis { X = 0, Y = 1, Z = 2 };
 
 class CapsuleCollider final : public Collider {
   public:
+    CapsuleCollider() : Collider(Kind::Capsule) {}
     float radius = 0.5f;
     float height = 2.0f;  // end to end, caps included
     Axis direction = Axis::Y;
@@ -101,8 +122,33 @@ class CapsuleCollider final : public Collider {
     }
 
   private:
-    Inputs inputs() const override;
+    friend class Collider;
+    Inputs inputs() const;
     Shape derive_world_shape() const override;
 };
+
+inline Collider::Inputs BoxCollider::inputs() const {
+    return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+}
+
+inline Collider::Inputs SphereCollider::inputs() const {
+    return {center.x, center.y, center.z, radius, 0, 0, 0, 0};
+}
+
+inline Collider::Inputs CapsuleCollider::inputs() const {
+    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
+}
+
+inline Collider::Inputs Collider::current_inputs() const {
+    switch (kind_) {
+        case Kind::Box:
+            return static_cast<const BoxCollider*>(this)->inputs();
+        case Kind::Sphere:
+            return static_cast<const SphereCollider*>(this)->inputs();
+        case Kind::Capsule:
+            break;
+    }
+    return static_cast<const CapsuleCollider*>(this)->inputs();
+}
 
 }  // namespace physics

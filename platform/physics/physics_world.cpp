@@ -90,28 +90,29 @@ void move_by(Rigidbody* b, Vec3 delta) {
 
 }  // namespace
 
-// One registered collider. Its shape, box and body are measured again by every sync.
+// One registered collider. Its shape, box and body are measured again by every sync. What the
+// sync reads for a collider that did not change comes first, in one cache line.
 struct BroadphaseProxy {
     Collider* collider = nullptr;  // null while the slot is free
     // The collider's own transform: a component never changes objects, and the sync reads it
     // for every collider every frame.
     const engine::Transform* transform = nullptr;
-    std::uint64_t serial = 0;
-    std::int32_t leaf = AabbTree::kNone;
-    bool moving = false;  // in the tree of things that meet scenery; see State
     Rigidbody* body = nullptr;
-    Shape shape;
-    Aabb box;                // the shape's bounds grown by the contact margin
-    Aabb fat;                // its box in the tree, with room to move
-    bool box_stale = false;  // resolve() measured `shape` again after a push-out
-    bool reported_broken = false;
-    std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
     // What `body` and `shape` were found from: the transform's version and the bodies' epoch,
     // and the collider's shape generation. A collider none of them changed for is skipped.
     std::uint32_t version = 0, body_epoch = 0, generation = 0;
+    std::int32_t leaf = AabbTree::kNone;
+    bool moving = false;     // in the tree of things that meet scenery; see State
+    bool box_stale = false;  // resolve() measured `shape` again after a push-out
     // `fat` held `box` with the least room when last looked at; both change only in measure(),
     // so a collider whose box stayed the same needs no look again.
     bool enclosed = false;
+    bool reported_broken = false;
+    std::uint32_t shape_at = 0;  // resolve()'s clock when `shape` was measured
+    std::uint64_t serial = 0;
+    Shape shape;
+    Aabb box;  // the shape's bounds grown by the contact margin
+    Aabb fat;  // its box in the tree, with room to move
 };
 
 // Once per collider that goes bad (a NaN or infinite pose or size): it then meets nothing and
