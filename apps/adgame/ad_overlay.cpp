@@ -128,13 +128,15 @@ ui::ScreenRect AdOverlay::keep_watching_rect(const ui::Layout& layout) {
 const ui::Texture* AdOverlay::picture(const std::string& name) {
     auto it = pictures_.find(name);
     if (it != pictures_.end()) return it->second.get();
-    auto t = std::make_unique<ui::Texture>();
-    std::string error;
+    std::unique_ptr<ui::Texture> t;
     const std::string path = dir_ + "/" + name + ".png";
-    if (!render::read_png(path, t->width, t->height, t->rgba, error)) {
-        device::log("ads overlay: no test creative \"" + name + "\" (" + error + ")");
-        t.reset();
+    if (auto picture = render::read_png(path); !picture) {
+        device::log("ads overlay: no test creative \"" + name + "\" (" + picture.error() + ")");
     } else {
+        t = std::make_unique<ui::Texture>();
+        t->width = picture->width;
+        t->height = picture->height;
+        t->rgba = std::move(picture->rgba);
         t->source = path;
     }
     return pictures_.emplace(name, std::move(t)).first->second.get();

@@ -317,7 +317,7 @@ base::Result<std::unique_ptr<FrontEnd>> FrontEnd::open(Session& session,
     rc.show_in_window = !options.offscreen;
     rc.quality = impl->quality();
     impl->renderer = std::make_unique<render::Renderer>(std::move(rc));
-    if (std::string error; !impl->renderer->init(error)) return base::error(error);
+    if (auto ready = impl->renderer->init(); !ready) return base::error(ready.error());
     // The sound device opens once the first frame is on screen (after_frame).
     impl->mixer = std::make_unique<window::Mixer>(
         options.sounds_dir.empty() ? default_sounds_dir() : options.sounds_dir,
@@ -415,7 +415,7 @@ base::Result<void> FrontEnd::screenshot(const std::string& name) {
     std::error_code ec;
     std::filesystem::create_directories(impl_->options.screenshot_dir, ec);
     const std::string path = impl_->options.screenshot_dir + "/" + name + ".png";
-    if (std::string error; !render::write_png(path, w, h, rgba, error)) return base::error(error);
+    if (auto written = render::write_png(path, w, h, rgba); !written) return written;
     device::log("screenshot: wrote " + path);
     return {};
 }

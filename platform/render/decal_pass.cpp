@@ -104,11 +104,12 @@ class DecalPass final : public ScenePass {
         if (program_) glDeleteProgram(program_);
     }
 
-    bool init(GlDevice&, TextureCache&, std::string& error) override {
+    base::Result<void> init(GlDevice&, TextureCache&) override {
         const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        program_ =
-            link_program((head + kDecalVertex).c_str(), (head + kDecalFragment).c_str(), error);
-        if (!program_) return false;
+        const auto program_linked =
+            link_program((head + kDecalVertex).c_str(), (head + kDecalFragment).c_str());
+        if (!program_linked) return base::error(program_linked.error());
+        program_ = *program_linked;
         u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
         u_camera_ = glGetUniformLocation(program_, "u_camera");
         u_light_dir_ = glGetUniformLocation(program_, "u_light_dir");
@@ -132,7 +133,7 @@ class DecalPass final : public ScenePass {
         attr(2, 4, offsetof(DecalInstance, r));
         attr(3, 1, offsetof(DecalInstance, kind));
         glBindVertexArray(0);
-        return true;
+        return {};
     }
 
     void prepare(const engine::World& world, const FramePlan&) override {

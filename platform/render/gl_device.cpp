@@ -4,7 +4,7 @@ namespace render {
 
 namespace {
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+base::Result<GLuint> compile(GLenum kind, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -13,9 +13,8 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
         glDeleteShader(s);
-        return 0;
+        return base::error(std::string("shader does not compile: ") + log);
     }
     return s;
 }
@@ -39,14 +38,16 @@ void upload(GLuint t, int w, int h, const std::uint8_t* rgba, GlDevice::Sampling
 
 }  // namespace
 
-GLuint link_program(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
+base::Result<GLuint> link_program(const char* vs, const char* fs) {
+    const auto compiled_v = compile(GL_VERTEX_SHADER, vs);
+    if (!compiled_v) return base::error(compiled_v.error());
+    const GLuint v = *compiled_v;
+    const auto compiled_f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!compiled_f) {
         glDeleteShader(v);
-        return 0;
+        return base::error(compiled_f.error());
     }
+    const GLuint f = *compiled_f;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
     glAttachShader(p, f);
@@ -58,9 +59,8 @@ GLuint link_program(const char* vs, const char* fs, std::string& error) {
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
         glDeleteProgram(p);
-        return 0;
+        return base::error(std::string("shaders do not link: ") + log);
     }
     return p;
 }

@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/result.hpp"
 #include "platform/render/handle_pool.hpp"
 #include "platform/render/primitives.hpp"
 
 namespace render {
 
-// A linked program from vertex and fragment source; 0 with error set.
-GLuint link_program(const char* vertex, const char* fragment, std::string& error);
+// A linked program from vertex and fragment source, or why the driver refused it.
+base::Result<GLuint> link_program(const char* vertex, const char* fragment);
 
 using TextureHandle = Handle;
 

@@ -16,31 +16,18 @@
 
 namespace render {
 
-bool write_png(const std::string& path, int width, int height,
-               const std::vector<std::uint8_t>& rgba, std::string& error) {
+base::Result<void> write_png(const std::string& path, int width, int height,
+                             const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        error = "no pixels to write";
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return base::error("no pixels to write");
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+        return base::error("cannot write " + path);
+    return {};
 }
 
-bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
-              std::string& error) {
-    auto picture = device::read_picture(path);
-    if (!picture) {
-        error = picture.error();
-        return false;
-    }
-    width = picture->width;
-    height = picture->height;
-    rgba = std::move(picture->rgba);
-    return true;
+base::Result<device::Picture> read_png(const std::string& path) {
+    return device::read_picture(path);
 }
 
 }  // namespace render

@@ -596,29 +596,23 @@ struct Loader {
 
 }  // namespace
 
-bool load_model(const std::string& path, Model& out, std::string& error) {
+base::Result<Model> load_model(const std::string& path) {
     tinygltf::TinyGLTF gltf;
     tinygltf::Model g;
     std::string err, warn;
     const bool binary = path.size() >= 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const bool ok = binary ? gltf.LoadBinaryFromFile(&g, &err, &warn, path)
                            : gltf.LoadASCIIFromFile(&g, &err, &warn, path);
-    if (!ok) {
-        error = "model \"" + path + "\": " + (err.empty() ? "not a glTF file" : err);
-        return false;
-    }
+    if (!ok)
+        return base::error("model \"" + path + "\": " + (err.empty() ? "not a glTF file" : err));
     Model m;
     m.path = path;
     std::string why;
     Loader loader{g, m, Reader(g, why), {}, {}, {}, {}};
-    if (!loader.run()) {
-        error = "model \"" + path + "\": " + why;
-        return false;
-    }
+    if (!loader.run()) return base::error("model \"" + path + "\": " + why);
     static std::atomic<std::uint64_t> loads{0};
     m.id = ++loads;
-    out = std::move(m);
-    return true;
+    return m;
 }
 
 }  // namespace render

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/engine/math.hpp"
 
 namespace render {
@@ -86,8 +87,8 @@ struct Model {
     const ModelPoint* point(std::string_view name) const;
 };
 
-// Reads a .glb or .gltf file. False, with a message naming the file and what is wrong, when it
+// Reads a .glb or .gltf file. Fails, with a message naming the file and what is wrong, when it
 // cannot be read, is not glTF, has no triangles, or has more joints than a vertex can name.
-bool load_model(const std::string& path, Model& out, std::string& error);
+base::Result<Model> load_model(const std::string& path);
 
 }  // namespace render

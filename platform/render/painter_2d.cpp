@@ -40,9 +40,10 @@ std::uint8_t channel(float v) {
 
 }  // namespace
 
-bool Painter2d::init(const std::string& font_file, std::string& error) {
-    program_ = link_program(kQuadVertex, kQuadFragment, error);
-    if (!program_) return false;
+base::Result<void> Painter2d::init(const std::string& font_file) {
+    const auto program_linked = link_program(kQuadVertex, kQuadFragment);
+    if (!program_linked) return base::error(program_linked.error());
+    program_ = *program_linked;
     u_screen_ = glGetUniformLocation(program_, "u_screen");
     u_texture_ = glGetUniformLocation(program_, "u_texture");
     glGenVertexArrays(1, &vao_);
@@ -64,24 +65,24 @@ bool Painter2d::init(const std::string& font_file, std::string& error) {
     const bool has_extension =
         dot != std::string::npos && (slash == std::string::npos || dot > slash);
     bold_file.insert(has_extension ? dot : bold_file.size(), "-Bold");
-    if (!atlas_.build(font_file, bold_file, regular_, bold_, error)) return false;
+    if (auto built = atlas_.build(font_file, bold_file, regular_, bold_); !built) return built;
     atlas_handle_ = device_.add_texture(atlas_.width(), atlas_.height(), atlas_.pixels().data(),
                                         GlDevice::Sampling::Picture);
     atlas_texture_ = device_.texture(atlas_handle_);
     quads_.reserve(6 * 4096);
-    return true;
+    return {};
 }
 
 const AtlasRegion* Painter2d::atlas_picture(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = named_.find(name); it != named_.end()) return it->second;
     const AtlasRegion* region = nullptr;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    std::string err;
     const std::string path = textures_.content_dir() + "/" + name;
-    if (read_png(path, w, h, rgba, err) || read_png(path + ".png", w, h, rgba, err)) {
-        region = atlas_.add_picture(w, h, rgba.data());
+    auto picture = read_png(path);
+    if (!picture) picture = read_png(path + ".png");
+    if (picture) {
+        const int w = picture->width, h = picture->height;
+        region = atlas_.add_picture(w, h, picture->rgba.data());
         if (region) {
             const UiAtlas::Dirty d = atlas_.padded(*region);
             glBindTexture(GL_TEXTURE_2D, atlas_texture_);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/render/font.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/renderer.hpp"
@@ -25,7 +26,7 @@ class Painter2d : public Painter {
 
     // Compiles the quad program and bakes the font and its bold face (the file beside it named
     // NAME-Bold.ttf); false with error set.
-    bool init(const std::string& font_file, std::string& error);
+    base::Result<void> init(const std::string& font_file);
     void begin_frame(int width, int height);
     // Draws what is gathered so far.
     void flush();

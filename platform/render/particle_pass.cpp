@@ -88,10 +88,12 @@ class ParticlePass final : public ScenePass {
         if (program_) glDeleteProgram(program_);
     }
 
-    bool init(GlDevice&, TextureCache&, std::string& error) override {
+    base::Result<void> init(GlDevice&, TextureCache&) override {
         const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        program_ = link_program((head + kVertex).c_str(), (head + kFragment).c_str(), error);
-        if (!program_) return false;
+        const auto program_linked =
+            link_program((head + kVertex).c_str(), (head + kFragment).c_str());
+        if (!program_linked) return base::error(program_linked.error());
+        program_ = *program_linked;
         u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
         u_right_ = glGetUniformLocation(program_, "u_right");
         u_up_ = glGetUniformLocation(program_, "u_up");
@@ -117,7 +119,7 @@ class ParticlePass final : public ScenePass {
         attr(2, 1, offsetof(Instance, glow));
         glBindVertexArray(0);
         staged_.reserve(kMaxInstances);
-        return true;
+        return {};
     }
 
     void prepare(const engine::World& world, const FramePlan&) override {

@@ -103,21 +103,23 @@ Renderer::Renderer(RendererConfig config)
 
 Renderer::~Renderer() = default;
 
-bool Renderer::init(std::string& error) {
+base::Result<void> Renderer::init() {
     impl_->device.init();
-    if (!impl_->world.init(impl_->config.quality, error)) return false;
-    if (!impl_->painter.init(impl_->config.font_file, error)) return false;
-    if (!impl_->shadows.init(error)) return false;
+    if (auto r = impl_->world.init(impl_->config.quality); !r) return r;
+    if (auto r = impl_->painter.init(impl_->config.font_file); !r) return r;
+    if (auto r = impl_->shadows.init(); !r) return r;
     for (auto& p : impl_->passes)
-        if (!p->init(impl_->device, impl_->textures, error)) return false;
+        if (auto r = p->init(impl_->device, impl_->textures); !r) return r;
     impl_->initialised = true;
-    return glGetError() == GL_NO_ERROR || (error = "GL error while setting up", false);
+    if (glGetError() != GL_NO_ERROR) return base::error("GL error while setting up");
+    return {};
 }
 
-bool Renderer::add_pass(std::unique_ptr<ScenePass> pass, std::string& error) {
-    if (impl_->initialised && !pass->init(impl_->device, impl_->textures, error)) return false;
+base::Result<void> Renderer::add_pass(std::unique_ptr<ScenePass> pass) {
+    if (impl_->initialised)
+        if (auto r = pass->init(impl_->device, impl_->textures); !r) return r;
     impl_->passes.push_back(std::move(pass));
-    return true;
+    return {};
 }
 
 bool parse_quality(std::string_view text, Quality& quality) {
@@ -138,11 +140,11 @@ Quality quality_from_setting(int value) {
 
 void Renderer::set_quality(Quality quality) {
     if (quality == impl_->config.quality) return;
-    std::string error;
-    if (impl_->initialised && !impl_->world.set_quality(quality, error)) {
-        device::log("render: quality not changed (" + error + ")");
-        return;
-    }
+    if (impl_->initialised)
+        if (auto set = impl_->world.set_quality(quality); !set) {
+            device::log("render: quality not changed (" + set.error() + ")");
+            return;
+        }
     impl_->config.quality = quality;
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/result.hpp"
+#include "platform/device/picture_decode.hpp"
 #include "platform/engine/math.hpp"
 #include "platform/engine/world.hpp"
 #include "platform/ui/image.hpp"
@@ -82,10 +84,10 @@ class Renderer {
 
     // Compiles shaders, builds the meshes and bakes the font; false with error set when the
     // context cannot do it or the font will not load.
-    bool init(std::string& error);
+    base::Result<void> init();
     // Adds a pass that draws into every view beside the world's meshes (scene_pass.hpp), in
     // the order added; false with error set when it will not set up.
-    bool add_pass(std::unique_ptr<ScenePass> pass, std::string& error);
+    base::Result<void> add_pass(std::unique_ptr<ScenePass> pass);
 
     // Takes effect from the next frame.
     void set_quality(Quality quality);
@@ -110,11 +112,10 @@ class Renderer {
     FrameStats stats_;
 };
 
-// Writes RGBA pixels (rows top to bottom) as a PNG; false with error set on failure.
-bool write_png(const std::string& path, int width, int height,
-               const std::vector<std::uint8_t>& rgba, std::string& error);
-// Reads a PNG into RGBA; false with error set.
-bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
-              std::string& error);
+// Writes RGBA pixels (rows top to bottom) as a PNG.
+base::Result<void> write_png(const std::string& path, int width, int height,
+                             const std::vector<std::uint8_t>& rgba);
+// Reads a PNG into RGBA, through the platform's one picture decoder and its size limit.
+base::Result<device::Picture> read_png(const std::string& path);
 
 }  // namespace render

@@ -4,6 +4,7 @@
 // inside every view with the viewport, scissor and depth buffer of that view set up. A pass
 // binds its own program and leaves blending and depth writes as it found them.
 
+#include "platform/base/result.hpp"
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/renderer.hpp"
@@ -31,7 +32,7 @@ class ScenePass {
   public:
     virtual ~ScenePass() = default;
     // With the context current, once before the first frame; false with error set.
-    virtual bool init(GlDevice& device, TextureCache& textures, std::string& error) = 0;
+    virtual base::Result<void> init(GlDevice& device, TextureCache& textures) = 0;
     // Once a frame, after the plan and before any view draws: gather and upload.
     virtual void prepare(const engine::World& world, const FramePlan& plan) = 0;
     // Depth test and writes on, after the world's opaque meshes and before the sky.

@@ -26,11 +26,12 @@ void main() {}
 
 }  // namespace
 
-bool ShadowPass::init(std::string& error) {
-    program_ = link_program(kCasterVertex, kCasterFragment, error);
-    if (!program_) return false;
+base::Result<void> ShadowPass::init() {
+    const auto program_linked = link_program(kCasterVertex, kCasterFragment);
+    if (!program_linked) return base::error(program_linked.error());
+    program_ = *program_linked;
     u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
-    return true;
+    return {};
 }
 
 void ShadowPass::draw(const FramePlan& plan, WorldPass& world, int texels, GLuint frame_target,

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/base/result.hpp"
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/renderer.hpp"
@@ -19,7 +20,7 @@ class ShadowPass {
   public:
     explicit ShadowPass(FrameStats& stats) : stats_(stats) {}
 
-    bool init(std::string& error);
+    base::Result<void> init();
     // Draws the plan's casters into a map of `texels` square (made or resized to fit) and
     // leaves the frame's own target bound again. The scene passes add their casters after the
     // world's (skinned characters).

@@ -6,13 +6,12 @@ namespace render {
 
 const Model* ModelLibrary::get(const std::string& name) {
     if (auto it = models_.find(name); it != models_.end()) return it->second.get();
-    auto m = std::make_unique<Model>();
-    std::string error;
+    std::unique_ptr<Model> m;
     const std::string root = world_.content().root();
-    if (!load_model(root.empty() ? name : root + "/" + name, *m, error)) {
-        device::log("render: " + error + "; not drawn");
-        m.reset();
-    }
+    if (auto loaded = load_model(root.empty() ? name : root + "/" + name); !loaded)
+        device::log("render: " + loaded.error() + "; not drawn");
+    else
+        m = std::make_unique<Model>(std::move(*loaded));
     return models_.emplace(name, std::move(m)).first->second.get();
 }
 

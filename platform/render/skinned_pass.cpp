@@ -148,12 +148,13 @@ class SkinnedPass final : public ScenePass {
         if (shadow_program_) glDeleteProgram(shadow_program_);
     }
 
-    bool init(GlDevice&, TextureCache&, std::string& error) override {
+    base::Result<void> init(GlDevice&, TextureCache&) override {
         // The world's tone curve, so bodies and walls roll off to white alike.
         const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        program_ =
-            link_program((head + kSkinVertex).c_str(), (head + kSkinFragment).c_str(), error);
-        if (!program_) return false;
+        const auto program_linked =
+            link_program((head + kSkinVertex).c_str(), (head + kSkinFragment).c_str());
+        if (!program_linked) return base::error(program_linked.error());
+        program_ = *program_linked;
         u_joints_ = glGetUniformLocation(program_, "u_joints");
         u_model_ = glGetUniformLocation(program_, "u_model");
         u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");
@@ -168,13 +169,14 @@ class SkinnedPass final : public ScenePass {
         u_shadow_matrix_ = glGetUniformLocation(program_, "u_shadow_matrix");
         u_shadow_on_ = glGetUniformLocation(program_, "u_shadow_on");
         u_shadow_texel_ = glGetUniformLocation(program_, "u_shadow_texel");
-        shadow_program_ = link_program(kShadowVertex, kShadowFragment, error);
-        if (!shadow_program_) return false;
+        const auto shadow_program_linked = link_program(kShadowVertex, kShadowFragment);
+        if (!shadow_program_linked) return base::error(shadow_program_linked.error());
+        shadow_program_ = *shadow_program_linked;
         s_joints_ = glGetUniformLocation(shadow_program_, "u_joints");
         s_model_ = glGetUniformLocation(shadow_program_, "u_model");
         s_view_proj_ = glGetUniformLocation(shadow_program_, "u_view_proj");
         items_.reserve(64);
-        return true;
+        return {};
     }
 
     void prepare(const engine::World& world, const FramePlan& plan) override {

@@ -28,14 +28,15 @@ std::uint32_t TextureCache::load(const std::string& name, GlDevice::Sampling sam
     auto it = keys.find(name);
     if (it != keys.end()) return it->second;
     std::uint32_t key = 0;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    std::string err;
     const std::string path = content_dir_ + "/" + name;
-    if (!read_png(path, w, h, rgba, err) && !read_png(path + ".png", w, h, rgba, err)) {
-        device::log("render: texture \"" + name + "\" not loaded (" + err + "); drawn plain");
+    auto picture = read_png(path);
+    if (!picture) picture = read_png(path + ".png");
+    if (!picture) {
+        device::log("render: texture \"" + name + "\" not loaded (" + picture.error() +
+                    "); drawn plain");
     } else {
-        named_.push_back(device_.add_texture(w, h, rgba.data(), sampling));
+        named_.push_back(
+            device_.add_texture(picture->width, picture->height, picture->rgba.data(), sampling));
         key = static_cast<std::uint32_t>(named_.size());
     }
     keys.emplace(name, key);

@@ -43,20 +43,15 @@ bool looks_like_truetype(const std::vector<unsigned char>& d) {
     return true;
 }
 
-bool read_file(const std::string& file, std::vector<unsigned char>& data, std::string& error) {
+base::Result<std::vector<unsigned char>> read_font(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the font " + file;
-        return false;
-    }
-    data.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in) return base::error("cannot open the font " + file);
+    std::vector<unsigned char> data(std::istreambuf_iterator<char>(in), {});
     stbtt_fontinfo info{};
     if (!looks_like_truetype(data) ||
-        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "not a TrueType font: " + file;
-        return false;
-    }
-    return true;
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)))
+        return base::error("not a TrueType font: " + file);
+    return data;
 }
 
 }  // namespace
@@ -74,11 +69,14 @@ struct UiAtlas::Packer {
 UiAtlas::UiAtlas() = default;
 UiAtlas::~UiAtlas() = default;
 
-bool UiAtlas::build(const std::string& regular_file, const std::string& bold_file, Font& regular,
-                    Font& bold, std::string& error) {
-    std::vector<unsigned char> regular_data, bold_data;
-    if (!read_file(regular_file, regular_data, error) || !read_file(bold_file, bold_data, error))
-        return false;
+base::Result<void> UiAtlas::build(const std::string& regular_file, const std::string& bold_file,
+                                  Font& regular, Font& bold) {
+    auto regular_read = read_font(regular_file);
+    if (!regular_read) return base::error(regular_read.error());
+    auto bold_read = read_font(bold_file);
+    if (!bold_read) return base::error(bold_read.error());
+    std::vector<unsigned char> regular_data = std::move(*regular_read),
+                               bold_data = std::move(*bold_read);
     // Both faces at every size fill about 2048 x 800 (8 MB with the pictures' room below): the
     // game's own pictures (about twenty of at most 128 x 128) fit with room to spare.
     height_ = 1024;
@@ -86,8 +84,7 @@ bool UiAtlas::build(const std::string& regular_file, const std::string& bold_fil
     packer_ = std::make_unique<Packer>();
     stbtt_pack_context& pack = packer_->pack;
     if (!stbtt_PackBegin(&pack, alpha.data(), kWidth, height_, 0, 1, nullptr)) {
-        error = "cannot bake the font";
-        return false;
+        return base::error("cannot bake the font");
     }
     packer_->open = true;
     stbtt_PackSetOversampling(&pack, 1, 1);
@@ -96,8 +93,7 @@ bool UiAtlas::build(const std::string& regular_file, const std::string& bold_fil
         for (std::size_t i = 0; i < Font::kBakedSizes.size(); ++i) {
             if (!stbtt_PackFontRange(&pack, data->data(), 0, Font::kBakedSizes[i], Font::kFirstChar,
                                      Font::kCharCount, baked.data())) {
-                error = "the fonts do not fit their atlas";
-                return false;
+                return base::error("the fonts do not fit their atlas");
             }
             for (std::size_t c = 0; c < baked.size(); ++c) {
                 const stbtt_packedchar& b = baked[c];
@@ -114,16 +110,13 @@ bool UiAtlas::build(const std::string& regular_file, const std::string& bold_fil
     for (std::size_t i = 0; i < alpha.size(); ++i) pixels_[i * 4 + 3] = alpha[i];
     const std::vector<std::uint8_t> patch(4 * 4 * 4, 255);
     const AtlasRegion* w = add_picture(4, 4, patch.data());
-    if (!w) {
-        error = "the fonts leave no room in their atlas";
-        return false;
-    }
+    if (!w) return base::error("the fonts leave no room in their atlas");
     const float cu = (static_cast<float>(w->x) + 2) / kWidth,
                 cv = (static_cast<float>(w->y) + 2) / static_cast<float>(height_);
     white_ = *w;
     white_.u0 = white_.u1 = cu;
     white_.v0 = white_.v1 = cv;
-    return true;
+    return {};
 }
 
 const AtlasRegion* UiAtlas::add_picture(int width, int height, const std::uint8_t* rgba) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/render/font.hpp"
 
 namespace render {
@@ -30,10 +31,10 @@ class UiAtlas {
     UiAtlas(const UiAtlas&) = delete;
     UiAtlas& operator=(const UiAtlas&) = delete;
 
-    // Bakes both faces and the white patch; false with error set when a file will not open,
-    // is not a font, or the faces do not fit.
-    bool build(const std::string& regular_file, const std::string& bold_file, Font& regular,
-               Font& bold, std::string& error);
+    // Bakes both faces and the white patch; fails when a file will not open, is not a font,
+    // or the faces do not fit.
+    base::Result<void> build(const std::string& regular_file, const std::string& bold_file,
+                             Font& regular, Font& bold);
 
     // Packs an RGBA picture (rows top to bottom) with a border of its own edge texels, so
     // filtering at its edge never reads a neighbour. Null when it is too large or the atlas is

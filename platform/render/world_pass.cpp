@@ -183,26 +183,27 @@ void main() {
 
 }  // namespace
 
-bool WorldPass::init(Quality quality, std::string& error) {
+base::Result<void> WorldPass::init(Quality quality) {
     std::string sky_fragment = std::string("#version 300 es\n") + kTone + kSkyFragment;
-    sky_program_ = link_program(kSkyVertex, sky_fragment.c_str(), error);
-    if (!sky_program_) return false;
+    const auto sky_program_linked = link_program(kSkyVertex, sky_fragment.c_str());
+    if (!sky_program_linked) return base::error(sky_program_linked.error());
+    sky_program_ = *sky_program_linked;
     u_sky_forward_ = glGetUniformLocation(sky_program_, "u_forward");
     u_sky_right_ = glGetUniformLocation(sky_program_, "u_right");
     u_sky_up_ = glGetUniformLocation(sky_program_, "u_up");
     u_sky_top_ = glGetUniformLocation(sky_program_, "u_top");
     u_sky_horizon_ = glGetUniformLocation(sky_program_, "u_horizon");
-    if (!set_quality(quality, error)) return false;
+    if (auto set = set_quality(quality); !set) return set;
     glGenBuffers(1, &instance_buffer_);
     for (int i = 0; i < kPrimitiveCount; ++i) {
         const auto shape = static_cast<Primitive>(i);
         for (int detail = 0; detail < detail_levels(shape); ++detail) build_mesh(shape, detail);
     }
     glGenVertexArrays(1, &sky_vao_);
-    return true;
+    return {};
 }
 
-bool WorldPass::set_quality(Quality quality, std::string& error) {
+base::Result<void> WorldPass::set_quality(Quality quality) {
     MeshProgram& p = mesh_programs_[static_cast<std::size_t>(quality)];
     if (!p.id) {
         std::string defines = "#version 300 es\n";
@@ -210,8 +211,9 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
         if (quality == Quality::High) defines += "#define DETAIL 1\n#define SOFT 1\n";
         defines += kTone;
         const std::string vs = defines + kMeshVertex, fs = defines + kMeshFragment;
-        p.id = link_program(vs.c_str(), fs.c_str(), error);
-        if (!p.id) return false;
+        const auto p_id_linked = link_program(vs.c_str(), fs.c_str());
+        if (!p_id_linked) return base::error(p_id_linked.error());
+        p.id = *p_id_linked;
         p.view_proj = glGetUniformLocation(p.id, "u_view_proj");
         p.light_dir = glGetUniformLocation(p.id, "u_light_dir");
         p.light_color = glGetUniformLocation(p.id, "u_light_color");
@@ -236,7 +238,7 @@ bool WorldPass::set_quality(Quality quality, std::string& error) {
         glSamplerParameteri(low_sampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
     sampler_ = quality == Quality::Low ? low_sampler_ : 0;
-    return true;
+    return {};
 }
 
 void WorldPass::build_mesh(Primitive shape, int detail) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/base/result.hpp"
 #include "platform/render/frame_plan.hpp"
 #include "platform/render/gl_device.hpp"
 #include "platform/render/renderer.hpp"
@@ -20,9 +21,9 @@ class WorldPass {
         : device_(device), textures_(textures), stats_(stats) {}
 
     // Compiles the mesh and sky programs and builds every primitive at every detail level.
-    bool init(Quality quality, std::string& error);
+    base::Result<void> init(Quality quality);
     // Compiles the mesh program of another quality level the first time it is asked for.
-    bool set_quality(Quality quality, std::string& error);
+    base::Result<void> set_quality(Quality quality);
     void upload(const FramePlan& plan);
     // The view's opaque batches with the mesh program bound and the depth test on.
     void draw_opaque(const FramePlan& plan, const FramePlan::View& v);

@@ -29,19 +29,17 @@ std::string model_path(const std::string& name) {
 }
 
 Model load(const std::string& name) {
-    Model m;
-    std::string error;
-    EXPECT_TRUE(render::load_model(model_path(name), m, error)) << error;
-    return m;
+    auto loaded = render::load_model(model_path(name));
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
+    return loaded.ok() ? std::move(*loaded) : Model{};
 }
 
 TEST(ModelFiles, EveryShippedModelHasTheJointsClipsAndPointsTheGameUses) {
     for (const render::RigNeeds& rig : render::shipped_models()) {
         SCOPED_TRACE(rig.file);
-        Model m;
-        std::string error;
-        ASSERT_TRUE(render::load_model(std::string(ADGAME_CONTENT_DIR) + "/" + rig.file, m, error))
-            << error;
+        auto loaded = render::load_model(std::string(ADGAME_CONTENT_DIR) + "/" + rig.file);
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        const Model& m = *loaded;
         EXPECT_FALSE(m.indices.empty());
         EXPECT_EQ(m.indices.size() % 3, 0u);
         for (const char* joint : rig.joints) EXPECT_GE(m.skeleton.find(joint), 0) << joint;
@@ -112,17 +110,13 @@ TEST(ModelFiles, BadFilesAreRefusedWithTheirNameAndNothingLoaded) {
         SCOPED_TRACE(c.name);
         const std::string path = (dir / c.name).string();
         std::ofstream(path, std::ios::binary) << c.bytes;
-        Model m;
-        m.path = "untouched";
-        std::string error;
-        EXPECT_FALSE(render::load_model(path, m, error));
-        EXPECT_NE(error.find(c.name), std::string::npos) << error;
-        EXPECT_EQ(m.path, "untouched");
+        const auto loaded = render::load_model(path);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().find(c.name), std::string::npos) << loaded.error();
     }
-    Model m;
-    std::string error;
-    EXPECT_FALSE(render::load_model((dir / "missing.glb").string(), m, error));
-    EXPECT_NE(error.find("missing.glb"), std::string::npos);
+    const auto missing = render::load_model((dir / "missing.glb").string());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("missing.glb"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

@@ -92,8 +92,8 @@ class RendererTest : public ::testing::Test {
     std::string picture(const char* name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
         std::vector<std::uint8_t> rgba;
         for (int i = 0; i < 8 * 8; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-        std::string error;
-        EXPECT_TRUE(render::write_png((content / name).string(), 8, 8, rgba, error)) << error;
+        const auto written = render::write_png((content / name).string(), 8, 8, rgba);
+        EXPECT_TRUE(written.ok()) << written.error();
         return name;
     }
 
@@ -104,8 +104,8 @@ class RendererTest : public ::testing::Test {
         config.font_file = std::string(ADGAME_BINARY_DIR) + "/assets/fonts/DejaVuSans.ttf";
         config.show_in_window = false;
         render::Renderer renderer(config);
-        std::string error;
-        ASSERT_TRUE(renderer.init(error)) << error;
+        const auto ready = renderer.init();
+        ASSERT_TRUE(ready.ok()) << ready.error();
         ui::Layout layout;
         layout.update(*world_, kWidth, kHeight);
         renderer.begin_frame(kWidth, kHeight);

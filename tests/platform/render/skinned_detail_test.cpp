@@ -18,12 +18,9 @@ namespace {
 using engine::Vec3;
 
 render::Model load_shipped(const std::string& name) {
-    render::Model m;
-    std::string error;
-    EXPECT_TRUE(
-        render::load_model(std::string(ADGAME_CONTENT_DIR) + "/models/" + name + ".glb", m, error))
-        << error;
-    return m;
+    auto loaded = render::load_model(std::string(ADGAME_CONTENT_DIR) + "/models/" + name + ".glb");
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
+    return loaded.ok() ? std::move(*loaded) : render::Model{};
 }
 
 Vec3 face_normal(const std::vector<render::ModelVertex>& v, const std::uint32_t* t) {

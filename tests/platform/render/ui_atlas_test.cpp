@@ -16,10 +16,9 @@ const std::string kFonts = std::string(ADGAME_BINARY_DIR) + "/assets/fonts/";
 class UiAtlasTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(atlas.build(kFonts + "DejaVuSans.ttf", kFonts + "DejaVuSans-Bold.ttf", regular,
-                                bold, error))
-            << error;
+        const auto built =
+            atlas.build(kFonts + "DejaVuSans.ttf", kFonts + "DejaVuSans-Bold.ttf", regular, bold);
+        ASSERT_TRUE(built.ok()) << built.error();
     }
     const std::uint8_t* texel(int x, int y) const {
         return atlas.pixels().data() + (static_cast<std::size_t>(y) * atlas.width() + x) * 4;
@@ -110,9 +109,9 @@ TEST(UiAtlas, AFontThatWillNotLoadIsAClearError) {
     for (const Case& c : cases) {
         render::UiAtlas atlas;
         render::Font regular, bold;
-        std::string error;
-        EXPECT_FALSE(atlas.build(c.regular, c.bold, regular, bold, error));
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        const auto built = atlas.build(c.regular, c.bold, regular, bold);
+        ASSERT_FALSE(built.ok());
+        EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
         EXPECT_EQ(atlas.add_picture(4, 4, std::vector<std::uint8_t>(64).data()), nullptr);
     }
     std::filesystem::remove_all(dir);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/result.hpp"
+#include "platform/render/renderer.hpp"
+
 namespace frametest {
 
 struct Picture {
@@ -59,6 +62,17 @@ inline int count_near(const Picture& p, int x0, int y0, int w, int h, std::uint8
                 ++n;
         }
     return n;
+}
+
+// A PNG written by a screenshot, as a picture to compare.
+inline base::Result<Picture> read_frame(const std::string& path) {
+    auto read = render::read_png(path);
+    if (!read) return base::error(read.error());
+    Picture p;
+    p.width = read->width;
+    p.height = read->height;
+    p.rgba = std::move(read->rgba);
+    return p;
 }
 
 }  // namespace frametest

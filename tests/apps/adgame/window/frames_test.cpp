@@ -37,7 +37,13 @@ std::filesystem::path reference_dir() {
 }
 
 bool load(const std::filesystem::path& path, Picture& p, std::string& error) {
-    return render::read_png(path.string(), p.width, p.height, p.rgba, error);
+    auto read = frametest::read_frame(path.string());
+    if (!read) {
+        error = read.error();
+        return false;
+    }
+    p = std::move(*read);
+    return true;
 }
 
 // Plays a scenario against a content folder with the window drawn offscreen at 640x360. Returns

@@ -280,12 +280,9 @@ TEST_F(FrontEndTest, SkippingARewardedVideoWarnsAndOnlyAVideoWatchedToTheEndPays
     auto shot = [&](const char* name) {
         const auto written = front->screenshot(name);
         EXPECT_TRUE(written.ok()) << written.error();
-        std::string error;
-        frametest::Picture p;
-        EXPECT_TRUE(render::read_png((dir / (std::string(name) + ".png")).string(), p.width,
-                                     p.height, p.rgba, error))
-            << error;
-        return p;
+        auto read = frametest::read_frame((dir / (std::string(name) + ".png")).string());
+        EXPECT_TRUE(read.ok()) << read.error();
+        return read.ok() ? std::move(*read) : frametest::Picture{};
     };
     const ui::ScreenRect confirm_rect = adgame::AdOverlay::skip_confirm_rect(layout);
     auto warning_drawn = [&](const frametest::Picture& p) {
@@ -682,9 +679,9 @@ TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
     session->advance_frames(1);
     const auto written = front->screenshot("held");
     ASSERT_TRUE(written.ok()) << written.error();
-    std::string error;
-    frametest::Picture p;
-    ASSERT_TRUE(render::read_png((dir / "held.png").string(), p.width, p.height, p.rgba, error));
+    auto read = frametest::read_frame((dir / "held.png").string());
+    ASSERT_TRUE(read.ok()) << read.error();
+    frametest::Picture p = std::move(*read);
     auto at = [&](int x, int y) {
         return &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
                         static_cast<std::size_t>(x)) *
@@ -712,8 +709,9 @@ TEST_F(FrontEndTest, WhatTheCameraHoldsIsDrawnOverAWallRightInFrontOfIt) {
     session->advance_frames(1);
     const auto held_skinned = front->screenshot("held_skinned");
     ASSERT_TRUE(held_skinned.ok()) << held_skinned.error();
-    ASSERT_TRUE(
-        render::read_png((dir / "held_skinned.png").string(), p.width, p.height, p.rgba, error));
+    auto read_skinned = frametest::read_frame((dir / "held_skinned.png").string());
+    ASSERT_TRUE(read_skinned.ok()) << read_skinned.error();
+    p = std::move(*read_skinned);
     const std::uint8_t* stock = at(320, 180);
     EXPECT_LT(stock[0], 150) << "the rifle, in front of the wall";
     EXPECT_GT(at(40, 40)[0], 200) << "the wall everywhere else";

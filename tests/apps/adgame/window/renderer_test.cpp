@@ -27,12 +27,12 @@ struct RendererTest : ::testing::Test {
         auto opened = window::Window::open(wo);
         ASSERT_TRUE(opened.ok()) << opened.error();
         win = std::move(*opened);
-        std::string error;
         render::RendererConfig rc;
         rc.font_file = adgame::default_font_file();
         rc.show_in_window = false;
         renderer = std::make_unique<render::Renderer>(rc);
-        ASSERT_TRUE(renderer->init(error)) << error;
+        const auto ready = renderer->init();
+        ASSERT_TRUE(ready.ok()) << ready.error();
     }
 
     // The middle pixel of a frame that shows only this picture, as 0xRRGGBB.
