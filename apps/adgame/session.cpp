@@ -180,7 +180,7 @@ base::Result<void> Session::start() {
         return base::error(
             "no scene at position 0 of " + world_->content().root() + "/scenes.json" +
             (world_->content().error().empty() ? "" : ": " + world_->content().error()));
-    if (!world_->load_scene_now(*first)) return base::error(world_->last_error());
+    if (auto loaded = world_->load_scene_now(*first); !loaded) return loaded;
     return {};
 }
 

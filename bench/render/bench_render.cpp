@@ -122,7 +122,7 @@ struct Run {
     void go(const std::string& scene, int level) {
         session->device().settings().set_int("LevelIndex", level);
         session->device().settings().set_int("MaxPlayed", 20);
-        session->world().load_scene_now(scene);
+        if (!session->world().load_scene_now(scene)) std::abort();
         session->advance_frames(60);
     }
 };

@@ -534,9 +534,10 @@ void World::apply_scene_requests() {
     }
 }
 
-bool World::load_scene_now(const std::string& name, LoadMode mode) {
+base::Result<void> World::load_scene_now(const std::string& name, LoadMode mode) {
     Entered entered(this);
-    return load_scene_file(name, mode);
+    if (!load_scene_file(name, mode)) return base::error(last_error_);
+    return {};
 }
 
 bool World::load_scene_file(const std::string& name, LoadMode mode) {

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/result.hpp"
 #include "platform/engine/clock.hpp"
 #include "platform/engine/component.hpp"
 #include "platform/engine/content.hpp"
@@ -217,8 +218,10 @@ class World {
     // click that loads a scene behaves as in a frame). Ignored inside a frame.
     void flush();
     // Loads a scene immediately, for start-up and tools only: it destroys the open scene's
-    // objects at once, so never call it from inside a handler. False and a log line on error.
-    bool load_scene_now(const std::string& name, LoadMode mode = LoadMode::Single);
+    // objects at once, so never call it from inside a handler. Fails with the log line's text.
+    base::Result<void> load_scene_now(const std::string& name, LoadMode mode = LoadMode::Single);
+    // The last problem the world logged. build() and instantiate() hand back objects (none on
+    // failure), and a load that succeeds may still have skipped a part it names here.
     const std::string& last_error() const { return last_error_; }
 
     // Builds objects from scene-data JSON into the active scene; used by the loader and tests.

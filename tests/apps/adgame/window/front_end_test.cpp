@@ -457,7 +457,7 @@ TEST_F(FrontEndTest, TwoFocusLossesThenOneReturnResumeTheSpeedFromBefore) {
 TEST_F(FrontEndTest, MovingTheMouseDownPitchesTheViewDown) {
     open(ADGAME_CONTENT_DIR);
     session->device().settings().set_int("LevelIndex", 1);
-    session->world().load_scene_now("Gameplay");
+    ASSERT_TRUE(session->world().load_scene_now("Gameplay"));
     session->advance_frames(240);  // the objective has typed itself out
     click_at(centre_of("Ok"));
     session->advance_frames(30);
@@ -556,7 +556,7 @@ TEST_F(FrontEndTest, ASteadyOffscreenMissionHoldsItsMemory) {
     open(ADGAME_CONTENT_DIR);
     session->device().settings().set_int("LevelIndex", 20);
     session->device().settings().set_int("MaxPlayed", 20);
-    session->world().load_scene_now("Gameplay");
+    ASSERT_TRUE(session->world().load_scene_now("Gameplay"));
     session->advance_frames(60);  // the level built, textures and buffers made
     const long before = resident_bytes();
     session->advance_frames(120);
