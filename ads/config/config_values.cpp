@@ -181,7 +181,7 @@ bool off_test(std::string_view value) {
     return !truth_test(value) && value.find_first_of("nN") != std::string_view::npos;
 }
 
-std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey) {
+std::optional<std::string> text_between(std::string_view getstring, std::string_view endkey) {
     if (getstring.find('/') == std::string_view::npos || endkey.empty() ||
         getstring.find(endkey) == std::string_view::npos)
         return std::nullopt;
@@ -204,7 +204,7 @@ void build_catalogue_lists(AdConfigValues& v, const InstalledCheck& installed) {
     auto add = [&](const std::vector<TextAttribute>& table, std::vector<std::string>& out) {
         for (auto& a : table) {
             const std::string& entry = v.*a.member;
-            auto pkg = Get_package(entry, ".");
+            auto pkg = text_between(entry, ".");
             if (pkg && !(installed && installed(*pkg))) out.push_back(entry);
         }
     };

@@ -111,7 +111,7 @@ bool off_test(std::string_view value);
 // Package name in an image address: the last path segment up to its last `endkey`.
 // None when there is no "/", no `endkey`, or the name could not be a plain cache file name
 // ("", ".", "..", a separator, NUL or a control character).
-std::optional<std::string> Get_package(std::string_view getstring, std::string_view endkey);
+std::optional<std::string> text_between(std::string_view getstring, std::string_view endkey);
 
 // Answers "is this package installed" for the catalogue builder.
 using InstalledCheck = std::function<bool(const std::string& package)>;

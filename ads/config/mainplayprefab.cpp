@@ -10,7 +10,7 @@ namespace ads {
 
 void Mainplayprefab::awake() {
     if (!onetime.in(world())) return;
-    if (!world().instantiate(xml_Readerobj))
+    if (!world().instantiate(config_reader_prefab))
         device::log("configuration controller template could not be created");
 }
 

@@ -14,10 +14,10 @@ class Mainplayprefab : public engine::Component {
     // True when the run starts; false once the start-up object has first run.
     inline static engine::WorldValue<RunState, bool, &RunState::onetime> onetime;
 
-    engine::PrefabRef xml_Readerobj;
+    engine::PrefabRef config_reader_prefab;
 
     static void describe(engine::Describer<Mainplayprefab>& d) {
-        d.field("xml_Readerobj", &Mainplayprefab::xml_Readerobj);
+        d.field("xml_Readerobj", &Mainplayprefab::config_reader_prefab);
     }
 
     void awake() override;

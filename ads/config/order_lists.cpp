@@ -18,7 +18,7 @@ void rebuild_order_list(AdOrderHandler& handler, int set_adorder,
                         std::string_view set_adnetworkname) {
     auto& list = handler.instance.ad_list;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const AdOrderData& d) { return d.AdOrder == set_adorder; }),
+                              [&](const AdOrderData& d) { return d.order_list == set_adorder; }),
                list.end());
     int i = 0;
     std::size_t from = 0;
@@ -39,17 +39,17 @@ std::string order_token(const AdOrderHandler& handler, int list, int position) {
 
 const std::string* find_order_token(const AdOrderHandler& handler, int list, int position) {
     for (const auto& d : handler.instance.ad_list)
-        if (d.AdOrder == list && d.AdNumber == position) return &d.AdOrderName;
+        if (d.order_list == list && d.order_position == position) return &d.network_token;
     return nullptr;
 }
 
 std::vector<std::string> order_tokens(const AdOrderHandler& handler, int list) {
     std::vector<std::string> out;
     for (const auto& d : handler.instance.ad_list)
-        if (d.AdOrder == list) {
-            if (out.size() <= static_cast<std::size_t>(d.AdNumber))
-                out.resize(static_cast<std::size_t>(d.AdNumber) + 1);
-            out[static_cast<std::size_t>(d.AdNumber)] = d.AdOrderName;
+        if (d.order_list == list) {
+            if (out.size() <= static_cast<std::size_t>(d.order_position))
+                out.resize(static_cast<std::size_t>(d.order_position) + 1);
+            out[static_cast<std::size_t>(d.order_position)] = d.network_token;
         }
     return out;
 }

@@ -11,27 +11,27 @@ namespace ads {
 
 class AdOrderData {
   public:
-    AdOrderData(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber)
-        : AdOrder(set_AdOrder), AdOrderName(std::move(set_AdOrderName)), AdNumber(set_AdNumber) {}
+    AdOrderData(int list_index, std::string token, int position_index)
+        : order_list(list_index), network_token(std::move(token)), order_position(position_index) {}
 
-    int AdOrder;              // list number, 0..3
-    std::string AdOrderName;  // network token exactly as it stood in the text
-    int AdNumber;             // position within its list, from 0
+    int order_list;             // list number, 0..3
+    std::string network_token;  // network token exactly as it stood in the text
+    int order_position;         // position within its list, from 0
 };
 
 class AdOrderList {
   public:
     std::vector<AdOrderData> ad_list;
-    void add_Addata(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber) {
-        ad_list.emplace_back(set_AdOrder, std::move(set_AdOrderName), set_AdNumber);
+    void add_entry(int list_index, std::string token, int position_index) {
+        ad_list.emplace_back(list_index, std::move(token), position_index);
     }
 };
 
 class AdOrderHandler {
   public:
     AdOrderList instance;
-    void add_data(int set_AdOrder, std::string set_AdOrderName, int set_AdNumber) {
-        instance.add_Addata(set_AdOrder, std::move(set_AdOrderName), set_AdNumber);
+    void add_data(int list_index, std::string token, int position_index) {
+        instance.add_entry(list_index, std::move(token), position_index);
     }
 };
 

@@ -27,19 +27,19 @@ ReaderXMLController::~ReaderXMLController() {
 }
 
 void ReaderXMLController::describe(engine::Describer<ReaderXMLController>& d) {
-    d.field("AdsCaller", &ReaderXMLController::AdsCaller);
+    d.field("AdsCaller", &ReaderXMLController::ads_caller_prefab);
     d.method("show_startappadd", &ReaderXMLController::show_startappadd)
         .method("save_Adicon", &ReaderXMLController::cache_next_icon)
         .method("save_FullInterstAd", &ReaderXMLController::cache_next_house_ad)
-        .method("moreapps_Link", &ReaderXMLController::moreapps_Link)
-        .method("rateus_Link", &ReaderXMLController::rateus_Link);
+        .method("moreapps_Link", &ReaderXMLController::open_more_apps_link)
+        .method("rateus_Link", &ReaderXMLController::open_rate_us_link);
     d.routine("Load_Save_IconRoutine", &ReaderXMLController::icon_cache_routine)
         .routine("Load_Save_FullintersRoutine", &ReaderXMLController::house_ad_cache_routine);
 }
 
 void ReaderXMLController::awake() {
     instance = this;
-    Ads_Purchase = false;
+    ads_removed_by_purchase = false;
     world().keep_alive(&game_object());
 }
 
@@ -49,7 +49,7 @@ void ReaderXMLController::on_destroy() {
 
 void ReaderXMLController::start() {
     icon_list_walked = icon_first_cached = house_ad_list_walked = house_ad_first_cached = false;
-    is_Available_adscallerobj = false;
+    ads_caller_made = false;
     icon_cache_key = "#icon";
     house_ad_cache_key = "%fulladd";
     type_xml = XMLType::local;
@@ -57,18 +57,18 @@ void ReaderXMLController::start() {
     // On a phone the packaged assets sit inside the application package and are read
     // through the web fetch; elsewhere they are plain files.
     if (world().device().platform() == device::RuntimePlatform::Android)
-        start_coroutine(get_onlineXmlPath(xmlpath));
+        start_coroutine(fetch_online_document(xmlpath));
     else
-        get_localXmlPath(xmlpath);
+        read_local_document(xmlpath);
 }
 
-bool ReaderXMLController::isNetConnected() const {
+bool ReaderXMLController::net_connected() const {
     auto r = world().device().reachability();
     return r == device::Reachability::ViaCarrierDataNetwork ||
            r == device::Reachability::ViaLocalAreaNetwork;
 }
 
-void ReaderXMLController::get_localXmlPath(const std::string& xml_path) {
+void ReaderXMLController::read_local_document(const std::string& xml_path) {
     auto text = world().device().files().read_text(xml_path);
     if (!text) {
         device::log("configuration document not found: " + xml_path);
@@ -78,7 +78,7 @@ void ReaderXMLController::get_localXmlPath(const std::string& xml_path) {
     load_document_text(*text);
 }
 
-engine::Routine ReaderXMLController::get_onlineXmlPath(std::string xml_path) {
+engine::Routine ReaderXMLController::fetch_online_document(std::string xml_path) {
     xmlpath = xml_path;
     if (xmlpath.empty()) {
         device::log("xml path is null");
@@ -105,12 +105,12 @@ bool ReaderXMLController::load_document_text(const std::string& text) {
         return false;
     }
     sealed_ = text;
-    Parsing_Xml(plain.text);
+    read_document(plain.text);
     sealed_.clear();
     return !parse_failed_;
 }
 
-void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
+void ReaderXMLController::read_document(const std::string& xmldata) {
     auto doc = std::make_shared<pugi::xml_document>();
     const auto parsed = parse_document(xmldata, *doc);
     parse_failed_ = !parsed;
@@ -121,28 +121,28 @@ void ReaderXMLController::Parsing_Xml(const std::string& xmldata) {
         return;
     }
     parsed_documents.push_back({type_xml, doc, sealed_});
-    xmlObj = std::move(doc);
-    getAdValues();
+    last_document = std::move(doc);
+    read_ad_values();
 }
 
-void ReaderXMLController::getAdValues() {
-    apply_document(xmlObj->document_element(), type_xml, *this, world().service<RunState>().orders,
+void ReaderXMLController::read_ad_values() {
+    apply_document(last_document->document_element(), type_xml, *this,
+                   world().service<RunState>().orders,
                    [this](const std::string& p) { return isapppresent(p); });
     parsing_done();
 }
 
-void ReaderXMLController::add_adorderHandler(int set_adorder,
-                                             const std::string& set_adnetworkname) {
+void ReaderXMLController::add_order_entry(int set_adorder, const std::string& set_adnetworkname) {
     rebuild_order_list(world().service<RunState>().orders, set_adorder, set_adnetworkname);
 }
 
-void ReaderXMLController::add_icon_inList() {
+void ReaderXMLController::add_icon_to_catalogue() {
     build_catalogue_lists(*this, [this](const std::string& p) { return isapppresent(p); });
 }
 
 void ReaderXMLController::start_flurry() {
     try {
-        sdk::flurry(world()).StartSession(flurry_api_key, flurry_api_key);
+        sdk::flurry(world()).start_session(flurry_api_key, flurry_api_key);
     } catch (...) {
         // Analytics must never stop the ad layer.
     }
@@ -150,27 +150,27 @@ void ReaderXMLController::start_flurry() {
 
 void ReaderXMLController::parsing_done() {
     bool android = world().device().platform() == device::RuntimePlatform::Android;
-    if (isNetConnected() && type_xml == XMLType::local) {
+    if (net_connected() && type_xml == XMLType::local) {
         world().device().settings().set_string("StartAppID", startapp_app_id);
         if (android) invoke("show_startappadd", 1.5);
         type_xml = XMLType::Acount;
         device::log("localcomplete");
-        start_coroutine(get_onlineXmlPath(account_document_url));
-    } else if (isNetConnected() && type_xml == XMLType::Acount) {
+        start_coroutine(fetch_online_document(account_document_url));
+    } else if (net_connected() && type_xml == XMLType::Acount) {
         type_xml = XMLType::Global;
         device::log("Accountcomplete");
-        start_coroutine(get_onlineXmlPath(game_document_url));
-    } else if (!isNetConnected() && type_xml == XMLType::local) {
-        is_ParsingDone = false;
-        if (!is_Available_adscallerobj) {
-            is_Available_adscallerobj = true;
+        start_coroutine(fetch_online_document(game_document_url));
+    } else if (!net_connected() && type_xml == XMLType::local) {
+        is_parsing_done = false;
+        if (!ads_caller_made) {
+            ads_caller_made = true;
             start_flurry();
             start_adscallerobj();
         }
-    } else if (isNetConnected() && type_xml == XMLType::Global) {
-        is_ParsingDone = true;
-        if (!is_Available_adscallerobj) {
-            is_Available_adscallerobj = true;
+    } else if (net_connected() && type_xml == XMLType::Global) {
+        is_parsing_done = true;
+        if (!ads_caller_made) {
+            ads_caller_made = true;
             start_adscallerobj();
             device::log("Flurry_Id-" + flurry_api_key);
             start_flurry();
@@ -179,16 +179,16 @@ void ReaderXMLController::parsing_done() {
         invoke("save_FullInterstAd", 3.0);
         device::log("globalcomplete");
     } else {
-        is_ParsingDone = false;
+        is_parsing_done = false;
     }
 }
 
 void ReaderXMLController::start_adscallerobj() {
-    if (AdsCaller.empty()) {
+    if (ads_caller_prefab.empty()) {
         device::log("ads-caller template is not set");
         return;
     }
-    engine::GameObject* obj = world().instantiate(AdsCaller);
+    engine::GameObject* obj = world().instantiate(ads_caller_prefab);
     if (obj) world().keep_alive(obj);
 }
 
@@ -232,7 +232,7 @@ namespace {
 // One step of a cache filler: fetch the entry unless cached, then move to the next one.
 engine::Routine cache_one(ReaderXMLController& c, std::string link, std::string suffix, int& index,
                           bool& firstload, void (ReaderXMLController::*next)()) {
-    auto package = ReaderXMLController::Get_package(link, ".");
+    auto package = ReaderXMLController::text_between(link, ".");
     if (!package) {
         device::log(
             "Icon not find.");  // the lists never hold such entries; stop as on a failed fetch
@@ -291,11 +291,11 @@ engine::Routine ReaderXMLController::house_ad_cache_routine() {
                      house_ad_first_cached, &ReaderXMLController::cache_next_house_ad);
 }
 
-void ReaderXMLController::moreapps_Link() {
+void ReaderXMLController::open_more_apps_link() {
     world().device().opener().open_url("market://search?q=pub:" + store_account_name);
 }
 
-void ReaderXMLController::rateus_Link() {
+void ReaderXMLController::open_rate_us_link() {
     world().device().opener().open_url("market://details?id=" + world().device().package_id());
 }
 

@@ -32,7 +32,7 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     ~ReaderXMLController() override;
 
     // Scene data.
-    engine::PrefabRef AdsCaller;  // template of the ads-caller object
+    engine::PrefabRef ads_caller_prefab;  // template of the ads-caller object
 
     // Loading state.
     std::string xmlpath;
@@ -40,15 +40,15 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
     int icon_next_index = 0;
     int house_ad_next_index = 0;
     XMLType type_xml = XMLType::local;
-    std::shared_ptr<pugi::xml_document> xmlObj;  // root of the last parsed document
+    std::shared_ptr<pugi::xml_document> last_document;  // root of the last parsed document
     std::string icon_cache_key, house_ad_cache_key;
-    bool is_ParsingDone = false;
+    bool is_parsing_done = false;
     std::string icon_link_in_flight, house_ad_link_in_flight;
     bool icon_list_walked = false, icon_first_cached = false, house_ad_list_walked = false,
          house_ad_first_cached = false;
-    bool is_Available_adscallerobj = false;
-    bool firstIDcheck = false, secondIDcheck = false;
-    bool Ads_Purchase = false;
+    bool ads_caller_made = false;
+    bool first_ids_checked = false, second_ids_checked = false;
+    bool ads_removed_by_purchase = false;
 
     // What the run report tells the operator about the chain; nothing in the ad layer reads
     // these. Every document that parsed, in chain order, and the logged reason the chain
@@ -71,28 +71,28 @@ class ReaderXMLController : public engine::Component, public AdConfigValues {
 
     // Used by other components.
     void start_adscallerobj();
-    bool isNetConnected() const;
+    bool net_connected() const;
     // The document chain has applied its last document or stopped for good; until then an
     // identifier may still be empty only because its document has not been read yet.
-    bool chain_settled() const { return is_Available_adscallerobj || !chain_error.empty(); }
+    bool chain_settled() const { return ads_caller_made || !chain_error.empty(); }
     bool isapppresent(const std::string& app_packagename) const;
-    void moreapps_Link();
-    void rateus_Link();
-    static std::optional<std::string> Get_package(std::string_view getstring,
-                                                  std::string_view endkey) {
-        return ads::Get_package(getstring, endkey);
+    void open_more_apps_link();
+    void open_rate_us_link();
+    static std::optional<std::string> text_between(std::string_view getstring,
+                                                   std::string_view endkey) {
+        return ads::text_between(getstring, endkey);
     }
 
     // The loading chain.
-    void get_localXmlPath(const std::string& xml_path);
-    engine::Routine get_onlineXmlPath(std::string xml_path);
+    void read_local_document(const std::string& xml_path);
+    engine::Routine fetch_online_document(std::string xml_path);
     // Decrypts and applies one document; false (with a log line) when it cannot be read.
     bool load_document_text(const std::string& text);
-    void Parsing_Xml(const std::string& xmldata);
-    void getAdValues();
+    void read_document(const std::string& xmldata);
+    void read_ad_values();
     void parsing_done();
-    void add_adorderHandler(int set_adorder, const std::string& set_adnetworkname);
-    void add_icon_inList();
+    void add_order_entry(int set_adorder, const std::string& set_adnetworkname);
+    void add_icon_to_catalogue();
 
     // Start-up interstitial, scheduled 1.5 s after the packaged document on Android. Served by
     // the mediation layer's start-up handler when one is registered.

@@ -10,9 +10,9 @@ namespace ads {
 
 void Adscaller::describe(engine::Describer<Adscaller>& d) {
     d.method("on_levelselection", &Adscaller::on_levelselection)
-        .method("on_pause_AD", &Adscaller::on_pause_AD)
+        .method("on_pause_AD", &Adscaller::on_pause)
         .method("on_fail_sucess_commercial_AD", &Adscaller::on_level_end)
-        .method("on_exit_AD", &Adscaller::on_exit_AD)
+        .method("on_exit_AD", &Adscaller::on_exit)
         .method("show_smartbanner", &Adscaller::show_smartbanner)
         .method("request_smartbanner", &Adscaller::request_smartbanner)
         .method("hide_smartbanner", &Adscaller::hide_smartbanner)
@@ -52,7 +52,7 @@ const AdConfigValues* Adscaller::config() const {
 
 bool Adscaller::ads_removed() const {
     const auto* c = ReaderXMLController::instance.in(world());
-    return c && c->Ads_Purchase;
+    return c && c->ads_removed_by_purchase;
 }
 
 bool Adscaller::on_android() const {
@@ -84,7 +84,7 @@ void Adscaller::on_levelselection() {
     ask_interstitial(0);
 }
 
-void Adscaller::on_pause_AD() {
+void Adscaller::on_pause() {
     if (placement_skipped(&AdConfigValues::interstitial_pause_enabled))
         return note_placement("on_pause_AD", -1);
     const int step = pause_step == 1 || pause_step == 2 ? pause_step : 0;
@@ -100,7 +100,7 @@ void Adscaller::on_level_end() {
     ask_interstitial(1);
 }
 
-void Adscaller::on_exit_AD() {
+void Adscaller::on_exit() {
     if (placement_skipped(&AdConfigValues::interstitial_exit_enabled))
         return note_placement("on_exit_AD", -1);
     note_placement("on_exit_AD", 2);

@@ -33,9 +33,9 @@ class Adscaller : public engine::Component, public AdsCallerLink {
 
     // Placement hooks: each does nothing off Android or with its placement's switch on.
     void on_levelselection() override;
-    void on_pause_AD();
+    void on_pause();
     void on_level_end();
-    void on_exit_AD();
+    void on_exit();
 
     // The top banner, through the banner chain.
     void show_smartbanner() override;

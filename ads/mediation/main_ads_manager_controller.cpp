@@ -19,7 +19,7 @@ constexpr int kMaxFallbackPasses = 8;
 
 bool house_ad_ready(engine::World& world) {
     auto* rc = ReaderXMLController::instance.in(world);
-    return rc && rc->is_ParsingDone && (rc->house_ad_list_walked || rc->house_ad_first_cached);
+    return rc && rc->is_parsing_done && (rc->house_ad_list_walked || rc->house_ad_first_cached);
 }
 
 void show_house_ad(engine::World& world) {
@@ -56,7 +56,7 @@ void MainAdsManagerController::on_destroy() {
 
 bool MainAdsManagerController::ads_removed() const {
     auto* rc = ReaderXMLController::instance.in(world());
-    return rc && rc->Ads_Purchase;
+    return rc && rc->ads_removed_by_purchase;
 }
 
 std::string MainAdsManagerController::network_name(int adorder, int tempadordernumber) const {
@@ -122,9 +122,9 @@ bool MainAdsManagerController::paced(int order_list) {
     return true;
 }
 
-void MainAdsManagerController::show_interstitial(int AdOrder) {
-    if (ads_removed() || suppressed(AdOrder) || paced(AdOrder)) return;
-    if (!walk_order(AdOrder, AdKind::Interstitial)) fall_back_interstitial(AdOrder);
+void MainAdsManagerController::show_interstitial(int order_list) {
+    if (ads_removed() || suppressed(order_list) || paced(order_list)) return;
+    if (!walk_order(order_list, AdKind::Interstitial)) fall_back_interstitial(order_list);
     // Whatever came up (a network's ad, the house ad, the fallback's) counts for the pacing.
     if (full_screen_open()) {
         ++interstitials_shown_;
@@ -169,7 +169,7 @@ void MainAdsManagerController::fall_back_interstitial(int /*adorder*/) {
     for (int pass = 0; pass < kMaxFallbackPasses; ++pass) {
         if (fallback_step == 0) {
             fallback_step = 1;
-            if (rc && rc->is_ParsingDone) {
+            if (rc && rc->is_parsing_done) {
                 if (house_ad_ready(w)) {
                     show_house_ad(w);
                     return;

@@ -32,7 +32,7 @@ class MainAdsManagerController : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    void show_interstitial(int AdOrder);
+    void show_interstitial(int order_list);
     void show_rewarded_video();
     void give_reward();
     void clear_reward_subscribers();

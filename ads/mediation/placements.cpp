@@ -16,8 +16,8 @@ void Levelselectionprefab::start() {
     // The loading chain has not made the ads-caller object yet (it may have stalled); the flag
     // keeps the chain, if it finishes later, from making a second one.
     auto* config = ReaderXMLController::instance.in(world());
-    if (config && !config->is_Available_adscallerobj) {
-        config->is_Available_adscallerobj = true;
+    if (config && !config->ads_caller_made) {
+        config->ads_caller_made = true;
         config->start_adscallerobj();
     }
 }

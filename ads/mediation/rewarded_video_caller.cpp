@@ -33,7 +33,7 @@ void RewardedVideoCaller::showvideo() {
 // The button's own caption (its first text below it) names the reward.
 void RewardedVideoCaller::start() {
     ui::Text* caption = game_object().get_component_in_children<ui::Text>();
-    if (caption && caption != Rewardtext) caption->text = kLabel;
+    if (caption && caption != reward_text) caption->text = kLabel;
 }
 
 // Stored at once: a reward must survive leaving the shop, or the app being killed while the
@@ -47,7 +47,7 @@ void RewardedVideoCaller::increasetext(const void*, const void*) {
     rewardamount += kReward;
     world().service<sdk::Journal>().record("placement", "increasetext",
                                            {std::to_string(rewardamount)});
-    if (Rewardtext) Rewardtext->text = std::to_string(rewardamount);
+    if (reward_text) reward_text->text = std::to_string(rewardamount);
 }
 
 }  // namespace ads

@@ -16,11 +16,11 @@ class RewardedVideoCaller : public engine::Component {
     static constexpr const char* kCashKey = "Total_Cash";
     static constexpr const char* kLabel = "Get 500 cash";
 
-    ui::Text* Rewardtext = nullptr;
+    ui::Text* reward_text = nullptr;
     int rewardamount = 0;  // rewards paid during this visit of the screen
 
     static void describe(engine::Describer<RewardedVideoCaller>& d) {
-        d.field("Rewardtext", &RewardedVideoCaller::Rewardtext);
+        d.field("Rewardtext", &RewardedVideoCaller::reward_text);
         d.method("showvideo", &RewardedVideoCaller::showvideo);
     }
 

@@ -17,53 +17,53 @@ ReaderXMLController* catalogue() {
 // An address without a package name gives an empty one: its cache file is then named by the
 // link key alone and a tap opens the store with an empty id, as on the configuration side.
 std::string package_of(const std::string& url) {
-    return ReaderXMLController::Get_package(url, ".").value_or(std::string());
+    return ReaderXMLController::text_between(url, ".").value_or(std::string());
 }
 }  // namespace
 
-void AdIcon_Shower::describe(engine::Describer<AdIcon_Shower>& d) {
-    d.field("AdiconSwitch", &AdIcon_Shower::AdiconSwitch);
-    d.method("on_Icon_Click", &AdIcon_Shower::on_Icon_Click)
-        .method("OnCrossbtn", &AdIcon_Shower::OnCrossbtn)
-        .method("On_nowObject", &AdIcon_Shower::On_nowObject)
-        .method("icon_Controller", &AdIcon_Shower::icon_Controller)
-        .method("loadicons", &AdIcon_Shower::loadicons)
-        .method("switch_IconController", &AdIcon_Shower::switch_IconController)
-        .method("loadnextimage", &AdIcon_Shower::loadnextimage);
-    d.routine("LoadSave_Icon_Routine", &AdIcon_Shower::LoadSave_Icon_Routine)
-        .routine("ChildObj_LoadSave_Icon_Routine", &AdIcon_Shower::ChildObj_LoadSave_Icon_Routine)
-        .routine("CallManageRoutine", &AdIcon_Shower::CallManageRoutine);
+void AdIconShower::describe(engine::Describer<AdIconShower>& d) {
+    d.field("AdiconSwitch", &AdIconShower::two_images);
+    d.method("on_Icon_Click", &AdIconShower::on_icon_click)
+        .method("OnCrossbtn", &AdIconShower::on_close_button)
+        .method("On_nowObject", &AdIconShower::show_now)
+        .method("icon_Controller", &AdIconShower::next_icon)
+        .method("loadicons", &AdIconShower::loadicons)
+        .method("switch_IconController", &AdIconShower::swap_images)
+        .method("loadnextimage", &AdIconShower::loadnextimage);
+    d.routine("LoadSave_Icon_Routine", &AdIconShower::icon_routine)
+        .routine("ChildObj_LoadSave_Icon_Routine", &AdIconShower::child_icon_routine)
+        .routine("CallManageRoutine", &AdIconShower::manage_routine);
 }
 
-void AdIcon_Shower::on_enable() {
-    switch_IconController();
+void AdIconShower::on_enable() {
+    swap_images();
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = catalogue();
-    if (rc && !rc->Ads_Purchase && rc->is_ParsingDone && rc->cross_promotion_enabled &&
+    if (rc && !rc->ads_removed_by_purchase && rc->is_parsing_done && rc->cross_promotion_enabled &&
         !rc->icon_catalogue.empty())
-        icon_Controller();
+        next_icon();
     else
         game_object().set_active(false);
 }
 
-void AdIcon_Shower::on_Icon_Click() {
+void AdIconShower::on_icon_click() {
     world().device().opener().open_url("market://details?id=" + temp_addpackage);
 }
 
-void AdIcon_Shower::OnCrossbtn() {
+void AdIconShower::on_close_button() {
     if (!game_object().active_in_hierarchy()) return;
     game_object().set_active(false);
     invoke("On_nowObject", kCrossHideSeconds);
 }
 
-void AdIcon_Shower::On_nowObject() {
+void AdIconShower::show_now() {
     game_object().set_active(true);
 }
 
-void AdIcon_Shower::icon_Controller() {
-    if (AdiconSwitch) {
+void AdIconShower::next_icon() {
+    if (two_images) {
         if (game_object().child_count() == 0)
-            AdiconSwitch = false;
+            two_images = false;
         else
             adiconchild = game_object().child(0);
     }
@@ -79,10 +79,10 @@ void AdIcon_Shower::icon_Controller() {
     loadicons();
 }
 
-void AdIcon_Shower::loadicons() {
-    if (AdiconSwitch) {
-        tempChild_addpackage = temp_addpackage;
-        tempChild_iconurl = temp_iconurl;
+void AdIconShower::loadicons() {
+    if (two_images) {
+        child_package = temp_addpackage;
+        next_child_icon_url = temp_iconurl;
         start_step("LoadSave_Icon_Routine");
         start_step("ChildObj_LoadSave_Icon_Routine");
         start_step("CallManageRoutine");
@@ -91,7 +91,7 @@ void AdIcon_Shower::loadicons() {
     }
 }
 
-void AdIcon_Shower::switch_IconController() {
+void AdIconShower::swap_images() {
     if (is_childimage) {
         loopturn = 0;
         loadnextimage();
@@ -104,9 +104,9 @@ void AdIcon_Shower::switch_IconController() {
     }
 }
 
-void AdIcon_Shower::loadnextimage() {
+void AdIconShower::loadnextimage() {
     is_childimage = false;
-    const std::string previous = tempChild_iconurl;
+    const std::string previous = next_child_icon_url;
     auto* rc = catalogue();
     if (!rc || rc->icon_catalogue.empty()) return;  // nothing to draw from: the rotation rests
     std::string drawn;
@@ -114,13 +114,13 @@ void AdIcon_Shower::loadnextimage() {
         drawn = draw_icon();
         if (drawn != previous) break;
     }
-    tempChild_iconurl = drawn;
-    tempChild_addpackage = package_of(temp_iconurl);
+    next_child_icon_url = drawn;
+    child_package = package_of(temp_iconurl);
     start_step("ChildObj_LoadSave_Icon_Routine");
     start_step("CallManageRoutine");
 }
 
-engine::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
+engine::Routine AdIconShower::icon_routine() {
     auto* rc = catalogue();
     if (!rc) co_return;
     PictureLoad load;
@@ -149,13 +149,12 @@ engine::Routine AdIcon_Shower::LoadSave_Icon_Routine() {
     }
 }
 
-engine::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
+engine::Routine AdIconShower::child_icon_routine() {
     auto* rc = catalogue();
     if (!rc || !adiconchild) co_return;
     PictureLoad load;
-    co_await load_catalogue_picture(world().device(),
-                                    rc->cache_file(tempChild_addpackage, rc->icon_cache_key),
-                                    temp_iconurl, load);
+    co_await load_catalogue_picture(
+        world().device(), rc->cache_file(child_package, rc->icon_cache_key), temp_iconurl, load);
     engine::GameObject* child = adiconchild.get();
     if (!child) co_return;
     if (load.outcome == PictureLoad::Outcome::Shown) {
@@ -173,21 +172,21 @@ engine::Routine AdIcon_Shower::ChildObj_LoadSave_Icon_Routine() {
     is_childimage = false;
 }
 
-engine::Routine AdIcon_Shower::CallManageRoutine() {
+engine::Routine AdIconShower::manage_routine() {
     co_await engine::wait_real_seconds(kBeforeChild);
     if (is_childimage)
         if (auto* child = adiconchild.get()) child->set_active(true);
     co_await engine::wait_real_seconds(kBeforeHandOver);
     if (is_childimage) {
-        temp_iconurl = tempChild_iconurl;
-        temp_addpackage = tempChild_addpackage;
+        temp_iconurl = next_child_icon_url;
+        temp_addpackage = child_package;
         start_step("LoadSave_Icon_Routine");
     }
     co_await engine::wait_real_seconds(kAfterHandOver);
-    switch_IconController();
+    swap_images();
 }
 
-std::string AdIcon_Shower::draw_icon() const {
+std::string AdIconShower::draw_icon() const {
     auto* rc = catalogue();
     if (!rc || rc->icon_catalogue.empty()) return {};
     const int count = static_cast<int>(rc->icon_catalogue.size());
@@ -195,7 +194,7 @@ std::string AdIcon_Shower::draw_icon() const {
         world().service<sdk::AdNetworks>().random().range(0, count))];
 }
 
-void AdIcon_Shower::start_step(std::string_view routine) {
+void AdIconShower::start_step(std::string_view routine) {
     // A sequence started on a hidden rotator would run on unseen, and nothing would stop it
     // until the next time the rotator is hidden.
     if (game_object().active_in_hierarchy()) start_coroutine(routine);

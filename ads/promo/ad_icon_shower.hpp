@@ -11,9 +11,9 @@
 // so showing a parent alone does not bring it back. Icons come from the catalogue's image
 // cache; a missing cache file is downloaded and written here.
 //
-// Scene data: the object carries the main Image, a Button calling on_Icon_Click and this
+// Scene data: the object carries the main Image, a Button calling on_icon_click and this
 // component; its first child carries the child Image (no child: one image, no rotation); a
-// button elsewhere in the rotator calls OnCrossbtn.
+// button elsewhere in the rotator calls on_close_button.
 
 #include <string>
 #include <string_view>
@@ -25,7 +25,7 @@
 
 namespace ads {
 
-class AdIcon_Shower : public engine::Component {
+class AdIconShower : public engine::Component {
   public:
     // Seconds of one rotation cycle (real time: the rotation goes on while the game is paused).
     static constexpr double kBeforeChild = 3.0;
@@ -36,31 +36,31 @@ class AdIcon_Shower : public engine::Component {
     // Draws of the next icon at most while it repeats the previous one.
     static constexpr int kMaxDraws = 5;
 
-    std::string temp_iconurl;       // the main slot's icon address; download source of both images
-    std::string temp_addpackage;    // package shown on the main image, opened on a tap
-    std::string tempChild_iconurl;  // address drawn for the next cycle
-    std::string tempChild_addpackage;  // package whose cached icon the child image shows
-    bool AdiconSwitch = true;          // two-image mode; cleared for good when there is no child
+    std::string temp_iconurl;     // the main slot's icon address; download source of both images
+    std::string temp_addpackage;  // package shown on the main image, opened on a tap
+    std::string next_child_icon_url;  // address drawn for the next cycle
+    std::string child_package;        // package whose cached icon the child image shows
+    bool two_images = true;           // two-image mode; cleared for good when there is no child
     engine::Weak<engine::GameObject> adiconchild;
     bool is_childimage = false;  // the child image of the current cycle is loaded
     int loopturn = 0;            // checks without a loaded child image since the last cycle
 
-    static void describe(engine::Describer<AdIcon_Shower>& d);
+    static void describe(engine::Describer<AdIconShower>& d);
 
     void on_enable() override;
 
-    void on_Icon_Click();
-    void OnCrossbtn();
-    void On_nowObject();
+    void on_icon_click();
+    void on_close_button();
+    void show_now();
 
-    void icon_Controller();
+    void next_icon();
     void loadicons();
-    void switch_IconController();
+    void swap_images();
     void loadnextimage();
 
-    engine::Routine LoadSave_Icon_Routine();
-    engine::Routine ChildObj_LoadSave_Icon_Routine();
-    engine::Routine CallManageRoutine();
+    engine::Routine icon_routine();
+    engine::Routine child_icon_routine();
+    engine::Routine manage_routine();
 
   private:
     std::string draw_icon()

@@ -17,9 +17,9 @@
 namespace ads {
 
 void HouseAdController::describe(engine::Describer<HouseAdController>& d) {
-    d.method("on_ClickAdButton", &HouseAdController::on_ClickAdButton)
-        .method("on_CloseButton", &HouseAdController::on_CloseButton);
-    d.routine("LoadSave_Icon_Routine", &HouseAdController::LoadSave_Icon_Routine);
+    d.method("on_ClickAdButton", &HouseAdController::on_ad_button)
+        .method("on_CloseButton", &HouseAdController::on_close_button);
+    d.routine("LoadSave_Icon_Routine", &HouseAdController::icon_routine);
 }
 
 void HouseAdController::awake() {
@@ -31,7 +31,8 @@ void HouseAdController::on_enable() {
     world().service<RunState>().house_ad_requested_frame.reset();
     if (auto* image = game_object().get_component<ui::Image>()) image->set_enabled(false);
     auto* rc = ReaderXMLController::instance.in(world());
-    if (!rc || !rc->is_ParsingDone || !rc->cross_promotion_enabled || rc->Ads_Purchase) {
+    if (!rc || !rc->is_parsing_done || !rc->cross_promotion_enabled ||
+        rc->ads_removed_by_purchase) {
         // The banner the mediation controller hid stays hidden: no ad is to be shown now.
         unload_own_scene();
         return;
@@ -48,12 +49,12 @@ void HouseAdController::on_enable() {
     else
         return;  // nothing cached yet: no picture until the house ad is closed
     temp_iconurl = entry;
-    temp_addpackage = ReaderXMLController::Get_package(entry, ".").value_or(std::string());
+    temp_addpackage = ReaderXMLController::text_between(entry, ".").value_or(std::string());
     start_coroutine("LoadSave_Icon_Routine");
 }
 
 void HouseAdController::update() {
-    if (controls_ && controls_->get_button_up(kBackKey)) on_CloseButton();
+    if (controls_ && controls_->get_button_up(kBackKey)) on_close_button();
 }
 
 void HouseAdController::on_destroy() {
@@ -80,12 +81,12 @@ void HouseAdController::journal_close(const char* how) {
         journal->record("house ad", "closed", {"myinster", "interstitial", how, seconds});
 }
 
-void HouseAdController::on_ClickAdButton() {
+void HouseAdController::on_ad_button() {
     clicked_ = true;
     world().device().opener().open_url("market://details?id=" + temp_addpackage);
 }
 
-void HouseAdController::on_CloseButton() {
+void HouseAdController::on_close_button() {
     // A second close (the back key and the button in one frame) would ask for a second banner
     // and unload a scene that is already going.
     if (unloading_ && !unloading_->done) return;
@@ -100,7 +101,7 @@ void HouseAdController::unload_own_scene() {
     unloading_ = world().unload_scene_async(kSceneName);
 }
 
-engine::Routine HouseAdController::LoadSave_Icon_Routine() {
+engine::Routine HouseAdController::icon_routine() {
     auto* rc = ReaderXMLController::instance.in(world());
     if (!rc) co_return;
     PictureLoad load;

@@ -6,7 +6,7 @@
 // tap, and unloads its scene again on close (close button or the device back key).
 //
 // Scene data: the object carrying this component also carries the picture's Image and the ad's
-// Button (calling on_ClickAdButton). The close button calling on_CloseButton must not sit under
+// Button (calling on_ad_button). The close button calling on_close_button must not sit under
 // this object: a failed download hides the object, and the close button has to stay reachable.
 
 #include <memory>
@@ -40,10 +40,10 @@ class HouseAdController : public engine::Component {
     void update() override;
     void on_destroy() override;
 
-    void on_ClickAdButton();
-    void on_CloseButton();
+    void on_ad_button();
+    void on_close_button();
 
-    engine::Routine LoadSave_Icon_Routine();
+    engine::Routine icon_routine();
 
   private:
     void unload_own_scene();

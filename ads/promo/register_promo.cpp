@@ -11,7 +11,7 @@ void register_promo_types() {
     // The rotator template and the house-ad scene are built from the UI kit's types.
     ui::register_ui_types();
     auto& r = engine::TypeRegistry::global();
-    r.add<AdIcon_Shower>("AdIcon_Shower");
+    r.add<AdIconShower>("AdIcon_Shower");
     r.add<HouseAdController>("FullScreen_IntersController");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace ads {
-// Registers AdIcon_Shower and HouseAdController, and the UI types their scene data
+// Registers AdIconShower and HouseAdController, and the UI types their scene data
 // uses (idempotent).
 void register_promo_types();
 }  // namespace ads

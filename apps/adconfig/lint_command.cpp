@@ -422,7 +422,7 @@ class ElementLint {
         for (const auto* table : {&ads::fullscreen_attributes(), &ads::icon_attributes()}) {
             for (const ads::TextAttribute& t : *table) {
                 const std::string_view v = n_.attribute(t.attribute).value();
-                if (!v.empty() && !ads::Get_package(v, ".")) {
+                if (!v.empty() && !ads::text_between(v, ".")) {
                     add(t.attribute, shown(v) +
                                          " has no package name (the last path segment up to its "
                                          "last \".\"); the catalogue leaves it out");

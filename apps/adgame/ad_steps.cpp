@@ -67,7 +67,7 @@ void register_ad_steps(StepRegistry& r) {
             // The house ad has no SDK: it is closed the way a player does, by its close button.
             auto* house = s.world().find_object_of_type<ads::HouseAdController>();
             if (up.empty() && !house) return StepOutcome::pass();
-            if (house) house->on_CloseButton();
+            if (house) house->on_close_button();
             for (sdk::AdSlot* ad : up)
                 if (ad->kind() == sdk::AdSlot::Kind::Rewarded)
                     hub.skip_on_screen(ad->network());

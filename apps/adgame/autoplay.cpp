@@ -67,7 +67,7 @@ std::uint64_t shots_of(shooter::FPSPlayer* player) {
 }  // namespace
 
 MissionState mission_state(engine::World& world) {
-    auto* gm = game::GameManager::Instance.get();
+    auto* gm = game::GameManager::instance.get();
     if (!gm || gm->game_object().destroyed()) return MissionState::None;
     if (gm->level_failed_panel && gm->level_failed_panel->active_self())
         return MissionState::Failed;
@@ -78,7 +78,7 @@ MissionState mission_state(engine::World& world) {
 }
 
 int mission_level(engine::World& world) {
-    return mission_state(world) == MissionState::None ? 0 : game::GameManager::LevelIndex;
+    return mission_state(world) == MissionState::None ? 0 : game::GameManager::level_number;
 }
 
 Autopilot::Autopilot(engine::World& world) : world_(world) {
@@ -113,8 +113,8 @@ void Autopilot::release_controls() {
 }
 
 bool Autopilot::read_objective() {
-    auto* gm = game::GameManager::Instance.get();
-    if (!gm || !gm->ObjMenu || !gm->ObjMenu->active_in_hierarchy()) return false;
+    auto* gm = game::GameManager::instance.get();
+    if (!gm || !gm->objective_panel || !gm->objective_panel->active_in_hierarchy()) return false;
     // Read the objective as a player would: once it has stopped typing for a moment, press OK.
     const double now = world_.time().unscaled_time;
     const std::size_t typed = gm->objtext ? gm->objtext->text.size() : 0;
@@ -141,7 +141,7 @@ void Autopilot::begin_mission(shooter::FPSPlayer* player) {
     unreachable_.clear();
     blocked_at_ = -1e9;
     last_damage_seen_ = player ? player->last_damage_time() : -1e9;
-    device::log("autoplay: playing level " + std::to_string(game::GameManager::LevelIndex));
+    device::log("autoplay: playing level " + std::to_string(game::GameManager::level_number));
     weapon_chosen_ = false;
 }
 
@@ -166,7 +166,7 @@ void Autopilot::choose_weapon(shooter::FPSPlayer& player) {
 
 void Autopilot::end_mission(bool won) {
     MissionResult r;
-    r.level = game::GameManager::LevelIndex;
+    r.level = game::GameManager::level_number;
     r.won = won;
     r.seconds = world_.time().time - mission_started_;
     r.health_lost = health_lost_;

@@ -71,7 +71,7 @@ void BM_OpenSslAes256CbcDecrypt(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSslAes256CbcDecrypt);
 
-std::string sampleDocument(std::size_t size) {
+std::string sample_document(std::size_t size) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<config>\n";
     for (int i = 0; xml.size() < size - 10; ++i) {
         xml += "  <Placement id=\"p" + std::to_string(i) +
@@ -82,7 +82,7 @@ std::string sampleDocument(std::size_t size) {
 
 // A whole document open: PBKDF2's thousand HMAC rounds dominate, not the cipher.
 void BM_StringCipherDecrypt4KiB(benchmark::State& state) {
-    const std::string plain = sampleDocument(4096);
+    const std::string plain = sample_document(4096);
     const auto sealed = ads::StringCipher::encrypt(plain, "bench pass phrase");
     if (!sealed.ok) {
         state.SkipWithError(sealed.error.c_str());

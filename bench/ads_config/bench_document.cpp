@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kPass = "Bench-Document-2026";
 
 // The shipped game document, whose size a publisher's address like this one brings to 4 KB.
-std::string gameDocument() {
+std::string game_document() {
     std::ifstream in(std::string(ADGAME_CONTENT_DIR) + "/config/game.xml", std::ios::binary);
     std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string placeholder = "@PUBLISHER_URL@";
@@ -33,7 +33,7 @@ std::string gameDocument() {
 }
 
 struct Fixture {
-    std::string plain = gameDocument();
+    std::string plain = game_document();
     std::string sealed;
     Fixture() {
         ads::StringCipher::Entropy salt{}, iv{};
@@ -59,8 +59,8 @@ bool ready(benchmark::State& state) {
     return true;
 }
 
-bool parseAndApply(const std::string& xml, ads::AdConfigValues& values,
-                   ads::AdOrderHandler& orders) {
+bool parse_and_apply(const std::string& xml, ads::AdConfigValues& values,
+                     ads::AdOrderHandler& orders) {
     pugi::xml_document doc;
     if (!ads::parse_document(xml, doc)) return false;
     ads::apply_document(doc.document_element(), ads::XMLType::Global, values, orders,
@@ -74,7 +74,7 @@ void BM_OpenDocument(benchmark::State& state) {
         ads::AdConfigValues values;
         ads::AdOrderHandler orders;
         const ads::CipherResult opened = ads::StringCipher::decrypt(fixture().sealed, kPass);
-        if (!opened || !parseAndApply(opened.text, values, orders)) {
+        if (!opened || !parse_and_apply(opened.text, values, orders)) {
             state.SkipWithError("document did not open");
             return;
         }
@@ -99,7 +99,7 @@ void BM_ParseAndApplyOnly(benchmark::State& state) {
     for (auto _ : state) {
         ads::AdConfigValues values;
         ads::AdOrderHandler orders;
-        benchmark::DoNotOptimize(parseAndApply(fixture().plain, values, orders));
+        benchmark::DoNotOptimize(parse_and_apply(fixture().plain, values, orders));
         benchmark::DoNotOptimize(orders.instance.ad_list.data());
     }
 }

@@ -31,7 +31,7 @@ std::filesystem::path document(long count) {
     return path;
 }
 
-int runLint(const std::filesystem::path& file) {
+int run_lint(const std::filesystem::path& file) {
     std::string binary = ADCONFIG_BINARY, command = "lint", plain = "--plain", name = file;
     char* argv[] = {binary.data(), command.data(), plain.data(), name.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -49,7 +49,7 @@ int runLint(const std::filesystem::path& file) {
 void BM_LintUnknownAttributes(benchmark::State& state) {
     const auto file = document(state.range(0));
     for (auto _ : state) {
-        if (runLint(file) != 1) {  // 1: it ran and reported findings
+        if (run_lint(file) != 1) {  // 1: it ran and reported findings
             state.SkipWithError("adconfig lint did not run to its findings");
             break;
         }

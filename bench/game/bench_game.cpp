@@ -144,7 +144,7 @@ void BM_GameplayFrame_Level20InFullFight(benchmark::State& state) {
     }
     player->health = player->max_health = 1e12f;
     // In the middle of the level, one shot fired: everyone within earshot comes for the player.
-    const auto start = game::GameManager::Instance->start_markers[20]->transform().position();
+    const auto start = game::GameManager::instance->start_markers[20]->transform().position();
     player->transform().set_position(start + engine::Vec3{0, 0, 55});
     player->input.fire_press = true;
     s.advance_seconds(4);

@@ -29,16 +29,16 @@ bool installed(const std::string& package) {
     return package.size() % 3 == 0;
 }
 
-void checkCatalogue(const std::vector<std::string>& list) {
+void check_catalogue(const std::vector<std::string>& list) {
     for (const std::string& entry : list) {
-        const auto package = ads::Get_package(entry, ".");
+        const auto package = ads::text_between(entry, ".");
         check(package.has_value());  // the image cache names its file after it
         check(!package->empty() && package->find('/') == std::string::npos);
         check(!installed(*package));
     }
 }
 
-void checkOrders(const ads::AdOrderHandler& orders) {
+void check_orders(const ads::AdOrderHandler& orders) {
     for (int list = 0; list < 4; ++list) {
         const std::vector<std::string> tokens = ads::order_tokens(orders, list);
         for (std::size_t i = 0; i < tokens.size(); ++i)
@@ -46,12 +46,12 @@ void checkOrders(const ads::AdOrderHandler& orders) {
         check(ads::order_token(orders, list, static_cast<int>(tokens.size())) == "null");
     }
     for (const ads::AdOrderData& d : orders.instance.ad_list)
-        check(d.AdOrder >= 0 && d.AdOrder < 4);
+        check(d.order_list >= 0 && d.order_list < 4);
 }
 
 // The loading chain over one document read in each mode in turn, as if the same text came back
 // as packaged, account and game document; then each mode on a fresh run.
-void readingPass(std::string_view xml) {
+void reading_pass(std::string_view xml) {
     pugi::xml_document doc;
     if (auto parsed = ads::parse_document(xml, doc); !parsed) {
         check(!parsed.error().empty());
@@ -61,18 +61,18 @@ void readingPass(std::string_view xml) {
     check(static_cast<bool>(root));
 
     ads::AdConfigValues chained;
-    ads::AdOrderHandler chainedOrders;
+    ads::AdOrderHandler chained_orders;
     for (ads::XMLType mode : {ads::XMLType::local, ads::XMLType::Acount, ads::XMLType::Global}) {
-        ads::apply_document(root, mode, chained, chainedOrders, installed);
-        checkOrders(chainedOrders);
-        checkCatalogue(chained.icon_catalogue);
-        checkCatalogue(chained.house_ad_catalogue);
+        ads::apply_document(root, mode, chained, chained_orders, installed);
+        check_orders(chained_orders);
+        check_catalogue(chained.icon_catalogue);
+        check_catalogue(chained.house_ad_catalogue);
     }
     for (ads::XMLType mode : {ads::XMLType::local, ads::XMLType::Acount, ads::XMLType::Global}) {
         ads::AdConfigValues fresh;
         ads::AdOrderHandler orders;
         ads::apply_document(root, mode, fresh, orders, installed);
-        checkOrders(orders);
+        check_orders(orders);
         if (mode == ads::XMLType::local)
             check(!fresh.game_orders_enabled && !fresh.cross_promotion_enabled &&
                   fresh.icon_catalogue.empty());
@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(opened.error.find(kPassPhrase) == std::string::npos);
             return 0;
         }
-        readingPass(opened.text);
+        reading_pass(opened.text);
         return 0;
     }
-    readingPass(input);
+    reading_pass(input);
     return 0;
 }

@@ -14,13 +14,13 @@ namespace game {
 namespace {}  // namespace
 
 void LevelMenu::describe(engine::Describer<LevelMenu>& d) {
-    d.field("MainCanvas", &LevelMenu::MainCanvas)
+    d.field("MainCanvas", &LevelMenu::main_canvas)
         .field("levelpanel", &LevelMenu::level_panel)
         .field("quitepanel", &LevelMenu::quit_panel)
         .field("settingpanel", &LevelMenu::settings_panel)
         .field("SoundOffBtn", &LevelMenu::sound_off_button)
         .field("SoundOnnBtn", &LevelMenu::sound_on_button)
-        .field("LevelBtns", &LevelMenu::LevelBtns)
+        .field("LevelBtns", &LevelMenu::level_buttons)
         .field("loading", &LevelMenu::loading)
         .field("modepanel", &LevelMenu::modepanel)
         .field("missionss", &LevelMenu::mission_info_panel)
@@ -28,8 +28,8 @@ void LevelMenu::describe(engine::Describer<LevelMenu>& d) {
         .field("lftbutton", &LevelMenu::left_button)
         .field("i", &LevelMenu::i);
     d.method("UpdatGui", &LevelMenu::update_gui)
-        .method("SelectLevel", &LevelMenu::SelectLevel)
-        .method("MenuFunction", &LevelMenu::MenuFunction)
+        .method("SelectLevel", &LevelMenu::select_level)
+        .method("MenuFunction", &LevelMenu::on_menu_button)
         .method("Quite", &LevelMenu::quit)
         .method("changerplus", &LevelMenu::next_page)
         .method("changerminus", &LevelMenu::previous_page)
@@ -51,7 +51,7 @@ void LevelMenu::start() {
     // A text or negative value (a damaged store) reads as "nothing unlocked yet".
     if (store.get_int("MaxPlayed") <= 0) store.set_int("MaxPlayed", 1);
     if (bool& next = GameManager::next.in(world())) {
-        set_active(MainCanvas, false);
+        set_active(main_canvas, false);
         set_active(level_panel, true);
         next = false;
     }
@@ -59,34 +59,34 @@ void LevelMenu::start() {
 }
 
 void LevelMenu::update_gui() {
-    for (auto* b : LevelBtns)
+    for (auto* b : level_buttons)
         if (b) b->interactable = false;
     int unlocked = world().device().settings().get_int("MaxPlayed");
     std::size_t usable =
-        unlocked > 0 ? std::min(static_cast<std::size_t>(unlocked), LevelBtns.size()) : 0;
+        unlocked > 0 ? std::min(static_cast<std::size_t>(unlocked), level_buttons.size()) : 0;
     for (std::size_t k = 0; k < usable; ++k)
-        if (LevelBtns[k]) LevelBtns[k]->interactable = true;
+        if (level_buttons[k]) level_buttons[k]->interactable = true;
     // A button may carry a "Lock" and a "Won" mark; levels below the furthest one reached have
     // been won, since reaching a level means winning the one before it.
-    for (std::size_t k = 0; k < LevelBtns.size(); ++k) {
-        if (!LevelBtns[k]) continue;
-        engine::GameObject& button = LevelBtns[k]->game_object();
+    for (std::size_t k = 0; k < level_buttons.size(); ++k) {
+        if (!level_buttons[k]) continue;
+        engine::GameObject& button = level_buttons[k]->game_object();
         const bool won = static_cast<long long>(k) + 1 < unlocked;
         set_active(button.find_child("Lock"), k >= usable);
         set_active(button.find_child("Won"), won);
     }
 }
 
-void LevelMenu::SelectLevel(int LevelIndex) {
-    if (LevelIndex < 1) {
+void LevelMenu::select_level(int level_number) {
+    if (level_number < 1) {
         device::log("level menu: SelectLevel needs a level number from 1, got " +
-                    std::to_string(LevelIndex));
+                    std::to_string(level_number));
         return;
     }
-    world().device().settings().set_int("LevelIndex", LevelIndex);
+    world().device().settings().set_int("LevelIndex", level_number);
     set_active(loading, true);
     set_active(level_panel, false);
-    device::log(std::to_string(LevelIndex));
+    device::log(std::to_string(level_number));
     // A delayed call survives the level panel (and with it perhaps this object) going dark.
     invoke("load_gun_selection", 1.0);
 }
@@ -95,24 +95,24 @@ void LevelMenu::load_gun_selection() {
     world().load_scene("Gun_Selection");
 }
 
-void LevelMenu::MenuFunction(const std::string& btn_name) {
+void LevelMenu::on_menu_button(const std::string& btn_name) {
     auto& dev = world().device();
     if (btn_name == "Play") {
-        set_active(MainCanvas, false);
+        set_active(main_canvas, false);
         set_active(level_panel, true);
     } else if (btn_name == "Quit" || btn_name == "Quite") {
         set_active(quit_panel, true);
-        set_active(MainCanvas, false);
+        set_active(main_canvas, false);
     } else if (btn_name == "Yes") {
         dev.opener().request_quit();
     } else if (btn_name == "NO") {
-        set_active(MainCanvas, true);
+        set_active(main_canvas, true);
         set_active(quit_panel, false);
     } else if (btn_name == "mode1") {
         set_active(mission_info_panel, true);
         set_active(modepanel, false);
     } else if (btn_name == "Settings") {
-        set_active(MainCanvas, false);
+        set_active(main_canvas, false);
         set_active(settings_panel, true);
     } else if (btn_name == "Off") {
         dev.audio().set_paused(false);
@@ -124,7 +124,7 @@ void LevelMenu::MenuFunction(const std::string& btn_name) {
         set_active(sound_off_button, true);
     } else if (btn_name == "Back") {
         set_active(level_panel, false);
-        set_active(MainCanvas, true);
+        set_active(main_canvas, true);
     } else if (btn_name == "Back1") {
         world().load_scene("Main Menu");
     } else if (btn_name == "More us") {
@@ -136,7 +136,7 @@ void LevelMenu::MenuFunction(const std::string& btn_name) {
 
 void LevelMenu::quit() {
     set_active(level_panel, false);
-    set_active(MainCanvas, true);
+    set_active(main_canvas, true);
 }
 
 void LevelMenu::next_page() {

@@ -15,13 +15,13 @@ namespace game {
 
 class LevelMenu : public engine::Component {
   public:
-    engine::GameObject* MainCanvas = nullptr;
+    engine::GameObject* main_canvas = nullptr;
     engine::GameObject* level_panel = nullptr;
     engine::GameObject* quit_panel = nullptr;
     engine::GameObject* settings_panel = nullptr;
     engine::GameObject* sound_off_button = nullptr;
     engine::GameObject* sound_on_button = nullptr;
-    std::vector<ui::Button*> LevelBtns;  // position k selects level k + 1
+    std::vector<ui::Button*> level_buttons;  // position k selects level k + 1
     engine::GameObject* loading = nullptr;
     engine::GameObject* modepanel = nullptr;
     engine::GameObject* mission_info_panel = nullptr;
@@ -35,12 +35,12 @@ class LevelMenu : public engine::Component {
     void start() override;
 
     void update_gui();
-    void SelectLevel(int LevelIndex);
-    void MenuFunction(const std::string& btn_name);
+    void select_level(int level_number);
+    void on_menu_button(const std::string& btn_name);
     void quit();
     void next_page();
     void previous_page();
-    // Target of SelectLevel's delayed call.
+    // Target of select_level's delayed call.
     void load_gun_selection();
 
   private:

@@ -18,7 +18,7 @@ void SettingRow::describe(engine::Describer<SettingRow>& d) {
         .field("names", &SettingRow::names)
         .field("suffix", &SettingRow::suffix)
         .field("value_text", &SettingRow::value_text);
-    d.method("Up", &SettingRow::Up).method("Down", &SettingRow::Down);
+    d.method("Up", &SettingRow::step_up).method("Down", &SettingRow::step_down);
 }
 
 void SettingRow::start() {

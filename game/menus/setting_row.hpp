@@ -25,8 +25,8 @@ class SettingRow : public engine::Component {
 
     static void describe(engine::Describer<SettingRow>& d);
     void start() override;
-    void Up() { change(step); }
-    void Down() { change(-step); }
+    void step_up() { change(step); }
+    void step_down() { change(-step); }
     int value() const;
 
   private:

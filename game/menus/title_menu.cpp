@@ -17,19 +17,19 @@ void TitleMenu::describe(engine::Describer<TitleMenu>& d) {
         .field("btrateus", &TitleMenu::btrateus)
         .field("btexit", &TitleMenu::btexit)
         .field("loading", &TitleMenu::loading)
-        .field("buttonSound", &TitleMenu::buttonSound);
+        .field("buttonSound", &TitleMenu::button_sound);
     d.method("showbutton", &TitleMenu::show_title_buttons)
-        .method("Play", &TitleMenu::Play)
+        .method("Play", &TitleMenu::play)
         .method("playnextscene", &TitleMenu::load_next_scene)
-        .method("MoreApps", &TitleMenu::MoreApps)
-        .method("RateUs", &TitleMenu::RateUs)
-        .method("Exit", &TitleMenu::Exit)
-        .method("ButtonYes", &TitleMenu::ButtonYes)
-        .method("ButtonNo", &TitleMenu::ButtonNo);
+        .method("MoreApps", &TitleMenu::more_apps)
+        .method("RateUs", &TitleMenu::rate_us)
+        .method("Exit", &TitleMenu::exit_title)
+        .method("ButtonYes", &TitleMenu::confirm_exit)
+        .method("ButtonNo", &TitleMenu::cancel_exit);
 }
 
 void TitleMenu::awake() {
-    if (!buttonSound) buttonSound = game_object().get_component<engine::AudioSource>();
+    if (!button_sound) button_sound = game_object().get_component<engine::AudioSource>();
 }
 
 void TitleMenu::start() {
@@ -37,7 +37,7 @@ void TitleMenu::start() {
 }
 
 void TitleMenu::click_sound() {
-    if (buttonSound) buttonSound->play_once();
+    if (button_sound) button_sound->play_once();
 }
 
 void TitleMenu::set_title_buttons(bool on) {
@@ -51,7 +51,7 @@ void TitleMenu::show_title_buttons() {
     set_title_buttons(true);
 }
 
-void TitleMenu::Play() {
+void TitleMenu::play() {
     click_sound();
     bool& played = firstcheck.in(world());
     if (played) {
@@ -70,35 +70,35 @@ void TitleMenu::load_next_scene() {
     w.load_scene(w.active_scene_index() + 1);
 }
 
-void TitleMenu::MoreApps() {
+void TitleMenu::more_apps() {
     click_sound();
     if (auto* c = ads::ReaderXMLController::instance.in(world()))
-        c->moreapps_Link();
+        c->open_more_apps_link();
     else
         device::log("title screen: no configuration controller, more-apps link not opened");
 }
 
-void TitleMenu::RateUs() {
+void TitleMenu::rate_us() {
     click_sound();
     if (auto* c = ads::ReaderXMLController::instance.in(world()))
-        c->rateus_Link();
+        c->open_rate_us_link();
     else
         device::log("title screen: no configuration controller, rate-us link not opened");
 }
 
-void TitleMenu::Exit() {
-    if (auto* a = ads::Adscaller::instance.in(world())) a->on_exit_AD();
+void TitleMenu::exit_title() {
+    if (auto* a = ads::Adscaller::instance.in(world())) a->on_exit();
     click_sound();
     set_active(dialogexit, true);
     set_title_buttons(false);
 }
 
-void TitleMenu::ButtonYes() {
+void TitleMenu::confirm_exit() {
     click_sound();
     world().device().opener().request_quit();
 }
 
-void TitleMenu::ButtonNo() {
+void TitleMenu::cancel_exit() {
     click_sound();
     set_active(dialogexit, false);
     set_title_buttons(true);

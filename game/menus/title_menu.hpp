@@ -22,7 +22,7 @@ class TitleMenu : public engine::Component {
     engine::GameObject* btrateus = nullptr;
     engine::GameObject* btexit = nullptr;
     engine::GameObject* loading = nullptr;
-    engine::AudioSource* buttonSound = nullptr;  // null: the object's own audio source, if any
+    engine::AudioSource* button_sound = nullptr;  // null: the object's own audio source, if any
 
     static void describe(engine::Describer<TitleMenu>& d);
 
@@ -30,13 +30,13 @@ class TitleMenu : public engine::Component {
     void start() override;
 
     void show_title_buttons();
-    void Play();
+    void play();
     void load_next_scene();
-    void MoreApps();
-    void RateUs();
-    void Exit();
-    void ButtonYes();
-    void ButtonNo();
+    void more_apps();
+    void rate_us();
+    void exit_title();
+    void confirm_exit();
+    void cancel_exit();
 
   private:
     void click_sound();

@@ -37,7 +37,7 @@ std::string plain_number(float value) {
 
 void WeaponSpecification::describe(engine::Describer<WeaponSpecification>& d) {
     d.field("bullets", &WeaponSpecification::bullets)
-        .field("reloadTime", &WeaponSpecification::reloadTime)
+        .field("reloadTime", &WeaponSpecification::reload_time)
         .field("damage", &WeaponSpecification::damage)
         .field("price", &WeaponSpecification::price);
 }
@@ -47,15 +47,15 @@ void WeaponSpecification::describe(engine::Describer<WeaponSpecification>& d) {
 void WeaponShop::describe(engine::Describer<WeaponShop>& d) {
     d.field("guns", &WeaponShop::guns)
         .field("bullet", &WeaponShop::bullet)
-        .field("reloadTime", &WeaponShop::reloadTime)
+        .field("reloadTime", &WeaponShop::reload_time)
         .field("damage", &WeaponShop::damage)
         .field("price", &WeaponShop::price)
         .field("total_cash", &WeaponShop::total_cash)
         .field("nextBtn", &WeaponShop::next_button)
         .field("noCashDialogue", &WeaponShop::no_cash_dialog)
-        .field("bulletBar", &WeaponShop::bulletBar)
-        .field("reloadBar", &WeaponShop::reloadBar)
-        .field("damageBar", &WeaponShop::damageBar)
+        .field("bulletBar", &WeaponShop::bullet_bar)
+        .field("reloadBar", &WeaponShop::reload_bar)
+        .field("damageBar", &WeaponShop::damage_bar)
         .field("gun_index", &WeaponShop::gun_index);
     d.method("Hide_All_Guns", &WeaponShop::hide_all_weapons)
         .method("Set_Gun_Spec", &WeaponShop::show_weapon_figures)
@@ -101,7 +101,7 @@ void WeaponShop::show_weapon_figures() {
     if (!spec) return;
     set_active(&spec->game_object(), true);
     show(bullet, plain_number(spec->bullets));
-    show(reloadTime, plain_number(spec->reloadTime) + " Sec");
+    show(reload_time, plain_number(spec->reload_time) + " Sec");
     show(damage, plain_number(spec->damage));
     fill_bars(*spec);
     bool owned = gun_index == 0 || world().device().settings().get_int(gun_key(gun_index)) == 1;
@@ -116,18 +116,18 @@ void WeaponShop::fill_bars(const WeaponSpecification& shown) const {
         if (!spec) continue;
         most_bullets = std::max(most_bullets, spec->bullets);
         most_damage = std::max(most_damage, spec->damage);
-        if (spec->reloadTime > 0 && (least_reload <= 0 || spec->reloadTime < least_reload))
-            least_reload = spec->reloadTime;
+        if (spec->reload_time > 0 && (least_reload <= 0 || spec->reload_time < least_reload))
+            least_reload = spec->reload_time;
     }
     // Figures of zero or below (damaged scene data) show an empty bar, never a division by zero.
     auto fraction = [](float value, float best) {
         return value > 0 && best > 0 ? value / best : 0.0f;
     };
-    if (bulletBar) bulletBar->set_fill_amount(fraction(shown.bullets, most_bullets));
-    if (damageBar) damageBar->set_fill_amount(fraction(shown.damage, most_damage));
-    if (reloadBar)
-        reloadBar->set_fill_amount(shown.reloadTime > 0 ? fraction(least_reload, shown.reloadTime)
-                                                        : 0.0f);
+    if (bullet_bar) bullet_bar->set_fill_amount(fraction(shown.bullets, most_bullets));
+    if (damage_bar) damage_bar->set_fill_amount(fraction(shown.damage, most_damage));
+    if (reload_bar)
+        reload_bar->set_fill_amount(
+            shown.reload_time > 0 ? fraction(least_reload, shown.reload_time) : 0.0f);
 }
 
 void WeaponShop::buy_weapon() {

@@ -28,7 +28,7 @@ std::string plain_number(float value);
 class WeaponSpecification : public engine::Component {
   public:
     float bullets = 0;
-    float reloadTime = 0;
+    float reload_time = 0;
     float damage = 0;
     int price = 0;
 
@@ -39,7 +39,7 @@ class WeaponShop : public engine::Component {
   public:
     std::vector<engine::GameObject*> guns;  // each carries a WeaponSpecification
     ui::Text* bullet = nullptr;
-    ui::Text* reloadTime = nullptr;
+    ui::Text* reload_time = nullptr;
     ui::Text* damage = nullptr;
     ui::Text* price = nullptr;
     ui::Text* total_cash = nullptr;
@@ -47,9 +47,9 @@ class WeaponShop : public engine::Component {
     engine::GameObject* no_cash_dialog = nullptr;
     // Optional bars beside the figures, filled against the best of the shop's weapons: the
     // largest magazine and damage, the shortest reload (so a fuller bar is always better).
-    ui::Image* bulletBar = nullptr;
-    ui::Image* reloadBar = nullptr;
-    ui::Image* damageBar = nullptr;
+    ui::Image* bullet_bar = nullptr;
+    ui::Image* reload_bar = nullptr;
+    ui::Image* damage_bar = nullptr;
     int gun_index = 0;
 
     static void describe(engine::Describer<WeaponShop>& d);

@@ -30,25 +30,26 @@ ui::Image* ImageWidget::own_image() {
 }
 
 void Loading::describe(engine::Describer<Loading>& d) {
-    d.field("rotateSpeed", &Loading::rotateSpeed)
-        .field("openSpeed", &Loading::openSpeed)
-        .field("closeSpeed", &Loading::closeSpeed)
+    d.field("rotateSpeed", &Loading::degrees_per_second)
+        .field("openSpeed", &Loading::open_speed)
+        .field("closeSpeed", &Loading::close_speed)
         .field("up", &Loading::up);
-    d.method("changeSize", &Loading::changeSize);
+    d.method("changeSize", &Loading::change_size);
 }
 
 void Loading::update() {
-    transform().rotate({0.0f, 0.0f, rotateSpeed * frame_time(*this)});
-    changeSize();
+    transform().rotate({0.0f, 0.0f, degrees_per_second * frame_time(*this)});
+    change_size();
 }
 
-void Loading::changeSize() {
+void Loading::change_size() {
     ui::Image* img = own_image();
     if (!img) return;
     // One pass may both reach a bound and turn back, so the arc never rests on a bound.
-    if (up && img->fill_amount() < kOpen) img->set_fill_amount(img->fill_amount() + openSpeed);
+    if (up && img->fill_amount() < kOpen) img->set_fill_amount(img->fill_amount() + open_speed);
     if (img->fill_amount() >= kOpen && up) up = false;
-    if (!up && img->fill_amount() >= kClosed) img->set_fill_amount(img->fill_amount() - closeSpeed);
+    if (!up && img->fill_amount() >= kClosed)
+        img->set_fill_amount(img->fill_amount() - close_speed);
     if (img->fill_amount() < kClosed && !up) up = true;
 }
 
@@ -69,7 +70,7 @@ void FillLoop::update() {
 void LoadingText::describe(engine::Describer<LoadingText>& d) {
     d.field("speed", &LoadingText::speed)
         .field("text", &LoadingText::text)
-        .field("textNormal", &LoadingText::textNormal);
+        .field("textNormal", &LoadingText::message_text);
 }
 
 void LoadingText::start() {
@@ -87,13 +88,13 @@ void LoadingText::update() {
     }
     img->set_fill_amount(img->fill_amount() + frame_time(*this) * speed);
     const int p = static_cast<int>(std::floor(img->fill_amount() * 100.0f));
-    if (refs_.check(*this, textNormal, "textNormal")) {
+    if (refs_.check(*this, message_text, "textNormal")) {
         if (p >= 1 && p <= 33)
-            textNormal->text = "Loading";
+            message_text->text = "Loading";
         else if (p >= 34 && p <= 67)
-            textNormal->text = "Loading...";
+            message_text->text = "Loading...";
         else if (p >= 68 && p <= 100)
-            textNormal->text = "Please wait...";
+            message_text->text = "Please wait...";
     }
     if (refs_.check(*this, text, "text")) text->text = std::to_string(p) + "%";
 }
@@ -101,12 +102,12 @@ void LoadingText::update() {
 // ---- spinners ---------------------------------------------------------------------------------
 
 void Spin2D::update() {
-    const float step = direction() * rotateSpeed * frame_time(*this);
+    const float step = direction() * degrees_per_second * frame_time(*this);
     transform().rotate({0.0f, 0.0f, std::fmod(step, 360.0f)});
 }
 
 void StepSpinner::update() {
-    currentvalue += frame_time(*this) * rotateSpeed;
+    currentvalue += frame_time(*this) * degrees_per_second;
     // Whole steps of a fifth of a turn; the remainder keeps the angle small on long waits.
     const double step = std::fmod(std::floor(static_cast<double>(currentvalue)), 5.0);
     transform().set_euler_angles({0.0f, 0.0f, static_cast<float>(step * -72.0)});

@@ -34,9 +34,9 @@ class ImageWidget : public engine::Component {
 // Spinner whose arc opens to 0.3 and closes to 0.02 while it turns.
 class Loading final : public ImageWidget {
   public:
-    float rotateSpeed = 200.0f;
-    float openSpeed = 0.005f;
-    float closeSpeed = 0.01f;
+    float degrees_per_second = 200.0f;
+    float open_speed = 0.005f;
+    float close_speed = 0.01f;
     bool up = true;
 
     static constexpr float kOpen = 0.3f;
@@ -44,7 +44,7 @@ class Loading final : public ImageWidget {
 
     static void describe(engine::Describer<Loading>& d);
     void update() override;
-    void changeSize();
+    void change_size();
 };
 
 // Bar that fills at `speed` per second and starts over once full.
@@ -76,8 +76,8 @@ class ColorfulLoadingBar final : public FillLoop {
 class LoadingText final : public ImageWidget {
   public:
     float speed = 200.0f;
-    ui::Text* text = nullptr;        // "<p>%"
-    ui::Text* textNormal = nullptr;  // "Loading", "Loading..." or "Please wait..."
+    ui::Text* text = nullptr;          // "<p>%"
+    ui::Text* message_text = nullptr;  // "Loading", "Loading..." or "Please wait..."
 
     static void describe(engine::Describer<LoadingText>& d);
     void start() override;
@@ -91,13 +91,13 @@ class LoadingText final : public ImageWidget {
 // SimpleLoading, which turns the other way).
 class Spin2D : public engine::Component {
   public:
-    float rotateSpeed = 200.0f;
+    float degrees_per_second = 200.0f;
     void update() override;
 
   protected:
     template <class T>
     static void describe_common(engine::Describer<T>& d) {
-        d.field("rotateSpeed", &Spin2D::rotateSpeed);
+        d.field("rotateSpeed", &Spin2D::degrees_per_second);
     }
     virtual float direction() const = 0;
 };
@@ -121,11 +121,11 @@ class SimpleLoading final : public Spin2D {
 // Five-step spinner: jumps by -72 degrees each time `currentvalue` passes a whole number.
 class StepSpinner final : public engine::Component {
   public:
-    float rotateSpeed = 200.0f;
+    float degrees_per_second = 200.0f;
     float currentvalue = 0.0f;
 
     static void describe(engine::Describer<StepSpinner>& d) {
-        d.field("rotateSpeed", &StepSpinner::rotateSpeed)
+        d.field("rotateSpeed", &StepSpinner::degrees_per_second)
             .field("currentvalue", &StepSpinner::currentvalue);
     }
     void update() override;

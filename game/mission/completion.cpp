@@ -16,7 +16,7 @@ namespace {
 
 // The manager of this scene, or null with a line saying who could not report.
 GameManager* manager_for(const engine::Component& reporter) {
-    if (GameManager::Instance) return GameManager::Instance;
+    if (GameManager::instance) return GameManager::instance;
     device::log(std::string(reporter.type_name()) + " on \"" + reporter.game_object().name() +
                 "\": no GameManager to report the completion to");
     return nullptr;
@@ -27,7 +27,7 @@ GameManager* manager_for(const engine::Component& reporter) {
 // ---- enemy counter ---------------------------------------------------------------------------
 
 void EnemyCounterScripts::describe(engine::Describer<EnemyCounterScripts>& d) {
-    d.field("AliveEnemies", &EnemyCounterScripts::AliveEnemies)
+    d.field("AliveEnemies", &EnemyCounterScripts::alive_enemies)
         .field("iscomp", &EnemyCounterScripts::iscomp);
 }
 
@@ -36,8 +36,8 @@ void EnemyCounterScripts::start() {
 }
 
 void EnemyCounterScripts::update() {
-    AliveEnemies = static_cast<int>(game_object().child_count());
-    if (AliveEnemies != 0 || iscomp) return;
+    alive_enemies = static_cast<int>(game_object().child_count());
+    if (alive_enemies != 0 || iscomp) return;
     iscomp = true;
     if (auto* gm = manager_for(*this)) gm->levelcomplete();
 }
@@ -117,7 +117,7 @@ void ExtractionZone::update() {
 void CivilController::describe(engine::Describer<CivilController>& d) {
     d.field("MoveTowords", &CivilController::travelling)
         .field("speed", &CivilController::speed)
-        .field("Distance", &CivilController::Distance)
+        .field("Distance", &CivilController::arrival_distance)
         .field("MoveToW", &CivilController::destination)
         .field("helicopp", &CivilController::helicopter_body)
         .field("miness", &CivilController::mines)
@@ -159,7 +159,7 @@ void CivilController::update() {
     const float step = std::max(0.0f, speed * static_cast<float>(world().time().delta_time));
     transform().set_position(length <= step || length <= 0 ? target : here + gap * (step / length));
 
-    if (engine::distance(transform().position(), target) <= static_cast<float>(Distance)) {
+    if (engine::distance(transform().position(), target) <= static_cast<float>(arrival_distance)) {
         travelling = false;
         invoke("cammm", kArrivalDelay);
     }
@@ -204,11 +204,11 @@ void HideableBody::describe(engine::Describer<HideableBody>& d) {
 }
 
 void HideableBody::start() {
-    if (!Instance.in(world())) Instance = this;
+    if (!instance.in(world())) instance = this;
 }
 
 void HideableBody::on_destroy() {
-    Instance.withdraw(this);
+    instance.withdraw(this);
 }
 
 void HideableBody::terror() {
@@ -219,11 +219,11 @@ void HideableBody::terror() {
 // ---- edge-climb trigger ----------------------------------------------------------------------
 
 void EdgeClimbTriggerActivate::describe(engine::Describer<EdgeClimbTriggerActivate>& d) {
-    d.field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+    d.field("triggerToActivate", &EdgeClimbTriggerActivate::activation_trigger);
 }
 
 void EdgeClimbTriggerActivate::on_trigger_enter(const engine::Contact&) {
-    if (triggerToActivate) triggerToActivate->set_enabled(true);
+    if (activation_trigger) activation_trigger->set_enabled(true);
 }
 
 }  // namespace game

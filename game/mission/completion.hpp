@@ -17,7 +17,7 @@ namespace game {
 // On an enemy group: completes the level once the group has no children left.
 class EnemyCounterScripts : public engine::Component {
   public:
-    int AliveEnemies = 1;
+    int alive_enemies = 1;
     bool iscomp = false;
 
     static void describe(engine::Describer<EnemyCounterScripts>& d);
@@ -71,7 +71,7 @@ class CivilController : public engine::Component {
 
     bool travelling = false;
     float speed = 0;
-    int Distance = 0;
+    int arrival_distance = 0;
     engine::GameObject* destination = nullptr;
     physics::Rigidbody* helicopter_body = nullptr;
     engine::GameObject* mines = nullptr;
@@ -93,7 +93,7 @@ class CivilController : public engine::Component {
 // A hideable object with a class-wide handle, for level content to switch off.
 class HideableBody : public engine::Component {
   public:
-    inline static engine::LiveInstance<HideableBody> Instance;
+    inline static engine::LiveInstance<HideableBody> instance;
     bool remove = false;
 
     static void describe(engine::Describer<HideableBody>& d);
@@ -106,7 +106,7 @@ class HideableBody : public engine::Component {
 // object's trigger.
 class EdgeClimbTriggerActivate : public engine::Component {
   public:
-    physics::BoxCollider* triggerToActivate = nullptr;
+    physics::BoxCollider* activation_trigger = nullptr;
 
     static void describe(engine::Describer<EdgeClimbTriggerActivate>& d);
     void on_trigger_enter(const engine::Contact& contact) override;

@@ -27,9 +27,9 @@ engine::GameObject* entry(const std::vector<engine::GameObject*>& list, int leve
 }  // namespace
 
 void GameManager::describe(engine::Describer<GameManager>& d) {
-    d.field("Levels", &GameManager::Levels)
+    d.field("Levels", &GameManager::level_roots)
         .field("currentpositions", &GameManager::start_markers)
-        .field("Player", &GameManager::Player)
+        .field("Player", &GameManager::player_object)
         .field("touchrig", &GameManager::touchrig)
         .field("minimap", &GameManager::minimap)
         .field("ammo", &GameManager::ammo)
@@ -37,10 +37,10 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
         .field("levevcompletee", &GameManager::level_complete_panel)
         .field("levelfaile", &GameManager::level_failed_panel)
         .field("pausepanel", &GameManager::pausepanel)
-        .field("ObjMenu", &GameManager::ObjMenu)
+        .field("ObjMenu", &GameManager::objective_panel)
         .field("objtext", &GameManager::objtext)
         .field("failreason", &GameManager::failreason)
-        .field("CompleteFlag", &GameManager::CompleteFlag);
+        .field("CompleteFlag", &GameManager::level_completed);
     d.method("levelcomplete", &GameManager::levelcomplete)
         .method("levelfail", &GameManager::levelfail)
         .method("newscene", &GameManager::newscene)
@@ -51,8 +51,8 @@ void GameManager::describe(engine::Describer<GameManager>& d) {
 }
 
 void GameManager::awake() {
-    if (Instance.in(world())) return;
-    Instance = this;
+    if (instance.in(world())) return;
+    instance = this;
     // Only the registered manager hears the kit's failures, so they reach the same one that
     // the completion reporters reach.
     world().service<shooter::MissionLink>().set_receiver(this);
@@ -60,7 +60,7 @@ void GameManager::awake() {
 
 void GameManager::on_destroy() {
     if (auto* link = world().find_service<shooter::MissionLink>()) link->clear_receiver(this);
-    Instance.withdraw(this);
+    instance.withdraw(this);
 }
 
 device::SettingsStore* GameManager::settings() {
@@ -85,9 +85,9 @@ void GameManager::place_level() {
         device::log("GameManager: no device settings; no level switched on");
         return;
     }
-    int& level_index = LevelIndex.in(world());
+    int& level_index = level_number.in(world());
     level_index = store->get_int("LevelIndex");
-    if (auto* level = entry(Levels, level_index)) {
+    if (auto* level = entry(level_roots, level_index)) {
         level->set_active(true);
         // Its content is built as it is switched on; a level left empty would play forever.
         auto* content = level->get_component<LevelContent>();
@@ -106,12 +106,12 @@ void GameManager::place_level() {
                     "; the player stays where the scene put it");
         return;
     }
-    if (!Player) {
+    if (!player_object) {
         device::log("GameManager: no Player rig to place");
         return;
     }
-    Player->transform().set_position(marker->transform().position());
-    Player->transform().set_rotation(marker->transform().rotation());
+    player_object->transform().set_position(marker->transform().position());
+    player_object->transform().set_rotation(marker->transform().rotation());
 }
 
 void GameManager::levelcomplete() {
@@ -126,10 +126,10 @@ void GameManager::levelcomplete() {
 
     auto* store = settings();
     if (!store) return;
-    if (!CompleteFlag) {
+    if (!level_completed) {
         store->set_int("Total_Cash", store->get_int("Total_Cash") + kLevelReward);
-        CompleteFlag = true;
-        device::log("level " + std::to_string(LevelIndex.in(world())) + " complete");
+        level_completed = true;
+        device::log("level " + std::to_string(level_number.in(world())) + " complete");
     }
     const int level = store->get_int("LevelIndex");
     const int max_played = store->get_int("MaxPlayed");
@@ -148,12 +148,12 @@ void GameManager::levelfail() {
         world().device().audio().set_paused(true);  // the fight goes quiet; the sting is heard
         world().device().audio().play_over_pause("level_failed");
     }
-    device::log("level " + std::to_string(LevelIndex.in(world())) + " failed");
+    device::log("level " + std::to_string(level_number.in(world())) + " failed");
     if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_level_end();
 }
 
 void GameManager::level_not_loaded() {
-    const int level = LevelIndex.in(world());
+    const int level = level_number.in(world());
     // The failed panel carries the way back to the menu; its heading says what happened
     // instead of blaming the player.
     show(level_failed_panel, true);
@@ -204,7 +204,7 @@ void GameManager::menugame(const std::string& btn) {
         audio_paused(true);
         show(ammo, false);
         show(health, false);
-        if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_pause_AD();
+        if (auto* ads = ads::Adscaller::instance.in(world())) ads->on_pause();
     } else if (btn == "Restart") {
         world().load_scene(world().active_scene_name());
         world().set_time_scale(1);
@@ -222,13 +222,13 @@ void GameManager::menugame(const std::string& btn) {
         show(minimap, true);
     } else if (btn == "Ok") {
         device::log("press");
-        show(ObjMenu, false);
+        show(objective_panel, false);
     }
 }
 
 void GameManager::close_objective() {
     world().set_time_scale(1);
-    show(ObjMenu, false);
+    show(objective_panel, false);
 }
 
 engine::Routine GameManager::type_objective(std::string str) {

@@ -34,17 +34,17 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     static constexpr const char* kLevelNotLoadedText = "LEVEL COULD NOT BE LOADED";
 
     // The mission manager of the current scene; the first one created keeps it.
-    inline static engine::LiveInstance<GameManager> Instance;
+    inline static engine::LiveInstance<GameManager> instance;
     // Level number read from "LevelIndex" when the scene started.
-    inline static engine::WorldValue<RunState, int, &RunState::LevelIndex> LevelIndex;
+    inline static engine::WorldValue<RunState, int, &RunState::level_number> level_number;
     // Set by "Next": the level menu then opens straight on its level panel (it reads and
     // clears the flag).
     inline static engine::WorldValue<RunState, bool, &RunState::next> next;
 
     // Indexed by level number; entry 0 is unused by normal play.
-    std::vector<engine::GameObject*> Levels;
+    std::vector<engine::GameObject*> level_roots;
     std::vector<engine::GameObject*> start_markers;
-    engine::GameObject* Player = nullptr;
+    engine::GameObject* player_object = nullptr;
     engine::GameObject* touchrig = nullptr;
     engine::GameObject* minimap = nullptr;
     engine::GameObject* ammo = nullptr;
@@ -52,10 +52,10 @@ class GameManager : public engine::Component, public shooter::MissionReceiver {
     engine::GameObject* level_complete_panel = nullptr;
     engine::GameObject* level_failed_panel = nullptr;
     engine::GameObject* pausepanel = nullptr;
-    engine::GameObject* ObjMenu = nullptr;
+    engine::GameObject* objective_panel = nullptr;
     ui::Text* objtext = nullptr;
     ui::Text* failreason = nullptr;  // on the failed panel: why the mission was lost
-    bool CompleteFlag = false;
+    bool level_completed = false;
 
     static void describe(engine::Describer<GameManager>& d);
 

@@ -25,80 +25,80 @@ using engine::Vec2;
 class InputControl : public engine::Component {
   public:
     // The first one created.
-    inline static engine::LiveInstance<InputControl> Instance;
+    inline static engine::LiveInstance<InputControl> instance;
 
-    shooter::FPSPlayer* FPSPlayerComponent = nullptr;
-    bool fireHold = false;
-    bool firePress = false;
-    bool reloadPress = false;
-    bool fireModePress = false;
-    bool jumpHold = false;
-    bool jumpPress = false;
-    bool crouchHold = false;
-    bool proneHold = false;
-    bool sprintHold = false;
-    bool zoomHold = false;
-    bool zoomPress = false;
-    bool leanLeftHold = false;
-    bool leanRightHold = false;
-    bool useHold = false;
-    bool usePress = false;
-    bool usePressUp = false;
-    bool toggleCameraHold = false;
-    bool toggleCameraDown = false;
-    bool grenadeHold = false;
-    bool deadzonePress = false;
-    bool meleePress = false;
-    bool flashlightPress = false;
-    bool holsterPress = false;
-    bool dropPress = false;
-    bool bulletTimePress = false;
-    bool moveHold = false;
-    bool movePress = false;
-    bool throwHold = false;
-    bool helpPress = false;
-    bool menuPress = false;
-    bool pausePress = false;
-    bool selectNextPress = false;
-    bool selectPrevPress = false;
-    bool selectGrenPress = false;
-    bool selectWeap1Press = false;
-    bool selectWeap2Press = false;
-    bool selectWeap3Press = false;
-    bool selectWeap4Press = false;
-    bool selectWeap5Press = false;
-    bool selectWeap6Press = false;
-    bool selectWeap7Press = false;
-    bool selectWeap8Press = false;
-    bool selectWeap9Press = false;
-    bool selectWeap0Press = false;
-    float mouseWheel = 0;
-    bool leftHold = false;
-    bool rightHold = false;
-    bool forwardHold = false;
-    bool backHold = false;
-    float moveXButton = 0;
-    float moveYButton = 0;
-    bool isEnemy = false;
+    shooter::FPSPlayer* player_rig = nullptr;
+    bool fire_hold = false;
+    bool fire_press = false;
+    bool reload_press = false;
+    bool fire_mode_press = false;
+    bool jump_hold = false;
+    bool jump_press = false;
+    bool crouch_hold = false;
+    bool prone_hold = false;
+    bool sprint_hold = false;
+    bool zoom_hold = false;
+    bool zoom_press = false;
+    bool lean_left_hold = false;
+    bool lean_right_hold = false;
+    bool use_hold = false;
+    bool use_press = false;
+    bool use_released = false;
+    bool toggle_camera_hold = false;
+    bool toggle_camera_press = false;
+    bool grenade_hold = false;
+    bool deadzone_press = false;
+    bool melee_press = false;
+    bool flashlight_press = false;
+    bool holster_press = false;
+    bool drop_press = false;
+    bool bullet_time_press = false;
+    bool move_hold = false;
+    bool move_press = false;
+    bool throw_hold = false;
+    bool help_press = false;
+    bool menu_press = false;
+    bool pause_press = false;
+    bool next_weapon_press = false;
+    bool previous_weapon_press = false;
+    bool grenade_select_press = false;
+    bool weapon_key1_press = false;
+    bool weapon_key2_press = false;
+    bool weapon_key3_press = false;
+    bool weapon_key4_press = false;
+    bool weapon_key5_press = false;
+    bool weapon_key6_press = false;
+    bool weapon_key7_press = false;
+    bool weapon_key8_press = false;
+    bool weapon_key9_press = false;
+    bool weapon_key0_press = false;
+    float mouse_wheel = 0;
+    bool left_hold = false;
+    bool right_hold = false;
+    bool forward_hold = false;
+    bool back_hold = false;
+    float move_x_buttons = 0;
+    float move_y_buttons = 0;
+    bool aiming_at_enemy = false;
     float deadzone = 0.2f;
-    Vec2 moveInput;
-    Vec2 lookInput;
-    float moveX = 0;
-    float moveY = 0;
-    float lookX = 0;
-    float lookY = 0;
-    bool xboxDpadLeftHold = false;
-    bool xboxDpadRightHold = false;
-    bool xboxDpadUpHold = false;
-    bool xboxDpadDownHold = false;
-    bool xboxDpadLeftPress = false;
-    bool xboxDpadRightPress = false;
-    bool xboxDpadUpPress = false;
-    bool xboxDpadDownPress = false;
-    bool xbdpLstate = false;
-    bool xbdpRstate = false;
-    bool xbdpUstate = false;
-    bool xbdpDstate = false;
+    Vec2 move_input;
+    Vec2 look_input;
+    float move_x = 0;
+    float move_y = 0;
+    float look_x = 0;
+    float look_y = 0;
+    bool dpad_left_hold = false;
+    bool dpad_right_hold = false;
+    bool dpad_up_hold = false;
+    bool dpad_down_hold = false;
+    bool dpad_left_press = false;
+    bool dpad_right_press = false;
+    bool dpad_up_press = false;
+    bool dpad_down_press = false;
+    bool dpad_left_was_down = false;
+    bool dpad_right_was_down = false;
+    bool dpad_up_was_down = false;
+    bool dpad_down_was_down = false;
 
     static void describe(engine::Describer<InputControl>& d);
 
@@ -109,10 +109,10 @@ class InputControl : public engine::Component {
 
     // Look acceleration: grows with the square of the deflection, normalised to 60 frames per
     // second through the smoothed frame time.
-    float AccelerateInput(float input) const;
+    float accelerate_input(float input) const;
     // A press shorter than this is a tap: it toggles crouching instead of holding it.
     static constexpr double kCrouchTapSeconds = 0.3;
-    void offshoting();
+    void stop_assisted_fire();
 
     // The rig's weapon choice from this frame's number presses: 1..9 give 0..8, 0 gives 9,
     // none gives -1.
@@ -124,7 +124,7 @@ class InputControl : public engine::Component {
     void update_crouch(const input::Controls& in);
     void copy_to_player();
     void refresh_player();
-    // FPSPlayerComponent is a plain field for scene data; these notice when its target is
+    // player_rig is a plain field for scene data; these notice when its target is
     // destroyed, so the field reads null instead of dangling.
     engine::Weak<shooter::FPSPlayer> player_;
     shooter::FPSPlayer* bound_ = nullptr;

@@ -14,11 +14,11 @@ void MissionHud::describe(engine::Describer<MissionHud>& d) {
 }
 
 void MissionHud::update() {
-    GameManager* gm = GameManager::Instance.in(world());
+    GameManager* gm = GameManager::instance.in(world());
     if (!gm) return;
-    const int index = GameManager::LevelIndex.in(world());
-    engine::GameObject* level = index > 0 && index < static_cast<int>(gm->Levels.size())
-                                    ? gm->Levels[static_cast<std::size_t>(index)]
+    const int index = GameManager::level_number.in(world());
+    engine::GameObject* level = index > 0 && index < static_cast<int>(gm->level_roots.size())
+                                    ? gm->level_roots[static_cast<std::size_t>(index)]
                                     : nullptr;
     if (level != level_) {
         level_ = level;
@@ -52,7 +52,8 @@ void MissionHud::update() {
     // The short objective (off in scene data, so its plate is not seen empty) appears once the
     // player has read the long one and pressed OK.
     if (ui::Text* t = text_of(objective);
-        t && !objective_shown_ && level && !(gm->ObjMenu && gm->ObjMenu->active_self())) {
+        t && !objective_shown_ && level &&
+        !(gm->objective_panel && gm->objective_panel->active_self())) {
         if (auto* o = level->get_component_in_children<LevelObjective>(true);
             o && o->shown() && world().time_scale() > 0) {
             t->text = o->short_text;

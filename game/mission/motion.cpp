@@ -42,24 +42,24 @@ float& axis_of(engine::Vec3& v, int index) {
 // ---- ActionCamera -----------------------------------------------------------------------------
 
 void ActionCamera::describe(engine::Describer<ActionCamera>& d) {
-    d.field("ActionCam", &ActionCamera::ActionCam);
-    d.routine("StartAction", &ActionCamera::StartAction);
+    d.field("ActionCam", &ActionCamera::action_camera);
+    d.routine("StartAction", &ActionCamera::run_action);
 }
 
 void ActionCamera::start() {
-    switch_ref(*this, refs_, ActionCam, "ActionCam", false);
+    switch_ref(*this, refs_, action_camera, "ActionCam", false);
 }
 
 void ActionCamera::on_trigger_enter(const engine::Contact& contact) {
     if (is_player(contact)) start_coroutine("StartAction");
 }
 
-engine::Routine ActionCamera::StartAction() {
+engine::Routine ActionCamera::run_action() {
     world().set_time_scale(0.5f);
-    switch_ref(*this, refs_, ActionCam, "ActionCam", true);
+    switch_ref(*this, refs_, action_camera, "ActionCam", true);
     // Real time: half-speed game time would otherwise stretch the shot to ten seconds.
     co_await engine::wait_real_seconds(5.0);
-    switch_ref(*this, refs_, ActionCam, "ActionCam", false);
+    switch_ref(*this, refs_, action_camera, "ActionCam", false);
     world().set_time_scale(1.0f);
 }
 
@@ -71,7 +71,7 @@ void RideMover::start() {
 
 void RideMover::on_trigger_enter(const engine::Contact& contact) {
     if (!is_player(contact)) return;
-    UpperPoint = triggerpoint;
+    destination = triggerpoint;
     if (hands_over_control()) switch_ref(*this, refs_, helicop, "helicop", false);
     start_coroutine("Helicoptrmove");
 }
@@ -91,7 +91,7 @@ void RideMover::on_collision_enter(const engine::Contact& contact) {
 
 engine::Routine RideMover::run_ride() {
     co_await engine::wait_seconds(2.0);
-    myTransform = &game_object();
+    rider = &game_object();
     if (hands_over_control()) switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
     for (;;) {
         step_toward_destination();
@@ -100,9 +100,9 @@ engine::Routine RideMover::run_ride() {
 }
 
 void RideMover::step_toward_destination() {
-    if (!refs_.check(*this, UpperPoint, "UpperPoint")) return;
-    engine::Transform& t = (myTransform ? myTransform : &game_object())->transform();
-    const engine::Vec3 target = UpperPoint->transform().position();
+    if (!refs_.check(*this, destination, "UpperPoint")) return;
+    engine::Transform& t = (rider ? rider : &game_object())->transform();
+    const engine::Vec3 target = destination->transform().position();
     t.set_position(move_towards(t.position(), target, speed));
     if (hands_over_control() && engine::distance(t.position(), target) <= kArrivalDistance) {
         switch_ref(*this, refs_, camera2miss, "camera2miss", false);
@@ -111,7 +111,7 @@ void RideMover::step_toward_destination() {
 }
 
 void RideMover::go_to_next_point() {
-    UpperPoint = nextpoint;
+    destination = nextpoint;
 }
 
 void RideMover::go_to_third_point() {
@@ -119,7 +119,7 @@ void RideMover::go_to_third_point() {
         switch_ref(*this, refs_, fpscontrol, "fpscontrol", false);
         switch_ref(*this, refs_, camera2miss, "camera2miss", true);
     }
-    UpperPoint = third_point;
+    destination = third_point;
 }
 
 void MovingElevator1::awake() {
@@ -168,7 +168,7 @@ void PropTween::start() {
     engine::Vec3 target = rotates() ? t.local_euler_angles() : t.local_position();
     axis_of(target, index) = value;
     tween::TweenOptions options;
-    options.ease = easeType;
+    options.ease = ease_type;
     options.loop = tween::LoopType::PingPong;
     options.delay = delay;
     auto& tweener = world().service<tween::Tweener>();
@@ -179,7 +179,7 @@ void PropTween::start() {
 // ---- spinners ---------------------------------------------------------------------------------
 
 void AutoRotate::update() {
-    transform().rotate(rotationSpeed);
+    transform().rotate(degrees_per_frame);
 }
 
 void WeaponTurntable::update() {
@@ -192,52 +192,52 @@ void WeaponTurntable::update() {
 
 const engine::EnumNames& tweenbuttons_names() {
     static const engine::EnumNames names = {
-        {"inGameEndScroller", static_cast<int>(Tweenbuttons::inGameEndScroller)},
-        {"slideToLeftSide", static_cast<int>(Tweenbuttons::slideToLeftSide)},
-        {"slideToRightSide", static_cast<int>(Tweenbuttons::slideToRightSide)},
-        {"bringToTop", static_cast<int>(Tweenbuttons::bringToTop)},
-        {"bringToDown", static_cast<int>(Tweenbuttons::bringToDown)},
+        {"inGameEndScroller", static_cast<int>(SlideFrom::NoOffset)},
+        {"slideToLeftSide", static_cast<int>(SlideFrom::Left)},
+        {"slideToRightSide", static_cast<int>(SlideFrom::Right)},
+        {"bringToTop", static_cast<int>(SlideFrom::Top)},
+        {"bringToDown", static_cast<int>(SlideFrom::Bottom)},
     };
     return names;
 }
 
 void PanelSlideIn::describe(engine::Describer<PanelSlideIn>& d) {
-    d.field("buttonTween", &PanelSlideIn::buttonTween, tweenbuttons_names())
+    d.field("buttonTween", &PanelSlideIn::slide_from, tweenbuttons_names())
         .field("startpos_anim", &PanelSlideIn::startpos_anim)
         .field("easetype", &PanelSlideIn::easetype, tween::ease_names())
         .field("delaytime", &PanelSlideIn::delaytime)
         .field("ignoretimescale", &PanelSlideIn::ignoretimescale)
         .field("complete_animtime", &PanelSlideIn::complete_animtime)
-        .field("canDisableOnComplete", &PanelSlideIn::canDisableOnComplete)
+        .field("canDisableOnComplete", &PanelSlideIn::disable_when_done)
         .field("onchild_obj", &PanelSlideIn::onchild_obj)
-        .field("ChildObjs", &PanelSlideIn::ChildObjs)
-        .field("startPos", &PanelSlideIn::startPos);
-    d.method("tweenComplete", &PanelSlideIn::tweenComplete);
-    d.method("lateDisable", &PanelSlideIn::lateDisable);
+        .field("ChildObjs", &PanelSlideIn::child_objects)
+        .field("startPos", &PanelSlideIn::rest_position);
+    d.method("tweenComplete", &PanelSlideIn::on_slide_done);
+    d.method("lateDisable", &PanelSlideIn::disable_after_slide);
 }
 
 void PanelSlideIn::on_enable() {
     engine::Transform& t = transform();
-    startPos = t.local_position();
+    rest_position = t.local_position();
     engine::Vec3 offset;
-    switch (buttonTween) {
-        case Tweenbuttons::inGameEndScroller:
+    switch (slide_from) {
+        case SlideFrom::NoOffset:
             break;
-        case Tweenbuttons::slideToLeftSide:
+        case SlideFrom::Left:
             offset.x = -startpos_anim;
             break;
-        case Tweenbuttons::slideToRightSide:
+        case SlideFrom::Right:
             offset.x = startpos_anim;
             break;
-        case Tweenbuttons::bringToTop:
+        case SlideFrom::Top:
             offset.y = startpos_anim;
             break;
-        case Tweenbuttons::bringToDown:
+        case SlideFrom::Bottom:
             offset.y = -startpos_anim;
             break;
     }
     // Along the panel's own axes, so a tilted panel slides in along its tilt.
-    t.set_local_position(startPos + t.local_rotation() * offset);
+    t.set_local_position(rest_position + t.local_rotation() * offset);
 
     auto& tweener = world().service<tween::Tweener>();
     tweener.cancel(tween_);
@@ -245,8 +245,8 @@ void PanelSlideIn::on_enable() {
     options.ease = easetype;
     options.delay = delaytime;
     options.real_time = true;  // menus slide in while the game is halted
-    options.on_complete = engine::while_alive(this, [](PanelSlideIn& t) { t.tweenComplete(); });
-    tween_ = tweener.move_local(&game_object(), startPos, complete_animtime, options);
+    options.on_complete = engine::while_alive(this, [](PanelSlideIn& t) { t.on_slide_done(); });
+    tween_ = tweener.move_local(&game_object(), rest_position, complete_animtime, options);
 }
 
 void PanelSlideIn::on_disable() {
@@ -254,26 +254,26 @@ void PanelSlideIn::on_disable() {
     // the next enable would take that spot for its resting place.
     if (auto* tweener = world().find_service<tween::Tweener>()) tweener->cancel(tween_);
     tween_ = {};
-    transform().set_local_position(startPos);
+    transform().set_local_position(rest_position);
     if (onchild_obj) switch_children(false);
 }
 
-void PanelSlideIn::tweenComplete() {
+void PanelSlideIn::on_slide_done() {
     if (onchild_obj) switch_children(true);
-    if (canDisableOnComplete) {
-        transform().set_local_position(startPos);
+    if (disable_when_done) {
+        transform().set_local_position(rest_position);
         game_object().set_active(false);
     }
 }
 
-void PanelSlideIn::lateDisable() {
-    transform().set_local_position(startPos);
+void PanelSlideIn::disable_after_slide() {
+    transform().set_local_position(rest_position);
     game_object().set_active(false);
 }
 
 void PanelSlideIn::switch_children(bool on) {
-    for (std::size_t i = 0; i < ChildObjs.size(); ++i)
-        switch_ref(*this, refs_, ChildObjs[i], "ChildObjs[" + std::to_string(i) + "]", on);
+    for (std::size_t i = 0; i < child_objects.size(); ++i)
+        switch_ref(*this, refs_, child_objects[i], "ChildObjs[" + std::to_string(i) + "]", on);
 }
 
 // ---- registration -----------------------------------------------------------------------------

@@ -22,12 +22,12 @@ namespace game {
 // camera on, for 5 seconds of real time however slow the game runs.
 class ActionCamera : public engine::Component {
   public:
-    engine::GameObject* ActionCam = nullptr;
+    engine::GameObject* action_camera = nullptr;
 
     static void describe(engine::Describer<ActionCamera>& d);
     void start() override;
     void on_trigger_enter(const engine::Contact& contact) override;
-    engine::Routine StartAction();
+    engine::Routine run_action();
 
   private:
     MissingRefLog refs_;
@@ -37,7 +37,7 @@ class ActionCamera : public engine::Component {
 // `UpperPoint` by at most `speed` per frame, for ever; changing `UpperPoint` sends it on.
 class RideMover : public engine::Component {
   public:
-    engine::GameObject* UpperPoint = nullptr;  // current destination
+    engine::GameObject* destination = nullptr;  // current destination
     engine::GameObject* nextpoint = nullptr;
     engine::GameObject* triggerpoint = nullptr;
     engine::GameObject* third_point = nullptr;
@@ -45,7 +45,7 @@ class RideMover : public engine::Component {
     engine::GameObject* camera2miss = nullptr;  // the ride camera
     engine::GameObject* helicop = nullptr;      // switched off on entry (first mover only)
     float speed = 0.0f;                         // distance per frame
-    engine::GameObject* myTransform = nullptr;  // the object that rides, taken when it starts
+    engine::GameObject* rider = nullptr;        // the object that rides, taken when it starts
 
     // Distance to the destination under which the first mover hands control back.
     static constexpr float kArrivalDistance = 20.0f;
@@ -61,7 +61,7 @@ class RideMover : public engine::Component {
   protected:
     template <class T>
     static void describe_common(engine::Describer<T>& d) {
-        d.field("UpperPoint", &RideMover::UpperPoint)
+        d.field("UpperPoint", &RideMover::destination)
             .field("nextpoint", &RideMover::nextpoint)
             .field("triggerpoint", &RideMover::triggerpoint)
             .field("thrdpoint", &RideMover::third_point)
@@ -69,7 +69,7 @@ class RideMover : public engine::Component {
             .field("camera2miss", &RideMover::camera2miss)
             .field("helicop", &RideMover::helicop)
             .field("speed", &RideMover::speed)
-            .field("myTransform", &RideMover::myTransform);
+            .field("myTransform", &RideMover::rider);
         d.routine("Helicoptrmove", &RideMover::run_ride);
         d.method("chngpostion", &RideMover::go_to_next_point);
         d.method("chngtothrdpostion", &RideMover::go_to_third_point);
@@ -129,7 +129,7 @@ class PropTween : public engine::Component {
     float value = 0.0f;
     float time = 1.0f;  // seconds per leg
     float delay = 0.0f;
-    tween::Ease easeType = tween::Ease::Linear;
+    tween::Ease ease_type = tween::Ease::Linear;
 
     void start() override;
     tween::TweenId tween_id() const { return tween_; }
@@ -141,7 +141,7 @@ class PropTween : public engine::Component {
             .field("value", &PropTween::value)
             .field("time", &PropTween::time)
             .field("delay", &PropTween::delay)
-            .field("easeType", &PropTween::easeType, tween::ease_names());
+            .field("easeType", &PropTween::ease_type, tween::ease_names());
     }
     virtual bool rotates() const = 0;
 
@@ -188,10 +188,10 @@ class HorizontalRotation final : public PropTween {
 // Turns by `rotationSpeed` degrees about its local axes every frame, whatever the frame time.
 class AutoRotate : public engine::Component {
   public:
-    engine::Vec3 rotationSpeed;
+    engine::Vec3 degrees_per_frame;
 
     static void describe(engine::Describer<AutoRotate>& d) {
-        d.field("rotationSpeed", &AutoRotate::rotationSpeed);
+        d.field("rotationSpeed", &AutoRotate::degrees_per_frame);
     }
     void update() override;
 };
@@ -208,12 +208,12 @@ class WeaponTurntable : public engine::Component {
 };
 
 // Where a sliding panel comes from.
-enum class Tweenbuttons {
-    inGameEndScroller = 0,  // no offset
-    slideToLeftSide = 1,    // from -x
-    slideToRightSide = 2,   // from +x
-    bringToTop = 3,         // from +y
-    bringToDown = 4,        // from -y
+enum class SlideFrom {
+    NoOffset = 0,  // no offset
+    Left = 1,      // from -x
+    Right = 2,     // from +x
+    Top = 3,       // from +y
+    Bottom = 4,    // from -y
 };
 
 const engine::EnumNames& tweenbuttons_names();
@@ -222,23 +222,23 @@ const engine::EnumNames& tweenbuttons_names();
 // own x or y axis and slides back to where it was, in unscaled time so paused screens animate.
 class PanelSlideIn : public engine::Component {
   public:
-    Tweenbuttons buttonTween = Tweenbuttons::inGameEndScroller;
+    SlideFrom slide_from = SlideFrom::NoOffset;
     float startpos_anim = 1000.0f;
     tween::Ease easetype = tween::Ease::InOutBack;
     float delaytime = 0.0f;
     bool ignoretimescale = true;  // kept for scene data; the slide always runs unscaled
     float complete_animtime = 1.0f;
-    bool canDisableOnComplete = false;
+    bool disable_when_done = false;
     bool onchild_obj = false;
-    std::vector<engine::GameObject*> ChildObjs;
-    engine::Vec3 startPos;  // resting place: the local position when last enabled
+    std::vector<engine::GameObject*> child_objects;
+    engine::Vec3 rest_position;  // resting place: the local position when last enabled
 
     static void describe(engine::Describer<PanelSlideIn>& d);
     void on_enable() override;
     void on_disable() override;
 
-    void tweenComplete();
-    void lateDisable();
+    void on_slide_done();
+    void disable_after_slide();
 
     tween::TweenId tween_id() const { return tween_; }
 

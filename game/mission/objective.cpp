@@ -12,7 +12,7 @@ void LevelObjective::describe(engine::Describer<LevelObjective>& d) {
 void LevelObjective::update() {
     if (shown_) return;
     shown_ = true;
-    GameManager* gm = GameManager::Instance;
+    GameManager* gm = GameManager::instance;
     if (!gm || &gm->world() != &world()) {
         device::log("LevelObjective \"" + game_object().name() +
                     "\": no mission manager; objective not shown");
@@ -22,7 +22,7 @@ void LevelObjective::update() {
         device::log("LevelObjective \"" + game_object().name() + "\": empty objective text");
         return;
     }
-    if (gm->ObjMenu) gm->ObjMenu->set_active(true);
+    if (gm->objective_panel) gm->objective_panel->set_active(true);
     gm->start_coroutine("setobjective", text);
 }
 

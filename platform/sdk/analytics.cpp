@@ -6,7 +6,7 @@
 
 namespace sdk {
 
-void FlurryAnalytics::StartSession(const std::string& ios_key, const std::string& android_key) {
+void FlurryAnalytics::start_session(const std::string& ios_key, const std::string& android_key) {
     world_.service<Journal>().record("flurry", "startSession", {ios_key, android_key});
     bool android =
         world_.has_device() && world_.device().platform() == device::RuntimePlatform::Android;

@@ -21,7 +21,7 @@ class FlurryAnalytics {
     explicit FlurryAnalytics(engine::World& world) : world_(world) {}
 
     // Throws AnalyticsError when the key for the running platform is empty.
-    void StartSession(const std::string& ios_key, const std::string& android_key);
+    void start_session(const std::string& ios_key, const std::string& android_key);
     bool session_started() const { return started_; }
     const std::string& session_key() const { return key_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-data names of the eases, for enumeration fields of components that start tweens:
 //
-//     d.field("easeType", &Bobber::easeType, tween::ease_names());
+//     d.field("easeType", &Bobber::ease_type, tween::ease_names());
 //
 // "linear", "easeInQuad", "easeOutQuad", "easeInOutQuad", "easeInCubic", "easeOutCubic",
 // "easeInOutCubic", "easeInSine", "easeOutSine", "easeInOutSine", "easeInBack", "easeOutBack",

@@ -94,13 +94,14 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
         s->device().settings().set_int("LevelIndex", level);
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         ASSERT_TRUE(s->advance_frames(3).ok);
-        auto* gm = game::GameManager::Instance.get();
+        auto* gm = game::GameManager::instance.get();
         ASSERT_NE(gm, nullptr);
-        ASSERT_EQ(gm->Levels.size(), 21u);
+        ASSERT_EQ(gm->level_roots.size(), 21u);
         for (int other = 1; other <= 20; ++other)
-            EXPECT_EQ(gm->Levels[other]->active_self(), other == level) << "level object " << other;
+            EXPECT_EQ(gm->level_roots[other]->active_self(), other == level)
+                << "level object " << other;
         const auto start = gm->start_markers[level]->transform().position();
-        const auto at = gm->Player->transform().position();
+        const auto at = gm->player_object->transform().position();
         EXPECT_NEAR(at.x, start.x, 0.5f);
         EXPECT_NEAR(at.z, start.z, 0.5f);
 
@@ -121,7 +122,7 @@ TEST(ShippedScenes, EachLevelSwitchesOnAlonePlacesThePlayerAndGrowsHarder) {
 
 // Presses the objective panel's OK once the level's objective has been typed out.
 void read_objective(adgame::Session& s) {
-    auto* gm = game::GameManager::Instance.get();
+    auto* gm = game::GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(
         s.advance_until([&] { return s.world().time_scale() == 0; }, 2, "the objective").ok);
@@ -138,8 +139,8 @@ TEST(ShippedScenes, EveryLevelShowsItsOwnObjectiveAndCountsOneGroup) {
         s->device().settings().set_int("LevelIndex", level);
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         ASSERT_TRUE(s->advance_seconds(10).ok);
-        auto* gm = game::GameManager::Instance.get();
-        ASSERT_TRUE(gm->ObjMenu->active_self());
+        auto* gm = game::GameManager::instance.get();
+        ASSERT_TRUE(gm->objective_panel->active_self());
         EXPECT_EQ(s->world().time_scale(), 0.0f);
         const std::string shown = gm->objtext->text;
         EXPECT_FALSE(shown.empty());
@@ -182,8 +183,8 @@ TEST(ShippedScenes, EveryMissionStartsWithNoKillsAndAFailureSaysWhy) {
     const Loss losses[] = {
         {"killed",
          [](engine::World&) {
-             game::GameManager::Instance.get()
-                 ->Player->get_component<shooter::FPSPlayer>()
+             game::GameManager::instance.get()
+                 ->player_object->get_component<shooter::FPSPlayer>()
                  ->apply_damage(1000, nullptr);
          },
          "You were killed"},
@@ -219,7 +220,7 @@ TEST(ShippedScenes, HeldFireEmptiesAnAutomaticAtItsCadenceWithNoTargetWithAimAss
         s->device().settings().set_int("AimAssist", assist);
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         read_objective(*s);
-        auto* gm = game::GameManager::Instance.get();
+        auto* gm = game::GameManager::instance.get();
         // Straight up at the sky: nothing under the view for assisted fire to find.
         auto& controls = s->world().service<input::Controls>();
         controls.scripted().set_axis("Joystick Look Y", 1);
@@ -227,7 +228,8 @@ TEST(ShippedScenes, HeldFireEmptiesAnAutomaticAtItsCadenceWithNoTargetWithAimAss
         controls.scripted().set_axis("Joystick Look Y", 0);
         controls.scripted().tap("Select Weapon 2");
         ASSERT_TRUE(s->advance_seconds(1).ok);
-        shooter::Weapon* smg = gm->Player->get_component<shooter::FPSPlayer>()->weapons()->drawn();
+        shooter::Weapon* smg =
+            gm->player_object->get_component<shooter::FPSPlayer>()->weapons()->drawn();
         ASSERT_TRUE(smg && smg->automatic) << "the SMG is drawn";
         const int before = smg->ammo;
         controls.scripted().press("Fire");
@@ -347,11 +349,11 @@ TEST_P(EveryLevel, EndsWithinItsTimeOnUntunedSeeds) {
 TEST(ShippedScenes, NoTwoLevelsShareALayout) {
     auto s = offline_session();
     ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
-    auto* gm = game::GameManager::Instance.get();
+    auto* gm = game::GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
     std::vector<std::vector<std::array<int, 4>>> layouts;
     for (int level = 1; level <= 20; ++level) {
-        gm->Levels[level]->set_active(true);
+        gm->level_roots[level]->set_active(true);
         ASSERT_TRUE(s->advance_frames(1).ok);
         const auto origin = gm->start_markers[level]->transform().position();
         std::vector<std::array<int, 4>> solids;
@@ -368,7 +370,7 @@ TEST(ShippedScenes, NoTwoLevelsShareALayout) {
         for (std::size_t other = 0; other < layouts.size(); ++other)
             EXPECT_NE(layouts[other], solids) << "levels " << other + 1 << " and " << level;
         layouts.push_back(std::move(solids));
-        gm->Levels[level]->set_active(false);
+        gm->level_roots[level]->set_active(false);
         ASSERT_TRUE(s->advance_frames(1).ok);
     }
 }
@@ -409,7 +411,7 @@ TEST(ShippedScenes, TheLiftCarriesThePlayer) {
         read_objective(*s);
         auto* lift = s->world().find("Lift");
         ASSERT_NE(lift, nullptr);
-        auto* player = game::GameManager::Instance->Player;
+        auto* player = game::GameManager::instance->player_object;
         player->transform().set_position(lift->transform().position() + engine::Vec3{0, 0.05f, 0});
         ASSERT_TRUE(s->advance_seconds(6).ok);
         EXPECT_NEAR(lift->transform().position().y, 12, 0.01f);
@@ -458,7 +460,7 @@ TEST(ShippedScenes, NoJumpLeavesTheLevel) {
         ASSERT_TRUE(s->world().load_scene_now("Gameplay")) << s->world().last_error();
         read_objective(*s);
         const Fence fence = fence_of(s->world());
-        auto* player = game::GameManager::Instance->Player;
+        auto* player = game::GameManager::instance->player_object;
         player->transform().set_position(s->world().find(j.from)->transform().position() +
                                          j.offset);
         player->transform().set_rotation(engine::Quat::look_rotation(j.direction.normalized()));
@@ -509,7 +511,7 @@ TEST(ShippedScenes, LevelTwelvesRideDeliversThePlayerToTheDropPoint) {
     read_objective(*s);
     auto* ride = s->world().find("RideHelicopter");
     ASSERT_NE(ride, nullptr);
-    auto* player = game::GameManager::Instance->Player;
+    auto* player = game::GameManager::instance->player_object;
     const auto parked = ride->transform().position();
     player->transform().set_position(parked + engine::Vec3{3.3f, 0.05f, 0});
     player->transform().set_rotation(engine::Quat::look_rotation({0, 0, 1}));
@@ -625,7 +627,7 @@ TEST(ShippedScenes, LevelFifteenIsWonAtTheExtractionPointOnceTheGuardsAreDown) {
     EXPECT_EQ(s->world().find("Helicopter"), nullptr) << "not the helicopter mission of level 5";
     auto* point = s->world().find("ExtractionPoint");
     ASSERT_NE(point, nullptr);
-    auto* player = game::GameManager::Instance->Player;
+    auto* player = game::GameManager::instance->player_object;
     const auto start = player->transform().position();
     player->transform().set_position(point->transform().position() + engine::Vec3{0, 0.1f, 0});
     ASSERT_TRUE(s->advance_seconds(0.5).ok);

@@ -14,10 +14,10 @@ AdColonyHandler::AdColonyHandler() = default;
 AdColonyHandler::~AdColonyHandler() = default;
 
 void AdColonyHandler::describe(engine::Describer<AdColonyHandler>& d) {
-    d.method("RequestAd", &AdColonyHandler::RequestAd)
-        .method("Adcolony_Videoads", &AdColonyHandler::Adcolony_Videoads)
-        .method("PlayAd", &AdColonyHandler::PlayAd)
-        .method("Play_VideoAd", &AdColonyHandler::Play_VideoAd);
+    d.method("RequestAd", &AdColonyHandler::request_interstitial)
+        .method("Adcolony_Videoads", &AdColonyHandler::request_video)
+        .method("PlayAd", &AdColonyHandler::show_interstitial)
+        .method("Play_VideoAd", &AdColonyHandler::show_video);
 }
 
 void AdColonyHandler::awake() {
@@ -27,7 +27,7 @@ void AdColonyHandler::awake() {
 
 void AdColonyHandler::start() {
     interstitial_available = false;
-    is_Available_video = false;
+    video_available = false;
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
     const auto* config = ReaderXMLController::instance.in(world());
@@ -56,8 +56,8 @@ void AdColonyHandler::start() {
         subscribed_ = true;
     }
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
-    Adcolony_Videoads();
-    if (!config->Ads_Purchase) RequestAd();
+    request_video();
+    if (!config->ads_removed_by_purchase) request_interstitial();
 }
 
 void AdColonyHandler::on_destroy() {
@@ -78,7 +78,7 @@ void AdColonyHandler::unsubscribe() {
     sdk->on_reward_granted.remove(this, &AdColonyHandler::on_reward_granted);
 }
 
-void AdColonyHandler::RequestAd() {
+void AdColonyHandler::request_interstitial() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony interstitial not requested: no configuration controller");
@@ -87,7 +87,7 @@ void AdColonyHandler::RequestAd() {
     ac::adcolony(world()).request_interstitial_ad(config->adcolony_zone_id);
 }
 
-void AdColonyHandler::Adcolony_Videoads() {
+void AdColonyHandler::request_video() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("AdColony video not requested: no configuration controller");
@@ -99,10 +99,10 @@ void AdColonyHandler::Adcolony_Videoads() {
     ac::adcolony(world()).request_interstitial_ad(config->adcolony_video_zone_id, options);
 }
 
-void AdColonyHandler::PlayAd() {
+void AdColonyHandler::show_interstitial() {
     play(_ad);
 }
-void AdColonyHandler::Play_VideoAd() {
+void AdColonyHandler::show_video() {
     play(video_ad);
 }
 
@@ -127,7 +127,7 @@ void AdColonyHandler::set_available(Zone zone, bool available) {
     if (zone == Zone::Interstitial)
         interstitial_available = available;
     else if (zone == Zone::Video)
-        is_Available_video = available;
+        video_available = available;
 }
 
 void AdColonyHandler::on_filled(const ac::Ad& ad) {
@@ -140,7 +140,7 @@ void AdColonyHandler::on_filled(const ac::Ad& ad) {
             break;
         case Zone::Video:
             video_ad = ad;
-            is_Available_video = true;
+            video_available = true;
             break;
         case Zone::None:
             break;

@@ -27,7 +27,7 @@ class AdColonyHandler : public engine::Component {
 
     // The zone's ad is filled and has not closed, expired or failed since.
     bool interstitial_available = false;
-    bool is_Available_video = false;
+    bool video_available = false;
 
     AdColonyHandler();
     ~AdColonyHandler() override;
@@ -38,10 +38,10 @@ class AdColonyHandler : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    void RequestAd();          // interstitial zone, no ad options
-    void Adcolony_Videoads();  // rewarded zone, both pop-ups off
-    void PlayAd();             // shows _ad, even one that already closed
-    void Play_VideoAd();       // shows video_ad, likewise
+    void request_interstitial();  // interstitial zone, no ad options
+    void request_video();         // rewarded zone, both pop-ups off
+    void show_interstitial();     // shows _ad, even one that already closed
+    void show_video();            // shows video_ad, likewise
 
   private:
     enum class Zone { None, Interstitial, Video };

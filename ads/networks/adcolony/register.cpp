@@ -14,10 +14,11 @@ void register_adcolony_types() {
     auto& table = NetworkTable::global();
     table.add("adcolony", AdKind::Interstitial,
               adapter_hooks<AdColonyHandler, &AdColonyHandler::interstitial_available,
-                            &AdColonyHandler::PlayAd, &AdColonyHandler::RequestAd>());
+                            &AdColonyHandler::show_interstitial,
+                            &AdColonyHandler::request_interstitial>());
     table.add("adcolony", AdKind::Video,
-              adapter_hooks<AdColonyHandler, &AdColonyHandler::is_Available_video,
-                            &AdColonyHandler::Play_VideoAd, &AdColonyHandler::Adcolony_Videoads>());
+              adapter_hooks<AdColonyHandler, &AdColonyHandler::video_available,
+                            &AdColonyHandler::show_video, &AdColonyHandler::request_video>());
 }
 
 }  // namespace ads

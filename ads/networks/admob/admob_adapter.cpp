@@ -71,7 +71,7 @@ const AdConfigValues* AdmobAdapter::config() const {
 
 bool AdmobAdapter::ads_removed() const {
     const auto* c = ReaderXMLController::instance.in(world());
-    return c && c->Ads_Purchase;
+    return c && c->ads_removed_by_purchase;
 }
 
 bool AdmobAdapter::on_android() const {

@@ -11,13 +11,13 @@ namespace ads {
 namespace al = sdk::applovin;
 
 void AppLovinHandler::describe(engine::Describer<AppLovinHandler>& d) {
-    d.method("requestInterstitial", &AppLovinHandler::requestInterstitial)
-        .method("ShowInterstitial", &AppLovinHandler::ShowInterstitial)
+    d.method("requestInterstitial", &AppLovinHandler::request_interstitial)
+        .method("ShowInterstitial", &AppLovinHandler::show_interstitial)
         .method("requestRewardedInsterstitial", &AppLovinHandler::request_rewarded_video)
-        .method("ShowRewardedInterstitial", &AppLovinHandler::ShowRewardedInterstitial)
-        .method("showBanner", &AppLovinHandler::showBanner)
+        .method("ShowRewardedInterstitial", &AppLovinHandler::show_rewarded_video)
+        .method("showBanner", &AppLovinHandler::show_banner)
         .method("hidebanner", &AppLovinHandler::hidebanner)
-        .method(std::string(al::kEventMethod), &AppLovinHandler::onAppLovinEventReceived);
+        .method(std::string(al::kEventMethod), &AppLovinHandler::on_event);
 }
 
 void AppLovinHandler::awake() {
@@ -46,14 +46,14 @@ void AppLovinHandler::start() {
     sdk.set_rewarded_video_username(kRewardedUserName);
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
     request_rewarded_video();
-    if (!config->Ads_Purchase) requestInterstitial();
+    if (!config->ads_removed_by_purchase) request_interstitial();
 }
 
 void AppLovinHandler::on_destroy() {
     instance.withdraw(this);
 }
 
-void AppLovinHandler::requestInterstitial() {
+void AppLovinHandler::request_interstitial() {
     al::applovin(world()).preload_interstitial();
 }
 
@@ -61,7 +61,7 @@ bool AppLovinHandler::interstitial_available() const {
     return al::applovin(world()).has_preloaded_interstitial();
 }
 
-void AppLovinHandler::ShowInterstitial() {
+void AppLovinHandler::show_interstitial() {
     al::applovin(world()).show_interstitial();
 }
 
@@ -69,15 +69,15 @@ void AppLovinHandler::request_rewarded_video() {
     al::applovin(world()).load_rewarded_video();
 }
 
-bool AppLovinHandler::is_AvailablerewardedVideo() const {
+bool AppLovinHandler::rewarded_video_available() const {
     return al::applovin(world()).is_rewarded_video_ready();
 }
 
-void AppLovinHandler::ShowRewardedInterstitial() {
+void AppLovinHandler::show_rewarded_video() {
     al::applovin(world()).show_rewarded_video();
 }
 
-void AppLovinHandler::showBanner() {
+void AppLovinHandler::show_banner() {
     auto& sdk = al::applovin(world());
     sdk.hide_banner();
     sdk.show_banner(al::kPositionTop, al::kPositionTop);
@@ -87,7 +87,7 @@ void AppLovinHandler::hidebanner() {
     al::applovin(world()).hide_banner();
 }
 
-void AppLovinHandler::onAppLovinEventReceived(const std::string& ev) {
+void AppLovinHandler::on_event(const std::string& ev) {
     // Exact texts only: the SDK sends other messages that mention REWARD and pay nothing.
     if (ev == al::kRewardApproved) {
         if (auto* manager = MainAdsManagerController::instance.in(world()))
@@ -96,7 +96,7 @@ void AppLovinHandler::onAppLovinEventReceived(const std::string& ev) {
             device::log("AppLovin reward lost: no mediation controller");
     } else if (ev == al::kHiddenInter) {
         device::log("interstiital closed. preload the interstitial");
-        requestInterstitial();
+        request_interstitial();
     } else if (ev == al::kHiddenRewarded) {
         device::log("rewarded video closed. Preload the next video");
         request_rewarded_video();

@@ -25,17 +25,17 @@ class AppLovinHandler : public engine::Component {
     void start() override;
     void on_destroy() override;
 
-    void requestInterstitial();
+    void request_interstitial();
     bool interstitial_available() const;
-    void ShowInterstitial();
+    void show_interstitial();
     void request_rewarded_video();
-    bool is_AvailablerewardedVideo() const;
-    void ShowRewardedInterstitial();
+    bool rewarded_video_available() const;
+    void show_rewarded_video();
     // Top of the screen; hides first so a repeated call never stacks banners.
-    void showBanner();
+    void show_banner();
     void hidebanner();
     // Every SDK event text; only the reward and the two closes are acted on.
-    void onAppLovinEventReceived(const std::string& ev);
+    void on_event(const std::string& ev);
 };
 
 }  // namespace ads

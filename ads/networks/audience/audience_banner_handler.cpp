@@ -22,8 +22,8 @@ AudienceBannerHandler::AudienceBannerHandler() = default;
 AudienceBannerHandler::~AudienceBannerHandler() = default;
 
 void AudienceBannerHandler::describe(engine::Describer<AudienceBannerHandler>& d) {
-    d.method("load_Banner", &AudienceBannerHandler::load_Banner)
-        .method("ondestroy_Banner", &AudienceBannerHandler::ondestroy_Banner);
+    d.method("load_Banner", &AudienceBannerHandler::load_banner)
+        .method("ondestroy_Banner", &AudienceBannerHandler::destroy_banner);
 }
 
 void AudienceBannerHandler::awake() {
@@ -34,26 +34,26 @@ void AudienceBannerHandler::awake() {
 // Callbacks run before first runs in a frame: a banner requested at creation may already be up,
 // and clearing the flag then would leave it on screen where nothing can remove it.
 void AudienceBannerHandler::start() {
-    if (!adView) is_baner_on = false;
+    if (!banner_view) is_baner_on = false;
 }
 
 void AudienceBannerHandler::on_destroy() {
     // The view belongs to this adapter; a banner must not outlive the code that removes it.
-    if (adView) adView->dispose();
+    if (banner_view) banner_view->dispose();
     instance.withdraw(this);
 }
 
-void AudienceBannerHandler::load_Banner() {
+void AudienceBannerHandler::load_banner() {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config || config->audience_banner_id.empty()) {
         on_failbanner();
         return;
     }
-    if (adView && adView->is_valid()) adView->dispose();
-    adView = std::make_unique<fb::AdView>(world(), config->audience_banner_id,
-                                          fb::AdSize::BannerHeight50);
-    adView->register_game_object(&game_object());
-    currentAdViewPosition = fb::AdPosition::Top;
+    if (banner_view && banner_view->is_valid()) banner_view->dispose();
+    banner_view = std::make_unique<fb::AdView>(world(), config->audience_banner_id,
+                                               fb::AdSize::BannerHeight50);
+    banner_view->register_game_object(&game_object());
+    banner_position = fb::AdPosition::Top;
 
     // A replaced view is disposed first, so only the held one reports; the weak reference
     // covers a component destroyed before that.
@@ -64,15 +64,15 @@ void AudienceBannerHandler::load_Banner() {
         // Hidden before this one shows, so two banners never share the screen.
         if (s.peers.hide_admob) s.peers.hide_admob(s.world());
         if (s.peers.hide_applovin) s.peers.hide_applovin(s.world());
-        if (s.adView) s.adView->show(s.currentAdViewPosition);
+        if (s.banner_view) s.banner_view->show(s.banner_position);
     });
     callbacks.failed =
         engine::while_alive(this, [](AudienceBannerHandler& s, const std::string& error) {
             s.on_failbanner();
             device::log("Ad viewbaver failed to load with error: " + error);
         });
-    adView->set_callbacks(std::move(callbacks));
-    adView->load();
+    banner_view->set_callbacks(std::move(callbacks));
+    banner_view->load();
 }
 
 void AudienceBannerHandler::on_failbanner() {
@@ -80,10 +80,10 @@ void AudienceBannerHandler::on_failbanner() {
     if (peers.pass_on) peers.pass_on(world());
 }
 
-void AudienceBannerHandler::ondestroy_Banner() {
+void AudienceBannerHandler::destroy_banner() {
     if (is_baner_on) {
         is_baner_on = false;
-        if (adView && adView->is_valid()) adView->dispose();
+        if (banner_view && banner_view->is_valid()) banner_view->dispose();
     }
     device::log("AdViewTest was destroyed!");
 }

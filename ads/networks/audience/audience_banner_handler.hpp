@@ -28,9 +28,9 @@ class AudienceBannerHandler : public engine::Component {
     AudienceBannerHandler();
     ~AudienceBannerHandler() override;
 
-    bool is_baner_on = false;                       // a banner has loaded and is on screen
-    std::unique_ptr<sdk::audience::AdView> adView;  // the most recently created view
-    sdk::audience::AdPosition currentAdViewPosition = sdk::audience::AdPosition::Top;
+    bool is_baner_on = false;                            // a banner has loaded and is on screen
+    std::unique_ptr<sdk::audience::AdView> banner_view;  // the most recently created view
+    sdk::audience::AdPosition banner_position = sdk::audience::AdPosition::Top;
     TopBannerPeers peers = TopBannerPeers::live();
 
     static void describe(engine::Describer<AudienceBannerHandler>& d);
@@ -40,10 +40,10 @@ class AudienceBannerHandler : public engine::Component {
     void on_destroy() override;
 
     // Loads and, once loaded, shows the banner at the top; any failure falls back to AdMob.
-    void load_Banner();
+    void load_banner();
     void on_failbanner();
     // Removes a banner that is on; a load still under way is left to finish and show.
-    void ondestroy_Banner();
+    void destroy_banner();
 };
 
 }  // namespace ads

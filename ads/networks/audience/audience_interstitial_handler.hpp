@@ -32,15 +32,15 @@ class AudienceInterstitialHandler : public engine::Component {
     AudienceInterstitialHandler();
     ~AudienceInterstitialHandler() override;
 
-    bool interstitial_available = false;    // loaded and not shown since
-    bool is_Available_RewardVideo = false;  // a rewarded video is loaded
-    bool is_Complete_Video = false;         // kept for its callers; nothing sets it
-    bool firstIDcheck = false;              // the first placement failed since the last fill
-    bool secondIDcheck = false;             // the second placement failed since the last fill
+    bool interstitial_available = false;  // loaded and not shown since
+    bool rewarded_video_ready = false;    // a rewarded video is loaded
+    bool video_completed = false;         // kept for its callers; nothing sets it
+    bool first_ids_checked = false;       // the first placement failed since the last fill
+    bool second_ids_checked = false;      // the second placement failed since the last fill
 
     // The most recently created ads; a load under way on a replaced one still reports.
-    std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;
-    std::unique_ptr<sdk::audience::RewardedVideoAd> rewardedVideoAd;
+    std::unique_ptr<sdk::audience::InterstitialAd> interstitial;
+    std::unique_ptr<sdk::audience::RewardedVideoAd> rewarded_video;
 
     static void describe(engine::Describer<AudienceInterstitialHandler>& d);
 
@@ -51,12 +51,12 @@ class AudienceInterstitialHandler : public engine::Component {
     // Placement of the next interstitial load, from the two failure flags.
     std::string fbid() const;
 
-    void LoadInterstitial();
+    void load_interstitial();
     // Shows the loaded interstitial and asks for the next one; nothing when none is loaded.
-    void ShowInterstitial();
-    void LoadRewardedVideo();
+    void show_interstitial();
+    void load_rewarded_video();
     // Shows the loaded rewarded video and asks for the next one; nothing when none is loaded.
-    void ShowRewardedVideo();
+    void show_rewarded_video();
 
   private:
     void interstitial_failed(const std::string& error);

@@ -42,7 +42,7 @@ constexpr std::array<PlacementKeys, 6> kPlacementKeys = {{
       &AdConfigValues::audience_native_exit_id_3}},
 }};
 
-const PlacementKeys* keys_of(NAd_Placement p) {
+const PlacementKeys* keys_of(NativePlacement p) {
     auto i = static_cast<std::size_t>(p);
     return i < kPlacementKeys.size() ? &kPlacementKeys[i] : nullptr;
 }
@@ -66,38 +66,38 @@ ui::Text* native_button_label(ui::Button* button) {
 }
 
 void AudienceNativeAds::describe(engine::Describer<AudienceNativeAds>& d) {
-    d.field("advertiserName", &AudienceNativeAds::advertiserName)
-        .field("socialContext", &AudienceNativeAds::socialContext)
+    d.field("advertiserName", &AudienceNativeAds::advertiser_name)
+        .field("socialContext", &AudienceNativeAds::social_context)
         .field("body", &AudienceNativeAds::body)
         .field("sponsored", &AudienceNativeAds::sponsored)
-        .field("mediaView", &AudienceNativeAds::mediaView)
-        .field("iconImage", &AudienceNativeAds::iconImage)
-        .field("callToActionButton", &AudienceNativeAds::callToActionButton)
-        .field("adChoices", &AudienceNativeAds::adChoices)
-        .field("nAd_Place", &AudienceNativeAds::nAd_Place, native_placement_names())
-        .field("Adicon", &AudienceNativeAds::Adicon)
-        .field("NativeBaner", &AudienceNativeAds::NativeBaner);
+        .field("mediaView", &AudienceNativeAds::media_view)
+        .field("iconImage", &AudienceNativeAds::icon_image)
+        .field("callToActionButton", &AudienceNativeAds::call_to_action_button)
+        .field("adChoices", &AudienceNativeAds::ad_choices)
+        .field("nAd_Place", &AudienceNativeAds::native_place, native_placement_names())
+        .field("Adicon", &AudienceNativeAds::cross_promotion_icon)
+        .field("NativeBaner", &AudienceNativeAds::native_banner);
 }
 
 std::string AudienceNativeAds::fbid() const {
     const auto* config = ReaderXMLController::instance.in(world());
-    const auto* keys = keys_of(nAd_Place);
+    const auto* keys = keys_of(native_place);
     if (!config || !keys) return {};
-    std::size_t step = !firstIDcheck ? 0 : !secondIDcheck ? 1 : 2;
+    std::size_t step = !first_ids_checked ? 0 : !second_ids_checked ? 1 : 2;
     return config->*keys->ids[step];
 }
 
 void AudienceNativeAds::on_enable() {
-    check_isActive = true;
+    was_active = true;
     show_content(false);
     const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the panel has no identifiers to ask for: it stays empty.
-    if (!config || config->Ads_Purchase) return;
-    firstIDcheck = false;
-    secondIDcheck = false;
-    const auto* keys = keys_of(nAd_Place);
+    if (!config || config->ads_removed_by_purchase) return;
+    first_ids_checked = false;
+    second_ids_checked = false;
+    const auto* keys = keys_of(native_place);
     // The first scene's main panel always tries the network itself, whatever its switch says.
-    if (world().active_scene_index() == 0 && nAd_Place == NAd_Placement::NativeMain)
+    if (world().active_scene_index() == 0 && native_place == NativePlacement::NativeMain)
         load_native_ad();
     else if (keys && config->*keys->to_rectangle)
         rectangle_fallback();
@@ -106,9 +106,9 @@ void AudienceNativeAds::on_enable() {
 }
 
 void AudienceNativeAds::on_disable() {
-    check_isActive = false;
-    set_active(Adicon.get(), false);
-    set_active(NativeBaner.get(), false);
+    was_active = false;
+    set_active(cross_promotion_icon.get(), false);
+    set_active(native_banner.get(), false);
     dispose_downloaded_ad();
     hide_rectangle();
 }
@@ -122,8 +122,8 @@ void AudienceNativeAds::on_destroy() {
 void AudienceNativeAds::load_native_ad() {
     dispose_downloaded_ad();
     const std::uint64_t request = ++request_;
-    nativeAd = std::make_unique<sdk::audience::NativeAd>(world(), fbid());
-    nativeAd->register_game_object(&game_object());
+    native_ad = std::make_unique<sdk::audience::NativeAd>(world(), fbid());
+    native_ad->register_game_object(&game_object());
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no panel to act on.
@@ -141,8 +141,8 @@ void AudienceNativeAds::load_native_ad() {
     callbacks.impression_logged =
         for_this_request([](AudienceNativeAds& p) { p.impression_logged(); });
     callbacks.clicked = [] {};
-    nativeAd->set_callbacks(std::move(callbacks));
-    nativeAd->load();
+    native_ad->set_callbacks(std::move(callbacks));
+    native_ad->load();
 }
 
 // Hides the fallback rectangle if one has loaded.
@@ -159,36 +159,36 @@ void AudienceNativeAds::rectangle_fallback() {
     }
     // A rectangle that arrives later waits for the next panel that falls back.
     if (r.request) r.request(world());
-    if (auto* icon = Adicon.get()) {
+    if (auto* icon = cross_promotion_icon.get()) {
         icon->set_active(true);
-        set_active(NativeBaner.get(), true);
+        set_active(native_banner.get(), true);
     }
 }
 
 void AudienceNativeAds::dispose_downloaded_ad() {
-    if (!nativeAd || !dispose_check) return;
+    if (!native_ad || !dispose_check) return;
     dispose_check = false;
-    nativeAd->dispose();
+    native_ad->dispose();
 }
 
 void AudienceNativeAds::show_content(bool on) {
-    for (auto* o : {object_of(advertiserName), object_of(socialContext), object_of(body),
-                    mediaView.get(), iconImage.get(), object_of(callToActionButton)})
+    for (auto* o : {object_of(advertiser_name), object_of(social_context), object_of(body),
+                    media_view.get(), icon_image.get(), object_of(call_to_action_button)})
         set_active(o, on);
     if (auto* background = game_object().get_component<ui::Image>())
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
 }
 
 void AudienceNativeAds::ad_loaded() {
-    auto* ad = nativeAd.get();
-    ad->register_view_for_interaction(mediaView.get(), iconImage.get(),
-                                      object_of(callToActionButton));
-    if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
-    if (auto* t = advertiserName.get()) t->text = ad->advertiser_name();
-    if (auto* t = socialContext.get()) t->text = ad->social_context();
+    auto* ad = native_ad.get();
+    ad->register_view_for_interaction(media_view.get(), icon_image.get(),
+                                      object_of(call_to_action_button));
+    if (auto* choices = ad_choices.get()) ad->bind_ad_choices(choices);
+    if (auto* t = advertiser_name.get()) t->text = ad->advertiser_name();
+    if (auto* t = social_context.get()) t->text = ad->social_context();
     if (auto* t = body.get()) t->text = ad->body();
     if (auto* t = sponsored.get()) t->text = ad->sponsored_label();
-    if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
+    if (auto* t = native_button_label(call_to_action_button.get())) t->text = ad->call_to_action();
 }
 
 void AudienceNativeAds::media_downloaded() {
@@ -203,12 +203,12 @@ void AudienceNativeAds::ad_failed(const std::string& error) {
     device::log("nativeadfailedwith-" + error);
     // A failure that arrives after the screen hid the panel belongs to a showing that is over:
     // moving on would show the rectangle or the stand-by objects on a hidden screen.
-    if (!check_isActive) return;
-    if (!firstIDcheck) {
-        firstIDcheck = true;
+    if (!was_active) return;
+    if (!first_ids_checked) {
+        first_ids_checked = true;
         load_native_ad();
-    } else if (!secondIDcheck) {
-        secondIDcheck = true;
+    } else if (!second_ids_checked) {
+        second_ids_checked = true;
         load_native_ad();
     } else {
         rectangle_fallback();
@@ -217,11 +217,11 @@ void AudienceNativeAds::ad_failed(const std::string& error) {
 
 void AudienceNativeAds::impression_logged() {
     device::log("impressionlog");
-    if (!check_isActive) dispose_downloaded_ad();
+    if (!was_active) dispose_downloaded_ad();
 }
 
 AudienceNativeAds* AudienceNativeAds::place(engine::World& world, engine::GameObject* screen,
-                                            NAd_Placement placement, engine::GameObject* adicon,
+                                            NativePlacement placement, engine::GameObject* adicon,
                                             engine::GameObject* native_baner) {
     engine::GameObject* root = world.instantiate(kPrefab, screen);
     if (!root) return nullptr;
@@ -232,9 +232,9 @@ AudienceNativeAds* AudienceNativeAds::place(engine::World& world, engine::GameOb
         world.destroy(root);
         return nullptr;
     }
-    panel->nAd_Place = placement;
-    panel->Adicon = adicon;
-    panel->NativeBaner = native_baner;
+    panel->native_place = placement;
+    panel->cross_promotion_icon = adicon;
+    panel->native_banner = native_baner;
     root->set_active(true);
     return panel;
 }

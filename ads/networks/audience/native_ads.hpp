@@ -45,7 +45,7 @@ struct Codec<ads::NativeFieldRef<T>> {
 
 namespace ads {
 
-enum class NAd_Placement {
+enum class NativePlacement {
     NativeMain = 0,
     Loading = 1,
     Pause = 2,
@@ -67,24 +67,24 @@ class AudienceNativeAds : public engine::Component {
     static constexpr const char* kPrefab = "NativePanel";
 
     // The ad most recently created; replaced at the next load request.
-    std::unique_ptr<sdk::audience::NativeAd> nativeAd;
+    std::unique_ptr<sdk::audience::NativeAd> native_ad;
 
-    NativeFieldRef<ui::Text> advertiserName;
-    NativeFieldRef<ui::Text> socialContext;
+    NativeFieldRef<ui::Text> advertiser_name;
+    NativeFieldRef<ui::Text> social_context;
     NativeFieldRef<ui::Text> body;
     NativeFieldRef<ui::Text> sponsored;
-    NativeFieldRef<engine::GameObject> mediaView;
-    NativeFieldRef<engine::GameObject> iconImage;
-    NativeFieldRef<ui::Button> callToActionButton;
-    NativeFieldRef<sdk::audience::AdChoices> adChoices;
-    NAd_Placement nAd_Place = NAd_Placement::NativeMain;
-    NativeFieldRef<engine::GameObject> Adicon;
-    NativeFieldRef<engine::GameObject> NativeBaner;
+    NativeFieldRef<engine::GameObject> media_view;
+    NativeFieldRef<engine::GameObject> icon_image;
+    NativeFieldRef<ui::Button> call_to_action_button;
+    NativeFieldRef<sdk::audience::AdChoices> ad_choices;
+    NativePlacement native_place = NativePlacement::NativeMain;
+    NativeFieldRef<engine::GameObject> cross_promotion_icon;
+    NativeFieldRef<engine::GameObject> native_banner;
 
-    bool firstIDcheck = false;   // the placement's first identifier failed in this showing
-    bool secondIDcheck = false;  // the second one failed too
-    bool dispose_check = false;  // the held ad's media has downloaded and it is not disposed
-    bool check_isActive = false;
+    bool first_ids_checked = false;   // the placement's first identifier failed in this showing
+    bool second_ids_checked = false;  // the second one failed too
+    bool dispose_check = false;       // the held ad's media has downloaded and it is not disposed
+    bool was_active = false;
 
     static void describe(engine::Describer<AudienceNativeAds>& d);
 
@@ -100,7 +100,7 @@ class AudienceNativeAds : public engine::Component {
     // then shows it (it starts working if `screen` is active). Null when the template does not
     // load (the engine logs why).
     static AudienceNativeAds* place(engine::World& world, engine::GameObject* screen,
-                                    NAd_Placement placement, engine::GameObject* adicon = nullptr,
+                                    NativePlacement placement, engine::GameObject* adicon = nullptr,
                                     engine::GameObject* native_baner = nullptr);
 
   private:

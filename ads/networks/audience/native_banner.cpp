@@ -18,28 +18,28 @@ using native_shared::object_of;
 }  // namespace
 
 void AudienceNativeBanner::describe(engine::Describer<AudienceNativeBanner>& d) {
-    d.field("advertiserName", &AudienceNativeBanner::advertiserName)
+    d.field("advertiserName", &AudienceNativeBanner::advertiser_name)
         .field("sponsored", &AudienceNativeBanner::sponsored)
-        .field("iconImage", &AudienceNativeBanner::iconImage)
-        .field("callToActionButton", &AudienceNativeBanner::callToActionButton)
-        .field("adChoices", &AudienceNativeBanner::adChoices);
+        .field("iconImage", &AudienceNativeBanner::icon_image)
+        .field("callToActionButton", &AudienceNativeBanner::call_to_action_button)
+        .field("adChoices", &AudienceNativeBanner::ad_choices);
 }
 
 std::string AudienceNativeBanner::fbid() const {
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) return {};
-    if (!firstIDcheck) return config->audience_native_banner_id;
-    return secondIDcheck ? config->audience_native_banner_id_3
-                         : config->audience_native_banner_id_2;
+    if (!first_ids_checked) return config->audience_native_banner_id;
+    return second_ids_checked ? config->audience_native_banner_id_3
+                              : config->audience_native_banner_id_2;
 }
 
 void AudienceNativeBanner::on_enable() {
     show_content(false);
     const auto* config = ReaderXMLController::instance.in(world());
     // Without its configuration the strip has no identifiers to ask for: it stays empty.
-    if (!config || config->Ads_Purchase) return;
-    firstIDcheck = false;
-    secondIDcheck = false;
+    if (!config || config->ads_removed_by_purchase) return;
+    first_ids_checked = false;
+    second_ids_checked = false;
     // The title screen shows its strip before any document is read: asking then would spend
     // the three identifiers on empty ones and leave the strip empty for the whole visit. An
     // identifier still empty once the chain has settled is asked for, so the run report sees
@@ -54,7 +54,7 @@ void AudienceNativeBanner::on_enable() {
 void AudienceNativeBanner::update() {
     if (!waiting_for_configuration_) return;
     const auto* config = ReaderXMLController::instance.in(world());
-    if (!config || config->Ads_Purchase) {
+    if (!config || config->ads_removed_by_purchase) {
         waiting_for_configuration_ = false;
         return;
     }
@@ -76,8 +76,8 @@ void AudienceNativeBanner::on_destroy() {
 void AudienceNativeBanner::load_banner_ad() {
     dispose_downloaded_ad();
     const std::uint64_t request = ++request_;
-    nativeBannerAd = std::make_unique<sdk::audience::NativeBannerAd>(world(), fbid());
-    nativeBannerAd->register_game_object(&game_object());
+    native_banner_ad = std::make_unique<sdk::audience::NativeBannerAd>(world(), fbid());
+    native_banner_ad->register_game_object(&game_object());
 
     // Callbacks may arrive after the component is gone (the object lives on) or after a newer
     // request replaced this ad; both find no strip to act on.
@@ -94,31 +94,31 @@ void AudienceNativeBanner::load_banner_ad() {
         for_this_request([](AudienceNativeBanner& s, const std::string&) { s.ad_failed(); });
     callbacks.impression_logged = [] {};
     callbacks.clicked = [] {};
-    nativeBannerAd->set_callbacks(std::move(callbacks));
-    nativeBannerAd->load();
+    native_banner_ad->set_callbacks(std::move(callbacks));
+    native_banner_ad->load();
 }
 
 void AudienceNativeBanner::dispose_downloaded_ad() {
-    if (!nativeBannerAd || !dispose_check) return;
+    if (!native_banner_ad || !dispose_check) return;
     dispose_check = false;
-    nativeBannerAd->dispose();
+    native_banner_ad->dispose();
 }
 
 void AudienceNativeBanner::show_content(bool on) {
-    for (auto* o : {object_of(advertiserName), object_of(sponsored), iconImage.get(),
-                    object_of(callToActionButton)})
+    for (auto* o : {object_of(advertiser_name), object_of(sponsored), icon_image.get(),
+                    object_of(call_to_action_button)})
         if (o) o->set_active(on);
     if (auto* background = game_object().get_component<ui::Image>())
         background->color = engine::Color{1, 1, 1, on ? kShownAlpha : 0.0f};
 }
 
 void AudienceNativeBanner::ad_loaded() {
-    auto* ad = nativeBannerAd.get();
-    ad->register_view_for_interaction(iconImage.get(), object_of(callToActionButton));
-    if (auto* choices = adChoices.get()) ad->bind_ad_choices(choices);
-    if (auto* t = advertiserName.get()) t->text = ad->advertiser_name();
+    auto* ad = native_banner_ad.get();
+    ad->register_view_for_interaction(icon_image.get(), object_of(call_to_action_button));
+    if (auto* choices = ad_choices.get()) ad->bind_ad_choices(choices);
+    if (auto* t = advertiser_name.get()) t->text = ad->advertiser_name();
     if (auto* t = sponsored.get()) t->text = ad->sponsored_label();
-    if (auto* t = native_button_label(callToActionButton.get())) t->text = ad->call_to_action();
+    if (auto* t = native_button_label(call_to_action_button.get())) t->text = ad->call_to_action();
 }
 
 void AudienceNativeBanner::media_downloaded() {
@@ -129,11 +129,11 @@ void AudienceNativeBanner::media_downloaded() {
 void AudienceNativeBanner::ad_failed() {
     // The showing ended when the screen hid the strip; the next one starts from the first.
     if (!is_active_and_enabled()) return;
-    if (!firstIDcheck) {
-        firstIDcheck = true;
+    if (!first_ids_checked) {
+        first_ids_checked = true;
         load_banner_ad();
-    } else if (!secondIDcheck) {
-        secondIDcheck = true;
+    } else if (!second_ids_checked) {
+        second_ids_checked = true;
         load_banner_ad();
     }
 }

@@ -17,17 +17,17 @@ class AudienceNativeBanner : public engine::Component {
     static constexpr const char* kPrefab = "NativeBannerStrip";
 
     // The ad most recently created; replaced at the next load request.
-    std::unique_ptr<sdk::audience::NativeBannerAd> nativeBannerAd;
+    std::unique_ptr<sdk::audience::NativeBannerAd> native_banner_ad;
 
-    NativeFieldRef<ui::Text> advertiserName;
+    NativeFieldRef<ui::Text> advertiser_name;
     NativeFieldRef<ui::Text> sponsored;
-    NativeFieldRef<engine::GameObject> iconImage;
-    NativeFieldRef<ui::Button> callToActionButton;
-    NativeFieldRef<sdk::audience::AdChoices> adChoices;
+    NativeFieldRef<engine::GameObject> icon_image;
+    NativeFieldRef<ui::Button> call_to_action_button;
+    NativeFieldRef<sdk::audience::AdChoices> ad_choices;
 
-    bool firstIDcheck = false;   // the first identifier failed in this showing
-    bool secondIDcheck = false;  // the second one failed too
-    bool dispose_check = false;  // the held ad's media has downloaded and it is not disposed
+    bool first_ids_checked = false;   // the first identifier failed in this showing
+    bool second_ids_checked = false;  // the second one failed too
+    bool dispose_check = false;       // the held ad's media has downloaded and it is not disposed
 
     static void describe(engine::Describer<AudienceNativeBanner>& d);
 

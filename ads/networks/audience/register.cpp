@@ -24,14 +24,14 @@ void register_audience_types() {
     table.add("fb", AdKind::Interstitial,
               adapter_hooks<AudienceInterstitialHandler,
                             &AudienceInterstitialHandler::interstitial_available,
-                            &AudienceInterstitialHandler::ShowInterstitial,
-                            &AudienceInterstitialHandler::LoadInterstitial>());
+                            &AudienceInterstitialHandler::show_interstitial,
+                            &AudienceInterstitialHandler::load_interstitial>());
     // First in the top-banner chain.
     BannerLinkHooks banner;
     banner.present = &adapter_live<AudienceBannerHandler>;
     banner.holds = &adapter_says<AudienceBannerHandler, &AudienceBannerHandler::is_baner_on>;
-    banner.load = &on_adapter<AudienceBannerHandler, &AudienceBannerHandler::load_Banner>;
-    banner.hide = &on_adapter<AudienceBannerHandler, &AudienceBannerHandler::ondestroy_Banner>;
+    banner.load = &on_adapter<AudienceBannerHandler, &AudienceBannerHandler::load_banner>;
+    banner.hide = &on_adapter<AudienceBannerHandler, &AudienceBannerHandler::destroy_banner>;
     table.add_banner_link("fb", 10, banner);
 }
 

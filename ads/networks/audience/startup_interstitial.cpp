@@ -24,7 +24,7 @@ void StartupInterstitial::AdDisplayListenerfirstImplementation::ad_clicked() {
 
 void StartupInterstitial::AdEventListenerfirstImplementation::ad_received() {
     device::log("Ad received");
-    if (owner_.startapp_ad) owner_.startapp_ad->show_ad(&adDisplayListener);
+    if (owner_.startapp_ad) owner_.startapp_ad->show_ad(&display_listener);
 }
 
 void StartupInterstitial::AdEventListenerfirstImplementation::ad_failed_to_receive(
@@ -49,36 +49,36 @@ ReaderXMLController* StartupInterstitial::controller() const {
 std::string StartupInterstitial::get_fbid() const {
     const auto* c = controller();
     if (!c) return {};
-    if (!c->firstIDcheck) return c->audience_interstitial_id;
-    return c->secondIDcheck ? c->audience_interstitial_id_3 : c->audience_interstitial_id_2;
+    if (!c->first_ids_checked) return c->audience_interstitial_id;
+    return c->second_ids_checked ? c->audience_interstitial_id_3 : c->audience_interstitial_id_2;
 }
 
 void StartupInterstitial::load_fbadfirst() {
-    interstitialAd = std::make_unique<fb::InterstitialAd>(world(), get_fbid());
-    interstitialAd->register_game_object(&game_object());
+    interstitial = std::make_unique<fb::InterstitialAd>(world(), get_fbid());
+    interstitial->register_game_object(&game_object());
     // The failover replaces the ad from inside its own callback; the weak reference covers
     // a component destroyed while a load is under way.
     fb::AdCallbacks callbacks;
     callbacks.loaded = engine::while_alive(this, [](StartupInterstitial& s) {
         device::log("Interstitial ad fb loaded.");
-        if (s.interstitialAd) s.interstitialAd->show();
+        if (s.interstitial) s.interstitial->show();
     });
     callbacks.failed = engine::while_alive(
         this,
         [](StartupInterstitial& s, const std::string& error) { s.interstitial_failed(error); });
-    interstitialAd->set_callbacks(std::move(callbacks));
-    interstitialAd->load();
+    interstitial->set_callbacks(std::move(callbacks));
+    interstitial->load();
 }
 
 void StartupInterstitial::interstitial_failed(const std::string& error) {
     device::log("Interstitial ad fb failed to load with error: " + error);
     auto* c = controller();
     if (!c) return;
-    if (!c->firstIDcheck) {
-        c->firstIDcheck = true;
+    if (!c->first_ids_checked) {
+        c->first_ids_checked = true;
         load_fbadfirst();
-    } else if (!c->secondIDcheck) {
-        c->secondIDcheck = true;
+    } else if (!c->second_ids_checked) {
+        c->second_ids_checked = true;
         load_fbadfirst();
     } else {
         load_startapp();
@@ -87,7 +87,7 @@ void StartupInterstitial::interstitial_failed(const std::string& error) {
 
 void StartupInterstitial::load_startapp() {
     if (!startapp_ad) startapp_ad = std::make_unique<sdk::startapp::FullScreenAd>(world());
-    startapp_ad->load_ad(sdk::startapp::AdMode::Automatic, &adfirstEventListener);
+    startapp_ad->load_ad(sdk::startapp::AdMode::Automatic, &load_listener);
 }
 
 void StartupInterstitial::show_startappadd(ReaderXMLController& controller) {

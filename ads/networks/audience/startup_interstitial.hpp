@@ -3,8 +3,8 @@
 // tried on the three interstitial placements in turn, then one StartApp automatic ad.
 //
 // It lives on the controller's own object, added there the first time the controller's
-// show_startappadd() runs, and uses the controller's firstIDcheck / secondIDcheck. Those flags
-// are never cleared: the start-up ad is a once-per-run affair, unlike the mediation adapter
+// show_startappadd() runs, and uses the controller's first_ids_checked / second_ids_checked. Those
+// flags are never cleared: the start-up ad is a once-per-run affair, unlike the mediation adapter
 // (AudienceInterstitialHandler), with which it shares no state.
 
 #include <memory>
@@ -36,7 +36,7 @@ class StartupInterstitial : public engine::Component {
         void ad_received() override;
         void ad_failed_to_receive(const std::string& error) override;
 
-        AdDisplayListenerfirstImplementation adDisplayListener;
+        AdDisplayListenerfirstImplementation display_listener;
 
       private:
         StartupInterstitial& owner_;
@@ -45,8 +45,8 @@ class StartupInterstitial : public engine::Component {
     StartupInterstitial();
     ~StartupInterstitial() override;
 
-    std::unique_ptr<sdk::audience::InterstitialAd> interstitialAd;  // the current attempt
-    AdEventListenerfirstImplementation adfirstEventListener{*this};
+    std::unique_ptr<sdk::audience::InterstitialAd> interstitial;  // the current attempt
+    AdEventListenerfirstImplementation load_listener{*this};
     std::unique_ptr<sdk::startapp::FullScreenAd> startapp_ad;  // made for the fallback only
 
     static void describe(engine::Describer<StartupInterstitial>& d);

@@ -39,7 +39,7 @@ void ChartboostHandler::start() {
     subscribe();
     // Rewarded videos stay on offer when ads are removed; interstitials do not.
     load_rewardedvideo();
-    if (!config->Ads_Purchase) load_interstitial();
+    if (!config->ads_removed_by_purchase) load_interstitial();
 }
 
 void ChartboostHandler::on_enable() {
@@ -60,7 +60,7 @@ void ChartboostHandler::on_destroy() {
 void ChartboostHandler::subscribe() {
     if (subscribed_) return;
     cb::chartboost(world()).did_complete_rewarded_video.add(
-        this, &ChartboostHandler::didCompleteRewardedVideo);
+        this, &ChartboostHandler::on_rewarded_video_completed);
     subscribed_ = true;
 }
 
@@ -69,7 +69,8 @@ void ChartboostHandler::unsubscribe() {
     subscribed_ = false;
     // Looked up, not created: at teardown the service may already be gone.
     if (auto* sdk = world().find_service<cb::Chartboost>())
-        sdk->did_complete_rewarded_video.remove(this, &ChartboostHandler::didCompleteRewardedVideo);
+        sdk->did_complete_rewarded_video.remove(this,
+                                                &ChartboostHandler::on_rewarded_video_completed);
 }
 
 void ChartboostHandler::load_interstitial() {
@@ -97,11 +98,12 @@ void ChartboostHandler::show_rewardedvideo() {
     if (sdk.has_rewarded_video(cb::kDefaultLocation)) sdk.show_rewarded_video(cb::kDefaultLocation);
 }
 
-bool ChartboostHandler::is_Chartboost_VideoAvailable() const {
+bool ChartboostHandler::rewarded_video_ready() const {
     return cb::chartboost(world()).has_rewarded_video(cb::kDefaultLocation);
 }
 
-void ChartboostHandler::didCompleteRewardedVideo(const std::string& /*location*/, int /*reward*/) {
+void ChartboostHandler::on_rewarded_video_completed(const std::string& /*location*/,
+                                                    int /*reward*/) {
     if (auto* manager = MainAdsManagerController::instance.in(world()))
         manager->give_reward();
     else

@@ -28,10 +28,10 @@ class ChartboostHandler : public engine::Component {
     bool interstitial_available() const;
     void load_rewardedvideo();
     void show_rewardedvideo();
-    bool is_Chartboost_VideoAvailable() const;
+    bool rewarded_video_ready() const;
 
     // Completion of a rewarded video watched to the end; location and amount are not used.
-    void didCompleteRewardedVideo(const std::string& location, int reward);
+    void on_rewarded_video_completed(const std::string& location, int reward);
 
   private:
     void subscribe();

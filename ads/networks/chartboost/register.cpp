@@ -17,7 +17,7 @@ void register_chartboost_types() {
                             &ChartboostHandler::show_interstitial,
                             &ChartboostHandler::load_interstitial>());
     table.add("cb", AdKind::Video,
-              adapter_hooks<ChartboostHandler, &ChartboostHandler::is_Chartboost_VideoAvailable,
+              adapter_hooks<ChartboostHandler, &ChartboostHandler::rewarded_video_ready,
                             &ChartboostHandler::show_rewardedvideo,
                             &ChartboostHandler::load_rewardedvideo>());
 }

@@ -40,13 +40,13 @@ void IronSourceHandler::awake() {
         return;
     }
     network().init(config->ironsource_app_key);
-    if (!config->Ads_Purchase) load_interstitial();
+    if (!config->ads_removed_by_purchase) load_interstitial();
 }
 
 void IronSourceHandler::start() {
     subscribe();
     const auto* config = ReaderXMLController::instance.in(world());
-    if (config && !config->Ads_Purchase) loadbanner();
+    if (config && !config->ads_removed_by_purchase) loadbanner();
 }
 
 // Only a re-enable after the first run subscribes here; the first run does it itself.
@@ -67,9 +67,9 @@ void IronSourceHandler::subscribe() {
     if (subscribed_) return;
     subscribed_ = true;
     auto& ev = network().events;
-    ev.rewarded_video_ended.add(this, &IronSourceHandler::didCompleteRewardedVideo);
-    ev.banner_loaded.add(this, &IronSourceHandler::BannerAdLoadedEvent);
-    ev.banner_load_failed.add(this, &IronSourceHandler::BannerAdLoadFailedEvent);
+    ev.rewarded_video_ended.add(this, &IronSourceHandler::on_rewarded_video_completed);
+    ev.banner_loaded.add(this, &IronSourceHandler::on_banner_loaded);
+    ev.banner_load_failed.add(this, &IronSourceHandler::on_banner_load_failed);
 }
 
 void IronSourceHandler::unsubscribe() {
@@ -79,9 +79,9 @@ void IronSourceHandler::unsubscribe() {
     auto* sdk = world().find_service<irs::IronSource>();
     if (!sdk) return;
     auto& ev = sdk->events;
-    ev.rewarded_video_ended.remove(this, &IronSourceHandler::didCompleteRewardedVideo);
-    ev.banner_loaded.remove(this, &IronSourceHandler::BannerAdLoadedEvent);
-    ev.banner_load_failed.remove(this, &IronSourceHandler::BannerAdLoadFailedEvent);
+    ev.rewarded_video_ended.remove(this, &IronSourceHandler::on_rewarded_video_completed);
+    ev.banner_loaded.remove(this, &IronSourceHandler::on_banner_loaded);
+    ev.banner_load_failed.remove(this, &IronSourceHandler::on_banner_load_failed);
 }
 
 // ---- full-screen ads --------------------------------------------------------------------------
@@ -110,7 +110,7 @@ void IronSourceHandler::show_rewardedvideo() {
     if (network().is_rewarded_video_available()) network().show_rewarded_video();
 }
 
-void IronSourceHandler::didCompleteRewardedVideo() {
+void IronSourceHandler::on_rewarded_video_completed() {
     // Two adapters in one world would both hear the SDK; only the published one pays.
     if (instance != this) return;
     if (auto* m = MainAdsManagerController::instance.in(world()))
@@ -140,13 +140,13 @@ void IronSourceHandler::showbanner() {
     if (isbanneravailable) network().display_banner();
 }
 
-void IronSourceHandler::BannerAdLoadedEvent() {
+void IronSourceHandler::on_banner_loaded() {
     NetworkTable::global().hide_banner(world(), "applovin");
     isbanneravailable = true;
     hidebanner();
 }
 
-void IronSourceHandler::BannerAdLoadFailedEvent(const irs::Error&) {
+void IronSourceHandler::on_banner_load_failed(const irs::Error&) {
     isbanneravailable = false;
     // The top banner is one slot: hand it on only when no higher link holds it (this failure
     // may answer a load made before a higher link's banner came up).

@@ -46,9 +46,9 @@ class IronSourceHandler : public engine::Component {
     void showbanner();
 
     // SDK event handlers.
-    void didCompleteRewardedVideo();
-    void BannerAdLoadedEvent();
-    void BannerAdLoadFailedEvent(const sdk::ironsource::Error& error);
+    void on_rewarded_video_completed();
+    void on_banner_loaded();
+    void on_banner_load_failed(const sdk::ironsource::Error& error);
 
   private:
     sdk::ironsource::IronSource& network() const;

@@ -61,57 +61,57 @@ void StartAppHandler::awake() {
 void StartAppHandler::start() {
     if (!world().has_device() || world().device().platform() != device::RuntimePlatform::Android)
         return;
-    adEventListener = std::make_unique<InterstitialLoadListener>(*this);
-    adDisplayListener = std::make_unique<InterstitialDisplayListener>();
-    startAppAd = std::make_unique<sa::FullScreenAd>(world());
-    startAppAdVideo = std::make_unique<sa::FullScreenAd>(world());
+    load_listener = std::make_unique<InterstitialLoadListener>(*this);
+    display_listener = std::make_unique<InterstitialDisplayListener>();
+    interstitial_ad = std::make_unique<sa::FullScreenAd>(world());
+    rewarded_ad = std::make_unique<sa::FullScreenAd>(world());
     interstitial_retries = 0;
-    count_VideoAttempt = 0;
+    video_attempts = 0;
     interstitial_available = false;
-    is_Available_RewardVideo = false;
-    is_Complete_Video = false;
+    rewarded_video_ready = false;
+    video_completed = false;
 
     const auto* config = ReaderXMLController::instance.in(world());
     if (!config) {
         device::log("StartApp: no configuration yet; nothing is loaded at start");
         return;
     }
-    if (config->Ads_Purchase) return;
+    if (config->ads_removed_by_purchase) return;
     request_interstitial();
     request_rewarded_video();
 }
 
 void StartAppHandler::on_destroy() {
     // The ads go before their listeners; the SDK drops callbacks of a listener that is gone.
-    startAppAd.reset();
-    startAppAdVideo.reset();
-    adEventListener.reset();
-    adDisplayListener.reset();
+    interstitial_ad.reset();
+    rewarded_ad.reset();
+    load_listener.reset();
+    display_listener.reset();
     instance.withdraw(this);
 }
 
 // Before the first run, and for good off Android, there are no listeners and no ad objects.
 bool StartAppHandler::live(const char* request) const {
-    if (startAppAd) return true;
+    if (interstitial_ad) return true;
     device::log(std::string("StartApp: adapter not ready; ") + request + " skipped");
     return false;
 }
 
 void StartAppHandler::request_interstitial() {
     if (!live("interstitial request")) return;
-    startAppAd->load_ad(sa::AdMode::Automatic, adEventListener.get());
+    interstitial_ad->load_ad(sa::AdMode::Automatic, load_listener.get());
 }
 
 void StartAppHandler::show_interstitial() {
     if (!live("interstitial show")) return;
-    startAppAd->show_ad(adDisplayListener.get());
+    interstitial_ad->show_ad(display_listener.get());
     interstitial_retries = 0;
     request_interstitial();
 }
 
 void StartAppHandler::request_rewarded_video() {
     if (!live("rewarded video request")) return;
-    startAppAdVideo->load_ad(sa::AdMode::RewardedVideo);
+    rewarded_ad->load_ad(sa::AdMode::RewardedVideo);
 }
 
 void StartAppHandler::show_rewarded_video() {

@@ -49,16 +49,16 @@ class StartAppHandler : public engine::Component {
 
     bool interstitial_available = false;  // the last load succeeded; a show does not clear it
     int interstitial_retries = 0;         // automatic retries since the last success, show or reset
-    bool is_Available_RewardVideo = false;  // inert (see above)
-    bool is_Complete_Video = false;         // inert
-    int count_VideoAttempt = 0;             // inert
+    bool rewarded_video_ready = false;    // inert (see above)
+    bool video_completed = false;         // inert
+    int video_attempts = 0;               // inert
 
     // Created at the first run on Android; null elsewhere, and the adapter then stays idle.
-    std::unique_ptr<InterstitialLoadListener> adEventListener;
-    std::unique_ptr<InterstitialDisplayListener> adDisplayListener;
+    std::unique_ptr<InterstitialLoadListener> load_listener;
+    std::unique_ptr<InterstitialDisplayListener> display_listener;
     // One ad object per use, so a rewarded load never replaces a received interstitial.
-    std::unique_ptr<sdk::startapp::FullScreenAd> startAppAd;
-    std::unique_ptr<sdk::startapp::FullScreenAd> startAppAdVideo;
+    std::unique_ptr<sdk::startapp::FullScreenAd> interstitial_ad;
+    std::unique_ptr<sdk::startapp::FullScreenAd> rewarded_ad;
 
     static void describe(engine::Describer<StartAppHandler>& d);
 

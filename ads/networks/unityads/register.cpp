@@ -16,8 +16,8 @@ void register_unityads_types() {
               adapter_hooks<UnityAdsHandler, &UnityAdsHandler::interstitial_available,
                             &UnityAdsHandler::show_interstitial>());
     table.add("unityad", AdKind::Video,
-              adapter_hooks<UnityAdsHandler, &UnityAdsHandler::is_VideoAD_Available,
-                            &UnityAdsHandler::show_RewardVideo_Ad>());
+              adapter_hooks<UnityAdsHandler, &UnityAdsHandler::video_ready,
+                            &UnityAdsHandler::show_rewarded_video>());
 }
 
 }  // namespace ads

@@ -14,7 +14,7 @@ namespace va = sdk::unity_ads;
 
 void UnityAdsHandler::describe(engine::Describer<UnityAdsHandler>& d) {
     d.method("show_Interst_Ad", &UnityAdsHandler::show_interstitial)
-        .method("show_RewardVideo_Ad", &UnityAdsHandler::show_RewardVideo_Ad);
+        .method("show_RewardVideo_Ad", &UnityAdsHandler::show_rewarded_video);
 }
 
 va::UnityAds& UnityAdsHandler::network() const {
@@ -50,7 +50,7 @@ bool UnityAdsHandler::interstitial_available() const {
     return network().is_ready(va::kInterstitialPlacement);
 }
 
-bool UnityAdsHandler::is_VideoAD_Available() const {
+bool UnityAdsHandler::video_ready() const {
     return network().is_ready(va::kRewardedPlacement);
 }
 
@@ -58,8 +58,8 @@ void UnityAdsHandler::show_interstitial() {
     show(va::kInterstitialPlacement, &UnityAdsHandler::interstitial_result);
 }
 
-void UnityAdsHandler::show_RewardVideo_Ad() {
-    show(va::kRewardedPlacement, &UnityAdsHandler::AdResult_Video);
+void UnityAdsHandler::show_rewarded_video() {
+    show(va::kRewardedPlacement, &UnityAdsHandler::on_video_result);
 }
 
 void UnityAdsHandler::show(const char* placement,
@@ -88,7 +88,7 @@ void UnityAdsHandler::interstitial_result(sdk::ShowResult result) {
     }
 }
 
-void UnityAdsHandler::AdResult_Video(sdk::ShowResult result) {
+void UnityAdsHandler::on_video_result(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Finished:
             device::log("Ad VideoFinished");

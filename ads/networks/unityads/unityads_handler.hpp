@@ -25,14 +25,14 @@ class UnityAdsHandler : public engine::Component {
     void on_destroy() override;
 
     bool interstitial_available() const;
-    bool is_VideoAD_Available() const;
+    bool video_ready() const;
     // Each shows its placement if it is ready; otherwise nothing happens and nothing is heard.
     void show_interstitial();
-    void show_RewardVideo_Ad();
+    void show_rewarded_video();
 
     // Show results.
     void interstitial_result(sdk::ShowResult result);
-    void AdResult_Video(sdk::ShowResult result);
+    void on_video_result(sdk::ShowResult result);
 
   private:
     sdk::unity_ads::UnityAds& network() const;

@@ -40,7 +40,7 @@ const char* document_name(ads::XMLType m) {
 // The controller keeps the reason it stopped, as it logged it.
 std::vector<ConfigView::Document> documents(const ads::ReaderXMLController& rc, bool reachable) {
     using Doc = ConfigView::Document;
-    if (rc.is_ParsingDone)
+    if (rc.is_parsing_done)
         return {Doc{"packaged", "applied", "Data.xml"},
                 Doc{"account", "applied", rc.account_document_url},
                 Doc{"game", "applied", rc.game_document_url}};

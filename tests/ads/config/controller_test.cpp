@@ -126,7 +126,7 @@ TEST_F(Chain, OnlineAppliesThreeDocumentsInOrder) {
     EXPECT_LT(local, account);
     EXPECT_LT(account, flurry);
     EXPECT_LT(flurry, global);
-    EXPECT_TRUE(rc().is_ParsingDone);
+    EXPECT_TRUE(rc().is_parsing_done);
     EXPECT_EQ(rc().type_xml, XMLType::Global);
     EXPECT_EQ(rc().admob_interstitial_id, "g-inter");
     EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0),
@@ -135,7 +135,7 @@ TEST_F(Chain, OnlineAppliesThreeDocumentsInOrder) {
     EXPECT_EQ(count_named("AdsCaller"), 1u);
     EXPECT_TRUE(sdk::flurry(*world).session_started());
     EXPECT_EQ(startup_calls, 1) << "start-up interstitial 1.5 s after the packaged document";
-    EXPECT_TRUE(rc().is_Available_adscallerobj);
+    EXPECT_TRUE(rc().ads_caller_made);
 }
 
 TEST_F(Chain, OfflineAppliesThePackagedDocumentAndCreatesTheAdsCaller) {
@@ -143,7 +143,7 @@ TEST_F(Chain, OfflineAppliesThePackagedDocumentAndCreatesTheAdsCaller) {
     dev->set_reachability(device::Reachability::NotReachable);
     standard_documents();
     start();
-    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_FALSE(rc().is_parsing_done);
     EXPECT_EQ(rc().type_xml, XMLType::local);
     EXPECT_EQ(rc().admob_interstitial_id, "p-inter");
     EXPECT_EQ(count_named("AdsCaller"), 1u);
@@ -157,7 +157,7 @@ TEST_F(Chain, PackagedDocumentIsReadAsAFileOffAndernAndroid) {
     dev->set_platform(device::RuntimePlatform::Other);
     standard_documents();
     start();
-    EXPECT_TRUE(rc().is_ParsingDone);
+    EXPECT_TRUE(rc().is_parsing_done);
     EXPECT_EQ(startup_calls, 0) << "the start-up interstitial is for phones only";
 }
 
@@ -175,7 +175,7 @@ TEST_P(Stalls, StopTheChainWithALogLineAndNoAdsCaller) {
     start(4);
     ASSERT_NE(ReaderXMLController::instance, nullptr);
     EXPECT_TRUE(log->contains(GetParam().log_line)) << GetParam().label;
-    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_FALSE(rc().is_parsing_done);
     EXPECT_EQ(count_named("AdsCaller"), 0u);
     EXPECT_EQ(rc().type_xml, GetParam().stalled_in);
     EXPECT_FALSE(log->contains("globalcomplete"));
@@ -238,7 +238,7 @@ TEST_F(Chain, NetworkLostWhileTheAccountDocumentLoadsEndsInRowFive) {
     EXPECT_EQ(order_tokens(ReaderXMLController::adorderhandler(), 0),
               std::vector<std::string>{"cb"})
         << "account applied";
-    EXPECT_FALSE(rc().is_ParsingDone);
+    EXPECT_FALSE(rc().is_parsing_done);
     EXPECT_EQ(server.hits("/game.txt"), 0);
     EXPECT_EQ(count_named("AdsCaller"), 0u);
 }
@@ -250,7 +250,7 @@ TEST_F(Chain, AdsCallerCreatedEarlierIsNotCreatedAgain) {
     ASSERT_TRUE(world->load_scene_now("Start"));
     ASSERT_TRUE(tick_until([&] { return log->contains("Accountcomplete"); }));
     // What the level-selection placement does when it finds no ads caller yet.
-    rc().is_Available_adscallerobj = true;
+    rc().ads_caller_made = true;
     rc().start_adscallerobj();
     run(3);
     EXPECT_TRUE(log->contains("globalcomplete"));
@@ -390,8 +390,8 @@ TEST_F(Chain, StoreLinks) {
     standard_documents();
     server.serve("/game.txt", seal(config_doc(R"(AO_N="Studio X")")));
     start();
-    rc().moreapps_Link();
-    rc().rateus_Link();
+    rc().open_more_apps_link();
+    rc().open_rate_us_link();
     EXPECT_EQ(dev->opener().opened(),
               (std::vector<std::string>{"market://search?q=pub:Studio X",
                                         "market://details?id=" + dev->package_id()}));

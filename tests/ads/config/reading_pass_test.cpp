@@ -143,7 +143,7 @@ TEST(OrderLists, SplitVerbatimAndRebuildOneListOnly) {
     rebuild_order_list(h, 1, "cb,irns");
     EXPECT_EQ(order_tokens(h, 0), (std::vector<std::string>{"admob", "fb"}));
     EXPECT_EQ(order_tokens(h, 2), (std::vector<std::string>{"a", "", "b", ""}));
-    EXPECT_EQ(h.instance.ad_list.back().AdOrder, 1) << "the rebuilt list goes to the end";
+    EXPECT_EQ(h.instance.ad_list.back().order_list, 1) << "the rebuilt list goes to the end";
     EXPECT_EQ(order_token(h, 1, 1), "irns");
     EXPECT_EQ(order_token(h, 1, 2), "null");
     EXPECT_EQ(order_token(h, 3, 0), "null");
@@ -160,7 +160,7 @@ TEST(GetPackage, NameOfTheLastSegmentAndUnsafeNamesRefused) {
           Case{"http://h.example/noext", std::nullopt}, Case{"http://h/.png", std::nullopt},
           Case{"http://h/...png", std::nullopt}, Case{"http://h/..png", std::nullopt},
           Case{"http://h/a\\b.png", std::nullopt}, Case{"http://h/a\tb.png", std::nullopt}}) {
-        EXPECT_EQ(Get_package(c.address, "."), c.expected) << c.address;
+        EXPECT_EQ(text_between(c.address, "."), c.expected) << c.address;
     }
 }
 

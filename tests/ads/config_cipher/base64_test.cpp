@@ -8,9 +8,9 @@ namespace ads {
 namespace {
 
 using cipher_test::Bytes;
-using cipher_test::randomBytes;
+using cipher_test::random_bytes;
 
-std::string asText(const Bytes& b) {
+std::string as_text(const Bytes& b) {
     return {b.begin(), b.end()};
 }
 
@@ -27,7 +27,7 @@ TEST(Base64, KnownEncodingsBothWays) {
         EXPECT_EQ(base64::encode(std::string_view(c.plain)), c.encoded);
         const auto decoded = base64::decode(c.encoded);
         ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(asText(decoded.bytes), c.plain);
+        EXPECT_EQ(as_text(decoded.bytes), c.plain);
     }
 }
 
@@ -44,7 +44,7 @@ TEST(Base64, AllSixtyFourCharactersAndEveryByteValue) {
 
 TEST(Base64, RoundTripsEveryTailLength) {
     for (std::size_t n = 0; n < 70; ++n) {
-        const Bytes data = randomBytes(n, static_cast<std::uint32_t>(n));
+        const Bytes data = random_bytes(n, static_cast<std::uint32_t>(n));
         const auto decoded = base64::decode(base64::encode(data));
         ASSERT_TRUE(decoded.ok) << "length " << n << ": " << decoded.error;
         EXPECT_EQ(decoded.bytes, data) << "length " << n;
@@ -55,7 +55,7 @@ struct Rejected {
     const char* name;
     const char* text;
     base64::Whitespace whitespace;
-    const char* messagePart;  // what the error must point at
+    const char* message_part;  // what the error must point at
 };
 
 void PrintTo(const Rejected& c, std::ostream* os) {
@@ -69,7 +69,7 @@ TEST_P(Base64Rejects, WithAClearError) {
     const auto decoded = base64::decode(c.text, c.whitespace);
     EXPECT_FALSE(decoded.ok);
     EXPECT_TRUE(decoded.bytes.empty());
-    EXPECT_NE(decoded.error.find(c.messagePart), std::string::npos) << decoded.error;
+    EXPECT_NE(decoded.error.find(c.message_part), std::string::npos) << decoded.error;
 }
 
 constexpr auto kStrict = base64::Whitespace::Reject;
@@ -113,7 +113,7 @@ TEST(Base64, LineBreaksAndBlanksAroundThemAreSkippedWhenAsked) {
         SCOPED_TRACE(text);
         const auto decoded = base64::decode(text, kLines);
         ASSERT_TRUE(decoded.ok) << decoded.error;
-        EXPECT_EQ(asText(decoded.bytes), "foobar");
+        EXPECT_EQ(as_text(decoded.bytes), "foobar");
     }
 }
 

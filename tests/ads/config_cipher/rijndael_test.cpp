@@ -8,9 +8,9 @@ namespace ads {
 namespace {
 
 using cipher_test::Bytes;
-using cipher_test::fromHex;
-using cipher_test::randomBytes;
-using cipher_test::toHex;
+using cipher_test::from_hex;
+using cipher_test::random_bytes;
+using cipher_test::to_hex;
 
 struct BlockVector {
     const char* key;
@@ -31,34 +31,34 @@ constexpr BlockVector kBlockVectors[] = {
      "8ba1c83a60d735d67b5548031051ff9c522c1ec08707fd26848472ce5fc963db"},
 };
 
-Rijndael256 cipherFor(const Bytes& key) {
+Rijndael256 cipher_for(const Bytes& key) {
     return Rijndael256(std::span<const std::uint8_t, 32>(key.data(), 32));
 }
 
 TEST(Rijndael256, SingleBlockVectorsBothWays) {
     for (const auto& v : kBlockVectors) {
         SCOPED_TRACE(v.key);
-        const Rijndael256 cipher = cipherFor(fromHex(v.key));
-        const Bytes plain = fromHex(v.plain);
+        const Rijndael256 cipher = cipher_for(from_hex(v.key));
+        const Bytes plain = from_hex(v.plain);
         Rijndael256::Block out{};
         cipher.encrypt_block(std::span<const std::uint8_t, 32>(plain.data(), 32), out);
-        EXPECT_EQ(toHex(Bytes(out.begin(), out.end())), v.cipher);
+        EXPECT_EQ(to_hex(Bytes(out.begin(), out.end())), v.cipher);
 
-        const Bytes encrypted = fromHex(v.cipher);
+        const Bytes encrypted = from_hex(v.cipher);
         cipher.decrypt_block(std::span<const std::uint8_t, 32>(encrypted.data(), 32), out);
-        EXPECT_EQ(toHex(Bytes(out.begin(), out.end())), v.plain);
+        EXPECT_EQ(to_hex(Bytes(out.begin(), out.end())), v.plain);
     }
 }
 
 TEST(Rijndael256, CbcChainsEachBlockIntoTheNext) {
-    const Bytes key = randomBytes(32, 1);
-    const Bytes iv = randomBytes(32, 2);
-    const Bytes plain = randomBytes(3 * 32, 3);
-    const Rijndael256 cipher = cipherFor(key);
-    std::span<const std::uint8_t, 32> ivSpan(iv.data(), 32);
+    const Bytes key = random_bytes(32, 1);
+    const Bytes iv = random_bytes(32, 2);
+    const Bytes plain = random_bytes(3 * 32, 3);
+    const Rijndael256 cipher = cipher_for(key);
+    std::span<const std::uint8_t, 32> iv_span(iv.data(), 32);
 
     Bytes cbc(plain.size());
-    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, plain, cbc));
+    ASSERT_TRUE(cipher.cbc_encrypt(iv_span, plain, cbc));
 
     // C[i] = E(P[i] ^ C[i-1]) with C[-1] = IV, spelt out block by block.
     Rijndael256::Block chain;
@@ -70,32 +70,32 @@ TEST(Rijndael256, CbcChainsEachBlockIntoTheNext) {
     }
 
     Bytes back(cbc.size());
-    ASSERT_TRUE(cipher.cbc_decrypt(ivSpan, cbc, back));
+    ASSERT_TRUE(cipher.cbc_decrypt(iv_span, cbc, back));
     EXPECT_EQ(back, plain);
 }
 
 TEST(Rijndael256, CbcInPlaceMatchesSeparateBuffers) {
-    const Bytes key = randomBytes(32, 4);
-    const Bytes iv = randomBytes(32, 5);
-    const Bytes plain = randomBytes(1024, 6);
-    const Rijndael256 cipher = cipherFor(key);
-    std::span<const std::uint8_t, 32> ivSpan(iv.data(), 32);
+    const Bytes key = random_bytes(32, 4);
+    const Bytes iv = random_bytes(32, 5);
+    const Bytes plain = random_bytes(1024, 6);
+    const Rijndael256 cipher = cipher_for(key);
+    std::span<const std::uint8_t, 32> iv_span(iv.data(), 32);
 
     Bytes separate(plain.size());
-    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, plain, separate));
-    Bytes inPlace = plain;
-    ASSERT_TRUE(cipher.cbc_encrypt(ivSpan, inPlace, inPlace));
-    EXPECT_EQ(inPlace, separate);
+    ASSERT_TRUE(cipher.cbc_encrypt(iv_span, plain, separate));
+    Bytes in_place = plain;
+    ASSERT_TRUE(cipher.cbc_encrypt(iv_span, in_place, in_place));
+    EXPECT_EQ(in_place, separate);
 
-    ASSERT_TRUE(cipher.cbc_decrypt(ivSpan, inPlace, inPlace));
-    EXPECT_EQ(inPlace, plain);
+    ASSERT_TRUE(cipher.cbc_decrypt(iv_span, in_place, in_place));
+    EXPECT_EQ(in_place, plain);
 }
 
 TEST(Rijndael256, CbcRefusesPartialBlocksAndShortOutput) {
     const Bytes key(32, 0);
     const Bytes iv(32, 0);
-    const Rijndael256 cipher = cipherFor(key);
-    std::span<const std::uint8_t, 32> ivSpan(iv.data(), 32);
+    const Rijndael256 cipher = cipher_for(key);
+    std::span<const std::uint8_t, 32> iv_span(iv.data(), 32);
 
     struct Case {
         std::size_t in;
@@ -105,8 +105,8 @@ TEST(Rijndael256, CbcRefusesPartialBlocksAndShortOutput) {
         SCOPED_TRACE("in " + std::to_string(c.in) + ", out " + std::to_string(c.out));
         const Bytes in(c.in, 0x11);
         Bytes out(c.out, 0xee);
-        EXPECT_FALSE(cipher.cbc_encrypt(ivSpan, in, out));
-        EXPECT_FALSE(cipher.cbc_decrypt(ivSpan, in, out));
+        EXPECT_FALSE(cipher.cbc_encrypt(iv_span, in, out));
+        EXPECT_FALSE(cipher.cbc_decrypt(iv_span, in, out));
         EXPECT_EQ(out, Bytes(c.out, 0xee)) << "nothing is written on refusal";
     }
 }

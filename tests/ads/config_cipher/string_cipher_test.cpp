@@ -14,14 +14,14 @@ namespace ads {
 namespace {
 
 using cipher_test::Bytes;
-using cipher_test::fromHex;
-using cipher_test::randomBytes;
-using cipher_test::vectorFile;
+using cipher_test::from_hex;
+using cipher_test::random_bytes;
+using cipher_test::vector_file;
 
 constexpr const char* kVectorPass = "Vector1Pass2026";
 
 StringCipher::Entropy entropy(const char* hex) {
-    const Bytes b = fromHex(hex);
+    const Bytes b = from_hex(hex);
     StringCipher::Entropy e{};
     std::copy(b.begin(), b.end(), e.begin());
     return e;
@@ -34,7 +34,7 @@ const StringCipher::Entropy kVectorIv =
 
 // A document built by hand from raw bytes with no padding added, so tests can choose exactly
 // what the decrypted tail looks like.
-std::string sealRaw(const Bytes& plain, std::string_view pass) {
+std::string seal_raw(const Bytes& plain, std::string_view pass) {
     Rijndael256::Key key{};
     PKCS5_PBKDF2_HMAC(pass.data(), static_cast<int>(pass.size()), kVectorSalt.data(), 32, 1000,
                       EVP_sha1(), 32, key.data());
@@ -46,33 +46,33 @@ std::string sealRaw(const Bytes& plain, std::string_view pass) {
     return base64::encode(doc);
 }
 
-Bytes withTail(std::size_t blocks, const Bytes& tail) {
+Bytes with_tail(std::size_t blocks, const Bytes& tail) {
     Bytes b(blocks * 32 - tail.size(), 'a');
     b.insert(b.end(), tail.begin(), tail.end());
     return b;
 }
 
 TEST(StringCipher, DecryptsTheSharedDocumentByteForByte) {
-    const auto result = StringCipher::decrypt(vectorFile("document-1.b64"), kVectorPass);
+    const auto result = StringCipher::decrypt(vector_file("document-1.b64"), kVectorPass);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.code, CipherError::None);
-    EXPECT_EQ(result.text, vectorFile("document-1.xml"));
+    EXPECT_EQ(result.text, vector_file("document-1.xml"));
 }
 
 TEST(StringCipher, EncryptsTheSharedDocumentExactly) {
     const auto result =
-        StringCipher::encrypt(vectorFile("document-1.xml"), kVectorPass, kVectorSalt, kVectorIv);
+        StringCipher::encrypt(vector_file("document-1.xml"), kVectorPass, kVectorSalt, kVectorIv);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.text, vectorFile("document-1.b64"));
+    EXPECT_EQ(result.text, vector_file("document-1.b64"));
 }
 
 TEST(StringCipher, DecryptsADocumentFileWithLineBreaks) {
-    const std::string flat = vectorFile("document-1.b64");
+    const std::string flat = vector_file("document-1.b64");
     std::string wrapped;
     for (std::size_t i = 0; i < flat.size(); i += 76) wrapped += flat.substr(i, 76) + "\r\n";
     const auto result = StringCipher::decrypt("\n" + wrapped + "\n", kVectorPass);
     ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_EQ(result.text, vectorFile("document-1.xml"));
+    EXPECT_EQ(result.text, vector_file("document-1.xml"));
 }
 
 TEST(StringCipher, RoundTripsWithFreshSaltAndVector) {
@@ -83,7 +83,7 @@ TEST(StringCipher, RoundTripsWithFreshSaltAndVector) {
         std::string(32, 'x'),  // a whole block of plain text gets a whole block of padding
         std::string(33, 'x'),
         "<t>\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae</t>",
-        vectorFile("document-1.xml"),
+        vector_file("document-1.xml"),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.size());
@@ -117,22 +117,22 @@ struct Bad {
     CipherError code;
 };
 
-std::vector<Bad> badDocuments() {
-    const std::string good = vectorFile("document-1.b64");
+std::vector<Bad> bad_documents() {
+    const std::string good = vector_file("document-1.b64");
     std::string foreign = good;
     foreign[100] = '*';
-    std::string padInside = good;
-    padInside[40] = '=';
-    const Bytes docBytes = base64::decode(good).bytes;
-    auto prefix = [&](std::size_t n) { return base64::encode(std::span(docBytes.data(), n)); };
-    Bytes partial = docBytes;
+    std::string pad_inside = good;
+    pad_inside[40] = '=';
+    const Bytes doc_bytes = base64::decode(good).bytes;
+    auto prefix = [&](std::size_t n) { return base64::encode(std::span(doc_bytes.data(), n)); };
+    Bytes partial = doc_bytes;
     partial.insert(partial.end(), {1, 2, 3, 4, 5});
-    Bytes noise = randomBytes(512, 7);
+    Bytes noise = random_bytes(512, 7);
     return {
         {"Empty", "", kVectorPass, CipherError::TooShort},
         {"OnlyWhitespace", " \r\n \n", kVectorPass, CipherError::TooShort},
         {"NonAlphabetCharacter", foreign, kVectorPass, CipherError::InvalidBase64},
-        {"PaddingInTheMiddle", padInside, kVectorPass, CipherError::InvalidBase64},
+        {"PaddingInTheMiddle", pad_inside, kVectorPass, CipherError::InvalidBase64},
         {"TruncatedBase64", good.substr(0, good.size() - 1), kVectorPass,
          CipherError::InvalidBase64},
         {"ShorterThanHeader", prefix(40), kVectorPass, CipherError::TooShort},
@@ -142,36 +142,36 @@ std::vector<Bad> badDocuments() {
         {"HalfABlock", prefix(64 + 16), kVectorPass, CipherError::PartialBlock},
         {"WrongPassPhrase", good, "Vector1Pass2025", CipherError::BadPadding},
         {"EmptyPassPhrase", good, "", CipherError::BadPadding},
-        {"LastBlockCut", prefix(docBytes.size() - 32), kVectorPass, CipherError::BadPadding},
+        {"LastBlockCut", prefix(doc_bytes.size() - 32), kVectorPass, CipherError::BadPadding},
         {"RandomBytes", std::string(noise.begin(), noise.end()), kVectorPass,
          CipherError::InvalidBase64},
         {"RandomBase64", base64::encode(noise), kVectorPass, CipherError::BadPadding},
         // Decrypted tails: padding that cannot be, and plain text that is not UTF-8.
-        {"PadByteZero", sealRaw(withTail(2, {0}), "p"), "p", CipherError::BadPadding},
-        {"PadLongerThanABlock", sealRaw(withTail(2, Bytes(33, 33)), "p"), "p",
+        {"PadByteZero", seal_raw(with_tail(2, {0}), "p"), "p", CipherError::BadPadding},
+        {"PadLongerThanABlock", seal_raw(with_tail(2, Bytes(33, 33)), "p"), "p",
          CipherError::BadPadding},
-        {"PadBytesDisagree", sealRaw(withTail(1, {3, 2, 3}), "p"), "p", CipherError::BadPadding},
+        {"PadBytesDisagree", seal_raw(with_tail(1, {3, 2, 3}), "p"), "p", CipherError::BadPadding},
         // Every padding byte counts: the nearest one before the last, and the farthest.
-        {"PadWrongOnePlaceBeforeTheEnd", sealRaw(withTail(1, {1, 2}), "p"), "p",
+        {"PadWrongOnePlaceBeforeTheEnd", seal_raw(with_tail(1, {1, 2}), "p"), "p",
          CipherError::BadPadding},
-        {"PadWrongAtItsFarEnd", sealRaw(withTail(2, Bytes(31, 32)), "p"), "p",
+        {"PadWrongAtItsFarEnd", seal_raw(with_tail(2, Bytes(31, 32)), "p"), "p",
          CipherError::BadPadding},
-        {"PadLongerThanText", sealRaw(withTail(1, Bytes(32, 0xfa)), "p"), "p",
+        {"PadLongerThanText", seal_raw(with_tail(1, Bytes(32, 0xfa)), "p"), "p",
          CipherError::BadPadding},
-        {"OverlongUtf8", sealRaw(withTail(1, {0xc0, 0xaf, 2, 2}), "p"), "p",
+        {"OverlongUtf8", seal_raw(with_tail(1, {0xc0, 0xaf, 2, 2}), "p"), "p",
          CipherError::InvalidUtf8},
-        {"SurrogateUtf8", sealRaw(withTail(1, {0xed, 0xa0, 0x80, 1}), "p"), "p",
+        {"SurrogateUtf8", seal_raw(with_tail(1, {0xed, 0xa0, 0x80, 1}), "p"), "p",
          CipherError::InvalidUtf8},
-        {"TruncatedUtf8", sealRaw(withTail(1, {0xe2, 0x82, 1}), "p"), "p",
+        {"TruncatedUtf8", seal_raw(with_tail(1, {0xe2, 0x82, 1}), "p"), "p",
          CipherError::InvalidUtf8},
-        {"BeyondUnicodeUtf8", sealRaw(withTail(1, {0xf4, 0x90, 0x80, 0x80, 1}), "p"), "p",
+        {"BeyondUnicodeUtf8", seal_raw(with_tail(1, {0xf4, 0x90, 0x80, 0x80, 1}), "p"), "p",
          CipherError::InvalidUtf8},
     };
 }
 
 TEST(StringCipher, BadDocumentsFailWithTheirOwnError) {
     std::map<CipherError, std::set<std::string>> messages;
-    for (const Bad& bad : badDocuments()) {
+    for (const Bad& bad : bad_documents()) {
         SCOPED_TRACE(bad.name);
         const auto result = StringCipher::decrypt(bad.document, bad.pass);
         EXPECT_FALSE(result.ok);

@@ -33,7 +33,7 @@ class FallbackCycle : public ::testing::Test {
         // The banner answers after the adapters' first run, as a real network does.
         w.networks().set_profile("fb", profile(true, 1e6, 0.1));
         // No StartApp id: its SDK never starts, so every StartApp load fails.
-        w.config().is_ParsingDone = true;
+        w.config().is_parsing_done = true;
         w.config().house_ad_first_cached = true;
         w.config().cross_promotion_enabled =
             true;  // the house ad stays open until closed (empty catalogue)
@@ -65,7 +65,7 @@ TEST_F(FallbackCycle, HouseAdAndStartAppAlternateAcrossCalls) {
         EXPECT_EQ(w.mediation().fallback_misses, c.attempts_after) << "call " << n;
 
         // The player closes it; StartApp's own retries fail meanwhile.
-        w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
+        w.world().find_object_of_type<ads::HouseAdController>()->on_close_button();
         w.settle();
         ASSERT_EQ(w.house_ads_open(), 0) << "call " << n;
     }
@@ -84,7 +84,7 @@ TEST_F(FallbackCycle, HouseAdHidesTheTopBannerAndItsCloseAsksForItAgain) {
     EXPECT_FALSE(w.fb_banner_visible())
         << "nothing brings the banner back while the house ad is open";
 
-    w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
+    w.world().find_object_of_type<ads::HouseAdController>()->on_close_button();
     w.settle();
     EXPECT_EQ(w.house_ads_open(), 0);
     EXPECT_TRUE(w.fb_banner_visible());
@@ -105,9 +105,9 @@ TEST_F(FallbackCycle, HouseAdJournalsEachOpenWithItsClose) {
         ASSERT_EQ(w.house_ads_open(), 1);
         w.run(2.0);
         auto* house = w.world().find_object_of_type<ads::HouseAdController>();
-        if (c.tap) house->on_ClickAdButton();
-        house->on_CloseButton();
-        house->on_CloseButton();  // back key and button in one frame: still one close
+        if (c.tap) house->on_ad_button();
+        house->on_close_button();
+        house->on_close_button();  // back key and button in one frame: still one close
         w.settle();
         const Window call = w.since(m);
         EXPECT_EQ(call.count_with_arg("house ad", "opened", "myinster"), 1u) << c.how;
@@ -131,7 +131,7 @@ TEST_F(FallbackCycle, HouseAdCountsForThePacingAndForOneAtATime) {
     w.world().flush();
     EXPECT_EQ(w.house_ads_open(), 1);
     EXPECT_EQ(w.since(0).count("mediation", ads::MainAdsManagerController::kSuppressed), 1u);
-    w.world().find_object_of_type<ads::HouseAdController>()->on_CloseButton();
+    w.world().find_object_of_type<ads::HouseAdController>()->on_close_button();
     w.settle();
     ASSERT_EQ(w.house_ads_open(), 0);
 

@@ -208,7 +208,7 @@ struct IntegrationWorld : testsupport::AdWorld {
     // Visibility of the four top banners: Audience Network, AdMob, ironSource, AppLovin.
     bool fb_banner_visible() {
         auto* fb = ads::AudienceBannerHandler::instance.get();
-        return fb && fb->adView && fb->adView->visible();
+        return fb && fb->banner_view && fb->banner_view->visible();
     }
     bool admob_banner_visible() {
         auto* a = ads::Adscaller::instance.get();

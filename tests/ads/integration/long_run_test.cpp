@@ -15,9 +15,9 @@
 //    asked StartApp for at most two interstitials, with the fallback counters in range; each
 //    rewarded request shows at most one video and opens no house ad;
 //  - the ads-caller object and every adapter on it survive the scene changes;
-//  - once ads are removed (Ads_Purchase), a request of any kind makes no SDK call at all and
-//    opens no house ad, no full-screen ad of any network is shown from then on, and once what
-//    was under way has ended the SDKs hear no full-screen load either.
+//  - once ads are removed (ads_removed_by_purchase), a request of any kind makes no SDK call
+//    at all and opens no house ad, no full-screen ad of any network is shown from then on, and once
+//    what was under way has ended the SDKs hear no full-screen load either.
 
 #include <filesystem>
 #include <fstream>
@@ -117,7 +117,7 @@ class LongRun {
 
     void configure() {
         auto& c = w_->config();
-        c.is_ParsingDone = chance(0.6);
+        c.is_parsing_done = chance(0.6);
         c.house_ad_first_cached = chance(0.6);
         c.cross_promotion_enabled = chance(0.5);  // off: an opened house ad closes itself at once
         c.interstitial_level_menu_enabled = chance(0.2);
@@ -156,7 +156,7 @@ class LongRun {
     }
 
     void remove_ads() {
-        w_->config().Ads_Purchase = true;
+        w_->config().ads_removed_by_purchase = true;
         purchased_ = true;
         purchase_mark_ = w_->mark();
     }
@@ -196,13 +196,13 @@ class LongRun {
                             caller_->on_levelselection();
                             break;
                         case 1:
-                            caller_->on_pause_AD();
+                            caller_->on_pause();
                             break;
                         case 2:
                             caller_->on_level_end();
                             break;
                         case 3:
-                            caller_->on_exit_AD();
+                            caller_->on_exit();
                             break;
                         default:
                             mediation_->show_interstitial(direct_list);
@@ -251,7 +251,7 @@ class LongRun {
                 // The player closes the house ads that are open (a request made while one is
                 // open opens another on top).
                 auto open = w_->world().find_objects_of_type<ads::HouseAdController>();
-                for (auto* house : open) house->on_CloseButton();
+                for (auto* house : open) house->on_close_button();
                 w_->frames(1);
                 return open.empty() ? "frame" : "close house ads";
             }
@@ -403,9 +403,9 @@ class LongRun {
         const auto m = w_->mark();
         for (int i = 0; i < 20; ++i) {
             caller_->on_levelselection();
-            caller_->on_pause_AD();
+            caller_->on_pause();
             caller_->on_level_end();
-            caller_->on_exit_AD();
+            caller_->on_exit();
             mediation_->show_rewarded_video();
             w_->world().load_scene(i % 2 ? "Menu" : "Level");
             w_->run(1);

@@ -16,7 +16,7 @@ struct Case {
     bool rewarded;  // list 3 and show_rewarded_video, else list 0 and show_interstitial
     Entries order;
     std::set<std::string> filling;        // SDK networks that fill; every other one never does
-    bool parsed = false;                  // is_ParsingDone
+    bool parsed = false;                  // is_parsing_done
     bool house = false;                   // house_ad_first_cached (house ad available when parsed)
     std::vector<std::string> shown;       // full-screen shows of the call, in order
     std::vector<std::string> loads;       // networks asked to load, in the order first asked
@@ -147,7 +147,7 @@ TEST_P(MediationEdges, OneRequestAsksExactlyTheseNetworks) {
     auto& orders = ads::ReaderXMLController::adorderhandler();
     const int list = c.rewarded ? 3 : 0;
     for (auto& [pos, token] : c.order) orders.add_data(list, token, pos);
-    w.config().is_ParsingDone = c.parsed;
+    w.config().is_parsing_done = c.parsed;
     w.config().house_ad_first_cached = c.house;
     w.config().cross_promotion_enabled =
         true;  // an opened house ad stays open (its catalogue is empty)

@@ -15,13 +15,13 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     w.create_ads_caller();
     w.settle();
     ASSERT_FALSE(w.config().interstitial_pause_enabled);
-    ASSERT_FALSE(w.config().Ads_Purchase);
+    ASSERT_FALSE(w.config().ads_removed_by_purchase);
     ASSERT_TRUE(admob_of(&w.caller())->interstitial_ready)
         << "AdMob must have its first interstitial ready";
     ASSERT_EQ(w.caller().pause_step, 0);
 
     const auto m = w.mark();
-    w.caller().on_pause_AD();
+    w.caller().on_pause();
     const Window call = w.since(m);
 
     // The walk of list 0 reached AdMob first and stopped there: AppLovin (position 1) and the
@@ -55,7 +55,7 @@ TEST(TypicalRequest, PauseShowsTheReadyAdmobInterstitialStopsTheWalkAndPreloadsT
     ASSERT_TRUE(w.networks().finish_on_screen("admob"));
     w.settle();
     const auto m2 = w.mark();
-    w.caller().on_pause_AD();
+    w.caller().on_pause();
     EXPECT_GE(w.since(m2).count("cb", "hasInterstitial"), 1u);
     EXPECT_EQ(w.caller().pause_step, 2);
 }

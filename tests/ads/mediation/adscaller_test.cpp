@@ -25,7 +25,7 @@ class Creation : public CallerWorld, public ::testing::WithParamInterface<Creati
 TEST_P(Creation, AsksForTheRectangleAtOnceAndTheFirstInterstitialAtFirstRun) {
     const auto& c = GetParam();
     w.device().set_platform(c.platform);
-    w.config().Ads_Purchase = c.ads_removed;
+    w.config().ads_removed_by_purchase = c.ads_removed;
 
     Adscaller* a = caller();
     EXPECT_EQ(Adscaller::instance, a);
@@ -72,7 +72,7 @@ TEST_F(CallerWorld, SuccessivePausesAskOrderListsZeroOneTwoThenZero) {
     for (int list : {0, 1, 2, 0}) {
         SCOPED_TRACE("pause " + std::to_string(++pause));
         const std::size_t before = admob("createInterstitial");
-        a->on_pause_AD();
+        a->on_pause();
         EXPECT_EQ(admob("createInterstitial") - before, static_cast<std::size_t>(list + 1));
         EXPECT_EQ(a->pause_step, (list + 1) % 3);
     }
@@ -116,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HookCase{"level_selection", &Adscaller::on_levelselection,
                  &AdConfigValues::interstitial_level_menu_enabled, 0},
-        HookCase{"pause", &Adscaller::on_pause_AD, &AdConfigValues::interstitial_pause_enabled, 0},
+        HookCase{"pause", &Adscaller::on_pause, &AdConfigValues::interstitial_pause_enabled, 0},
         HookCase{"level_end", &Adscaller::on_level_end,
                  &AdConfigValues::interstitial_level_end_enabled, 1},
-        HookCase{"exit", &Adscaller::on_exit_AD, &AdConfigValues::interstitial_exit_enabled, 2}),
+        HookCase{"exit", &Adscaller::on_exit, &AdConfigValues::interstitial_exit_enabled, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- interstitial ---------------------------------------------------------------------------

@@ -34,7 +34,7 @@ class LevelSelectionWithoutCaller : public CallerWorld,
     void SetUp() override {
         // The configuration controller lives across scenes, as its start-up object makes it.
         w.world().keep_alive(&w.config().game_object());
-        w.config().AdsCaller = engine::PrefabRef{"AdsCaller"};
+        w.config().ads_caller_prefab = engine::PrefabRef{"AdsCaller"};
     }
     void enter(const std::string& scene) {
         ASSERT_TRUE(w.world().load_scene_now(scene)) << w.world().last_error();
@@ -44,9 +44,9 @@ class LevelSelectionWithoutCaller : public CallerWorld,
 
 TEST_P(LevelSelectionWithoutCaller, MakesTheAdsCallerObjectUnlessItIsUnderWay) {
     const auto& c = GetParam();
-    w.config().is_Available_adscallerobj = c.already_under_way;
+    w.config().ads_caller_made = c.already_under_way;
     enter("Menu");
-    EXPECT_TRUE(w.config().is_Available_adscallerobj);
+    EXPECT_TRUE(w.config().ads_caller_made);
     ASSERT_EQ(Adscaller::instance != nullptr, c.made);
     if (!c.made) return;
 

@@ -85,15 +85,15 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
     auto* al = w.add<AppLovinHandler>("MainMenu");
     auto* cb = w.add<ChartboostHandler>();
     w.settle();
-    ac->RequestAd();
-    ac->Adcolony_Videoads();
-    ac->PlayAd();
-    ac->Play_VideoAd();
-    al->requestInterstitial();
+    ac->request_interstitial();
+    ac->request_video();
+    ac->show_interstitial();
+    ac->show_video();
+    al->request_interstitial();
     al->request_rewarded_video();
-    al->ShowInterstitial();
-    al->ShowRewardedInterstitial();
-    al->showBanner();
+    al->show_interstitial();
+    al->show_rewarded_video();
+    al->show_banner();
     al->hidebanner();
     cb->load_interstitial();
     cb->load_rewardedvideo();
@@ -107,9 +107,9 @@ TEST(TrioAdapters, WithoutAConfigurationControllerEveryNetworkIsSkippedWithALogL
     EXPECT_EQ(w.calls("adcolony", "configure"), 0u);
     EXPECT_FALSE(sdk::applovin::applovin(w.world()).initialised());
     EXPECT_FALSE(sdk::chartboost::chartboost(w.world()).created());
-    EXPECT_FALSE(ac->interstitial_available || ac->is_Available_video);
-    EXPECT_FALSE(al->interstitial_available() || al->is_AvailablerewardedVideo());
-    EXPECT_FALSE(cb->interstitial_available() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_FALSE(ac->interstitial_available || ac->video_available);
+    EXPECT_FALSE(al->interstitial_available() || al->rewarded_video_available());
+    EXPECT_FALSE(cb->interstitial_available() || cb->rewarded_video_ready());
     EXPECT_TRUE(w.networks().on_screen().empty());
     EXPECT_EQ(w.rewards, 0);
 }
@@ -131,9 +131,9 @@ TEST(TrioAdapters, EmptyIdentifiersLeaveEveryNetworkNotReadyAndEveryWalkEmptyHan
         w.mediation->show_rewarded_video();
         w.settle();
     }
-    EXPECT_FALSE(ac->interstitial_available || ac->is_Available_video);
-    EXPECT_FALSE(al->interstitial_available() || al->is_AvailablerewardedVideo());
-    EXPECT_FALSE(cb->interstitial_available() || cb->is_Chartboost_VideoAvailable());
+    EXPECT_FALSE(ac->interstitial_available || ac->video_available);
+    EXPECT_FALSE(al->interstitial_available() || al->rewarded_video_available());
+    EXPECT_FALSE(cb->interstitial_available() || cb->rewarded_video_ready());
     EXPECT_TRUE(w.networks().on_screen().empty());
     EXPECT_EQ(w.rewards, 0);
     EXPECT_GE(w.logged("AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: "), 2u)

@@ -93,8 +93,8 @@ TEST(RestAdapters, WithoutAConfigurationEachAdapterLogsAndStaysOff) {
     EXPECT_EQ(w.calls(kStartApp, "loadAd"), 0u);
     EXPECT_EQ(w.calls(kVendor, "initialize"), 0u);
     EXPECT_FALSE(irns->interstitial_ready() || irns->rewarded_video_available());
-    EXPECT_FALSE(vendor->interstitial_available() || vendor->is_VideoAD_Available());
-    EXPECT_NE(startapp->adEventListener, nullptr) << "prepared for requests made later";
+    EXPECT_FALSE(vendor->interstitial_available() || vendor->video_ready());
+    EXPECT_NE(startapp->load_listener, nullptr) << "prepared for requests made later";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class RotatorTest : public ::testing::Test {
         EXPECT_TRUE(rotator) << w.world().last_error();
         return rotator;
     }
-    ads::AdIcon_Shower& shower() { return *rotator->get_component<ads::AdIcon_Shower>(); }
+    ads::AdIconShower& shower() { return *rotator->get_component<ads::AdIconShower>(); }
     ui::Image* main_image() { return rotator->get_component<ui::Image>(); }
     engine::GameObject* child() { return rotator->child(0); }
     ui::Image* child_image() { return child()->get_component<ui::Image>(); }
@@ -146,8 +146,8 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
             w.config().icon_first_cached = w.config().icon_list_walked = true;
             auto* rotator = w.world().instantiate("AdIconRotator");
             ASSERT_TRUE(rotator);
-            auto& s = *rotator->get_component<ads::AdIcon_Shower>();
-            const std::string previous = s.tempChild_iconurl;
+            auto& s = *rotator->get_component<ads::AdIconShower>();
+            const std::string previous = s.next_child_icon_url;
             // Icon draws come from the ads' own stream, never the game's.
             auto& stream = w.world().service<sdk::AdNetworks>().random();
             const std::uint64_t game_next = device::Random(w.device().random()).next_u64();
@@ -159,7 +159,7 @@ TEST(RotatorDraws, ARepeatOfThePreviousDrawIsDrawnAgainAtMostFiveTimesInAll) {
                 drawn = list[static_cast<std::size_t>(replay.range(0, static_cast<int>(n)))];
                 ++draws;
             } while (drawn == previous && draws < 5);
-            EXPECT_EQ(s.tempChild_iconurl, drawn) << "n " << n << " seed " << seed;
+            EXPECT_EQ(s.next_child_icon_url, drawn) << "n " << n << " seed " << seed;
             EXPECT_EQ(replay.next_u64(), stream.next_u64())
                 << "n " << n << " seed " << seed << ": the rotator drew " << draws << " times";
             EXPECT_EQ(w.device().random().next_u64(), game_next) << "the game's stream untouched";
@@ -215,7 +215,7 @@ TEST_F(RotatorTest, WithoutAChildOneIconIsShownAndNeverRotates) {
         ASSERT_TRUE(ui::click_by_name(w.world(), "SoloRotator"));
         EXPECT_EQ(w.opened().back(), kDetails + on_screen);
     }
-    EXPECT_FALSE(shower().AdiconSwitch);
+    EXPECT_FALSE(shower().two_images);
     EXPECT_FALSE(shower().is_childimage);
 }
 
@@ -240,10 +240,10 @@ TEST(RotatorGates, ANotReadyCatalogueHidesTheRotatorUntilItIsEnabledAgain) {
         {"no configuration controller",
          [](PromoWorld&) { ads::ReaderXMLController::instance = nullptr; },
          [](PromoWorld& w) { ads::ReaderXMLController::instance = &w.config(); }},
-        {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; },
-         [](PromoWorld& w) { w.config().Ads_Purchase = false; }},
-        {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; },
-         [](PromoWorld& w) { w.config().is_ParsingDone = true; }},
+        {"ads removed", [](PromoWorld& w) { w.config().ads_removed_by_purchase = true; },
+         [](PromoWorld& w) { w.config().ads_removed_by_purchase = false; }},
+        {"configuration not read", [](PromoWorld& w) { w.config().is_parsing_done = false; },
+         [](PromoWorld& w) { w.config().is_parsing_done = true; }},
         {"icons switched off", [](PromoWorld& w) { w.config().cross_promotion_enabled = false; },
          [](PromoWorld& w) { w.config().cross_promotion_enabled = true; }},
         {"empty icon list", [](PromoWorld& w) { w.config().icon_catalogue.clear(); },
@@ -331,7 +331,7 @@ TEST_F(RotatorTest, FailedChildDownloadHidesTheChildKeepsTheIconAndEndsTheRotati
     w.device().random().seed(2);                                 // draws alpha, then bravo
     place();
     w.run(5.9);
-    ASSERT_EQ(shower().tempChild_iconurl, list[1]) << "precondition: the first draw is bravo";
+    ASSERT_EQ(shower().next_child_icon_url, list[1]) << "precondition: the first draw is bravo";
     w.run(5.8);  // the child image starts on bravo at 11.6 s
     ASSERT_TRUE(w.frames_until([&] { return !child()->active_self(); }));
     EXPECT_GE(w.log()->count("icon not find"), 1u);
@@ -356,7 +356,7 @@ TEST_F(RotatorTest, ChildDownloadStillUnderWayWhenItsCycleEndsStartsNoFurtherCyc
     w.device().random().seed(2);
     place();
     w.run(5.9);
-    ASSERT_EQ(shower().tempChild_iconurl, list[1]) << "precondition: the first draw is bravo";
+    ASSERT_EQ(shower().next_child_icon_url, list[1]) << "precondition: the first draw is bravo";
     w.run(5.8 + 5.8);  // the download of bravo began at 11.6 s and takes far longer in wall time
     EXPECT_FALSE(shower().is_childimage);
     EXPECT_EQ(running(), 1u) << "only the child load is left";

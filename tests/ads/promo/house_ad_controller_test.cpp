@@ -191,8 +191,8 @@ TEST(HouseAdTest, NotReadyOrAdsRemovedTheSceneUnloadsItselfAndTheBannerStaysHidd
         std::function<void(PromoWorld&)> spoil;
     };
     const std::vector<Case> cases = {
-        {"ads removed", [](PromoWorld& w) { w.config().Ads_Purchase = true; }},
-        {"configuration not read", [](PromoWorld& w) { w.config().is_ParsingDone = false; }},
+        {"ads removed", [](PromoWorld& w) { w.config().ads_removed_by_purchase = true; }},
+        {"configuration not read", [](PromoWorld& w) { w.config().is_parsing_done = false; }},
         {"cross-promotion switched off",
          [](PromoWorld& w) { w.config().cross_promotion_enabled = false; }},
         {"no configuration controller",

@@ -103,7 +103,7 @@ class PromoWorld {
         // What the controller's first run sets, and a configuration that has been read.
         config_->icon_cache_key = "#icon";
         config_->house_ad_cache_key = "%fulladd";
-        config_->is_ParsingDone = true;
+        config_->is_parsing_done = true;
         config_->cross_promotion_enabled = true;
     }
     ~PromoWorld() { world_.reset(); }

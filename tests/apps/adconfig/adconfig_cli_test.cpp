@@ -29,7 +29,7 @@ constexpr const char* kVectorPass = "Vector1Pass2026";
 using adconfigtest::Outcome;
 using adconfigtest::read_file;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
+void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -40,15 +40,15 @@ class AdconfigCli : public ::testing::Test {
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         plain_ = read_file(fs::path(ADGAME_VECTORS_DIR) / "document-1.xml");
-        writeFile(dir_ / "plain.xml", plain_);
+        write_bytes(dir_ / "plain.xml", plain_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path path(const char* name) const { return dir_ / name; }
 
     Outcome run(const std::vector<std::string>& args, const char* pass,
-                const fs::path& stdinFile = "/dev/null") const {
-        return adconfigtest::run_adconfig(args, pass, dir_, stdinFile);
+                const fs::path& stdin_path = "/dev/null") const {
+        return adconfigtest::run_adconfig(args, pass, dir_, stdin_path);
     }
 
     fs::path dir_;
@@ -76,7 +76,7 @@ TEST_F(AdconfigCli, RoundTripThroughFiles) {
 TEST_F(AdconfigCli, RoundTripThroughStandardStreams) {
     const Outcome sealed = run({"encrypt"}, kCliPass, path("plain.xml"));
     ASSERT_EQ(sealed.status, 0) << sealed.err;
-    writeFile(path("sealed.b64"), sealed.out);
+    write_bytes(path("sealed.b64"), sealed.out);
 
     // "-" names the standard streams explicitly.
     const Outcome opened = run({"decrypt", "-", "-"}, kCliPass, path("sealed.b64"));
@@ -85,7 +85,7 @@ TEST_F(AdconfigCli, RoundTripThroughStandardStreams) {
 }
 
 TEST_F(AdconfigCli, DecryptsTheSharedDocumentWithAPassPhraseFile) {
-    writeFile(path("pass.txt"), std::string(kVectorPass) + "\n");
+    write_bytes(path("pass.txt"), std::string(kVectorPass) + "\n");
     const Outcome opened = run({"decrypt", "--passphrase-file", path("pass.txt"),
                                 (fs::path(ADGAME_VECTORS_DIR) / "document-1.b64").string()},
                                "not this one");
@@ -109,21 +109,21 @@ struct Failing {
     std::vector<std::string> args;  // "@x" is the scratch file x
     const char* pass;               // nullptr: variable not set
     int status;
-    const char* errPart;
+    const char* err_part;
 };
 
 TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
     ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass).status, 0);
-    writeFile(path("not-utf8.xml"), "<a>\xff</a>");
-    writeFile(path("garbage.b64"), "this is not a document");
-    writeFile(path("empty-pass.txt"), "\n");
+    write_bytes(path("not-utf8.xml"), "<a>\xff</a>");
+    write_bytes(path("garbage.b64"), "this is not a document");
+    write_bytes(path("empty-pass.txt"), "\n");
     fs::create_directory(path("folder"));
-    const std::string wrongPass = "Wrong-cli-Phrase-e2e";
+    const std::string wrong_pass = "Wrong-cli-Phrase-e2e";
 
     const Failing cases[] = {
         {"WrongPassPhrase",
          {"decrypt", "@sealed.b64", "@out.xml"},
-         wrongPass.c_str(),
+         wrong_pass.c_str(),
          1,
          "wrong pass phrase"},
         {"NotADocument", {"decrypt", "@garbage.b64", "@out.xml"}, kCliPass, 1, "not valid Base64"},
@@ -165,9 +165,9 @@ TEST_F(AdconfigCli, FailuresExitWithTheirStatusAndNeverShowThePassPhrase) {
         }
         const Outcome r = run(args, c.pass);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find(kCliPass), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find(wrongPass), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(wrong_pass), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find(kCliPass), std::string::npos);
         EXPECT_FALSE(fs::exists(path("out.xml"))) << "a failed run leaves no output file";
     }
@@ -204,32 +204,32 @@ class FileSizeCap {
 TEST_F(AdconfigCli, EndlessOrSilentInputsAreRefusedAndNeverHang) {
     ASSERT_EQ(run({"encrypt", path("plain.xml"), path("sealed.b64")}, kCliPass).status, 0);
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);  // nobody ever writes to it
-    writeFile(path("big.xml"), "");
+    write_bytes(path("big.xml"), "");
     fs::resize_file(path("big.xml"), (std::uintmax_t{16} << 20) + 1);  // sparse: costs nothing
-    writeFile(path("long-pass.txt"), std::string(4097, 'p'));
+    write_bytes(path("long-pass.txt"), std::string(4097, 'p'));
     struct Case {
         const char* name;
         std::vector<std::string> args;
         int status;
-        const char* errPart;
-        const char* stdinFile = "/dev/null";
+        const char* err_part;
+        const char* stdin_path = "/dev/null";
     };
-    const std::string notRegular = "is not a regular file";
+    const std::string not_regular = "is not a regular file";
     const Case cases[] = {
         {"PassPhraseFromFifo",
          {"decrypt", "--passphrase-file", "@fifo", "@sealed.b64"},
          2,
-         notRegular.c_str()},
+         not_regular.c_str()},
         {"PassPhraseFromDevZero",
          {"decrypt", "--passphrase-file", "/dev/zero", "@sealed.b64"},
          2,
-         notRegular.c_str()},
+         not_regular.c_str()},
         {"PassPhraseFileTooLong",
          {"decrypt", "--passphrase-file", "@long-pass.txt", "@sealed.b64"},
          2,
          "larger than the 4096 bytes"},
-        {"EncryptFifo", {"encrypt", "@fifo", "@out.xml"}, 1, notRegular.c_str()},
-        {"DecryptDevZero", {"decrypt", "/dev/zero", "@out.xml"}, 1, notRegular.c_str()},
+        {"EncryptFifo", {"encrypt", "@fifo", "@out.xml"}, 1, not_regular.c_str()},
+        {"DecryptDevZero", {"decrypt", "/dev/zero", "@out.xml"}, 1, not_regular.c_str()},
         {"EncryptTooLarge", {"encrypt", "@big.xml", "@out.xml"}, 1, "larger than the 16777216"},
         {"EncryptEndlessStandardInput",
          {"encrypt", "-", "@out.xml"},
@@ -242,9 +242,9 @@ TEST_F(AdconfigCli, EndlessOrSilentInputsAreRefusedAndNeverHang) {
         std::vector<std::string> args;
         for (const std::string& a : c.args)
             args.push_back(a.starts_with("@") ? path(a.substr(1).c_str()).string() : a);
-        const Outcome r = run(args, kCliPass, c.stdinFile);
+        const Outcome r = run(args, kCliPass, c.stdin_path);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(path("out.xml")));
     }
     // lint and inspect fold the reason into their report.
@@ -255,15 +255,15 @@ TEST_F(AdconfigCli, EndlessOrSilentInputsAreRefusedAndNeverHang) {
                                   ? run({command, "--plain", input}, nullptr)
                                   : run({command, input}, kCliPass);
             EXPECT_NE(r.status, 0);
-            EXPECT_NE((r.out + r.err).find(notRegular), std::string::npos) << r.out << r.err;
+            EXPECT_NE((r.out + r.err).find(not_regular), std::string::npos) << r.out << r.err;
         }
 }
 
 TEST_F(AdconfigCli, OutputThatFailsPartWayLeavesTheOldFileAsItWas) {
     // A document larger than the cap: its output cannot be written whole.
     const std::string big = "<Root><!-- " + std::string(64 * 1024, 'x') + " --></Root>";
-    writeFile(path("big.b64"), ads::StringCipher::encrypt(big, kCliPass).text);
-    writeFile(path("opened.xml"), "old content");
+    write_bytes(path("big.b64"), ads::StringCipher::encrypt(big, kCliPass).text);
+    write_bytes(path("opened.xml"), "old content");
     Outcome r;
     {
         FileSizeCap cap(16 * 1024);

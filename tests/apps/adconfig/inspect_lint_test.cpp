@@ -64,11 +64,11 @@ class InspectLint : public ::testing::Test {
         return result;
     }
 
-    Json inspect(const Strings& args, int expectedStatus) const {
+    Json inspect(const Strings& args, int expected_status) const {
         Strings full{"inspect"};
         full.insert(full.end(), args.begin(), args.end());
         const Outcome r = run(full);
-        EXPECT_EQ(r.status, expectedStatus) << r.err;
+        EXPECT_EQ(r.status, expected_status) << r.err;
         Json j = Json::parse(r.out, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << r.out;
         return j;
@@ -96,7 +96,7 @@ const std::vector<Strings> kAccountOrders = {
 TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
     struct Case {
         const char* name;
-        std::string gameAttributes;
+        std::string game_attributes;
         bool game_orders_enabled;
         std::vector<Strings> orders;
     };
@@ -118,7 +118,7 @@ TEST_F(InspectLint, InspectAppliesTheChainAsADeviceDoes) {
     const std::string account = sealed("account.txt", kAccount);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string game = sealed("game.txt", doc(c.gameAttributes));
+        const std::string game = sealed("game.txt", doc(c.game_attributes));
         const Json j = inspect({packaged, account, game}, 0);
         const Json& p = j["properties"];
         EXPECT_EQ(p["checkAdmob"], c.game_orders_enabled)
@@ -183,11 +183,11 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
     const std::string foreign = sealed("foreign.txt", kAccount, kOtherPass);
     const std::string broken =
         sealed("broken.txt", "<AdConfig><ADDIDs Video_AdOrder=\"cb\"></AdConfig>");
-    const std::vector<Strings> packagedOrders = {{"admob", "fb"}, {"fb"}, {"cb"}, {"admob"}};
+    const std::vector<Strings> packaged_orders = {{"admob", "fb"}, {"fb"}, {"cb"}, {"admob"}};
     struct Case {
         const char* name;
         Strings files;
-        int failedAt;
+        int failed_at;
         const char* error;
         std::vector<Strings> orders;  // those of the documents before the failed one
     };
@@ -196,7 +196,7 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
          {packaged, foreign, game},
          1,
          "wrong pass phrase",
-         packagedOrders},
+         packaged_orders},
         {"GameWithAnotherPassPhrase",
          {packaged, account, foreign},
          2,
@@ -207,12 +207,12 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
          0,
          "wrong pass phrase",
          {{}, {}, {}, {}}},
-        {"AccountNotWellFormed", {packaged, broken, game}, 1, "malformed XML", packagedOrders},
+        {"AccountNotWellFormed", {packaged, broken, game}, 1, "malformed XML", packaged_orders},
         {"AccountMissing",
          {packaged, (dir_ / "absent.txt").string(), game},
          1,
          "cannot open",
-         packagedOrders},
+         packaged_orders},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,10 +221,10 @@ TEST_F(InspectLint, AFailedDocumentStopsTheChain) {
         ASSERT_EQ(j["documents"].size(), c.files.size()) << "later documents are listed";
         for (int i = 0; i < static_cast<int>(c.files.size()); ++i) {
             const Json& d = j["documents"][static_cast<std::size_t>(i)];
-            EXPECT_EQ(d["applied"], i < c.failedAt) << i;
-            if (i == c.failedAt) {
+            EXPECT_EQ(d["applied"], i < c.failed_at) << i;
+            if (i == c.failed_at) {
                 EXPECT_NE(d["error"].get<std::string>().find(c.error), std::string::npos) << d;
-            } else if (i > c.failedAt) {
+            } else if (i > c.failed_at) {
                 EXPECT_EQ(d["error"], "not reached");
             }
         }
@@ -247,7 +247,7 @@ const std::string kIds = R"(AdmbInter_ID="a" FbInter_ID="f" Unity_ID="u" )";
 
 // All four order lists, one of them set to `value`: a document that gives only some of them is
 // a finding of its own.
-std::string withOrders(const std::string& attribute, const std::string& value) {
+std::string with_orders(const std::string& attribute, const std::string& value) {
     std::string out;
     for (const char* a :
          {"Inster_StartAdOrder", "Inster_GPAdOrder", "Inster_ExitAdOrder", "Video_AdOrder"})
@@ -263,20 +263,20 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
         const char* part;       // and this part of the message
     };
     const Case cases[] = {
-        {"UnknownToken", doc(withOrders("Video_AdOrder", "admob,unity")), "Video_AdOrder",
+        {"UnknownToken", doc(with_orders("Video_AdOrder", "admob,unity")), "Video_AdOrder",
          "\"unity\" at position 1 is not a network"},
-        {"CaseOfAToken", doc(withOrders("Video_AdOrder", "Admob")), "Video_AdOrder",
+        {"CaseOfAToken", doc(with_orders("Video_AdOrder", "Admob")), "Video_AdOrder",
          "\"Admob\" at position 0 is not a network"},
-        {"TokenWithWhiteSpace", doc(withOrders("Inster_StartAdOrder", "admob, fb")),
+        {"TokenWithWhiteSpace", doc(with_orders("Inster_StartAdOrder", "admob, fb")),
          "Inster_StartAdOrder", "\" fb\" at position 1 contains white space"},
-        {"EmptyToken", doc(withOrders("Inster_GPAdOrder", "fb,,admob")), "Inster_GPAdOrder",
+        {"EmptyToken", doc(with_orders("Inster_GPAdOrder", "fb,,admob")), "Inster_GPAdOrder",
          "empty token at position 1"},
-        {"EmptyOrder", doc(withOrders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder",
+        {"EmptyOrder", doc(with_orders("Inster_ExitAdOrder", "")), "Inster_ExitAdOrder",
          "empty token at position 0"},
-        {"NetworkWithoutIdentifiers", doc(kIds + withOrders("Video_AdOrder", "admob,cb")),
+        {"NetworkWithoutIdentifiers", doc(kIds + with_orders("Video_AdOrder", "admob,cb")),
          "CBApp_ID", "empty, but cb is in Video_AdOrder"},
         {"AllIdentifiersOfANetworkEmpty",
-         doc(R"(AdmbInter_ID="" Unity_ID="u" )" + withOrders("", "")),
+         doc(R"(AdmbInter_ID="" Unity_ID="u" )" + with_orders("", "")),
          "AdmbInter_ID, AdmbVideo_ID, AdmbRec_ID",
          "all empty, but admob is in Inster_StartAdOrder, Inster_GPAdOrder, Inster_ExitAdOrder, "
          "Video_AdOrder"},
@@ -306,11 +306,11 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
          "\"off\" counts as false"},
         {"PaddedTrue", doc(R"(CheckNative=" true")"), "CheckNative",
          "\" true\" counts as true only"},
-        {"FbInRewardedList", doc(R"(AdmbInter_ID="a" )" + withOrders("Video_AdOrder", "admob,fb")),
+        {"FbInRewardedList", doc(R"(AdmbInter_ID="a" )" + with_orders("Video_AdOrder", "admob,fb")),
          "Video_AdOrder", "\"fb\" at position 1 can never serve here"},
-        {"StartAppInRewardedList", doc(withOrders("Video_AdOrder", "startapp,admob")),
+        {"StartAppInRewardedList", doc(with_orders("Video_AdOrder", "startapp,admob")),
          "Video_AdOrder", "\"startapp\" at position 0 can never serve here"},
-        {"HouseAdInRewardedList", doc(withOrders("Video_AdOrder", "admob,myinster")),
+        {"HouseAdInRewardedList", doc(with_orders("Video_AdOrder", "admob,myinster")),
          "Video_AdOrder", "\"myinster\" at position 1 can never serve here"},
         {"UnreplacedPlaceholder", doc(R"(PakgeA="@PUBLISHER_URL@/icons/com.promo.one.png")"),
          "PakgeA", "still holds the build's placeholder @PUBLISHER_URL@"},
@@ -338,8 +338,8 @@ TEST_F(InspectLint, LintReportsEachKindOfFinding) {
         const std::string file = plain(std::string(c.name) + ".xml", c.xml);
         const Outcome r = run({"lint", "--plain", file}, nullptr);
         EXPECT_EQ(r.status, 1) << r.err;
-        const std::string expectedStart = file + (std::string(c.attribute).empty() ? ": " : ":");
-        ASSERT_EQ(r.out.rfind(expectedStart, 0), 0u) << r.out;
+        const std::string expected_start = file + (std::string(c.attribute).empty() ? ": " : ":");
+        ASSERT_EQ(r.out.rfind(expected_start, 0), 0u) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one finding:\n" << r.out;
         if (*c.attribute) {
             EXPECT_NE(r.out.find(std::string(": ") + c.attribute + ": "), std::string::npos)
@@ -362,7 +362,7 @@ TEST_F(InspectLint, LintFindingsNameTheLineOfTheAttribute) {
 
 TEST_F(InspectLint, LintOpensSealedDocuments) {
     const std::string clean =
-        sealed("clean.txt", doc(kIds + withOrders("Video_AdOrder", "admob,unityad")));
+        sealed("clean.txt", doc(kIds + with_orders("Video_AdOrder", "admob,unityad")));
     const std::string flawed = sealed("flawed.txt", doc(R"(Video_AdOrder="unity")"));
     const std::string foreign = sealed("foreign.txt", doc(""), kOtherPass);
 
@@ -389,7 +389,7 @@ TEST_F(InspectLint, LintRoleRulesNameWhatTheChainNeverApplies) {
         std::string attributes;
         Strings parts;  // one finding each, in this order
     };
-    const std::string orders = withOrders("", "");
+    const std::string orders = with_orders("", "");
     const Case cases[] = {
         {"AccountSetsSwitchesAndIdentifiers",
          "account",
@@ -517,7 +517,7 @@ TEST_F(InspectLint, UsageErrorsExitTwo) {
         const char* name;
         Strings args;
         const char* pass;
-        const char* errPart;
+        const char* err_part;
     };
     const Case cases[] = {
         {"InspectWithoutDocuments", {"inspect"}, kLintPass, "PACKAGED"},
@@ -538,7 +538,7 @@ TEST_F(InspectLint, UsageErrorsExitTwo) {
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.args, c.pass);
         EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find('{'), std::string::npos) << "no JSON on a usage error";
     }
     for (const char* command : {"inspect", "lint"}) {

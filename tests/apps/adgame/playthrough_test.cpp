@@ -91,7 +91,7 @@ TEST(Playthrough, TitleToLevelTwoUnlockedWithTheHooksInOrder) {
     ASSERT_GE(weapons->weapons.size(), 2u);
     EXPECT_TRUE(weapons->weapons[0]->owned);
     EXPECT_TRUE(weapons->weapons[1]->owned);
-    EXPECT_EQ(game::GameManager::LevelIndex, 1);
+    EXPECT_EQ(game::GameManager::level_number, 1);
 
     report = play(*s, R"([
         {"autoplay": {"expect": "complete", "timeout_seconds": 240}},
@@ -156,7 +156,7 @@ TEST(Playthrough, WorldStepsSeeTheLevelAsItIs) {
     s->device().settings().set_int("LevelIndex", 1);
     s->world().load_scene("Gameplay");
     ASSERT_TRUE(s->advance_frames(1).ok);
-    const auto start = game::GameManager::Instance->start_markers[1]->transform().position();
+    const auto start = game::GameManager::instance->start_markers[1]->transform().position();
     const std::string at = "[" + std::to_string(start.x) + ", 0, " + std::to_string(start.z) + "]";
     auto report = play(*s, R"([
         {"advance_seconds": 8},

@@ -119,7 +119,7 @@ TEST_F(LevelMenu, LevelButtonStoresTheLevelAndOpensTheShopOneSecondLater) {
     store().set_int("abcd", 1);
     store().set_int("MaxPlayed", 3);
     open_menu();
-    menu()->MenuFunction("Play");
+    menu()->on_menu_button("Play");
     ASSERT_TRUE(click("level3"));
     EXPECT_EQ(store().get_int("LevelIndex"), 3);
     EXPECT_TRUE(on("loading"));
@@ -135,7 +135,7 @@ TEST_F(LevelMenu, LevelButtonStoresTheLevelAndOpensTheShopOneSecondLater) {
 TEST_F(LevelMenu, LockedLevelButtonDoesNothing) {
     store().set_int("abcd", 1);
     open_menu();
-    menu()->MenuFunction("Play");
+    menu()->on_menu_button("Play");
     EXPECT_FALSE(click("level2"));
     EXPECT_FALSE(store().has_key("LevelIndex"));
 }
@@ -200,7 +200,7 @@ TEST_P(MenuButtons, PressLeavesTheExpectedScreen) {
     expected.quit = c.quit;
     expected.urls = c.urls;
 
-    for (auto& p : c.presses) menu()->MenuFunction(p);
+    for (auto& p : c.presses) menu()->on_menu_button(p);
     world.tick();
     EXPECT_EQ(screen(), expected);
     EXPECT_EQ(world.active_scene_name(), "Level Menu");
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LevelMenu, Back1ReturnsToTheTitleScene) {
     store().set_int("abcd", 1);
     open_menu();
-    menu()->MenuFunction("Back1");
+    menu()->on_menu_button("Back1");
     world.tick();
     EXPECT_EQ(world.active_scene_name(), "Main Menu");
 }
@@ -249,7 +249,7 @@ TEST_F(LevelMenu, Back1ReturnsToTheTitleScene) {
 TEST_F(LevelMenu, QuiteMethodLeavesTheLevelPanel) {
     store().set_int("abcd", 1);
     open_menu();
-    menu()->MenuFunction("Play");
+    menu()->on_menu_button("Play");
     menu()->quit();
     EXPECT_FALSE(on("levelpanel"));
     EXPECT_TRUE(on("MainCanvas"));

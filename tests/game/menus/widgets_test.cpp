@@ -346,14 +346,14 @@ TEST_F(Widgets, WidgetDefaults) {
     GameObject* o = world.create_object("W");
     o->set_active(false);
     auto* loading = o->add_component<game::Loading>();
-    EXPECT_FLOAT_EQ(loading->rotateSpeed, 200.0f);
-    EXPECT_FLOAT_EQ(loading->openSpeed, 0.005f);
-    EXPECT_FLOAT_EQ(loading->closeSpeed, 0.01f);
+    EXPECT_FLOAT_EQ(loading->degrees_per_second, 200.0f);
+    EXPECT_FLOAT_EQ(loading->open_speed, 0.005f);
+    EXPECT_FLOAT_EQ(loading->close_speed, 0.01f);
     EXPECT_TRUE(loading->up);
     EXPECT_FLOAT_EQ(o->add_component<game::LoadingText>()->speed, 200.0f);
-    EXPECT_FLOAT_EQ(o->add_component<game::AnticlockwiseSpinner>()->rotateSpeed, 200.0f);
-    EXPECT_FLOAT_EQ(o->add_component<game::SimpleLoading>()->rotateSpeed, 200.0f);
-    EXPECT_FLOAT_EQ(o->add_component<game::StepSpinner>()->rotateSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::AnticlockwiseSpinner>()->degrees_per_second, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::SimpleLoading>()->degrees_per_second, 200.0f);
+    EXPECT_FLOAT_EQ(o->add_component<game::StepSpinner>()->degrees_per_second, 200.0f);
 }
 
 TEST_F(Widgets, ImageWidgetOnAnObjectWithoutAnImageLogsOnce) {

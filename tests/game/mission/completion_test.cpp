@@ -43,11 +43,11 @@ class Completion : public MissionWorld {
 
 TEST_F(Completion, EnemyGroupThatStartsEmptyCompletesOnItsFirstFrameOnce) {
     auto* counter = group({})->add_component<EnemyCounterScripts>();
-    EXPECT_EQ(counter->AliveEnemies, 1);
+    EXPECT_EQ(counter->alive_enemies, 1);
     world.run_frames(1);
     EXPECT_TRUE(completed());
     EXPECT_TRUE(counter->iscomp);
-    EXPECT_EQ(counter->AliveEnemies, 0);
+    EXPECT_EQ(counter->alive_enemies, 0);
     EXPECT_EQ(settings().get_int("Total_Cash"), 500);
 
     clear_outcome();
@@ -59,16 +59,16 @@ TEST_F(Completion, EnemyCounterReportsWhenItsLastEnemyLeaves) {
     auto* g = group({"Enemy A", "Enemy B"});
     auto* counter = g->add_component<EnemyCounterScripts>();
     world.run_frames(1);
-    EXPECT_EQ(counter->AliveEnemies, 2);
+    EXPECT_EQ(counter->alive_enemies, 2);
 
     world.destroy(g->child(0));
     world.run_frames(2);
-    EXPECT_EQ(counter->AliveEnemies, 1);
+    EXPECT_EQ(counter->alive_enemies, 1);
     EXPECT_FALSE(completed());
 
     world.destroy(g->child(0));
     world.run_frames(2);
-    EXPECT_EQ(counter->AliveEnemies, 0);
+    EXPECT_EQ(counter->alive_enemies, 0);
     EXPECT_TRUE(completed());
 }
 
@@ -150,7 +150,7 @@ class Actor : public Completion {
         body->is_kinematic = true;
         actor = o->add_component<CivilController>();
         actor->speed = 6;
-        actor->Distance = 5;
+        actor->arrival_distance = 5;
         actor->destination = dest;
         for (const char* id : {"Mines", "Fire", "Message"}) {
             auto* p = world.create_object(id);
@@ -225,7 +225,7 @@ TEST_F(Completion, HideableObjectKeepsTheFirstHandleAndHidesOnTerror) {
     auto* first = world.create_object("Body A")->add_component<game::HideableBody>();
     auto* second = world.create_object("Body B")->add_component<game::HideableBody>();
     world.run_frames(1);
-    EXPECT_EQ(game::HideableBody::Instance, first);
+    EXPECT_EQ(game::HideableBody::instance, first);
 
     first->remove = true;
     ASSERT_TRUE(first->call_method("terror"));
@@ -235,7 +235,7 @@ TEST_F(Completion, HideableObjectKeepsTheFirstHandleAndHidesOnTerror) {
 
     world.destroy(&first->game_object());
     world.run_frames(1);
-    EXPECT_EQ(game::HideableBody::Instance, nullptr);
+    EXPECT_EQ(game::HideableBody::instance, nullptr);
 }
 
 TEST_F(Completion, AnythingEnteringTheZoneEnablesTheEdgeClimbTrigger) {
@@ -247,7 +247,7 @@ TEST_F(Completion, AnythingEnteringTheZoneEnablesTheEdgeClimbTrigger) {
     auto* zone = world.create_object("Zone");
     zone->transform().set_position({0, 0, 10});
     zone->add_component<physics::BoxCollider>()->is_trigger = true;
-    zone->add_component<game::EdgeClimbTriggerActivate>()->triggerToActivate = edge;
+    zone->add_component<game::EdgeClimbTriggerActivate>()->activation_trigger = edge;
 
     auto* walker = world.create_object("Walker");
     walker->add_component<physics::SphereCollider>();

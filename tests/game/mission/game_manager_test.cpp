@@ -23,7 +23,7 @@ TEST_F(MissionWorld, StartSwitchesOnTheChosenLevelAndPlacesTheRigOnItsMarker) {
     for (int level : {1, 7, 20}) {
         SCOPED_TRACE("level " + std::to_string(level));
         enter(level);
-        EXPECT_EQ(GameManager::LevelIndex, level);
+        EXPECT_EQ(GameManager::level_number, level);
         for (int n = 1; n <= GameManager::kLastLevel; ++n)
             EXPECT_EQ(on("level" + std::to_string(n)), n == level) << "level " << n;
         auto& rig = object("player")->transform();
@@ -108,7 +108,7 @@ TEST_P(Reward, PaysOnceAndUnlocksOnlyFromTheHighestLevel) {
     gm()->levelcomplete();
     EXPECT_EQ(settings().get_int("Total_Cash"), 540);
     EXPECT_EQ(settings().get_int("MaxPlayed"), c.max_after);
-    EXPECT_TRUE(gm()->CompleteFlag);
+    EXPECT_TRUE(gm()->level_completed);
     EXPECT_EQ(log->count("level " + std::to_string(c.level) + " complete"), 1u);
 
     EXPECT_TRUE(on("levevcompletee"));
@@ -135,7 +135,7 @@ TEST_F(MissionWorld, RestartReloadsTheSceneSoTheRewardCanBePaidAgain) {
     EXPECT_EQ(world.active_scene_name(), "Gameplay");
     ASSERT_NE(gm(), nullptr);
     EXPECT_NE(gm(), before);
-    EXPECT_FALSE(gm()->CompleteFlag);
+    EXPECT_FALSE(gm()->level_completed);
     EXPECT_FALSE(on("levevcompletee"));
     EXPECT_TRUE(on("level2"));
     EXPECT_EQ(world.time_scale(), 1.0f);
@@ -382,9 +382,9 @@ class AdHook : public MissionWithAds, public ::testing::WithParamInterface<HookC
 
 TEST_P(AdHook, AsksForTheInterstitialOfItsPlacement) {
     const auto& c = GetParam();
-    ASSERT_NE(GameManager::Instance, nullptr);
+    ASSERT_NE(GameManager::instance, nullptr);
     const std::size_t before = interstitials();
-    c.act(*GameManager::Instance);
+    c.act(*GameManager::instance);
     EXPECT_EQ(interstitials() - before, c.asked);
     EXPECT_EQ(caller->pause_step, c.pause_step_after);
 }

@@ -65,18 +65,18 @@ class Mapping : public ::testing::Test, public testsupport::Phone {
 
 TEST_F(Mapping, TakesThePlayerOnItsObjectAndTheFirstOneKeepsInstance) {
     frame();
-    EXPECT_EQ(ic->FPSPlayerComponent, player);
-    EXPECT_EQ(InputControl::Instance, ic);
+    EXPECT_EQ(ic->player_rig, player);
+    EXPECT_EQ(InputControl::instance, ic);
 
     auto* other = world.create_object("Spare")->add_component<InputControl>();
     frame();
-    EXPECT_EQ(InputControl::Instance, ic);
-    EXPECT_EQ(other->FPSPlayerComponent, nullptr);
+    EXPECT_EQ(InputControl::instance, ic);
+    EXPECT_EQ(other->player_rig, nullptr);
     EXPECT_TRUE(log->contains("InputControl on \"Spare\": no FPSPlayer"));
 
     world.destroy(rig);
     frame();
-    EXPECT_EQ(InputControl::Instance, nullptr);
+    EXPECT_EQ(InputControl::instance, nullptr);
 }
 
 // ---- sticks and direction buttons -----------------------------------------------------------
@@ -95,10 +95,10 @@ TEST_P(DeadZone, RadialDeadZoneRescalesWhatIsLeft) {
     script.set_axis("Joystick Move X", c.stick.x);
     script.set_axis("Joystick Move Y", c.stick.y);
     frame();
-    EXPECT_NEAR(ic->moveInput.x, c.expected.x, 1e-5f);
-    EXPECT_NEAR(ic->moveInput.y, c.expected.y, 1e-5f);
-    EXPECT_NEAR(ic->moveX, c.expected.x, 1e-5f);
-    EXPECT_NEAR(ic->moveY, c.expected.y, 1e-5f);
+    EXPECT_NEAR(ic->move_input.x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(ic->move_input.y, c.expected.y, 1e-5f);
+    EXPECT_NEAR(ic->move_x, c.expected.x, 1e-5f);
+    EXPECT_NEAR(ic->move_y, c.expected.y, 1e-5f);
     EXPECT_NEAR(player->input.move_x, c.expected.x, 1e-5f);
     EXPECT_NEAR(player->input.move_y, c.expected.y, 1e-5f);
 }
@@ -118,7 +118,7 @@ TEST_F(Mapping, DeadZoneThatLeavesNoTravelIgnoresTheStickAndSaysSo) {
     script.set_axis("Joystick Move X", 1);
     frame();
     frame();
-    EXPECT_EQ(ic->moveInput, (Vec2{0, 0}));
+    EXPECT_EQ(ic->move_input, (Vec2{0, 0}));
     EXPECT_EQ(log->count("InputControl: deadzone 1.000000 must be below 1; stick ignored"), 1u);
 }
 
@@ -137,10 +137,10 @@ TEST_P(DirectionButtons, AddToTheStickAndClamp) {
     for (auto* b : c.held) script.press(b);
     script.set_axis("Joystick Move X", c.stick_x);
     frame();
-    EXPECT_EQ(ic->moveXButton, c.move_x_button);
-    EXPECT_EQ(ic->moveYButton, c.move_y_button);
-    EXPECT_NEAR(ic->moveX, c.move_x, 1e-5f);
-    EXPECT_NEAR(ic->moveY, c.move_y, 1e-5f);
+    EXPECT_EQ(ic->move_x_buttons, c.move_x_button);
+    EXPECT_EQ(ic->move_y_buttons, c.move_y_button);
+    EXPECT_NEAR(ic->move_x, c.move_x, 1e-5f);
+    EXPECT_NEAR(ic->move_y, c.move_y, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +165,7 @@ TEST_F(Mapping, LookAcceleratesWithTheSquareOfTheDeflectionAtSixtyFramesASecond)
                                            {1.0 / 60, 0, 0},
                                            {1.0 / 30, 0.5f, 0.5f}}) {
         world.time().smooth_delta_time = c.smooth_dt;
-        EXPECT_NEAR(ic->AccelerateInput(c.input), c.expected, 1e-6f)
+        EXPECT_NEAR(ic->accelerate_input(c.input), c.expected, 1e-6f)
             << c.input << " at " << c.smooth_dt;
     }
 }
@@ -179,12 +179,12 @@ TEST_F(Mapping, LookIsRawMousePlusTheAcceleratedStickAfterTheDeadZone) {
     // The dead zone works on the accelerated vector (1, -0.25) as a whole, length 1.0308.
     const float len = std::sqrt(1.0f + 0.0625f);
     const float scale = ((len - 0.2f) / 0.8f) / len;
-    EXPECT_NEAR(ic->lookInput.x, scale, 1e-5f);
-    EXPECT_NEAR(ic->lookInput.y, -0.25f * scale, 1e-5f);
-    EXPECT_NEAR(ic->lookX, 0.25f + scale, 1e-5f);
-    EXPECT_NEAR(ic->lookY, -0.25f * scale, 1e-5f);
-    EXPECT_EQ(player->input.look_x, ic->lookX);
-    EXPECT_EQ(player->input.look_y, ic->lookY);
+    EXPECT_NEAR(ic->look_input.x, scale, 1e-5f);
+    EXPECT_NEAR(ic->look_input.y, -0.25f * scale, 1e-5f);
+    EXPECT_NEAR(ic->look_x, 0.25f + scale, 1e-5f);
+    EXPECT_NEAR(ic->look_y, -0.25f * scale, 1e-5f);
+    EXPECT_EQ(player->input.look_x, ic->look_x);
+    EXPECT_EQ(player->input.look_y, ic->look_y);
 }
 
 TEST_F(Mapping, SensitivityScalesTheLookAndInvertTurnsItsVerticalAround) {
@@ -201,10 +201,10 @@ TEST_F(Mapping, SensitivityScalesTheLookAndInvertTurnsItsVerticalAround) {
         script.move_axis("Mouse X", 2);
         script.move_axis("Mouse Y", 1);
         frame();
-        EXPECT_NEAR(ic->lookX, c.look_x, 1e-5f) << c.sensitivity << " " << c.invert;
-        EXPECT_NEAR(ic->lookY, c.look_y, 1e-5f) << c.sensitivity << " " << c.invert;
+        EXPECT_NEAR(ic->look_x, c.look_x, 1e-5f) << c.sensitivity << " " << c.invert;
+        EXPECT_NEAR(ic->look_y, c.look_y, 1e-5f) << c.sensitivity << " " << c.invert;
         frame();  // a mouse at rest turns nothing
-        EXPECT_EQ(ic->lookX, 0.0f);
+        EXPECT_EQ(ic->look_x, 0.0f);
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(Mapping, WithoutTheSpeedUpAStickTurnsInProportionToItsTilt) {
     frame();
     frame();
     // 0.5 a frame at 60 frames a second (accelerated it would be 0.25), then the dead zone.
-    EXPECT_NEAR(ic->lookInput.x, (0.5f - 0.2f) / 0.8f, 1e-3f);
+    EXPECT_NEAR(ic->look_input.x, (0.5f - 0.2f) / 0.8f, 1e-3f);
 }
 
 TEST_F(Mapping, ATapTogglesCrouchingAndALongPressHoldsIt) {
@@ -222,11 +222,11 @@ TEST_F(Mapping, ATapTogglesCrouchingAndALongPressHoldsIt) {
         script.press("Crouch");
         for (int i = 0; i < frames; ++i) {
             frame();
-            EXPECT_TRUE(ic->crouchHold) << "held, frame " << i;
+            EXPECT_TRUE(ic->crouch_hold) << "held, frame " << i;
         }
         script.release("Crouch");
         frame();
-        return ic->crouchHold;
+        return ic->crouch_hold;
     };
     EXPECT_TRUE(hold_for(2));  // a tap: crouched from now on
     frame();
@@ -253,7 +253,7 @@ TEST_F(Mapping, ZoomHoldsOnTheTriggerAxisOrTheZoomButton) {
         else
             script.release("Zoom");
         frame();
-        EXPECT_EQ(ic->zoomHold, s.expected)
+        EXPECT_EQ(ic->zoom_hold, s.expected)
             << "trigger " << s.trigger << " button " << s.zoom_button;
         EXPECT_EQ(player->input.zoom_hold, s.expected);
     }
@@ -287,12 +287,12 @@ TEST_F(Mapping, DpadPressesLastOneFrameAndHoldsFollowTheAxis) {
             SCOPED_TRACE(std::string(axis) + " step " + std::to_string(n++));
             script.set_axis(axis, s.d);
             frame();
-            EXPECT_EQ(x ? ic->xboxDpadRightHold : ic->xboxDpadUpHold, s.pos_hold);
-            EXPECT_EQ(x ? ic->xboxDpadRightPress : ic->xboxDpadUpPress, s.pos_press);
-            EXPECT_EQ(x ? ic->xboxDpadLeftHold : ic->xboxDpadDownHold, s.neg_hold);
-            EXPECT_EQ(x ? ic->xboxDpadLeftPress : ic->xboxDpadDownPress, s.neg_press);
+            EXPECT_EQ(x ? ic->dpad_right_hold : ic->dpad_up_hold, s.pos_hold);
+            EXPECT_EQ(x ? ic->dpad_right_press : ic->dpad_up_press, s.pos_press);
+            EXPECT_EQ(x ? ic->dpad_left_hold : ic->dpad_down_hold, s.neg_hold);
+            EXPECT_EQ(x ? ic->dpad_left_press : ic->dpad_down_press, s.neg_press);
             // The other axis rests.
-            EXPECT_FALSE(x ? ic->xboxDpadUpHold : ic->xboxDpadRightHold);
+            EXPECT_FALSE(x ? ic->dpad_up_hold : ic->dpad_right_hold);
         }
     }
 }
@@ -303,43 +303,43 @@ TEST_F(Mapping, ViewOnAnEnemyFiresEveryFrameAndKeepsFiringThroughEmptyView) {
     auto* enemy = target("Enemy", physics::layer::kEnemy);
     for (int i = 0; i < 3; ++i) {
         frame();
-        EXPECT_TRUE(ic->isEnemy);
-        EXPECT_TRUE(ic->fireHold) << "frame " << i;
+        EXPECT_TRUE(ic->aiming_at_enemy);
+        EXPECT_TRUE(ic->fire_hold) << "frame " << i;
         EXPECT_TRUE(player->input.fire_hold);
-        EXPECT_FALSE(ic->firePress);
+        EXPECT_FALSE(ic->fire_press);
     }
     EXPECT_EQ(log->count("Find"), 3u);
 
     enemy->set_active(false);  // nothing under the view now
     for (int i = 0; i < 3; ++i) {
         frame();
-        EXPECT_TRUE(ic->fireHold) << "frame " << i;
+        EXPECT_TRUE(ic->fire_hold) << "frame " << i;
     }
 
     target("Wall", physics::layer::kDefault, 5);
     frame();
-    EXPECT_FALSE(ic->isEnemy);
-    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(ic->aiming_at_enemy);
+    EXPECT_FALSE(ic->fire_hold);
     EXPECT_FALSE(player->input.fire_hold);
 
     script.tap("Fire");  // elsewhere a tap fires once
     frame();
-    EXPECT_TRUE(ic->fireHold);
-    EXPECT_TRUE(ic->firePress);
+    EXPECT_TRUE(ic->fire_hold);
+    EXPECT_TRUE(ic->fire_press);
     frame();
-    EXPECT_FALSE(ic->fireHold);
-    EXPECT_FALSE(ic->firePress);
+    EXPECT_FALSE(ic->fire_hold);
+    EXPECT_FALSE(ic->fire_press);
 }
 
 TEST_F(Mapping, WithAimAssistOffOnlyThePlayersOwnFireShoots) {
     dev.settings().set_int(game::PlaySettings::kAimAssist, 0);
     target("Enemy", physics::layer::kEnemy);
     frame();
-    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(ic->fire_hold);
     EXPECT_FALSE(player->input.fire_hold);
     script.press("Fire");
     frame();
-    EXPECT_TRUE(ic->firePress);
+    EXPECT_TRUE(ic->fire_press);
     frame();
     // Held: an automatic weapon reads fire_down and keeps its cadence; a single shot does not.
     EXPECT_TRUE(player->input.fire_down);
@@ -352,7 +352,7 @@ TEST_F(Mapping, AssistedFireStopsWhenTheEnemyItFoundIsDeadOrGone) {
         auto* enemy = target("Enemy", physics::layer::kEnemy);
         auto* ai = enemy->add_component<shooter::EnemyAI>();
         frame();
-        ASSERT_TRUE(ic->fireHold);
+        ASSERT_TRUE(ic->fire_hold);
         // Killed, and nothing behind it: the view is empty from now on.
         if (destroy) {
             world.destroy(enemy);
@@ -362,25 +362,25 @@ TEST_F(Mapping, AssistedFireStopsWhenTheEnemyItFoundIsDeadOrGone) {
         }
         frame();
         frame();
-        EXPECT_FALSE(ic->fireHold);
-        EXPECT_FALSE(ic->isEnemy);
+        EXPECT_FALSE(ic->fire_hold);
+        EXPECT_FALSE(ic->aiming_at_enemy);
     }
 }
 
 TEST_F(Mapping, OffshotingStopsAssistedFireUntilTheViewFindsAnEnemyAgain) {
     auto* enemy = target("Enemy", physics::layer::kEnemy);
     frame();
-    ASSERT_TRUE(ic->fireHold);
+    ASSERT_TRUE(ic->fire_hold);
     enemy->set_active(false);
     ASSERT_TRUE(ic->call_method("offshoting"));
-    EXPECT_FALSE(ic->fireHold);
-    EXPECT_FALSE(ic->isEnemy);
+    EXPECT_FALSE(ic->fire_hold);
+    EXPECT_FALSE(ic->aiming_at_enemy);
     frame();
-    EXPECT_FALSE(ic->fireHold);
+    EXPECT_FALSE(ic->fire_hold);
 
     enemy->set_active(true);
     frame();
-    EXPECT_TRUE(ic->fireHold);
+    EXPECT_TRUE(ic->fire_hold);
 }
 
 // ---- player restarting or missing -----------------------------------------------------------
@@ -393,7 +393,7 @@ TEST_P(NoPlayerInput, ClearsOnlyFireHold) {
     script.press("Crouch");
     script.set_axis("Xbox Dpad X", 1);
     frame();
-    ASSERT_TRUE(ic->fireHold);
+    ASSERT_TRUE(ic->fire_hold);
     ASSERT_TRUE(player->input.fire_hold);
 
     const std::string how = GetParam();
@@ -409,18 +409,18 @@ TEST_P(NoPlayerInput, ClearsOnlyFireHold) {
     script.set_axis("Xbox Dpad X", 0);
     frame();
     frame();
-    EXPECT_FALSE(ic->fireHold);
-    EXPECT_TRUE(ic->isEnemy);
-    EXPECT_EQ(ic->moveX, 1.0f);
-    EXPECT_TRUE(ic->rightHold);
-    EXPECT_TRUE(ic->crouchHold);
-    EXPECT_TRUE(ic->xboxDpadRightHold);
+    EXPECT_FALSE(ic->fire_hold);
+    EXPECT_TRUE(ic->aiming_at_enemy);
+    EXPECT_EQ(ic->move_x, 1.0f);
+    EXPECT_TRUE(ic->right_hold);
+    EXPECT_TRUE(ic->crouch_hold);
+    EXPECT_TRUE(ic->dpad_right_hold);
     if (how == "restarting") {
         EXPECT_FALSE(player->input.fire_hold);
         EXPECT_EQ(player->input.move_x, 1.0f);
         EXPECT_TRUE(player->input.crouch_hold);
     } else {
-        EXPECT_EQ(ic->FPSPlayerComponent, nullptr);
+        EXPECT_EQ(ic->player_rig, nullptr);
     }
 }
 
@@ -446,10 +446,10 @@ TEST_F(Mapping, UseFeedsItsThreeFieldsAndGrenadeIsItsOwnButton) {
         else
             script.release("Grenade");
         frame();
-        EXPECT_EQ(ic->useHold, s.hold);
-        EXPECT_EQ(ic->usePress, s.press);
-        EXPECT_EQ(ic->usePressUp, s.up);
-        EXPECT_EQ(ic->grenadeHold, s.grenade_hold);
+        EXPECT_EQ(ic->use_hold, s.hold);
+        EXPECT_EQ(ic->use_press, s.press);
+        EXPECT_EQ(ic->use_released, s.up);
+        EXPECT_EQ(ic->grenade_hold, s.grenade_hold);
     }
 }
 
@@ -470,7 +470,7 @@ TEST_F(Mapping, TheKitHearsFireHeldAndTheReloadButton) {
     frame();
     frame();
     EXPECT_TRUE(player->input.fire_down);
-    EXPECT_FALSE(ic->firePress) << "pressed only in its first frame";
+    EXPECT_FALSE(ic->fire_press) << "pressed only in its first frame";
     script.release("Fire");
     frame();
     EXPECT_FALSE(player->input.fire_down);
@@ -517,28 +517,28 @@ TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
         bool held;  // held flag (true while down) or pressed flag (first frame only)
     };
     const std::vector<Flag> flags = {
-        {"Fire Mode", &InputControl::fireModePress, false},
-        {"Jump", &InputControl::jumpHold, true},
-        {"Jump", &InputControl::jumpPress, false},
-        {"Prone", &InputControl::proneHold, true},
-        {"Sprint", &InputControl::sprintHold, true},
-        {"Zoom", &InputControl::zoomPress, false},
-        {"Lean Left", &InputControl::leanLeftHold, true},
-        {"Lean Right", &InputControl::leanRightHold, true},
-        {"Toggle Camera", &InputControl::toggleCameraHold, true},
-        {"Toggle Camera", &InputControl::toggleCameraDown, false},
-        {"Toggle Deadzone Aiming", &InputControl::deadzonePress, false},
-        {"Melee Attack", &InputControl::meleePress, false},
-        {"Toggle Flashlight", &InputControl::flashlightPress, false},
-        {"Holster Weapon", &InputControl::holsterPress, false},
-        {"Drop Weapon", &InputControl::dropPress, false},
-        {"Bullet Time", &InputControl::bulletTimePress, false},
-        {"Help", &InputControl::helpPress, false},
-        {"Main Menu", &InputControl::menuPress, false},
-        {"Pause", &InputControl::pausePress, false},
-        {"Select Next Weapon", &InputControl::selectNextPress, false},
-        {"Select Previous Weapon", &InputControl::selectPrevPress, false},
-        {"Select Next Grenade", &InputControl::selectGrenPress, false},
+        {"Fire Mode", &InputControl::fire_mode_press, false},
+        {"Jump", &InputControl::jump_hold, true},
+        {"Jump", &InputControl::jump_press, false},
+        {"Prone", &InputControl::prone_hold, true},
+        {"Sprint", &InputControl::sprint_hold, true},
+        {"Zoom", &InputControl::zoom_press, false},
+        {"Lean Left", &InputControl::lean_left_hold, true},
+        {"Lean Right", &InputControl::lean_right_hold, true},
+        {"Toggle Camera", &InputControl::toggle_camera_hold, true},
+        {"Toggle Camera", &InputControl::toggle_camera_press, false},
+        {"Toggle Deadzone Aiming", &InputControl::deadzone_press, false},
+        {"Melee Attack", &InputControl::melee_press, false},
+        {"Toggle Flashlight", &InputControl::flashlight_press, false},
+        {"Holster Weapon", &InputControl::holster_press, false},
+        {"Drop Weapon", &InputControl::drop_press, false},
+        {"Bullet Time", &InputControl::bullet_time_press, false},
+        {"Help", &InputControl::help_press, false},
+        {"Main Menu", &InputControl::menu_press, false},
+        {"Pause", &InputControl::pause_press, false},
+        {"Select Next Weapon", &InputControl::next_weapon_press, false},
+        {"Select Previous Weapon", &InputControl::previous_weapon_press, false},
+        {"Select Next Grenade", &InputControl::grenade_select_press, false},
     };
     for (const auto& f : flags) {
         SCOPED_TRACE(f.button);
@@ -552,8 +552,8 @@ TEST_F(Mapping, PressedAndHeldFlagsFollowTheirNamedButtons) {
         EXPECT_FALSE(ic->*f.field);
     }
     // Never fed by any control.
-    for (bool InputControl::*unset : {&InputControl::reloadPress, &InputControl::moveHold,
-                                      &InputControl::movePress, &InputControl::throwHold})
+    for (bool InputControl::*unset : {&InputControl::reload_press, &InputControl::move_hold,
+                                      &InputControl::move_press, &InputControl::throw_hold})
         EXPECT_FALSE(ic->*unset);
 }
 

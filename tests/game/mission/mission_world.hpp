@@ -120,7 +120,7 @@ class MissionWorld : public ::testing::Test, protected testsupport::Phone {
     }
 
     device::SettingsStore& settings() { return dev.settings(); }
-    game::GameManager* gm() { return game::GameManager::Instance; }
+    game::GameManager* gm() { return game::GameManager::instance; }
     engine::GameObject* object(const std::string& id) { return world.find_by_data_id(id); }
     bool on(const std::string& id) {
         auto* o = object(id);

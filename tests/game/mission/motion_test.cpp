@@ -167,7 +167,7 @@ TEST_F(Ride, FirstMoverTakesTheRigFromTwoSecondsAfterEntryUntilWithinTwentyUnits
     EXPECT_FLOAT_EQ(world.time_scale(), 1.0f) << "a ride level starts unhalted";
 
     mover()->on_trigger_enter(contact_with(player()));
-    EXPECT_EQ(mover()->UpperPoint, obj("trigger"));
+    EXPECT_EQ(mover()->destination, obj("trigger"));
     EXPECT_FALSE(obj("heli")->active_self());
 
     world.run_for(1.9);
@@ -175,7 +175,7 @@ TEST_F(Ride, FirstMoverTakesTheRigFromTwoSecondsAfterEntryUntilWithinTwentyUnits
     EXPECT_TRUE(near(mover_pos(), Vec3{0, 0, 0})) << "it waits two seconds before moving";
     world.run_for(0.15);
     EXPECT_FALSE(obj("rig")->active_self());
-    EXPECT_EQ(mover()->myTransform, obj("mover"));
+    EXPECT_EQ(mover()->rider, obj("mover"));
     EXPECT_GT(mover_pos().x, 0.0f);
 
     // 0.5 units a frame, straight at the destination.
@@ -204,7 +204,7 @@ TEST_F(Ride, ThirdDestinationHandsControlToTheRideCameraUntilTheNextArrival) {
     world.run_for(1.0);
 
     mover()->go_to_third_point();
-    EXPECT_EQ(mover()->UpperPoint, obj("third"));
+    EXPECT_EQ(mover()->destination, obj("third"));
     EXPECT_FALSE(obj("rig")->active_self());
     EXPECT_TRUE(obj("ridecam")->active_self());
     world.tick();
@@ -216,7 +216,7 @@ TEST_F(Ride, ThirdDestinationHandsControlToTheRideCameraUntilTheNextArrival) {
     EXPECT_FALSE(obj("ridecam")->active_self());
 
     mover()->go_to_next_point();
-    EXPECT_EQ(mover()->UpperPoint, obj("next"));
+    EXPECT_EQ(mover()->destination, obj("next"));
     world.run_for(10.0);
     EXPECT_TRUE(near(mover_pos(), Vec3{0, 0, 0}, 1e-3f));
 }
@@ -225,14 +225,14 @@ TEST_F(Ride, SecondMoverOnlyMovesAndLeavesTheRigTheCameraAndTheHelicopterAlone) 
     build(ride_scene("MovingElevator2"));
     world.tick();
     mover()->on_trigger_enter(contact_with(player()));
-    EXPECT_EQ(mover()->UpperPoint, obj("trigger"));
+    EXPECT_EQ(mover()->destination, obj("trigger"));
     EXPECT_TRUE(obj("heli")->active_self());
     world.run_for(2.5);
     EXPECT_GT(mover_pos().x, 0.0f);
     EXPECT_TRUE(obj("rig")->active_self());
 
     mover()->go_to_third_point();
-    EXPECT_EQ(mover()->UpperPoint, obj("third"));
+    EXPECT_EQ(mover()->destination, obj("third"));
     EXPECT_TRUE(obj("rig")->active_self());
     EXPECT_FALSE(obj("ridecam")->active_self());
     world.run_for(10.0);
@@ -246,7 +246,7 @@ TEST_F(Ride, OnlyThePlayerStartsARide) {
     world.tick();
     mover()->on_trigger_enter(contact_with(world.create_object("Enemy")));
     world.run_for(3.0);
-    EXPECT_EQ(mover()->UpperPoint, nullptr);
+    EXPECT_EQ(mover()->destination, nullptr);
     EXPECT_TRUE(obj("heli")->active_self());
     EXPECT_TRUE(obj("rig")->active_self());
     EXPECT_TRUE(near(mover_pos(), Vec3{0, 0, 0}));
@@ -494,7 +494,8 @@ TEST_F(Motion, PanelStartsOffsetByItsDirectionAndSlidesBackInUnscaledTime) {
         ASSERT_FALSE(roots.empty()) << phone.world.last_error();
         engine::Transform& t = roots[0]->transform();
         EXPECT_TRUE(near(t.local_position(), Vec3{10, 20, 0} + c.offset));
-        EXPECT_TRUE(near(roots[0]->get_component<game::PanelSlideIn>()->startPos, Vec3{10, 20, 0}));
+        EXPECT_TRUE(
+            near(roots[0]->get_component<game::PanelSlideIn>()->rest_position, Vec3{10, 20, 0}));
         phone.world.run_for(0.5);
         if (c.offset.sqr_length() > 0) {
             EXPECT_FALSE(near(t.local_position(), Vec3{10, 20, 0}, 1.0f)) << "still on its way";
@@ -525,7 +526,7 @@ TEST_F(Motion, PanelDisabledMidSlideGoesBackAndStaysBack) {
     EXPECT_FALSE(obj("child")->active_self());
 
     obj("p")->set_active(true);
-    EXPECT_TRUE(near(comp<game::PanelSlideIn>("p")->startPos, Vec3{5, 0, 0}));
+    EXPECT_TRUE(near(comp<game::PanelSlideIn>("p")->rest_position, Vec3{5, 0, 0}));
     EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{-995, 0, 0}));
     world.run_for(1.1);
     EXPECT_TRUE(near(obj("p")->transform().local_position(), Vec3{5, 0, 0}));
@@ -594,7 +595,7 @@ TEST_F(Motion, EveryTypeLoadsFromSceneDataUnderItsNames) {
     auto* m1 = comp<game::MovingElevator1>("m1");
     EXPECT_FLOAT_EQ(m1->speed, 2.5f);
     EXPECT_EQ(m1->third_point, obj("a"));
-    EXPECT_EQ(comp<game::PanelSlideIn>("tw")->buttonTween, game::Tweenbuttons::slideToRightSide);
+    EXPECT_EQ(comp<game::PanelSlideIn>("tw")->slide_from, game::SlideFrom::Right);
     EXPECT_EQ(comp<game::PanelSlideIn>("tw")->easetype, tween::Ease::OutBack);
 
     auto& r = engine::TypeRegistry::global();
@@ -612,13 +613,13 @@ TEST_F(Motion, EveryTypeLoadsFromSceneDataUnderItsNames) {
 
 TEST_F(Motion, DefaultsOfThePanelSlide) {
     game::PanelSlideIn& t = *world.create_object("Panel")->add_component<game::PanelSlideIn>();
-    EXPECT_EQ(t.buttonTween, game::Tweenbuttons::inGameEndScroller);
+    EXPECT_EQ(t.slide_from, game::SlideFrom::NoOffset);
     EXPECT_FLOAT_EQ(t.startpos_anim, 1000.0f);
     EXPECT_EQ(t.easetype, tween::Ease::InOutBack);
     EXPECT_FLOAT_EQ(t.delaytime, 0.0f);
     EXPECT_TRUE(t.ignoretimescale);
     EXPECT_FLOAT_EQ(t.complete_animtime, 1.0f);
-    EXPECT_FALSE(t.canDisableOnComplete);
+    EXPECT_FALSE(t.disable_when_done);
     EXPECT_FALSE(t.onchild_obj);
 }
 

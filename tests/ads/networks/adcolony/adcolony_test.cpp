@@ -41,7 +41,7 @@ TEST(AdColonyHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEv
         SCOPED_TRACE(c.name);
         AdColonyWorld w;
         w.device().set_platform(c.platform);
-        w.config().Ads_Purchase = c.ads_removed;
+        w.config().ads_removed_by_purchase = c.ads_removed;
         w.start_adapter();
         const bool android = c.platform == device::RuntimePlatform::Android;
         if (android) {
@@ -54,7 +54,7 @@ TEST(AdColonyHandler, FirstRunConfiguresOnAndroidOnlyAndAsksForTheRewardedZoneEv
             EXPECT_TRUE(w.journal().for_network(kAc).empty()) << "nothing reaches the SDK";
         }
         EXPECT_EQ(w.args_of(kAc, "requestInterstitialAd"), c.requests);
-        EXPECT_TRUE(w.ac->is_Available_video == android);
+        EXPECT_TRUE(w.ac->video_available == android);
         EXPECT_TRUE(w.ac->interstitial_available == (android && !c.ads_removed));
     }
 }
@@ -113,12 +113,12 @@ TEST(AdColonyHandler, EveryGrantOfTheRewardedZonePaysOnceSkippedViewsIncluded) {
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_EQ(w.logged("Reward granted to user"), static_cast<std::size_t>(c.rewards));
-        EXPECT_FALSE(c.video ? w.ac->is_Available_video : w.ac->interstitial_available);
+        EXPECT_FALSE(c.video ? w.ac->video_available : w.ac->interstitial_available);
 
         if (c.video) {
             w.mediation->show_rewarded_video();  // not ready: asks the rewarded zone again
             w.settle();
-            EXPECT_TRUE(w.ac->is_Available_video);
+            EXPECT_TRUE(w.ac->video_available);
             EXPECT_EQ(w.args_of(kAc, "requestInterstitialAd").back(), kVideoRequest);
         }
         EXPECT_EQ(w.rewards, c.rewards) << "nothing more without another view";
@@ -141,7 +141,7 @@ TEST(AdColonyHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThatZone) {
         AdColonyWorld w;
         w.force_loads(c.fills);
         w.start_adapter();
-        EXPECT_EQ(w.ac->is_Available_video, c.video);
+        EXPECT_EQ(w.ac->video_available, c.video);
         EXPECT_EQ(w.ac->interstitial_available, c.inter);
         EXPECT_EQ(w.logged(std::string(
                                "AdColony.Ads.OnRequestInterstitialFailedWithZone called, zone: ") +
@@ -156,7 +156,7 @@ TEST(AdColonyHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThatZone) {
     w.start_adapter();
     ASSERT_TRUE(w.ac->interstitial_available);
     w.force_loads({false});
-    w.ac->RequestAd();
+    w.ac->request_interstitial();
     w.settle();
     EXPECT_FALSE(w.ac->interstitial_available);
     EXPECT_NE(w.ac->_ad, nullptr) << "the earlier fill is still held";
@@ -165,11 +165,11 @@ TEST(AdColonyHandler, AFailedRequestIsLoggedWithItsZoneAndLowersOnlyThatZone) {
 TEST(AdColonyHandler, ExpiringFillsLowerTheirZonesWhileTheAdsStayHeld) {
     AdColonyWorld w;
     w.start_adapter();
-    ASSERT_TRUE(w.ac->interstitial_available && w.ac->is_Available_video);
+    ASSERT_TRUE(w.ac->interstitial_available && w.ac->video_available);
     w.sdk().expire_filled();
     w.settle();
     EXPECT_FALSE(w.ac->interstitial_available);
-    EXPECT_FALSE(w.ac->is_Available_video);
+    EXPECT_FALSE(w.ac->video_available);
     EXPECT_NE(w.ac->_ad, nullptr);
     EXPECT_NE(w.ac->video_ad, nullptr);
 }
@@ -214,7 +214,7 @@ TEST(AdColonyHandler, AFillBelongsToTheZoneItsIdentifierMatchesTheInterstitialZo
             w.settle();
         }
         EXPECT_EQ(w.ac->interstitial_available, c.inter);
-        EXPECT_EQ(w.ac->is_Available_video, c.video);
+        EXPECT_EQ(w.ac->video_available, c.video);
         EXPECT_EQ(w.ac->video_ad, nullptr) << "no fill was taken as the rewarded zone's";
         EXPECT_EQ(w.logged("adcolony ad SIMPLE onreqinst"), c.fills_logged);
     }
@@ -224,19 +224,19 @@ TEST(AdColonyHandler, PlayWithNothingFilledIsSilentAndAClosedAdIsOfferedToTheSdk
     AdColonyWorld w;
     w.force_loads({false, false});
     w.start_adapter();
-    w.ac->PlayAd();
-    w.ac->Play_VideoAd();
+    w.ac->show_interstitial();
+    w.ac->show_video();
     EXPECT_EQ(w.calls(kAc, "showAd"), 0u);
     EXPECT_EQ(w.logged("adc ad is persent"), 0u);
 
-    w.ac->RequestAd();
+    w.ac->request_interstitial();
     w.settle();
-    w.ac->PlayAd();
+    w.ac->show_interstitial();
     ASSERT_TRUE(w.networks().finish_on_screen(kAc));
     w.settle();
     ASSERT_FALSE(w.ac->interstitial_available);
 
-    w.ac->PlayAd();
+    w.ac->show_interstitial();
     EXPECT_EQ(w.args_of(kAc, "showAd"), (std::vector<Texts>{{"ac-inter"}, {"ac-inter"}}));
     EXPECT_EQ(w.logged("adc ad is persent"), 2u);
     EXPECT_TRUE(w.networks().on_screen().empty()) << "the SDK does not show an ad twice";

@@ -39,7 +39,7 @@ TEST(AppLovinHandler,
     for (bool ads_removed : {false, true}) {
         SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
         AppLovinWorld w;
-        w.config().Ads_Purchase = ads_removed;
+        w.config().ads_removed_by_purchase = ads_removed;
         w.al = w.add<AppLovinHandler>("MainMenu");
         EXPECT_EQ(w.args_of(kAl, "setSdkKey"), (std::vector<Texts>{{"al-key"}})) << "at creation";
         EXPECT_FALSE(w.sdk().initialised()) << "initialised at the first run, after the key";
@@ -51,7 +51,7 @@ TEST(AppLovinHandler,
         EXPECT_EQ(w.sdk().event_listener(), "MainMenu");
         EXPECT_EQ(w.sdk().user_consent(), "true");
         EXPECT_EQ(w.sdk().rewarded_video_username(), "demo_user");
-        EXPECT_TRUE(w.al->is_AvailablerewardedVideo());
+        EXPECT_TRUE(w.al->rewarded_video_available());
         EXPECT_EQ(w.al->interstitial_available(), !ads_removed);
     }
 }
@@ -94,7 +94,7 @@ TEST(AppLovinHandler, AWatchedVideoPaysOnceASkippedOneNothingAndEitherLoadsTheNe
         EXPECT_EQ(w.rewards, c.rewards);
         EXPECT_EQ(w.logged("rewarded video closed. Preload the next video"), 1u);
         EXPECT_EQ(w.calls(kAl, "loadRewardedVideo"), 2u);
-        EXPECT_TRUE(w.al->is_AvailablerewardedVideo());
+        EXPECT_TRUE(w.al->rewarded_video_available());
     }
 }
 
@@ -166,13 +166,13 @@ TEST(AppLovinHandler, ShowingTheBannerTwiceHidesAndShowsTheSameBannerAtTheTop) {
     w.run(1);
     w.journal().clear();
 
-    w.al->showBanner();
+    w.al->show_banner();
     EXPECT_EQ(w.operations(kAl), (Texts{"hideBanner", "showBanner"}));
     EXPECT_EQ(w.args_of(kAl, "showBanner"), (std::vector<Texts>{{"-40000", "-40000"}}));
     w.run(1);
     ASSERT_TRUE(w.sdk().banner_visible());
 
-    w.al->showBanner();
+    w.al->show_banner();
     EXPECT_TRUE(w.sdk().banner_visible()) << "the loaded banner again, no second load";
     w.run(1);
     EXPECT_TRUE(w.sdk().banner_visible());
@@ -199,7 +199,7 @@ TEST(AppLovinHandler, AFailedLoadAnswersNotReadyAndTheNextWalkAsksAgain) {
         w.force_loads({false, false});
         w.start_adapter();
         auto ready = [&] {
-            return c.video ? w.al->is_AvailablerewardedVideo() : w.al->interstitial_available();
+            return c.video ? w.al->rewarded_video_available() : w.al->interstitial_available();
         };
         auto walk = [&] {
             c.video ? w.mediation->show_rewarded_video() : w.mediation->show_interstitial(0);

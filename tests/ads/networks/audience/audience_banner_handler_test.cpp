@@ -32,9 +32,9 @@ struct Banner : AudienceWorld {
         frames(1);
     }
     std::string screen() {
-        return banner->adView && banner->adView->visible() ? " while fb visible" : "";
+        return banner->banner_view && banner->banner_view->visible() ? " while fb visible" : "";
     }
-    bool fb_visible() { return banner->adView && banner->adView->visible(); }
+    bool fb_visible() { return banner->banner_view && banner->banner_view->visible(); }
     Texts fb_banner_lines() {
         Texts out;
         for (auto& l : log->lines())
@@ -46,8 +46,8 @@ struct Banner : AudienceWorld {
 TEST(AudienceBannerHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobBanner) {
     Banner w;
     w.config().audience_banner_id.clear();
-    w.banner->load_Banner();
-    w.banner->load_Banner();
+    w.banner->load_banner();
+    w.banner->load_banner();
     w.run(1);
     EXPECT_EQ(w.peer_calls, (Texts{"admob request", "admob request"}));
     EXPECT_TRUE(w.journal().for_network(kFb).empty()) << "no Audience Network request";
@@ -57,15 +57,15 @@ TEST(AudienceBannerHandler, WithoutAPlacementEveryRequestGoesStraightToTheAdMobB
 
 TEST(AudienceBannerHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) {
     Banner w;
-    w.banner->load_Banner();
+    w.banner->load_banner();
     EXPECT_FALSE(w.banner->is_baner_on) << "only once it has loaded";
     w.run(0.5);
     EXPECT_EQ(w.peer_calls, (Texts{"admob hide", "applovin hide"}))
         << "both hidden before it shows";
     EXPECT_TRUE(w.banner->is_baner_on);
     ASSERT_TRUE(w.fb_visible());
-    EXPECT_EQ(w.banner->adView->position(), fb::AdPosition::Top);
-    EXPECT_EQ(fb::height_of(w.banner->adView->size()), 50);
+    EXPECT_EQ(w.banner->banner_view->position(), fb::AdPosition::Top);
+    EXPECT_EQ(fb::height_of(w.banner->banner_view->size()), 50);
     EXPECT_EQ(w.placements("showAdView"), Texts{"banner-1"});
     EXPECT_EQ(w.fb_banner_lines(), Texts{"Ad viewbaner loaded."});
 }
@@ -73,14 +73,14 @@ TEST(AudienceBannerHandler, ALoadedBannerHidesTheOtherBannersThenShowsAtTheTop) 
 TEST(AudienceBannerHandler, AFailedLoadHandsTheSlotToAdMobBeforeLoggingAndDoesNotRetry) {
     Banner w;
     w.force_loads({false});
-    w.banner->load_Banner();
+    w.banner->load_banner();
     w.run(2);
     EXPECT_EQ(w.peer_calls, Texts{"admob request"}) << "the fallback comes before the failure line";
     EXPECT_EQ(w.fb_banner_lines(), Texts{kFailureLine});
     EXPECT_EQ(w.placements("loadAdView").size(), 1u);
     EXPECT_FALSE(w.banner->is_baner_on);
 
-    w.banner->load_Banner();  // the AdMob caller's next request tries this network first again
+    w.banner->load_banner();  // the AdMob caller's next request tries this network first again
     w.run(0.5);
     EXPECT_TRUE(w.banner->is_baner_on);
 }
@@ -101,10 +101,10 @@ TEST(AudienceBannerHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
         Banner w;
         w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
         if (c.state == State::Failed) w.force_loads({false});
-        w.banner->load_Banner();
+        w.banner->load_banner();
         if (c.state != State::Loading) w.run(1);
 
-        w.banner->ondestroy_Banner();
+        w.banner->destroy_banner();
         EXPECT_FALSE(w.banner->is_baner_on);
         EXPECT_EQ(w.placements("disposeAdView").size(), c.disposed ? 1u : 0u);
         EXPECT_EQ(w.log->count("AdViewTest was destroyed!"), 1u) << "logged in every state";
@@ -118,9 +118,9 @@ TEST(AudienceBannerHandler, RemovingTheBannerDisposesOnlyABannerThatIsOn) {
 TEST(AudienceBannerHandler, ANewRequestDisposesTheHeldViewSoOnlyTheNewOneReports) {
     Banner w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
-    w.banner->load_Banner();
+    w.banner->load_banner();
     w.run(0.2);
-    w.banner->load_Banner();
+    w.banner->load_banner();
     EXPECT_EQ(w.placements("disposeAdView").size(), 1u);
     w.run(1);
     EXPECT_EQ(w.fb_banner_lines(), Texts{"Ad viewbaner loaded."});
@@ -150,7 +150,7 @@ TEST(AudienceBannerHandler, WithTheLiveAdMobCallerTheSlotGoesToAdMobOnFailureAnd
     caller->show_smartbanner();
     w.run(1);
     EXPECT_TRUE(banner->is_baner_on);
-    EXPECT_TRUE(banner->adView->visible());
+    EXPECT_TRUE(banner->banner_view->visible());
     EXPECT_FALSE(admob_of(caller)->top_banner->visible()) << "one banner on screen";
 }
 

@@ -56,8 +56,8 @@ TEST(AudienceInterstitialHandler, FailedLoadsWalkTheThreePlacementsOnceAndOnlyAF
         w.run(5);
         EXPECT_EQ(w.placements("loadInterstitial"), c.loads) << "no load beyond the chain";
         EXPECT_EQ(w.fb->interstitial_available, c.ready);
-        EXPECT_EQ(w.fb->firstIDcheck, !c.ready);
-        EXPECT_EQ(w.fb->secondIDcheck, !c.ready);
+        EXPECT_EQ(w.fb->first_ids_checked, !c.ready);
+        EXPECT_EQ(w.fb->second_ids_checked, !c.ready);
         EXPECT_EQ(w.logged("Interstitial ad fb loaded."), c.ready);
         EXPECT_EQ(w.log->count("Interstitial ad fb failed to load with error: No fill"),
                   static_cast<std::size_t>(std::count(c.fills.begin(), c.fills.end(), false)));
@@ -80,7 +80,7 @@ TEST(AudienceInterstitialHandler,
     EXPECT_FALSE(mediation->show_interstitial_on("fb"));
     w.run(0.5);
     ASSERT_TRUE(w.fb->interstitial_available);
-    EXPECT_FALSE(w.fb->firstIDcheck || w.fb->secondIDcheck);
+    EXPECT_FALSE(w.fb->first_ids_checked || w.fb->second_ids_checked);
 
     EXPECT_TRUE(mediation->show_interstitial_on("fb"));
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-3"});
@@ -93,8 +93,8 @@ TEST(AudienceInterstitialHandler, ShowingShowsOnceAndAsksForTheNextAdFromTheFirs
     w.start_adapter();
     ASSERT_TRUE(w.fb->interstitial_available);
 
-    w.fb->ShowInterstitial();
-    w.fb->ShowInterstitial();
+    w.fb->show_interstitial();
+    w.fb->show_interstitial();
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-2"});
     EXPECT_FALSE(w.fb->interstitial_available);
     EXPECT_EQ(w.placements("loadInterstitial"), (Texts{"inter-1", "inter-2", "inter-1"}))
@@ -123,12 +123,12 @@ TEST(AudienceInterstitialHandler,
         SCOPED_TRACE(std::to_string(&c - cases));
         Adapter w;
         w.device().set_platform(c.platform);
-        w.config().Ads_Purchase = c.ads_removed;
+        w.config().ads_removed_by_purchase = c.ads_removed;
         w.start_adapter();
         EXPECT_EQ(w.placements("loadInterstitial").size(), c.loads_at_start ? 1u : 0u);
         EXPECT_EQ(w.fb->interstitial_available, c.loads_at_start);
 
-        w.fb->LoadInterstitial();
+        w.fb->load_interstitial();
         w.run(0.5);
         EXPECT_TRUE(w.fb->interstitial_available);
     }
@@ -137,18 +137,18 @@ TEST(AudienceInterstitialHandler,
 TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewestAd) {
     Adapter w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
-    w.config().Ads_Purchase = true;  // nothing loads at first run
+    w.config().ads_removed_by_purchase = true;  // nothing loads at first run
     w.start_adapter();
 
-    w.fb->LoadInterstitial();
+    w.fb->load_interstitial();
     w.run(0.25);
     w.config().audience_interstitial_id = "inter-1-newer";
-    w.fb->LoadInterstitial();
+    w.fb->load_interstitial();
     w.run(0.35);
     EXPECT_TRUE(w.fb->interstitial_available) << "the older ad has loaded";
     EXPECT_EQ(w.log->count("Interstitial ad fb loaded."), 1u);
 
-    w.fb->ShowInterstitial();
+    w.fb->show_interstitial();
     EXPECT_EQ(w.placements("showInterstitial"), Texts{"inter-1-newer"});
     EXPECT_TRUE(w.networks().on_screen().empty()) << "the newest ad was still loading";
 
@@ -161,10 +161,10 @@ TEST(AudienceInterstitialHandler, OverlappingLoadsBothReportAndAShowUsesTheNewes
 TEST(AudienceInterstitialHandler, DestroyingTheAdapterDisposesItsAdAndSilencesEveryLoadUnderWay) {
     Adapter w;
     w.networks().set_profile(kFb, {1.0, 0.5, 1.0, 1.0});
-    w.config().Ads_Purchase = true;  // nothing loads at first run
+    w.config().ads_removed_by_purchase = true;  // nothing loads at first run
     w.start_adapter();
-    w.fb->LoadInterstitial();
-    w.fb->LoadInterstitial();  // the first ad is replaced while still loading
+    w.fb->load_interstitial();
+    w.fb->load_interstitial();  // the first ad is replaced while still loading
 
     w.world().destroy(w.fb);
     w.frames(1);
@@ -186,19 +186,19 @@ TEST(AudienceInterstitialHandler,
     w.run(2);
     EXPECT_TRUE(w.placements("createRewardedVideo").empty()) << "nothing in the game drives it";
 
-    w.fb->LoadRewardedVideo();
+    w.fb->load_rewarded_video();
     w.run(0.5);
     EXPECT_EQ(w.placements("loadRewardedVideo"), Texts{""}) << "no placement is stored";
     EXPECT_TRUE(
         w.logged("RewardedVideo ad failed to load with error: Invalid placement id: empty"));
-    w.fb->ShowRewardedVideo();
+    w.fb->show_rewarded_video();
     EXPECT_TRUE(w.placements("showRewardedVideo").empty());
 
     w.device().settings().set_string(AudienceInterstitialHandler::kRewardedPlacementKey, "video-1");
-    w.fb->LoadRewardedVideo();
+    w.fb->load_rewarded_video();
     w.run(0.5);
-    ASSERT_TRUE(w.fb->is_Available_RewardVideo);
-    w.fb->ShowRewardedVideo();
+    ASSERT_TRUE(w.fb->rewarded_video_ready);
+    w.fb->show_rewarded_video();
     EXPECT_EQ(w.placements("showRewardedVideo"), Texts{"video-1"});
     EXPECT_EQ(w.placements("loadRewardedVideo"), (Texts{"", "video-1", "video-1"}));
     EXPECT_TRUE(w.networks().finish_on_screen(kFb));

@@ -32,8 +32,8 @@ TEST_F(NativeStrip, FailuresWalkTheThreeIdentifiersSilentlyAndTheNextShowingStar
         w.journal().clear();
         s->set_enabled(true);
         EXPECT_EQ(fb_ids("createNativeBannerAd"), Strings{"strip-1"});
-        EXPECT_FALSE(s->firstIDcheck);
-        EXPECT_FALSE(s->secondIDcheck);
+        EXPECT_FALSE(s->first_ids_checked);
+        EXPECT_FALSE(s->second_ids_checked);
         remove(s);
     }
 }
@@ -47,16 +47,17 @@ TEST_F(NativeStrip, ContentShowsOnlyOnceTheMediaHasDownloaded) {
         EXPECT_EQ(background_alpha(*s), 0.0f);
 
         w.run(0.1);  // loaded; the media follows 0.3 s later
-        ASSERT_TRUE(s->nativeBannerAd && s->nativeBannerAd->loaded());
-        auto& ad = *s->nativeBannerAd;
-        EXPECT_EQ(s->advertiserName->text, ad.advertiser_name());
+        ASSERT_TRUE(s->native_banner_ad && s->native_banner_ad->loaded());
+        auto& ad = *s->native_banner_ad;
+        EXPECT_EQ(s->advertiser_name->text, ad.advertiser_name());
         EXPECT_EQ(s->sponsored->text, ad.sponsored_label());
-        EXPECT_EQ(ads::native_button_label(s->callToActionButton.get())->text, ad.call_to_action());
-        EXPECT_FALSE(s->advertiserName->text.empty());
+        EXPECT_EQ(ads::native_button_label(s->call_to_action_button.get())->text,
+                  ad.call_to_action());
+        EXPECT_FALSE(s->advertiser_name->text.empty());
         auto views = ad.interaction_views();
-        EXPECT_EQ(views.icon_view, s->iconImage.get());
-        EXPECT_EQ(views.call_to_action, &s->callToActionButton->game_object());
-        EXPECT_EQ(s->adChoices->placement_id(), "strip-1");
+        EXPECT_EQ(views.icon_view, s->icon_image.get());
+        EXPECT_EQ(views.call_to_action, &s->call_to_action_button->game_object());
+        EXPECT_EQ(s->ad_choices->placement_id(), "strip-1");
         EXPECT_TRUE(content_hidden(*s)) << "loaded alone shows nothing";
 
         w.run(1);
@@ -104,7 +105,7 @@ TEST_F(NativeStrip, OnlyAnAdWhoseMediaHasDownloadedIsDisposed) {
 }
 
 TEST_F(NativeStrip, WithAdsRemovedNothingIsRequested) {
-    config.Ads_Purchase = true;
+    config.ads_removed_by_purchase = true;
     auto* s = strip();
     w.run(1);
     EXPECT_TRUE(w.journal().for_network(fb::kNetwork).empty());
@@ -119,7 +120,7 @@ TEST_F(NativeStrip, AFailureThatArrivesAfterTheStripHidAsksForNothing) {
     s->set_enabled(false);
     w.run(1);
     EXPECT_EQ(fb_count("createNativeBannerAd"), 1u);
-    EXPECT_FALSE(s->firstIDcheck);
+    EXPECT_FALSE(s->first_ids_checked);
 }
 
 TEST_F(NativeStrip, AStripShownBeforeItsDocumentsAreReadAsksOnceTheyAre) {
@@ -144,7 +145,7 @@ TEST_F(NativeStrip, AStripShownBeforeItsDocumentsAreReadAsksOnceTheyAre) {
         w.journal().clear();
         config.audience_native_banner_id.clear();
         config.chain_error = by_error ? "not found: Data.xml" : "";
-        config.is_Available_adscallerobj = !by_error;
+        config.ads_caller_made = !by_error;
         auto* again = strip();
         w.run(1);
         EXPECT_EQ(fb_ids("createNativeBannerAd"), (Strings{"", "", ""}));

@@ -62,7 +62,7 @@ TEST_F(NativePanel, FallbackShowsAReadyRectangleOrRequestsOneAndTurnsOnTheStandB
         config.native_pause_enabled = c.by_switch;
         if (!c.by_switch) fail_next_fb_loads(3);
         w.journal().clear();
-        auto* p = panel(NAd_Placement::Pause);
+        auto* p = panel(NativePlacement::Pause);
         w.run(1);
         EXPECT_EQ(fb_count("createNativeAd"), c.by_switch ? 0u : 3u);
         EXPECT_EQ(rectangle("showBanner"), c.shows);
@@ -84,12 +84,12 @@ TEST_F(NativePanel, FallbackShowsAReadyRectangleOrRequestsOneAndTurnsOnTheStandB
 TEST_F(NativePanel, TheFirstScenesMainPanelLoadsANativeAdWhateverItsSwitchSays) {
     struct Case {
         const char* scene;
-        NAd_Placement place;
+        NativePlacement place;
         bool native;
     } cases[] = {
-        {"First", NAd_Placement::NativeMain, true},
-        {"Second", NAd_Placement::NativeMain, false},
-        {"First", NAd_Placement::Loading, false},
+        {"First", NativePlacement::NativeMain, true},
+        {"Second", NativePlacement::NativeMain, false},
+        {"First", NativePlacement::Loading, false},
     };
     for (const auto& p : kPlacements) config.*p.to_rectangle = true;
     for (const Case& c : cases) {
@@ -108,8 +108,8 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
         w.journal().clear();
         log->clear();
         if (!media_comes) fb_runtime().force_next_media(false);
-        auto* p = panel(NAd_Placement::NativeMain);
-        EXPECT_TRUE(p->check_isActive);
+        auto* p = panel(NativePlacement::NativeMain);
+        EXPECT_TRUE(p->was_active);
         EXPECT_TRUE(content_hidden(*p));
         EXPECT_EQ(background_alpha(*p), 0.0f);
         EXPECT_EQ(w.journal().for_network(fb::kNetwork).size(), 4u);
@@ -121,19 +121,20 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
                            "media_downloaded"}));
 
         w.run(0.1);  // loaded; the media follows 0.3 s later
-        ASSERT_TRUE(p->nativeAd && p->nativeAd->loaded());
-        auto& ad = *p->nativeAd;
-        EXPECT_EQ(p->advertiserName->text, ad.advertiser_name());
-        EXPECT_EQ(p->socialContext->text, ad.social_context());
+        ASSERT_TRUE(p->native_ad && p->native_ad->loaded());
+        auto& ad = *p->native_ad;
+        EXPECT_EQ(p->advertiser_name->text, ad.advertiser_name());
+        EXPECT_EQ(p->social_context->text, ad.social_context());
         EXPECT_EQ(p->body->text, ad.body());
         EXPECT_EQ(p->sponsored->text, ad.sponsored_label());
-        EXPECT_EQ(ads::native_button_label(p->callToActionButton.get())->text, ad.call_to_action());
-        EXPECT_FALSE(p->advertiserName->text.empty());
+        EXPECT_EQ(ads::native_button_label(p->call_to_action_button.get())->text,
+                  ad.call_to_action());
+        EXPECT_FALSE(p->advertiser_name->text.empty());
         auto views = ad.interaction_views();
-        EXPECT_EQ(views.media_view, p->mediaView.get());
-        EXPECT_EQ(views.icon_view, p->iconImage.get());
-        EXPECT_EQ(views.call_to_action, &p->callToActionButton->game_object());
-        EXPECT_EQ(p->adChoices->placement_id(), "NativeMain-1");
+        EXPECT_EQ(views.media_view, p->media_view.get());
+        EXPECT_EQ(views.icon_view, p->icon_image.get());
+        EXPECT_EQ(views.call_to_action, &p->call_to_action_button->game_object());
+        EXPECT_EQ(p->ad_choices->placement_id(), "NativeMain-1");
         EXPECT_TRUE(content_hidden(*p)) << "loaded alone shows nothing";
         EXPECT_EQ(background_alpha(*p), 0.0f);
         EXPECT_FALSE(p->dispose_check);
@@ -147,7 +148,7 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
             << "the shown views count an impression";
         EXPECT_EQ(fb_count("disposeNativeAd"), 0u) << "an enabled panel keeps its ad";
         EXPECT_TRUE(p->sponsored->game_object().active_self()) << "filled, never switched";
-        EXPECT_TRUE(p->adChoices->game_object().active_self());
+        EXPECT_TRUE(p->ad_choices->game_object().active_self());
         remove(p);
     }
 }
@@ -155,10 +156,10 @@ TEST_F(NativePanel, ContentShowsOnlyOnceTheMediaHasDownloaded) {
 TEST_F(NativePanel, MediaHidesARectangleThatIsUpBeforeTheContentShows) {
     caller(true);
     config.native_exit_enabled = true;
-    panel(NAd_Placement::Exit, false);
+    panel(NativePlacement::Exit, false);
     EXPECT_EQ(rectangle("showBanner"), 1u);
     w.journal().clear();
-    auto* p = panel(NAd_Placement::NativeMain, false);
+    auto* p = panel(NativePlacement::NativeMain, false);
     w.run(0.1);
     EXPECT_EQ(rectangle("hideBanner"), 0u) << "loaded alone leaves the rectangle up";
     w.run(0.4);
@@ -174,7 +175,7 @@ TEST_F(NativePanel, HidingEndsTheShowingAndTheNextStartsFromTheFirstIdentifier) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.failures) + (c.hide_object ? " object" : " component"));
         fail_next_fb_loads(c.failures);
-        auto* p = panel(NAd_Placement::Loading);
+        auto* p = panel(NativePlacement::Loading);
         w.run(0.2);
         EXPECT_EQ(adicon->active_self(), c.failures == 3);
         auto show = [&](bool on) {
@@ -184,14 +185,14 @@ TEST_F(NativePanel, HidingEndsTheShowingAndTheNextStartsFromTheFirstIdentifier) 
                 p->set_enabled(on);
         };
         show(false);
-        EXPECT_FALSE(p->check_isActive);
+        EXPECT_FALSE(p->was_active);
         EXPECT_FALSE(adicon->active_self());
         EXPECT_FALSE(baner->active_self());
         w.journal().clear();
         show(true);
         EXPECT_EQ(fb_ids("createNativeAd"), Strings{"Loading-1"});
-        EXPECT_FALSE(p->firstIDcheck);
-        EXPECT_FALSE(p->secondIDcheck);
+        EXPECT_FALSE(p->first_ids_checked);
+        EXPECT_FALSE(p->second_ids_checked);
         EXPECT_TRUE(content_hidden(*p));
         remove(p);
     }
@@ -213,7 +214,7 @@ TEST_F(NativePanel, OnlyAnAdWhoseMediaHasDownloadedIsDisposed) {
         w.journal().clear();
         log->clear();
         if (!c.media) fb_runtime().force_next_media(false);
-        auto* p = panel(NAd_Placement::Success);
+        auto* p = panel(NativePlacement::Success);
         w.run(0.6);
         ASSERT_EQ(p->dispose_check, c.media);
         const std::size_t disposed = c.media ? 1u : 0u;
@@ -244,7 +245,7 @@ TEST_F(NativePanel, MediaThatArrivesWhileHiddenIsDisposedAtItsImpressionOrTheNex
         SCOPED_TRACE(c.hide_object ? "object hidden" : "component disabled");
         w.journal().clear();
         log->clear();
-        auto* p = panel(NAd_Placement::Pause);
+        auto* p = panel(NativePlacement::Pause);
         w.run(0.1);
         if (c.hide_object)
             p->game_object().set_active(false);
@@ -266,14 +267,14 @@ TEST_F(NativePanel, MediaThatArrivesWhileHiddenIsDisposedAtItsImpressionOrTheNex
 }
 
 TEST_F(NativePanel, WithAdsRemovedThePanelStaysEmpty) {
-    config.Ads_Purchase = true;
+    config.ads_removed_by_purchase = true;
     for (bool switch_on : {false, true}) {
         SCOPED_TRACE(switch_on ? "switch on" : "switch off");
         config.native_fail_enabled = switch_on;
-        auto* p = panel(NAd_Placement::Fail);
+        auto* p = panel(NativePlacement::Fail);
         w.run(1);
         EXPECT_TRUE(w.journal().for_network(fb::kNetwork).empty());
-        EXPECT_TRUE(p->check_isActive);
+        EXPECT_TRUE(p->was_active);
         EXPECT_TRUE(content_hidden(*p));
         EXPECT_EQ(background_alpha(*p), 0.0f);
         EXPECT_FALSE(adicon->active_self());
@@ -290,7 +291,7 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
     config.native_success_enabled = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.icon_set) + std::to_string(c.baner_set));
-        auto* p = ads::AudienceNativeAds::place(world, screen, NAd_Placement::Success,
+        auto* p = ads::AudienceNativeAds::place(world, screen, NativePlacement::Success,
                                                 c.icon_set ? adicon : nullptr,
                                                 c.baner_set ? baner : nullptr);
         ASSERT_NE(p, nullptr);
@@ -302,12 +303,12 @@ TEST_F(NativePanel, TheSecondStandByObjectComesOnlyAfterTheFirst) {
 
 TEST_F(NativePanel, AnEmptyIdentifierGoesToTheNetworkAndItsFailureMovesTheChainOn) {
     config.audience_native_fail_id.clear();
-    auto* p = panel(NAd_Placement::Fail);
+    auto* p = panel(NativePlacement::Fail);
     w.run(1);
     EXPECT_EQ(fb_ids("createNativeAd"), (Strings{"", "Fail-2"}));
     EXPECT_EQ(log->count(std::string("nativeadfailedwith-") + fb::kEmptyPlacementError), 1u);
-    EXPECT_TRUE(p->firstIDcheck);
-    EXPECT_FALSE(p->secondIDcheck);
+    EXPECT_TRUE(p->first_ids_checked);
+    EXPECT_FALSE(p->second_ids_checked);
     EXPECT_TRUE(content_shown(*p));
 }
 
@@ -316,31 +317,31 @@ TEST_F(NativePanel, AnswersForAnEndedShowingOrAReplacedAdChangeNothing) {
 
     // Hidden before its failure arrives: the chain does not go on behind the screen.
     fail_next_fb_loads(1);
-    auto* hidden = panel(NAd_Placement::Exit);
+    auto* hidden = panel(NativePlacement::Exit);
     hidden->set_enabled(false);
     w.run(1);
     EXPECT_EQ(log->count("nativeadfailedwith-No fill"), 1u);
     EXPECT_EQ(fb_count("createNativeAd"), 1u);
-    EXPECT_FALSE(hidden->firstIDcheck);
+    EXPECT_FALSE(hidden->first_ids_checked);
     EXPECT_FALSE(adicon->active_self());
     remove(hidden);
 
     // Shown again before the first ad failed: that failure belongs to an ad no longer held.
     w.journal().clear();
     fail_next_fb_loads(1);
-    auto* again = panel(NAd_Placement::Exit);
+    auto* again = panel(NativePlacement::Exit);
     again->set_enabled(false);
     again->set_enabled(true);
     w.run(1.5);
     EXPECT_EQ(fb_ids("createNativeAd"), (Strings{"Exit-1", "Exit-1"}));
-    EXPECT_FALSE(again->firstIDcheck);
+    EXPECT_FALSE(again->first_ids_checked);
     EXPECT_TRUE(content_shown(*again));
     remove(again);
 
     // The panel goes while its object stays: the load carries on and finds nobody.
     w.journal().clear();
     log->clear();
-    auto* gone = panel(NAd_Placement::Exit);
+    auto* gone = panel(NativePlacement::Exit);
     auto* object = &gone->game_object();
     world.destroy(gone);
     world.flush();
@@ -360,8 +361,8 @@ TEST_F(NativePanel, SceneDataWiresAPanelByIdsAndNamesItsPlacement) {
     auto* object = roots[0]->find_child("Panel");
     auto* p = object->get_component<ads::AudienceNativeAds>();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->nAd_Place, NAd_Placement::Exit);
-    EXPECT_EQ(p->Adicon.get(), roots[0]->find_child("Icon"));
+    EXPECT_EQ(p->native_place, NativePlacement::Exit);
+    EXPECT_EQ(p->cross_promotion_icon.get(), roots[0]->find_child("Icon"));
     auto dump = engine::dump_component(*p);
     EXPECT_EQ(dump["nAd_Place"], "Exit");
     EXPECT_EQ(dump["Adicon"], "icon");
@@ -376,7 +377,7 @@ TEST_F(NativePanel, SceneDataWiresAPanelByIdsAndNamesItsPlacement) {
     // The stand-by object goes first: the panel no longer reaches it.
     world.destroy(roots[0]->find_child("Icon"));
     world.flush();
-    EXPECT_EQ(p->Adicon.get(), nullptr);
+    EXPECT_EQ(p->cross_promotion_icon.get(), nullptr);
     object->set_active(false);
 
     for (const char* bad :
@@ -401,8 +402,8 @@ TEST_F(NativePanel, TheTemplatesComeWiredAndWaitToBePlaced) {
     ASSERT_NE(p, nullptr);
     for (auto* o : content_of(*p)) EXPECT_EQ(o->parent(), root);
     EXPECT_NE(p->sponsored.get(), nullptr);
-    EXPECT_NE(p->adChoices.get(), nullptr);
-    EXPECT_NE(ads::native_button_label(p->callToActionButton.get()), nullptr);
+    EXPECT_NE(p->ad_choices.get(), nullptr);
+    EXPECT_NE(ads::native_button_label(p->call_to_action_button.get()), nullptr);
     EXPECT_NE(root->get_component<ui::Image>(), nullptr);
 
     auto* strip_root = world.instantiate(ads::AudienceNativeBanner::kPrefab, screen);
@@ -411,8 +412,8 @@ TEST_F(NativePanel, TheTemplatesComeWiredAndWaitToBePlaced) {
     auto* s = strip_root->get_component<ads::AudienceNativeBanner>();
     ASSERT_NE(s, nullptr);
     for (auto* o : content_of(*s)) EXPECT_EQ(o->parent(), strip_root);
-    EXPECT_NE(s->adChoices.get(), nullptr);
-    EXPECT_NE(ads::native_button_label(s->callToActionButton.get()), nullptr);
+    EXPECT_NE(s->ad_choices.get(), nullptr);
+    EXPECT_NE(ads::native_button_label(s->call_to_action_button.get()), nullptr);
     EXPECT_NE(strip_root->get_component<ui::Image>(), nullptr);
     EXPECT_TRUE(w.journal().for_network(fb::kNetwork).empty());
 }

@@ -25,10 +25,10 @@ namespace nativetest {
 namespace fb = sdk::audience;
 using Strings = std::vector<std::string>;
 using ads::AdConfigValues;
-using ads::NAd_Placement;
+using ads::NativePlacement;
 
 struct PlacementCase {
-    NAd_Placement place;
+    NativePlacement place;
     const char* name;
     bool AdConfigValues::*to_rectangle;
     std::string AdConfigValues::*first;
@@ -37,22 +37,22 @@ struct PlacementCase {
 };
 
 inline const PlacementCase kPlacements[] = {
-    {NAd_Placement::NativeMain, "NativeMain", &AdConfigValues::native_enabled,
+    {NativePlacement::NativeMain, "NativeMain", &AdConfigValues::native_enabled,
      &AdConfigValues::audience_native_id, &AdConfigValues::audience_native_id_2,
      &AdConfigValues::audience_native_id_3},
-    {NAd_Placement::Loading, "Loading", &AdConfigValues::native_loading_enabled,
+    {NativePlacement::Loading, "Loading", &AdConfigValues::native_loading_enabled,
      &AdConfigValues::audience_native_loading_id, &AdConfigValues::audience_native_loading_id_2,
      &AdConfigValues::audience_native_loading_id_3},
-    {NAd_Placement::Pause, "Pause", &AdConfigValues::native_pause_enabled,
+    {NativePlacement::Pause, "Pause", &AdConfigValues::native_pause_enabled,
      &AdConfigValues::audience_native_pause_id, &AdConfigValues::audience_native_pause_id_2,
      &AdConfigValues::audience_native_pause_id_3},
-    {NAd_Placement::Success, "Success", &AdConfigValues::native_success_enabled,
+    {NativePlacement::Success, "Success", &AdConfigValues::native_success_enabled,
      &AdConfigValues::audience_native_success_id, &AdConfigValues::audience_native_success_id_2,
      &AdConfigValues::audience_native_success_id_3},
-    {NAd_Placement::Fail, "Fail", &AdConfigValues::native_fail_enabled,
+    {NativePlacement::Fail, "Fail", &AdConfigValues::native_fail_enabled,
      &AdConfigValues::audience_native_fail_id, &AdConfigValues::audience_native_fail_id_2,
      &AdConfigValues::audience_native_fail_id_3},
-    {NAd_Placement::Exit, "Exit", &AdConfigValues::native_exit_enabled,
+    {NativePlacement::Exit, "Exit", &AdConfigValues::native_exit_enabled,
      &AdConfigValues::audience_native_exit_id, &AdConfigValues::audience_native_exit_id_2,
      &AdConfigValues::audience_native_exit_id_3},
 };
@@ -109,7 +109,7 @@ class NativeRig : public ::testing::Test {
         baner = screen->find_child("NativeBanner");
     }
 
-    ads::AudienceNativeAds* panel(NAd_Placement place, bool with_stand_by = true) {
+    ads::AudienceNativeAds* panel(NativePlacement place, bool with_stand_by = true) {
         auto* p =
             ads::AudienceNativeAds::place(world, screen, place, with_stand_by ? adicon : nullptr,
                                           with_stand_by ? baner : nullptr);
@@ -163,16 +163,16 @@ class NativeRig : public ::testing::Test {
 
 // The objects a panel or strip switches on and off together.
 inline std::vector<engine::GameObject*> content_of(const ads::AudienceNativeAds& p) {
-    return {&p.advertiserName.get()->game_object(),
-            &p.socialContext.get()->game_object(),
+    return {&p.advertiser_name.get()->game_object(),
+            &p.social_context.get()->game_object(),
             &p.body.get()->game_object(),
-            p.mediaView.get(),
-            p.iconImage.get(),
-            &p.callToActionButton.get()->game_object()};
+            p.media_view.get(),
+            p.icon_image.get(),
+            &p.call_to_action_button.get()->game_object()};
 }
 inline std::vector<engine::GameObject*> content_of(const ads::AudienceNativeBanner& s) {
-    return {&s.advertiserName.get()->game_object(), &s.sponsored.get()->game_object(),
-            s.iconImage.get(), &s.callToActionButton.get()->game_object()};
+    return {&s.advertiser_name.get()->game_object(), &s.sponsored.get()->game_object(),
+            s.icon_image.get(), &s.call_to_action_button.get()->game_object()};
 }
 
 template <class T>

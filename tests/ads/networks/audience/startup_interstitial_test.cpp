@@ -36,7 +36,7 @@ TEST(StartupInterstitial, EachPlacementIsTriedOnceThenStartAppIsAskedOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
         Startup w;
-        w.config().Ads_Purchase = c.ads_removed;
+        w.config().ads_removed_by_purchase = c.ads_removed;
         w.force_loads(c.fills);
         w.show();
         w.run(3);
@@ -80,14 +80,14 @@ TEST(StartupInterstitial, ItsFailoverFlagsAreNeverClearedAndAreNotTheAdaptersFla
     w.force_loads({false, true});
     w.show();
     ASSERT_EQ(w.placements("showInterstitial"), Texts{"inter-2"});
-    EXPECT_TRUE(w.config().firstIDcheck) << "a fill does not clear them";
-    EXPECT_FALSE(w.config().secondIDcheck);
+    EXPECT_TRUE(w.config().first_ids_checked) << "a fill does not clear them";
+    EXPECT_FALSE(w.config().second_ids_checked);
 
     auto* adapter = w.add<ads::AudienceInterstitialHandler>();
     w.run(0.5);
     EXPECT_EQ(w.placements("loadInterstitial").back(), "inter-1")
         << "the adapter keeps its own flags";
-    EXPECT_FALSE(adapter->firstIDcheck);
+    EXPECT_FALSE(adapter->first_ids_checked);
 
     w.force_loads({false, false});
     w.show();  // were it ever asked again, it would carry on from the flags it left

@@ -28,7 +28,7 @@ TEST(ChartboostHandler, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEvenWith
     for (bool ads_removed : {false, true}) {
         SCOPED_TRACE(ads_removed ? "ads removed" : "ads on");
         ChartboostWorld w;
-        w.config().Ads_Purchase = ads_removed;
+        w.config().ads_removed_by_purchase = ads_removed;
         w.cb = w.add<ChartboostHandler>();
         EXPECT_EQ(w.args_of(kCb, "createWithAppId"), (std::vector<Texts>{{"cb-app", "cb-sign"}}))
             << "at creation";
@@ -38,7 +38,7 @@ TEST(ChartboostHandler, CreationStartsTheSdkAndTheFirstRunCachesTheVideoEvenWith
         if (!ads_removed) expected.push_back("cacheInterstitial");
         EXPECT_EQ(w.operations(kCb, kCbQueries), expected);
         EXPECT_TRUE(w.sdk().auto_cache_ads());
-        EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable());
+        EXPECT_TRUE(w.cb->rewarded_video_ready());
         EXPECT_EQ(w.cb->interstitial_available(), !ads_removed);
     }
 }
@@ -74,7 +74,7 @@ TEST(ChartboostHandler, LoadsAndShowsAreGuardedByTheCacheQuery) {
     w.cb->load_interstitial();
     w.cb->load_rewardedvideo();
     w.settle();
-    ASSERT_TRUE(w.cb->interstitial_available() && w.cb->is_Chartboost_VideoAvailable());
+    ASSERT_TRUE(w.cb->interstitial_available() && w.cb->rewarded_video_ready());
     w.cb->load_interstitial();
     w.cb->load_rewardedvideo();
     EXPECT_EQ(w.calls(kCb, "cacheInterstitial"), 2u) << "cached: no request";
@@ -105,7 +105,7 @@ TEST(ChartboostHandler, AWatchedVideoPaysOnceWhateverTheAmountASkippedOneNothing
                               : w.networks().skip_on_screen(kCb));
         w.run(3);
         EXPECT_EQ(w.rewards, c.rewards);
-        EXPECT_TRUE(w.cb->is_Chartboost_VideoAvailable()) << "the SDK cached the next one";
+        EXPECT_TRUE(w.cb->rewarded_video_ready()) << "the SDK cached the next one";
     }
 }
 
@@ -119,7 +119,7 @@ TEST(ChartboostHandler, OnlyTheDefaultLocationCounts) {
     ASSERT_TRUE(w.sdk().has_interstitial("LevelEnd") && w.sdk().has_rewarded_video("LevelEnd"));
 
     EXPECT_FALSE(w.cb->interstitial_available());
-    EXPECT_FALSE(w.cb->is_Chartboost_VideoAvailable());
+    EXPECT_FALSE(w.cb->rewarded_video_ready());
     w.cb->show_interstitial();
     w.cb->show_rewardedvideo();
     EXPECT_TRUE(w.networks().on_screen().empty());
@@ -144,7 +144,7 @@ TEST(ChartboostHandler, AFailedCacheAnswersNotReadyAndTheNextWalkAsksAgain) {
         w.force_loads({false, false});
         w.start_adapter();
         auto ready = [&] {
-            return c.video ? w.cb->is_Chartboost_VideoAvailable() : w.cb->interstitial_available();
+            return c.video ? w.cb->rewarded_video_ready() : w.cb->interstitial_available();
         };
         auto walk = [&] {
             c.video ? w.mediation->show_rewarded_video() : w.mediation->show_interstitial(0);

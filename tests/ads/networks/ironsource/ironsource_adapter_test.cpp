@@ -43,7 +43,7 @@ TEST(IronSourceHandler, CreationInitialisesTheSdkAndLoadsOnlyWhenAdsAreOn) {
         SCOPED_TRACE(std::to_string(&c - cases));
         IrnsWorld w;
         w.config().ironsource_app_key = c.key;
-        w.config().Ads_Purchase = c.ads_removed;
+        w.config().ads_removed_by_purchase = c.ads_removed;
         w.irns = w.add<IronSourceHandler>();
         EXPECT_EQ(IronSourceHandler::instance, w.irns) << "published at creation";
         EXPECT_EQ(w.sdk().initialised(), c.initialised);

@@ -124,12 +124,12 @@ TEST(StartAppHandler, TheFirstRunPreparesOnlyOnAndroidAndLoadsOnlyWithAdsOn) {
         SCOPED_TRACE(std::to_string(&c - cases));
         StartAppWorld w;
         w.device().set_platform(c.platform);
-        w.config().Ads_Purchase = c.ads_removed;
+        w.config().ads_removed_by_purchase = c.ads_removed;
         w.startapp = w.add<StartAppHandler>();
         EXPECT_EQ(StartAppHandler::instance, w.startapp) << "published at creation";
         w.settle();
-        EXPECT_EQ(w.startapp->adEventListener != nullptr, c.listeners);
-        EXPECT_EQ(w.startapp->adDisplayListener != nullptr, c.listeners);
+        EXPECT_EQ(w.startapp->load_listener != nullptr, c.listeners);
+        EXPECT_EQ(w.startapp->display_listener != nullptr, c.listeners);
         EXPECT_EQ(w.loads("1"), c.loads_each);
         EXPECT_EQ(w.loads("4"), c.loads_each);
         EXPECT_EQ(w.args_of(kStartApp, "loadAd").size(), 2 * c.loads_each) << "no other mode";
@@ -156,9 +156,9 @@ TEST(StartAppHandler, RewardedVideosAreRequestedButNeverShownOrRewarded) {
     EXPECT_EQ(w.args_of(kStartApp, "loadAd"),
               (std::vector<Texts>{{"1", "listener"}, {"4", "none"}, {"4", "none"}, {"4", "none"}}));
     EXPECT_EQ(w.calls(kStartApp, "showAd"), 0u);
-    EXPECT_FALSE(w.startapp->is_Available_RewardVideo);
-    EXPECT_FALSE(w.startapp->is_Complete_Video);
-    EXPECT_EQ(w.startapp->count_VideoAttempt, 0);
+    EXPECT_FALSE(w.startapp->rewarded_video_ready);
+    EXPECT_FALSE(w.startapp->video_completed);
+    EXPECT_EQ(w.startapp->video_attempts, 0);
 
     w.startapp->show_interstitial();
     ASSERT_EQ(w.networks().on_screen().size(), 1u);

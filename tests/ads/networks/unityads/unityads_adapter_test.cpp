@@ -64,11 +64,11 @@ TEST(UnityAdsHandler, AShowOfAPlacementThatIsNotReadyDoesNothingAtAll) {
     w.force_loads(kVendor, {false, false});  // both placements; the next try is seconds away
     w.start_adapter();
     ASSERT_FALSE(w.vendor->interstitial_available());
-    ASSERT_FALSE(w.vendor->is_VideoAD_Available());
+    ASSERT_FALSE(w.vendor->video_ready());
     const auto lines = w.log->lines().size();
 
     w.vendor->show_interstitial();
-    w.vendor->show_RewardVideo_Ad();
+    w.vendor->show_rewarded_video();
     w.settle();
     EXPECT_EQ(w.calls(kVendor, "show"), 0u);
     EXPECT_EQ(w.log->lines().size(), lines) << "not even a log line";
@@ -97,7 +97,7 @@ TEST(UnityAdsHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCanRun)
         w.device().set_platform(c.platform);
         w.sdk().set_supported(c.supported);
         w.config().unity_game_id = c.game_id;
-        w.config().Ads_Purchase = true;  // not consulted by this adapter
+        w.config().ads_removed_by_purchase = true;  // not consulted by this adapter
         w.vendor = w.add<UnityAdsHandler>();
         EXPECT_EQ(UnityAdsHandler::instance, w.vendor) << "published at creation";
         EXPECT_EQ(w.calls(kVendor, "initialize"), 0u) << "initialised at the first run";
@@ -107,14 +107,14 @@ TEST(UnityAdsHandler, TheFirstRunInitialisesInTestModeOnlyWhereTheNetworkCanRun)
             c.initialised ? std::vector<Texts>{{"game-1", "true"}} : std::vector<Texts>{};
         EXPECT_EQ(w.args_of(kVendor, "initialize"), initialised_with);
         EXPECT_EQ(w.vendor->interstitial_available(), c.initialised);
-        EXPECT_EQ(w.vendor->is_VideoAD_Available(), c.initialised);
+        EXPECT_EQ(w.vendor->video_ready(), c.initialised);
     }
 }
 
 TEST(UnityAdsHandler, AResultArrivingAfterTheAdapterIsGoneIsDropped) {
     VendorWorld w;
     w.start_adapter();
-    w.vendor->show_RewardVideo_Ad();
+    w.vendor->show_rewarded_video();
     w.world().destroy(w.vendor);
     w.frames(1);
     EXPECT_EQ(UnityAdsHandler::instance, nullptr);

@@ -97,11 +97,11 @@ class ConfigHealth : public ::testing::Test {
             }
         };
         auto rc = [&] { return ads::ReaderXMLController::instance.in(s.world()); };
-        wait([&] { return rc() && (rc()->is_ParsingDone || !rc()->chain_error.empty()); });
+        wait([&] { return rc() && (rc()->is_parsing_done || !rc()->chain_error.empty()); });
         // The catalogue downloads start once the game document has completed the chain.
         wait([&] {
             const auto* c = rc();
-            return !c || !c->is_ParsingDone || !c->catalogue_failures.empty() ||
+            return !c || !c->is_parsing_done || !c->catalogue_failures.empty() ||
                    (c->icon_next_index >= static_cast<int>(c->icon_catalogue.size()) &&
                     c->house_ad_next_index >= static_cast<int>(c->house_ad_catalogue.size()));
         });

@@ -124,8 +124,8 @@ class FrontEndTest : public ::testing::Test {
         session->advance_seconds(8);
     }
     float yaw() {
-        auto* gm = game::GameManager::Instance.get();
-        return gm ? gm->Player->transform().euler_angles().y : 0.0f;
+        auto* gm = game::GameManager::instance.get();
+        return gm ? gm->player_object->transform().euler_angles().y : 0.0f;
     }
     bool active(const char* name) { return session->world().find(name) != nullptr; }
     // The middle of an active object's rectangle as the window lays it out, in pixels.
