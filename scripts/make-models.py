@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the game's character and weapon models as glTF 2.0 binaries (.glb).
+"""Builds the game's character, weapon and prop models as glTF 2.0 binaries (.glb).
 
 Every model is made here from boxes, prisms and low spheres, with its skeleton and its
 animation clips, so nothing is downloaded and the output is ours. Run it after changing a model
@@ -938,6 +938,10 @@ def main():
         points = build(m)
         made.append((kind, write_glb(os.path.join(out, f"{kind}.glb"), kind, sk, m, weapon_clips(sk, kind, points),
                                      points)))
+    # The levels' static props live in their own module (scripts/models/props.py).
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from models import props
+    made += props.write_all(out, Mesh, Glb)
     for name, tris in made:
         print(f"{name}: {tris} triangles")
 

@@ -73,7 +73,7 @@ FramePlan::FramePlan() {
     renderers_.reserve(4096);
 }
 
-void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
+void FramePlan::gather(const engine::World& world, TextureKeys& textures, ModelSlots* models) {
     draws_.clear();
     lighting_ = lighting_of(world);
     in_scene_order(world.live<engine::Camera>(), cameras_);
@@ -86,7 +86,10 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
         d.blended = mr->color.a < 0.999f;
         d.casts_shadow = mr->cast_shadows && !d.blended;
         d.centre = {model.m[12], model.m[13], model.m[14]};
-        d.radius = world_radius(model, mesh_radius(d.shape));
+        float radius = mesh_radius(d.shape);
+        d.model_slot = models && !mr->model.empty() ? models->slot_of(mr->model, radius) : -1;
+        if (d.model_slot < 0) radius = mesh_radius(d.shape);
+        d.radius = world_radius(model, radius);
         std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
         d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
         d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b,
@@ -138,15 +141,16 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
         const Draw& d = draws_[i];
         if (!volume.may_see(d.centre, d.radius)) continue;
         const int detail =
-            detail_levels(d.shape) > 1
+            d.model_slot < 0 && detail_levels(d.shape) > 1
                 ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))
                 : 0;
+        const int slot = d.model_slot >= 0 ? d.model_slot : mesh_slot(d.shape, detail);
         // Opaque surfaces near to far, so the depth test spares the shading of what they
         // hide; see-through ones far to near, so each tints what is behind it.
         const float depth =
             d.blended ? -(d.centre - v.eye).length() : volume.nearest(d.centre, d.radius);
-        visible_.push_back({d.holder == &cam.game_object(), d.blended, mesh_slot(d.shape, detail),
-                            d.texture, depth, static_cast<int>(i)});
+        visible_.push_back({d.holder == &cam.game_object(), d.blended, slot, d.texture, depth,
+                            static_cast<int>(i)});
     }
     // The world before what the camera holds; opaque first, then blended; within each, by mesh
     // and texture so each pair is one instanced draw. Scene order settles equal depths, so
@@ -228,8 +232,9 @@ void FramePlan::plan_shadow(float reach, int texels) {
             p.z < -d.radius || p.z > depth + d.radius)
             continue;
         // A coarser mesh casts the same shadow at a map texel's size.
-        const int detail = detail_levels(d.shape) - 1;
-        visible_.push_back({false, false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
+        const int slot =
+            d.model_slot >= 0 ? d.model_slot : mesh_slot(d.shape, detail_levels(d.shape) - 1);
+        visible_.push_back({false, false, slot, 0, 0, static_cast<int>(i)});
     }
     std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
         return a.slot != b.slot ? a.slot < b.slot : a.draw < b.draw;

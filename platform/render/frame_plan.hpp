@@ -43,6 +43,15 @@ class TextureKeys {
     virtual std::uint32_t key_of(const std::string& name) = 0;
 };
 
+// Turns the glTF model a mesh renderer names into the mesh slot it is drawn from (kMeshSlots
+// and up) and the radius around its origin that holds it; -1 for a model that will not load,
+// which is then drawn as the renderer's primitive.
+class ModelSlots {
+  public:
+    virtual ~ModelSlots() = default;
+    virtual int slot_of(const std::string& model, float& radius) = 0;
+};
+
 // The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
 struct SceneLighting {
     engine::Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // unit, the way the light travels
@@ -59,6 +68,7 @@ class FramePlan {
   public:
     struct Draw {  // a mesh renderer that is on
         Primitive shape;
+        int model_slot;  // a static model's mesh, or -1 for the primitive
         std::uint32_t texture;
         bool blended;
         bool casts_shadow;
@@ -98,7 +108,8 @@ class FramePlan {
 
     // Reads the world: the lists it fills are kept from frame to frame, so a steady frame
     // allocates nothing.
-    void gather(const engine::World& world, TextureKeys& textures);
+    // Without `models`, renderers that name a model are drawn as their primitive.
+    void gather(const engine::World& world, TextureKeys& textures, ModelSlots* models = nullptr);
     // Plans every gathered camera's view for a frame of this size, in camera depth order.
     void plan(int width, int height);
     // After plan(): a shadow map of `texels` square over `reach` metres around the largest

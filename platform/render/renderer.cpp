@@ -22,7 +22,7 @@ struct Renderer::Impl {
     Impl(RendererConfig c, FrameStats& stats)
         : config(std::move(c)),
           textures(device, config.content_dir),
-          world(device, textures, stats),
+          world(device, textures, stats, config.content_dir),
           painter(device, textures, stats),
           shadows(stats),
           stats(stats) {}
@@ -154,7 +154,7 @@ void Renderer::begin_frame(int width, int height) {
 
 void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
-    impl_->plan.gather(world, impl_->textures);
+    impl_->plan.gather(world, impl_->textures, &impl_->world);
     impl_->plan.plan(impl_->width, impl_->height);
     // Low draws no shadows; high covers more ground, more finely.
     const Quality q = impl_->config.quality;
