@@ -1,0 +1,141 @@
+// The levels' props are static glTF models the scenes name by file: a file that stops loading,
+// a kit that names a model nobody wrote, or two themes dressed alike would pass every other test
+// and show only as plain boxes (or one level looking like another) on screen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "platform/engine/world.hpp"
+#include "platform/render/frame_plan.hpp"
+#include "platform/render/model.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kContent = ADGAME_CONTENT_DIR;
+
+// Every model a level's template names, by the file name under content/.
+std::set<std::string> models_in(const nlohmann::json& o) {
+    std::set<std::string> out;
+    if (o.contains("components"))
+        for (const auto& c : o["components"])
+            if (c.value("type", "") == "MeshRenderer" && c.contains("model"))
+                out.insert(c["model"].get<std::string>());
+    if (o.contains("children"))
+        for (const auto& child : o["children"]) out.merge(models_in(child));
+    return out;
+}
+
+std::set<std::string> level_models(int k) {
+    std::ifstream in(kContent + "/prefabs/Level" + std::to_string(k) + ".json");
+    EXPECT_TRUE(in) << "level " << k;
+    return models_in(nlohmann::json::parse(in));
+}
+
+TEST(Props, EveryPropModelLoadsAsOneStaticMeshOfColouredTriangles) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(kContent + "/models/props")) {
+        if (entry.path().extension() != ".glb") continue;
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        render::Model m;
+        std::string error;
+        ASSERT_TRUE(render::load_model(entry.path().string(), m, error)) << error;
+        // Drawn from a 16-bit index buffer, as one piece with no joints to pose.
+        EXPECT_LT(m.vertices.size(), 65536u);
+        EXPECT_GE(m.indices.size(), 24u);
+        EXPECT_EQ(m.skeleton.size(), 1u);
+        EXPECT_TRUE(m.clips.empty());
+        // A prop is a metre or a few across, not a millimetre or a kilometre (a unit slip in
+        // the script).
+        const engine::Vec3 size = m.bounds_max - m.bounds_min;
+        EXPECT_GT(std::max({size.x, size.y, size.z}), 0.5f);
+        EXPECT_LT(std::max({size.x, size.y, size.z}), 20.0f);
+    }
+    EXPECT_GE(files, 15);
+}
+
+TEST(Props, EveryLevelsKitNamesModelsThatExistAndNoTwoThemesLookAlike) {
+    std::map<int, std::set<std::string>> kits;
+    for (int k = 1; k <= 20; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        kits[k] = level_models(k);
+        // Crates, sandbags or barrels, a vehicle or a tree, a fence and window frames at least.
+        EXPECT_GE(kits[k].size(), 4u);
+        for (const auto& name : kits[k]) {
+            render::Model m;
+            std::string error;
+            EXPECT_TRUE(render::load_model(kContent + "/" + name, m, error)) << error;
+        }
+    }
+    // The levels the issue names: a screenshot of one is never taken for another.
+    const int looked_at[] = {1, 3, 7, 9, 13, 18, 20};
+    for (int a : looked_at) {
+        for (int b : looked_at) {
+            if (a < b) {
+                EXPECT_NE(kits[a], kits[b]) << "levels " << a << " and " << b;
+            }
+        }
+    }
+}
+
+// The plan draws a renderer that names a model from the model's own slot and bounds, and one
+// whose model will not load as its primitive, so a missing file shows as a box, not a hole.
+struct Slots : render::ModelSlots {
+    int slot_of(const std::string& model, float& radius) override {
+        if (model != "models/props/crate.glb") return -1;
+        radius = 3;
+        return render::kMeshSlots + 0;
+    }
+};
+struct NoTextures : render::TextureKeys {
+    std::uint32_t key_of(const std::string&) override { return 0; }
+};
+
+TEST(Props, APlannedModelTakesItsSlotAndBoundsAndAMissingOneItsPrimitive) {
+    engine::World world;
+    auto* cam = world.create_object("camera")->add_component<engine::Camera>();
+    cam->far_clip = 500;
+    auto add = [&](const char* model, engine::Vec3 at) {
+        auto* o = world.create_object("prop");
+        o->transform().set_position(at);
+        auto* m = o->add_component<render::MeshRenderer>();
+        m->mesh = render::Primitive::Cylinder;
+        m->model = model;
+    };
+    add("models/props/crate.glb", {0, 0, 10});
+    add("models/props/nothing.glb", {0, 0, 12});
+    // Just outside the view by a primitive's bounds, inside it by the model's 3 m.
+    add("models/props/crate.glb", {-8.5f, 0, 10});
+    Slots slots;
+    NoTextures keys;
+    render::FramePlan plan;
+    plan.gather(world, keys, &slots);
+    plan.plan(100, 100);
+    ASSERT_EQ(plan.draws().size(), 3u);
+    EXPECT_EQ(plan.draws()[0].model_slot, render::kMeshSlots);
+    EXPECT_FLOAT_EQ(plan.draws()[0].radius, 3);
+    EXPECT_EQ(plan.draws()[1].model_slot, -1);
+    EXPECT_FLOAT_EQ(plan.draws()[1].radius, plan.mesh_radius(render::Primitive::Cylinder));
+    int models = 0, cylinders = 0;
+    for (const auto& b : plan.batches()) {
+        if (b.slot == render::kMeshSlots) models += static_cast<int>(b.count);
+        if (b.slot / render::kDetailLevels == static_cast<int>(render::Primitive::Cylinder))
+            cylinders += static_cast<int>(b.count);
+    }
+    EXPECT_EQ(models, 2);
+    EXPECT_EQ(cylinders, 1);
+
+    // Without a keeper of models every renderer is its primitive.
+    plan.gather(world, keys);
+    for (const auto& d : plan.draws()) EXPECT_EQ(d.model_slot, -1);
+}
+
+}  // namespace
