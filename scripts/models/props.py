@@ -275,14 +275,16 @@ def rock(M, seed):
     m = M()
     rng = random.Random(seed)
     first = len(m.pos)
-    m.ellipsoid(0, (0, 0, 0), (0.5, 0.5, 0.5), WHITE, rings=5, segs=9, tint=True, flat_bottom=False)
+    m.ellipsoid(0, (0, 0, 0), (0.5, 0.5, 0.5), WHITE, rings=4, segs=7, tint=True)
     cache = {}
     for i in range(first, len(m.pos)):
         p = m.pos[i]
         key = tuple(round(c, 4) for c in p)
         if key not in cache:
-            k = 1.0 + rng.uniform(-0.18, 0.12) if abs(p[1]) < 0.49 else 1.0
-            cache[key] = (p[0] * k, max(-0.5, p[1] * (0.9 + 0.15 * k)), p[2] * k)
+            # Pushed in and out at random, the top cut flatter: a broken boulder, not a ball.
+            k = 1.0 + rng.uniform(-0.3, 0.15) if abs(p[1]) < 0.49 else 1.0
+            y = p[1] * (0.8 + 0.2 * k) + rng.uniform(-0.06, 0.06)
+            cache[key] = (p[0] * k, max(-0.5, min(0.42, y)), p[2] * k)
         m.pos[i] = cache[key]
     _renormal(m, first)
     return m
