@@ -56,12 +56,6 @@ def crate(M, military=False):
             m.box(0, (0, y, z), (s[0], b, b), trim, tint=True)
         for x in (-hx, hx):
             m.box(0, (x, y, 0), (b, b, s[2]), trim, tint=True)
-    # Plank seams on the long faces: thin dark grooves.
-    for y in (-0.18, 0.18):
-        for z in (-hz - 0.005, hz + 0.005):
-            m.box(0, (0, y, z), (s[0] - 0.2, 0.025, 0.02), trim, tint=True)
-        for x in (-hx - 0.005, hx + 0.005):
-            m.box(0, (x, y, 0), (0.02, 0.025, s[2] - 0.2), trim, tint=True)
     if military:  # a stencilled band and rope handles
         for z in (-hz - 0.01, hz + 0.01):
             m.box(0, (0, 0.0, z), (0.5, 0.16, 0.02), (0.85, 0.8, 0.6))
@@ -93,9 +87,9 @@ def _rx(deg):
 def barrel(m, centre, radius=0.3, height=0.9, colour=WHITE, lid=STEEL):
     """A drum standing on end, with two rolled hoops and rims."""
     x, y, z = centre
-    m.prism(0, (x, y, z), radius, height - 0.04, colour, sides=10, axis="y", tint=True)
-    for dy in (-height / 2 + 0.03, -height / 6, height / 6, height / 2 - 0.03):
-        m.prism(0, (x, y + dy, z), radius + 0.02, 0.05, tuple(c * 0.8 for c in colour), sides=10, axis="y",
+    m.prism(0, (x, y, z), radius, height - 0.04, colour, sides=9, axis="y", tint=True)
+    for dy in (-height / 6, height / 6):
+        m.prism(0, (x, y + dy, z), radius + 0.02, 0.06, tuple(c * 0.8 for c in colour), sides=9, axis="y",
                 tint=True)
     m.prism(0, (x + radius * 0.45, y + height / 2 - 0.01, z), 0.05, 0.03, lid, sides=6, axis="y")
 
@@ -121,15 +115,13 @@ def sandbags(M):
             x = -1.3 + bag_w / 2 + 0.02 + i * (bag_w + 0.02) + shift
             shade = 1.0 - 0.06 * ((i + row) % 2)
             m.ellipsoid(0, (x, y, 0), (bag_w / 2 + 0.02, bag_h / 2 + 0.02, depth / 2), (shade, shade, shade),
-                        rings=3, segs=8, tint=True)
+                        rings=3, segs=6, tint=True)
     return m
 
 
 def wheel(m, centre, radius, width):
     m.prism(0, centre, radius, width, RUBBER, sides=8, axis="x")
-    side = width / 2 + 0.01
-    for s in (-1, 1):
-        m.box(0, (centre[0] + s * side, centre[1], centre[2]), (0.03, radius * 0.9, radius * 0.9), STEEL)
+    m.box(0, centre, (width + 0.03, radius * 0.9, radius * 0.9), STEEL)
 
 
 def truck(M):
@@ -211,9 +203,8 @@ def van(M):
 def lamp_post(M):
     """A post 5 m high with an arm; its globe is the scene's own glowing sphere at 5.1 m."""
     m = M()
-    m.prism(0, (0, 0.15, 0), 0.18, 0.3, CONCRETE, sides=8, axis="y")
-    m.prism(0, (0, 2.5, 0), 0.07, 4.9, WHITE, sides=8, axis="y", tint=True, radius2=0.05)
-    m.prism(0, (0, 4.95, 0), 0.09, 0.12, WHITE, sides=8, axis="y", tint=True)
+    m.prism(0, (0, 0.15, 0), 0.18, 0.3, CONCRETE, sides=6, axis="y")
+    m.prism(0, (0, 2.5, 0), 0.07, 4.9, WHITE, sides=6, axis="y", tint=True, radius2=0.05)
     m.box(0, (0, 5.45, 0), (0.5, 0.06, 0.5), WHITE, tint=True, taper=(0.4, 0.4))  # hood over the globe
     return m
 
@@ -323,12 +314,12 @@ def palm(M):
     for i in range(5):
         lean = 0.12 * i * i
         r = 0.2 - 0.016 * i
-        m.prism(0, (lean, y + seg / 2, 0), r, seg, PALM_BARK if i % 2 else (0.42, 0.33, 0.22), sides=7, axis="y",
+        m.prism(0, (lean, y + seg / 2, 0), r, seg, PALM_BARK if i % 2 else (0.42, 0.33, 0.22), sides=5, axis="y",
                 radius2=r * 0.93)
         y += seg
     top = (lean, y, 0)
-    for k in range(8):
-        ang = 360 * k / 8 + 20
+    for k in range(7):
+        ang = 360 * k / 7 + 20
         droop = 22 + 10 * (k % 2)
         q = _qmul(_ry(ang), _rz(-droop))
         length = 2.6
@@ -346,10 +337,10 @@ def palm(M):
 def pine(M):
     """A spruce 8 m high: a trunk under four stacked cones. Origin at its foot."""
     m = M()
-    m.prism(0, (0, 1.2, 0), 0.22, 2.4, BARK, sides=7, axis="y", radius2=0.16)
-    for i, (y, r, h) in enumerate(((2.4, 2.0, 2.4), (3.8, 1.6, 2.2), (5.1, 1.2, 2.0), (6.3, 0.75, 1.8))):
-        shade = (PINE[0] * (1 + 0.12 * i), PINE[1] * (1 + 0.08 * i), PINE[2] * (1 + 0.1 * i))
-        m.prism(0, (0, y + h / 2, 0), r, h, shade, sides=9, axis="y", radius2=0.06)
+    m.prism(0, (0, 1.2, 0), 0.22, 2.4, BARK, sides=5, axis="y", radius2=0.16)
+    for i, (y, r, h) in enumerate(((2.2, 2.0, 2.8), (4.0, 1.5, 2.5), (5.6, 0.95, 2.4))):
+        shade = (PINE[0] * (1 + 0.15 * i), PINE[1] * (1 + 0.1 * i), PINE[2] * (1 + 0.12 * i))
+        m.prism(0, (0, y + h / 2, 0), r, h, shade, sides=7, axis="y", radius2=0.04)
     return m
 
 
@@ -364,7 +355,7 @@ def leafy(M):
     for (x, y, z, r), shade in zip(((0, 5.0, 0, 2.0), (1.2, 4.3, 0.5, 1.4), (-1.1, 4.5, -0.6, 1.5),
                                     (0.2, 4.2, 1.3, 1.3), (-0.3, 6.0, -0.2, 1.3)),
                                    (1.0, 0.85, 0.92, 0.8, 1.1)):
-        m.ellipsoid(0, (x, y, z), (r, r * 0.85, r), tuple(c * shade for c in LEAF), rings=4, segs=7)
+        m.ellipsoid(0, (x, y, z), (r, r * 0.85, r), tuple(c * shade for c in LEAF), rings=3, segs=6)
     return m
 
 
@@ -372,11 +363,7 @@ def fence_concrete(M):
     """Precast panels between posts with a coping on top: 6 m of a 4 m wall, 1 m thick."""
     m = M()
     m.box(0, (0, 0, 0), (6.0, 3.7, 0.7), WHITE, tint=True)
-    for y in (-0.9, 0.3):  # panel joints
-        for z in (-0.36, 0.36):
-            m.box(0, (0, y, z), (5.5, 0.05, 0.03), (0.75, 0.75, 0.75), tint=True)
-    for x in (-2.85, 2.85):
-        m.box(0, (x, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)
+    m.box(0, (-2.85, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)  # the next segment has the other
     m.box(0, (0, 1.9, 0), (6.0, 0.2, 0.9), (0.85, 0.85, 0.85), tint=True)
     return m
 
@@ -386,10 +373,10 @@ def fence_wood(M):
     level's side; outside stays plain boards."""
     m = M()
     m.box(0, (0, -0.2, 0), (6.0, 3.5, 0.5), (0.7, 0.7, 0.7), tint=True)  # the boards behind
-    for i in range(15):
-        x = -2.8 + i * 0.4
+    for i in range(12):
+        x = -2.75 + i * 0.5
         h = 3.7 + 0.25 * ((i * 7) % 3) / 2
-        m.box(0, (x, -2.0 + h / 2, 0.33), (0.34, h, 0.16), WHITE, tint=True, taper=(0.4, 1.0))
+        m.box(0, (x, -2.0 + h / 2, 0.33), (0.42, h, 0.16), WHITE, tint=True, taper=(0.4, 1.0))
     for y in (-1.2, 0.9):
         m.box(0, (0, y, 0.45), (6.0, 0.16, 0.1), (0.55, 0.55, 0.55), tint=True)
     return m
@@ -400,16 +387,16 @@ def fence_wire(M):
     The ribs face +Z, the level's side."""
     m = M()
     m.box(0, (0, -0.35, 0), (6.0, 3.3, 0.3), WHITE, tint=True)
-    for i in range(12):
-        m.box(0, (-2.75 + i * 0.5, -0.35, 0.17), (0.18, 3.25, 0.05), (0.8, 0.8, 0.8), tint=True)
-    for x in (-2.9, 2.9):
+    for i in range(8):
+        m.box(0, (-2.6 + i * 0.75, -0.35, 0.17), (0.25, 3.25, 0.05), (0.8, 0.8, 0.8), tint=True)
+    for x in (-2.9,):
         m.box(0, (x, 0.0, 0), (0.16, 4.0, 0.16), STEEL)
         m.box(0, (x, 1.9, 0.2), (0.06, 0.06, 0.6), STEEL)
     for k in range(3):
         y = 1.5 + 0.2 * k
         m.box(0, (0, y, 0.1 + 0.12 * k), (5.9, 0.025, 0.025), STEEL)
-    for i in range(10):  # coils of barbed wire
-        m.prism(0, (-2.7 + i * 0.6, 1.65, 0), 0.2, 0.04, STEEL, sides=5, axis="x")
+    for i in range(6):  # coils of barbed wire
+        m.prism(0, (-2.5 + i * 1.0, 1.65, 0), 0.2, 0.04, STEEL, sides=4, axis="x")
     return m
 
 
@@ -439,7 +426,6 @@ def window_frame(M):
     for x in (-w / 2 + 0.04, w / 2 - 0.04):
         m.box(0, (x, 0, 0), (0.08, h, t), col, tint=True)
     m.box(0, (0, 0, 0), (0.05, h - 0.1, 0.05), col, tint=True)
-    m.box(0, (0, 0.1, 0), (w - 0.1, 0.04, 0.04), col, tint=True)
     return m
 
 

@@ -190,7 +190,7 @@ def backdrop_trees(place, ox, cz, width, depth):
         return None
     looks = random.Random(int(ox) * 31 + len(place))
     trees = []
-    spacing = 13.0
+    spacing = 16.0
     hw, hd = width / 2 + 1, depth / 2 + 1
     perimeter = 2 * (2 * hw + 2 * hd)
     n = int(perimeter / spacing)
