@@ -140,6 +140,9 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
     for (std::size_t i = 0; i < draws_.size(); ++i) {
         const Draw& d = draws_[i];
         if (!volume.may_see(d.centre, d.radius)) continue;
+        if (d.model_slot >= 0 && model_cull_ > 0 &&
+            volume.pixel_radius(d.centre, d.radius) < model_cull_)
+            continue;
         const int detail =
             d.model_slot < 0 && detail_levels(d.shape) > 1
                 ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))

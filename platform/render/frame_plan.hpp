@@ -110,6 +110,9 @@ class FramePlan {
     // allocates nothing.
     // Without `models`, renderers that name a model are drawn as their primitive.
     void gather(const engine::World& world, TextureKeys& textures, ModelSlots* models = nullptr);
+    // Static models that would cover less than this many pixels from their centre are left
+    // out of the views (a window frame 80 m away); 0 keeps every one. The shadow map keeps them.
+    void set_model_cull(float min_pixel_radius) { model_cull_ = min_pixel_radius; }
     // Plans every gathered camera's view for a frame of this size, in camera depth order.
     void plan(int width, int height);
     // After plan(): a shadow map of `texels` square over `reach` metres around the largest
@@ -138,6 +141,7 @@ class FramePlan {
     void plan_view(const engine::Camera& cam, int width, int height);
 
     std::array<float, kPrimitiveCount> radius_{};
+    float model_cull_ = 0;
     SceneLighting lighting_;
     std::vector<Draw> draws_;
     std::vector<Visible> visible_;

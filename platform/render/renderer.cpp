@@ -155,9 +155,11 @@ void Renderer::begin_frame(int width, int height) {
 void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
     impl_->plan.gather(world, impl_->textures, &impl_->world);
+    // Low leaves out the small props far away sooner.
+    const Quality q = impl_->config.quality;
+    impl_->plan.set_model_cull(q == Quality::Low ? 8.0f : q == Quality::Medium ? 4.0f : 2.0f);
     impl_->plan.plan(impl_->width, impl_->height);
     // Low draws no shadows; high covers more ground, more finely.
-    const Quality q = impl_->config.quality;
     const int texels = q == Quality::High ? 2048 : 1024;
     impl_->shadow_texels = texels;
     if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);

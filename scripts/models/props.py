@@ -360,11 +360,12 @@ def leafy(M):
 
 
 def fence_concrete(M):
-    """Precast panels between posts with a coping on top: 6 m of a 4 m wall, 1 m thick."""
+    """Precast panels between posts with a coping on top: 12 m of a 4 m wall, 1 m thick."""
     m = M()
-    m.box(0, (0, 0, 0), (6.0, 3.7, 0.7), WHITE, tint=True)
-    m.box(0, (-2.85, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)  # the next segment has the other
-    m.box(0, (0, 1.9, 0), (6.0, 0.2, 0.9), (0.85, 0.85, 0.85), tint=True)
+    m.box(0, (0, 0, 0), (12.0, 3.7, 0.7), WHITE, tint=True)
+    for x in (-5.85, 0.15):  # a post every 6 m; the next segment has the one at its end
+        m.box(0, (x, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)
+    m.box(0, (0, 1.9, 0), (12.0, 0.2, 0.9), (0.85, 0.85, 0.85), tint=True)
     return m
 
 

@@ -158,7 +158,8 @@ def vehicle(x, z, rng, k, theme_place=None):
 PLACE_VEHICLES = {place: fields[1] for place, fields in PROP_KITS.items()}
 
 
-FENCE_SEGMENT = 6.0  # metres of fence each model covers; a side is whole segments, stretched
+# Metres of fence each model covers; a side is whole segments, stretched to fit.
+FENCE_SEGMENT = {"concrete": 12.0, "wood": 6.0, "wire": 6.0}
 
 
 def fence(name, center, size, colour, place):
@@ -168,7 +169,8 @@ def fence(name, center, size, colour, place):
     o = solid(name, center, size, colour)
     along_x = size[0] >= size[2]
     length = size[0] if along_x else size[2]
-    n = max(1, round(length / FENCE_SEGMENT))
+    segment = FENCE_SEGMENT[k["fence"]]
+    n = max(1, round(length / segment))
     step = length / n
     turn = {"FenceS": 0, "FenceN": 180, "FenceW": 90, "FenceE": 270}[name]
     texture = {"concrete": "concrete", "wood": "wood", "wire": "metal"}[k["fence"]]
@@ -177,7 +179,7 @@ def fence(name, center, size, colour, place):
         off = -length / 2 + step * (i + 0.5)
         pos = (off, 0, 0) if along_x else (0, 0, off)
         o["children"].append(model("Mesh", "fence_" + k["fence"], colour, position=pos,
-                                   scale=(round(step / FENCE_SEGMENT, 4), 1, 1), rotation=[0, turn, 0],
+                                   scale=(round(step / segment, 4), 1, 1), rotation=[0, turn, 0],
                                    texture=texture, gloss=0.3 if k["fence"] == "wire" else 0))
     return o
 

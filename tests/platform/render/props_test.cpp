@@ -133,6 +133,25 @@ TEST(Props, APlannedModelTakesItsSlotAndBoundsAndAMissingOneItsPrimitive) {
     EXPECT_EQ(models, 2);
     EXPECT_EQ(cylinders, 1);
 
+    // A small prop far away is left out when the plan culls models by size; the primitive
+    // and the near model stay.
+    add("models/props/crate.glb", {0, 0, 400});
+    plan.gather(world, keys, &slots);
+    plan.set_model_cull(8);
+    plan.plan(100, 100);
+    models = 0;
+    cylinders = 0;
+    for (const auto& b : plan.batches()) {
+        if (b.slot == render::kMeshSlots) models += static_cast<int>(b.count);
+        if (b.slot / render::kDetailLevels == static_cast<int>(render::Primitive::Cylinder))
+            cylinders += static_cast<int>(b.count);
+    }
+    EXPECT_EQ(models, 2);
+    EXPECT_EQ(cylinders, 1);
+    plan.set_model_cull(0);
+    plan.plan(100, 100);
+    EXPECT_EQ(plan.instances().size(), 4u);
+
     // Without a keeper of models every renderer is its primitive.
     plan.gather(world, keys);
     for (const auto& d : plan.draws()) EXPECT_EQ(d.model_slot, -1);
