@@ -430,6 +430,29 @@ def window_frame(M):
     return m
 
 
+def helicopter(M):
+    """A utility helicopter, nose at +Z, origin at the middle of the cabin: the cabin and nose,
+    an engine hump, a tail boom with its fin and rotor, skids on struts. The main rotor is the
+    scene's own turning part."""
+    m = M()
+    m.box(0, (0, 0, 0.2), (2.0, 1.7, 3.2), WHITE, tint=True, taper=(0.85, 0.9))  # cabin
+    m.box(0, (0, -0.15, 2.15), (1.7, 1.2, 0.9), WHITE, tint=True, taper=(0.8, 0.6))  # nose
+    m.box(0, (0, 0.25, 2.35), (1.5, 0.75, 0.6), GLASS, rot=_rx(-20))  # windscreen
+    for x in (-1.0, 1.0):
+        m.box(0, (x, 0.25, 0.9), (0.04, 0.6, 1.0), GLASS)  # cockpit side windows
+    m.box(0, (0, 1.05, -0.2), (1.1, 0.5, 2.0), (0.8, 0.8, 0.8), tint=True, taper=(0.7, 0.8))  # engine
+    m.prism(0, (0, 1.35, 0), 0.12, 0.3, STEEL, sides=6, axis="y")  # rotor mast
+    m.box(0, (0, 0.35, -3.6), (0.45, 0.45, 4.2), WHITE, tint=True, taper=(0.6, 1.0))  # tail boom
+    m.box(0, (0, 0.95, -5.5), (0.1, 1.2, 0.7), WHITE, tint=True, taper=(1.0, 0.6))  # fin
+    m.box(0, (0.12, 1.05, -5.5), (0.04, 0.1, 1.3), RUBBER)  # tail rotor
+    m.box(0, (0.12, 1.05, -5.5), (0.04, 1.3, 0.1), RUBBER)
+    for x in (-0.9, 0.9):
+        m.box(0, (x, -1.1, 0.1), (0.12, 0.12, 3.5), STEEL)  # skids
+        for z in (-0.8, 1.0):
+            m.box(0, (x * 0.8, -0.8, z), (0.08, 0.6, 0.08), STEEL, rot=_rz(15 if x > 0 else -15))
+    return m
+
+
 def _qmul(a, b):
     ax, ay, az, aw = a
     bx, by, bz, bw = b
@@ -465,6 +488,7 @@ MODELS = {
     "fence_wood": fence_wood,
     "fence_wire": fence_wire,
     "roof_pitched": roof_pitched,
+    "helicopter": helicopter,
     "window_frame": window_frame,
 }
 

@@ -287,14 +287,11 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
 def helicopter(obj_id, name, pos, components, collider=False, offset=(0, 0, 0)):
     """Fuselage, tail boom, skids and a turning rotor."""
     ox_, oy, oz = offset
-    parts = [visual("Fuselage", "capsule", (0.25, 0.3, 0.2), (ox_, oy, oz), (2.2, 1.2, 2.2), rotation=[90, 0, 0]),
-             visual("Tail", "box", (0.25, 0.3, 0.2), (ox_, oy + 0.3, oz - 4), (0.4, 0.4, 4)),
-             visual("Glass", "sphere", (0.5, 0.7, 0.8), (ox_, oy + 0.2, oz + 1.8), (1.4, 0.9, 1.2)),
+    parts = [prop_model("Fuselage", "helicopter", (0.3, 0.36, 0.24), position=(ox_, oy, oz), texture="metal",
+                        gloss=0.5),
              {"name": "Rotor", "position": [ox_, oy + 1.4, oz],
               "components": [{"type": "AutoRotate", "rotationSpeed": [0, 25, 0]}],
               "children": [visual("Blade", "box", (0.1, 0.1, 0.1), (0, 0, 0), (9, 0.05, 0.3))]}]
-    for dx in (-0.9, 0.9):
-        parts.append(visual("Skid", "box", (0.15, 0.15, 0.15), (ox_ + dx, oy - 1.1, oz), (0.12, 0.12, 3.5)))
     if collider:
         parts.append({"name": "Hull", "components": [{"type": "BoxCollider", "size": [3, 2, 8]}]})
     return {"id": obj_id, "name": name, "position": list(pos), "components": components, "children": parts}
