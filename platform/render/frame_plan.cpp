@@ -87,7 +87,9 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures, ModelS
         d.casts_shadow = mr->cast_shadows && !d.blended;
         d.centre = {model.m[12], model.m[13], model.m[14]};
         float radius = mesh_radius(d.shape);
-        d.model_slot = models && !mr->model.empty() ? models->slot_of(mr->model, radius) : -1;
+        d.model_slot = -1;
+        if (models && !mr->model.empty())
+            d.model_slot = models->slot_of(mr->model, radius, d.model_far_slot);
         if (d.model_slot < 0) radius = mesh_radius(d.shape);
         d.radius = world_radius(model, radius);
         std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
@@ -140,14 +142,15 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
     for (std::size_t i = 0; i < draws_.size(); ++i) {
         const Draw& d = draws_[i];
         if (!volume.may_see(d.centre, d.radius)) continue;
-        if (d.model_slot >= 0 && model_cull_ > 0 &&
-            volume.pixel_radius(d.centre, d.radius) < model_cull_)
-            continue;
+        const float pixels = d.model_slot >= 0 ? volume.pixel_radius(d.centre, d.radius) : 0;
+        if (d.model_slot >= 0 && pixels < model_cull_) continue;
         const int detail =
             d.model_slot < 0 && detail_levels(d.shape) > 1
                 ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))
                 : 0;
-        const int slot = d.model_slot >= 0 ? d.model_slot : mesh_slot(d.shape, detail);
+        const int slot = d.model_slot < 0           ? mesh_slot(d.shape, detail)
+                         : pixels < kModelFarPixels ? d.model_far_slot
+                                                    : d.model_slot;
         // Opaque surfaces near to far, so the depth test spares the shading of what they
         // hide; see-through ones far to near, so each tints what is behind it.
         const float depth =
@@ -236,7 +239,7 @@ void FramePlan::plan_shadow(float reach, int texels) {
             continue;
         // A coarser mesh casts the same shadow at a map texel's size.
         const int slot =
-            d.model_slot >= 0 ? d.model_slot : mesh_slot(d.shape, detail_levels(d.shape) - 1);
+            d.model_slot >= 0 ? d.model_far_slot : mesh_slot(d.shape, detail_levels(d.shape) - 1);
         visible_.push_back({false, false, slot, 0, 0, static_cast<int>(i)});
     }
     std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {

@@ -44,13 +44,17 @@ class TextureKeys {
 };
 
 // Turns the glTF model a mesh renderer names into the mesh slot it is drawn from (kMeshSlots
-// and up) and the radius around its origin that holds it; -1 for a model that will not load,
-// which is then drawn as the renderer's primitive.
+// and up), the slot of its coarser version for far away (the same slot when it has none) and
+// the radius around its origin that holds it; -1 for a model that will not load, which is then
+// drawn as the renderer's primitive.
 class ModelSlots {
   public:
     virtual ~ModelSlots() = default;
-    virtual int slot_of(const std::string& model, float& radius) = 0;
+    virtual int slot_of(const std::string& model, float& radius, int& far_slot) = 0;
 };
+
+// A static model covering fewer pixels than this from its centre is drawn as its far version.
+constexpr float kModelFarPixels = 24.0f;
 
 // The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
 struct SceneLighting {
@@ -69,6 +73,7 @@ class FramePlan {
     struct Draw {  // a mesh renderer that is on
         Primitive shape;
         int model_slot;  // a static model's mesh, or -1 for the primitive
+        int model_far_slot;
         std::uint32_t texture;
         bool blended;
         bool casts_shadow;

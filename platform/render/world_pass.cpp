@@ -1,6 +1,7 @@
 #include "platform/render/world_pass.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "platform/device/log.hpp"
@@ -252,13 +253,28 @@ void WorldPass::build_mesh(Primitive shape, int detail) {
     add_instance_attributes();
 }
 
-int WorldPass::slot_of(const std::string& model, float& radius) {
+int WorldPass::slot_of(const std::string& model, float& radius, int& far_slot) {
     auto it = model_by_name_.find(model);
-    if (it == model_by_name_.end())
-        it = model_by_name_.emplace(model, load_static_model(model)).first;
-    if (it->second < 0) return -1;
-    radius = models_[static_cast<std::size_t>(it->second - kMeshSlots)].radius;
-    return it->second;
+    if (it == model_by_name_.end()) {
+        Slots s;
+        s.near = s.far = load_static_model(model);
+        // NAME_far.glb beside it, when there is one, is what it shows far away.
+        const std::string_view ext = ".glb";
+        if (s.near >= 0 && model.ends_with(ext)) {
+            const std::string far = model.substr(0, model.size() - ext.size()) + "_far.glb";
+            if (std::filesystem::exists(content_dir_.empty() ? far : content_dir_ + "/" + far)) {
+                const int f = load_static_model(far);
+                if (f >= 0) s.far = f;
+            }
+        }
+        it = model_by_name_.emplace(model, s).first;
+    }
+    if (it->second.near < 0) return -1;
+    // The near model's bounds hold the far one too: a model and its far version are made to
+    // the same box.
+    radius = models_[static_cast<std::size_t>(it->second.near - kMeshSlots)].radius;
+    far_slot = it->second.far;
+    return it->second.near;
 }
 
 int WorldPass::load_static_model(const std::string& name) {

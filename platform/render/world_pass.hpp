@@ -29,7 +29,7 @@ class WorldPass : public ModelSlots {
           stats_(stats),
           content_dir_(std::move(content_dir)) {}
 
-    int slot_of(const std::string& model, float& radius) override;
+    int slot_of(const std::string& model, float& radius, int& far_slot) override;
 
     // Compiles the mesh and sky programs and builds every primitive at every detail level.
     bool init(Quality quality, std::string& error);
@@ -86,8 +86,11 @@ class WorldPass : public ModelSlots {
         GLuint colors = 0;
         float radius = 0;
     };
-    std::vector<StaticModel> models_;                        // slot kMeshSlots + index
-    std::map<std::string, int, std::less<>> model_by_name_;  // -1: would not load
+    std::vector<StaticModel> models_;  // slot kMeshSlots + index
+    struct Slots {
+        int near = -1, far = -1;  // near -1: would not load
+    };
+    std::map<std::string, Slots, std::less<>> model_by_name_;
     GLuint instance_buffer_ = 0;
     std::size_t instance_capacity_ = 0;
     GLuint sky_vao_ = 0;

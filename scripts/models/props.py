@@ -493,6 +493,101 @@ MODELS = {
 }
 
 
+# ---- far versions: what a prop shows past a few dozen metres, where its detail is a pixel or
+# two. The world pass picks `NAME_far.glb` by the prop's size on screen.
+
+def crate_far(M, military=False):
+    m = M()
+    body = (0.4, 0.42, 0.28) if military else WOOD
+    trim = (0.28, 0.3, 0.2) if military else WOOD_DARK
+    m.box(0, (0, 0, 0), (1.14, 1.04, 1.14), body, tint=True)
+    for x in (-0.56, 0.56):
+        for z in (-0.56, 0.56):
+            m.box(0, (x, 0, z), (0.1, 1.1, 0.1), trim, tint=True)
+    return m
+
+
+def sandbags_far(M):
+    m = M()
+    for row in range(3):
+        y = -0.5 + 0.15 + row * 0.33
+        m.box(0, (0, y, 0), (2.56 - 0.2 * (row % 2), 0.32, 0.66 - 0.06 * row), (0.95, 0.95, 0.95), tint=True,
+              taper=(0.96, 0.8))
+    return m
+
+
+def barrels_far(M):
+    m = M()
+    for x, z in ((-0.45, 0), (0.45, 0.05)):
+        m.prism(0, (x, -0.05, z), 0.39, 1.0, WHITE, sides=6, axis="y", tint=True)
+    return m
+
+
+def pine_far(M):
+    m = M()
+    m.prism(0, (0, 1.0, 0), 0.2, 2.0, BARK, sides=4, axis="y")
+    for y, r, h in ((2.0, 2.0, 3.2), (4.4, 1.3, 3.3)):
+        m.prism(0, (0, y + h / 2, 0), r, h, PINE, sides=5, axis="y", radius2=0.04)
+    return m
+
+
+def palm_far(M):
+    m = M()
+    m.prism(0, (0.5, 3.5, 0), 0.17, 7.0, PALM_BARK, sides=4, axis="y", radius2=0.13)
+    top = (1.2, 7.0, 0)
+    for k in range(4):
+        q = _qmul(_ry(90 * k + 20), _rz(-28))
+        d = _qrot(q, (1.2, 0, 0))
+        m.box(0, (top[0] + d[0], top[1] + d[1], top[2] + d[2]), (2.6, 0.05, 0.6), PALM_LEAF, rot=q)
+    return m
+
+
+def leafy_far(M):
+    m = M()
+    m.prism(0, (0, 1.5, 0), 0.25, 3.0, BARK, sides=4, axis="y")
+    m.ellipsoid(0, (0, 4.8, 0), (2.2, 1.8, 2.2), LEAF, rings=3, segs=5)
+    return m
+
+
+def vehicle_far(M, cab_high):
+    m = M()
+    ground = -1.1
+    m.box(0, (0, ground + 1.2, -0.3), (2.2, 1.3 if not cab_high else 1.6, 4.2), WHITE, tint=True)
+    m.box(0, (0, ground + 1.2, 1.9), (2.1, 1.2, 0.8), WHITE, tint=True, taper=(1.0, 0.7))
+    for z in (1.45, -1.45):
+        m.box(0, (0, ground + 0.42, z), (2.2, 0.8, 0.8), RUBBER)  # a pair of wheels and the axle
+    return m
+
+
+def fence_wood_far(M):
+    m = M()
+    m.box(0, (0, -0.05, 0.1), (6.0, 3.9, 0.7), WHITE, tint=True)
+    return m
+
+
+def fence_wire_far(M):
+    m = M()
+    m.box(0, (0, -0.35, 0), (6.0, 3.3, 0.4), WHITE, tint=True)
+    m.box(0, (-2.9, 0.0, 0), (0.16, 4.0, 0.16), STEEL)
+    return m
+
+
+FAR_MODELS = {
+    "crate": lambda M: crate_far(M),
+    "crate_military": lambda M: crate_far(M, military=True),
+    "sandbags": sandbags_far,
+    "barrels": barrels_far,
+    "pine": pine_far,
+    "palm": palm_far,
+    "leafy": leafy_far,
+    "truck": lambda M: vehicle_far(M, True),
+    "jeep": lambda M: vehicle_far(M, False),
+    "van": lambda M: vehicle_far(M, True),
+    "fence_wood": fence_wood_far,
+    "fence_wire": fence_wire_far,
+}
+
+
 def write_static_glb(path, name, mesh, Glb):
     """One unskinned mesh: positions, normals, metre coordinates and vertex colours."""
     import json
@@ -536,7 +631,8 @@ def write_all(out, Mesh, Glb):
     folder = os.path.join(out, PROPS_DIR)
     os.makedirs(folder, exist_ok=True)
     made = []
-    for name, build in MODELS.items():
+    builds = list(MODELS.items()) + [(f"{name}_far", build) for name, build in FAR_MODELS.items()]
+    for name, build in builds:
         m = build(Mesh)
         _uv_metres(m, 0)
         made.append((f"props/{name}", write_static_glb(os.path.join(folder, f"{name}.glb"), name, m, Glb)))

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <algorithm>
 #include <set>
 #include <string>
 
@@ -44,7 +44,13 @@ TEST(Props, EveryPropModelLoadsAsOneStaticMeshOfColouredTriangles) {
     for (const auto& entry : fs::directory_iterator(kContent + "/models/props")) {
         if (entry.path().extension() != ".glb") continue;
         ++files;
-        SCOPED_TRACE(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        // A far version is only ever found beside the model it stands in for.
+        if (name.ends_with("_far.glb")) {
+            EXPECT_TRUE(fs::exists(entry.path().parent_path() /
+                                   (name.substr(0, name.size() - 8) + ".glb")));
+        }
         render::Model m;
         std::string error;
         ASSERT_TRUE(render::load_model(entry.path().string(), m, error)) << error;
@@ -86,12 +92,14 @@ TEST(Props, EveryLevelsKitNamesModelsThatExistAndNoTwoThemesLookAlike) {
     }
 }
 
-// The plan draws a renderer that names a model from the model's own slot and bounds, and one
-// whose model will not load as its primitive, so a missing file shows as a box, not a hole.
+// The plan draws a renderer that names a model from the model's own slot and bounds (its far
+// version when small on screen, nothing when tiny), and one whose model will not load as its
+// primitive, so a missing file shows as a box, not a hole.
 struct Slots : render::ModelSlots {
-    int slot_of(const std::string& model, float& radius) override {
+    int slot_of(const std::string& model, float& radius, int& far_slot) override {
         if (model != "models/props/crate.glb") return -1;
         radius = 3;
+        far_slot = render::kMeshSlots + 1;
         return render::kMeshSlots + 0;
     }
 };
@@ -99,7 +107,7 @@ struct NoTextures : render::TextureKeys {
     std::uint32_t key_of(const std::string&) override { return 0; }
 };
 
-TEST(Props, APlannedModelTakesItsSlotAndBoundsAndAMissingOneItsPrimitive) {
+TEST(Props, APlannedModelTakesItsSlotBySizeOnScreenAndAMissingOneItsPrimitive) {
     engine::World world;
     auto* cam = world.create_object("camera")->add_component<engine::Camera>();
     cam->far_clip = 500;
@@ -124,33 +132,40 @@ TEST(Props, APlannedModelTakesItsSlotAndBoundsAndAMissingOneItsPrimitive) {
     EXPECT_FLOAT_EQ(plan.draws()[0].radius, 3);
     EXPECT_EQ(plan.draws()[1].model_slot, -1);
     EXPECT_FLOAT_EQ(plan.draws()[1].radius, plan.mesh_radius(render::Primitive::Cylinder));
-    int models = 0, cylinders = 0;
-    for (const auto& b : plan.batches()) {
-        if (b.slot == render::kMeshSlots) models += static_cast<int>(b.count);
-        if (b.slot / render::kDetailLevels == static_cast<int>(render::Primitive::Cylinder))
-            cylinders += static_cast<int>(b.count);
-    }
-    EXPECT_EQ(models, 2);
-    EXPECT_EQ(cylinders, 1);
+    // What each slot draws: the near model, its far version, the primitive of the missing one.
+    auto count = [&]() {
+        std::map<std::string, int> n;
+        for (const auto& batch : plan.batches()) {
+            const char* what = batch.slot == render::kMeshSlots       ? "near"
+                               : batch.slot == render::kMeshSlots + 1 ? "far"
+                               : batch.slot / render::kDetailLevels ==
+                                       static_cast<int>(render::Primitive::Cylinder)
+                                   ? "cylinder"
+                                   : "other";
+            n[what] += static_cast<int>(batch.count);
+        }
+        return n;
+    };
+    // 27 px from its centre at 10 m: near; 20 px at the edge of the view: far.
+    EXPECT_EQ(count(), (std::map<std::string, int>{{"cylinder", 1}, {"far", 1}, {"near", 1}}));
 
-    // A small prop far away is left out when the plan culls models by size; the primitive
-    // and the near model stay.
+    // A small prop far away is left out when the plan culls models by size, and drawn as its
+    // far version when it does not.
     add("models/props/crate.glb", {0, 0, 400});
     plan.gather(world, keys, &slots);
     plan.set_model_cull(8);
     plan.plan(100, 100);
-    models = 0;
-    cylinders = 0;
-    for (const auto& b : plan.batches()) {
-        if (b.slot == render::kMeshSlots) models += static_cast<int>(b.count);
-        if (b.slot / render::kDetailLevels == static_cast<int>(render::Primitive::Cylinder))
-            cylinders += static_cast<int>(b.count);
-    }
-    EXPECT_EQ(models, 2);
-    EXPECT_EQ(cylinders, 1);
+    EXPECT_EQ(count(), (std::map<std::string, int>{{"cylinder", 1}, {"far", 1}, {"near", 1}}));
     plan.set_model_cull(0);
     plan.plan(100, 100);
-    EXPECT_EQ(plan.instances().size(), 4u);
+    EXPECT_EQ(count(), (std::map<std::string, int>{{"cylinder", 1}, {"far", 2}, {"near", 1}}));
+    // The shadow map draws every model as its far version.
+    plan.plan_shadow(30, 256);
+    int shadow_near = 0;
+    for (std::size_t i = plan.shadow().first_batch;
+         i < plan.shadow().first_batch + plan.shadow().batch_count; ++i)
+        if (plan.batches()[i].slot == render::kMeshSlots) shadow_near++;
+    EXPECT_EQ(shadow_near, 0);
 
     // Without a keeper of models every renderer is its primitive.
     plan.gather(world, keys);
