@@ -148,9 +148,9 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
             d.model_slot < 0 && detail_levels(d.shape) > 1
                 ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))
                 : 0;
-        const int slot = d.model_slot < 0           ? mesh_slot(d.shape, detail)
-                         : pixels < kModelFarPixels ? d.model_far_slot
-                                                    : d.model_slot;
+        const int slot = d.model_slot < 0      ? mesh_slot(d.shape, detail)
+                         : pixels < model_far_ ? d.model_far_slot
+                                               : d.model_slot;
         // Opaque surfaces near to far, so the depth test spares the shading of what they
         // hide; see-through ones far to near, so each tints what is behind it.
         const float depth =

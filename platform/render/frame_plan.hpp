@@ -53,9 +53,6 @@ class ModelSlots {
     virtual int slot_of(const std::string& model, float& radius, int& far_slot) = 0;
 };
 
-// A static model covering fewer pixels than this from its centre is drawn as its far version.
-constexpr float kModelFarPixels = 24.0f;
-
 // The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
 struct SceneLighting {
     engine::Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // unit, the way the light travels
@@ -115,9 +112,13 @@ class FramePlan {
     // allocates nothing.
     // Without `models`, renderers that name a model are drawn as their primitive.
     void gather(const engine::World& world, TextureKeys& textures, ModelSlots* models = nullptr);
-    // Static models that would cover less than this many pixels from their centre are left
-    // out of the views (a window frame 80 m away); 0 keeps every one. The shadow map keeps them.
-    void set_model_cull(float min_pixel_radius) { model_cull_ = min_pixel_radius; }
+    // Static models that would cover less than `cull` pixels from their centre are left out of
+    // the views (a window frame 80 m away; 0 keeps every one), and those under `far` pixels are
+    // drawn as their far version. The shadow map keeps every caster, as its far version.
+    void set_model_detail(float cull, float far) {
+        model_cull_ = cull;
+        model_far_ = far;
+    }
     // Plans every gathered camera's view for a frame of this size, in camera depth order.
     void plan(int width, int height);
     // After plan(): a shadow map of `texels` square over `reach` metres around the largest
@@ -146,7 +147,7 @@ class FramePlan {
     void plan_view(const engine::Camera& cam, int width, int height);
 
     std::array<float, kPrimitiveCount> radius_{};
-    float model_cull_ = 0;
+    float model_cull_ = 0, model_far_ = 24;
     SceneLighting lighting_;
     std::vector<Draw> draws_;
     std::vector<Visible> visible_;

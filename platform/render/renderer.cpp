@@ -155,9 +155,12 @@ void Renderer::begin_frame(int width, int height) {
 void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
     impl_->plan.gather(world, impl_->textures, &impl_->world);
-    // Low leaves out the small props far away sooner.
+    // Low leaves out the small props far away sooner, and takes the coarse versions nearer.
     const Quality q = impl_->config.quality;
-    impl_->plan.set_model_cull(q == Quality::Low ? 8.0f : q == Quality::Medium ? 4.0f : 2.0f);
+    if (q == Quality::Low)
+        impl_->plan.set_model_detail(8, 48);
+    else
+        impl_->plan.set_model_detail(q == Quality::Medium ? 4.0f : 2.0f, 24);
     impl_->plan.plan(impl_->width, impl_->height);
     // Low draws no shadows; high covers more ground, more finely.
     const int texels = q == Quality::High ? 2048 : 1024;

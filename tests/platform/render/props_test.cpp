@@ -153,10 +153,10 @@ TEST(Props, APlannedModelTakesItsSlotBySizeOnScreenAndAMissingOneItsPrimitive) {
     // far version when it does not.
     add("models/props/crate.glb", {0, 0, 400});
     plan.gather(world, keys, &slots);
-    plan.set_model_cull(8);
+    plan.set_model_detail(8, 24);
     plan.plan(100, 100);
     EXPECT_EQ(count(), (std::map<std::string, int>{{"cylinder", 1}, {"far", 1}, {"near", 1}}));
-    plan.set_model_cull(0);
+    plan.set_model_detail(0, 24);
     plan.plan(100, 100);
     EXPECT_EQ(count(), (std::map<std::string, int>{{"cylinder", 1}, {"far", 2}, {"near", 1}}));
     // The shadow map draws every model as its far version.
