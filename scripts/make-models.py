@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Builds the game's character and weapon models as glTF 2.0 binaries (.glb).
+"""Builds the game's character, weapon and prop models as glTF 2.0 binaries (.glb).
 
 Every model is made here from boxes, prisms and low spheres, with its skeleton and its
 animation clips, so nothing is downloaded and the output is ours. Run it after changing a model
@@ -941,9 +941,11 @@ def main():
         points = weapon_points[kind] = build(m)
         made.append((kind, write_glb(os.path.join(out, f"{kind}.glb"), kind, sk, m, weapon_clips(sk, kind, points),
                                      points)))
-    # The player's arms holding each weapon: scripts/models/arms.py.
-    from models import arms
+    # The player's arms holding each weapon (scripts/models/arms.py) and the levels' static props
+    # (scripts/models/props.py) live in modules of their own.
+    from models import arms, props
     made += arms.build_all(sys.modules[__name__], out, weapon_points)
+    made += props.write_all(out, Mesh, Glb)
     for name, tris in made:
         print(f"{name}: {tris} triangles")
 

@@ -73,7 +73,7 @@ FramePlan::FramePlan() {
     renderers_.reserve(4096);
 }
 
-void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
+void FramePlan::gather(const engine::World& world, TextureKeys& textures, ModelSlots* models) {
     draws_.clear();
     lighting_ = lighting_of(world);
     in_scene_order(world.live<engine::Camera>(), cameras_);
@@ -86,7 +86,12 @@ void FramePlan::gather(const engine::World& world, TextureKeys& textures) {
         d.blended = mr->color.a < 0.999f;
         d.casts_shadow = mr->cast_shadows && !d.blended;
         d.centre = {model.m[12], model.m[13], model.m[14]};
-        d.radius = world_radius(model, mesh_radius(d.shape));
+        float radius = mesh_radius(d.shape);
+        d.model_slot = -1;
+        if (models && !mr->model.empty())
+            d.model_slot = models->slot_of(mr->model, radius, d.model_far_slot);
+        if (d.model_slot < 0) radius = mesh_radius(d.shape);
+        d.radius = world_radius(model, radius);
         std::copy(std::begin(model.m), std::end(model.m), d.instance.model.begin());
         d.instance.color = {mr->color.r, mr->color.g, mr->color.b, mr->color.a};
         d.instance.emission = {mr->emission.r, mr->emission.g, mr->emission.b,
@@ -138,16 +143,21 @@ void FramePlan::plan_view(const engine::Camera& cam, int width, int height) {
     for (std::size_t i = 0; i < draws_.size(); ++i) {
         const Draw& d = draws_[i];
         if (!volume.may_see(d.centre, d.radius)) continue;
+        const float pixels = d.model_slot >= 0 ? volume.pixel_radius(d.centre, d.radius) : 0;
+        if (d.model_slot >= 0 && pixels < model_cull_) continue;
         const int detail =
-            detail_levels(d.shape) > 1
+            d.model_slot < 0 && detail_levels(d.shape) > 1
                 ? detail_for(volume.pixel_radius(d.centre, d.radius) * round_share(d.shape))
                 : 0;
+        const int slot = d.model_slot < 0      ? mesh_slot(d.shape, detail)
+                         : pixels < model_far_ ? d.model_far_slot
+                                               : d.model_slot;
         // Opaque surfaces near to far, so the depth test spares the shading of what they
         // hide; see-through ones far to near, so each tints what is behind it.
         const float depth =
             d.blended ? -(d.centre - v.eye).length() : volume.nearest(d.centre, d.radius);
-        visible_.push_back({d.holder == &cam.game_object(), d.blended, mesh_slot(d.shape, detail),
-                            d.texture, depth, static_cast<int>(i)});
+        visible_.push_back({d.holder == &cam.game_object(), d.blended, slot, d.texture, depth,
+                            static_cast<int>(i)});
     }
     // The world before what the camera holds; opaque first, then blended; within each, by mesh
     // and texture so each pair is one instanced draw. Scene order settles equal depths, so
@@ -229,8 +239,9 @@ void FramePlan::plan_shadow(float reach, int texels) {
             p.z < -d.radius || p.z > depth + d.radius)
             continue;
         // A coarser mesh casts the same shadow at a map texel's size.
-        const int detail = detail_levels(d.shape) - 1;
-        visible_.push_back({false, false, mesh_slot(d.shape, detail), 0, 0, static_cast<int>(i)});
+        const int slot =
+            d.model_slot >= 0 ? d.model_far_slot : mesh_slot(d.shape, detail_levels(d.shape) - 1);
+        visible_.push_back({false, false, slot, 0, 0, static_cast<int>(i)});
     }
     std::sort(visible_.begin(), visible_.end(), [](const Visible& a, const Visible& b) {
         return a.slot != b.slot ? a.slot < b.slot : a.draw < b.draw;

@@ -55,6 +55,16 @@ class TextureKeys {
     virtual std::uint32_t key_of(const std::string& name) = 0;
 };
 
+// Turns the glTF model a mesh renderer names into the mesh slot it is drawn from (kMeshSlots
+// and up), the slot of its coarser version for far away (the same slot when it has none) and
+// the radius around its origin that holds it; -1 for a model that will not load, which is then
+// drawn as the renderer's primitive.
+class ModelSlots {
+  public:
+    virtual ~ModelSlots() = default;
+    virtual int slot_of(const std::string& model, float& radius, int& far_slot) = 0;
+};
+
 // The scene's light, sky and fog for the frame, with the defaults a scene without them gets.
 struct SceneLighting {
     engine::Vec3 sun_direction{0.3f, -1.0f, 0.5f};  // unit, the way the light travels
@@ -71,6 +81,8 @@ class FramePlan {
   public:
     struct Draw {  // a mesh renderer that is on
         Primitive shape;
+        int model_slot;  // a static model's mesh, or -1 for the primitive
+        int model_far_slot;
         std::uint32_t texture;
         bool blended;
         bool casts_shadow;
@@ -111,7 +123,15 @@ class FramePlan {
 
     // Reads the world: the lists it fills are kept from frame to frame, so a steady frame
     // allocates nothing.
-    void gather(const engine::World& world, TextureKeys& textures);
+    // Without `models`, renderers that name a model are drawn as their primitive.
+    void gather(const engine::World& world, TextureKeys& textures, ModelSlots* models = nullptr);
+    // Static models that would cover less than `cull` pixels from their centre are left out of
+    // the views (a window frame 80 m away; 0 keeps every one), and those under `far` pixels are
+    // drawn as their far version. The shadow map keeps every caster, as its far version.
+    void set_model_detail(float cull, float far) {
+        model_cull_ = cull;
+        model_far_ = far;
+    }
     // Plans every gathered camera's view for a frame of this size, in camera depth order.
     void plan(int width, int height);
     // After plan(): a shadow map of `texels` square over `reach` metres around the largest
@@ -140,6 +160,7 @@ class FramePlan {
     void plan_view(const engine::Camera& cam, int width, int height);
 
     std::array<float, kPrimitiveCount> radius_{};
+    float model_cull_ = 0, model_far_ = 24;
     SceneLighting lighting_;
     std::vector<Draw> draws_;
     std::vector<Visible> visible_;

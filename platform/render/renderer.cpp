@@ -23,7 +23,7 @@ struct Renderer::Impl {
     Impl(RendererConfig c, FrameStats& stats)
         : config(std::move(c)),
           textures(device, config.content_dir),
-          world(device, textures, stats),
+          world(device, textures, stats, config.content_dir),
           painter(device, textures, stats),
           shadows(stats),
           stats(stats) {}
@@ -169,10 +169,15 @@ void Renderer::begin_frame(int width, int height) {
 
 void Renderer::draw_world(const engine::World& world, const ui::Layout& layout,
                           const UiState& state) {
-    impl_->plan.gather(world, impl_->textures);
+    impl_->plan.gather(world, impl_->textures, &impl_->world);
+    // Low leaves out the small props far away sooner, and takes the coarse versions nearer.
+    const Quality q = impl_->config.quality;
+    if (q == Quality::Low)
+        impl_->plan.set_model_detail(8, 48);
+    else
+        impl_->plan.set_model_detail(q == Quality::Medium ? 4.0f : 2.0f, 24);
     impl_->plan.plan(impl_->width, impl_->height);
     // Low draws no shadows; high covers more ground, more finely.
-    const Quality q = impl_->config.quality;
     const int texels = q == Quality::High ? 2048 : 1024;
     impl_->shadow_texels = texels;
     if (q != Quality::Low) impl_->plan.plan_shadow(q == Quality::High ? 45.0f : 30.0f, texels);

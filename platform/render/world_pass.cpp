@@ -1,6 +1,11 @@
 #include "platform/render/world_pass.hpp"
 
 #include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/device/log.hpp"
+#include "platform/render/model.hpp"
 
 namespace render {
 
@@ -19,6 +24,9 @@ layout(location = 5) in vec4 i_col2;
 layout(location = 6) in vec4 i_col3;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emission;  // rgb added light, a gloss
+// A static model's own colours; alpha 1 marks the parts that take the scene's colour. The
+// primitives have no such array and read the constant white.
+layout(location = 9) in vec4 a_color;
 uniform mat4 u_view_proj;
 uniform vec3 u_light_dir;
 uniform vec3 u_light_color;
@@ -60,7 +68,7 @@ void main() {
     v_uv = mix(a_uv, world_uv * 0.5, u_box_map);
     // The eye's offset interpolates exactly, so fog by distance stays right on a large face.
     v_eye = world.xyz - u_camera;
-    v_color = i_color;
+    v_color = mix(vec4(a_color.rgb, i_color.a), vec4(a_color.rgb, 1.0) * i_color, a_color.a);
     v_emission = i_emission;
 #ifdef DETAIL
     // The smallest mipmap is the texture's average.
@@ -244,6 +252,75 @@ base::Result<void> WorldPass::set_quality(Quality quality) {
 void WorldPass::build_mesh(Primitive shape, int detail) {
     MeshBuffer& m = meshes_[static_cast<std::size_t>(mesh_slot(shape, detail))];
     m = device_.add_mesh(make_primitive(shape, detail));
+    add_instance_attributes();
+}
+
+int WorldPass::slot_of(const std::string& model, float& radius, int& far_slot) {
+    auto it = model_by_name_.find(model);
+    if (it == model_by_name_.end()) {
+        Slots s;
+        s.near = s.far = load_static_model(model);
+        // NAME_far.glb beside it, when there is one, is what it shows far away.
+        const std::string_view ext = ".glb";
+        if (s.near >= 0 && model.ends_with(ext)) {
+            const std::string far = model.substr(0, model.size() - ext.size()) + "_far.glb";
+            if (std::filesystem::exists(content_dir_.empty() ? far : content_dir_ + "/" + far)) {
+                const int f = load_static_model(far);
+                if (f >= 0) s.far = f;
+            }
+        }
+        it = model_by_name_.emplace(model, s).first;
+    }
+    if (it->second.near < 0) return -1;
+    // The near model's bounds hold the far one too: a model and its far version are made to
+    // the same box.
+    radius = models_[static_cast<std::size_t>(it->second.near - kMeshSlots)].radius;
+    far_slot = it->second.far;
+    return it->second.near;
+}
+
+int WorldPass::load_static_model(const std::string& name) {
+    auto loaded = load_model(content_dir_.empty() ? name : content_dir_ + "/" + name);
+    if (!loaded) {
+        device::log("render: " + loaded.error() + "; drawn as its primitive");
+        return -1;
+    }
+    const Model& model = *loaded;
+    if (model.vertices.size() > std::numeric_limits<std::uint16_t>::max()) {
+        device::log("render: model \"" + name + "\" has too many vertices; drawn as its primitive");
+        return -1;
+    }
+    MeshData data;
+    std::vector<float> colors;
+    data.vertices.reserve(model.vertices.size());
+    colors.reserve(model.vertices.size() * 4);
+    StaticModel s;
+    for (const ModelVertex& v : model.vertices) {
+        data.vertices.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y,
+                                 v.normal.z, v.uv[0], v.uv[1]});
+        colors.insert(colors.end(), {v.color.r, v.color.g, v.color.b, v.color.a});
+        s.radius = std::max(s.radius, v.position.length());
+    }
+    data.indices.assign(model.indices.begin(), model.indices.end());
+    s.mesh = device_.add_mesh(data);
+    glGenBuffers(1, &s.colors);
+    glBindBuffer(GL_ARRAY_BUFFER, s.colors);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(float)),
+                 colors.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    add_instance_attributes();
+    models_.push_back(s);
+    return kMeshSlots + static_cast<int>(models_.size()) - 1;
+}
+
+const MeshBuffer& WorldPass::mesh_of(int slot) const {
+    return slot < kMeshSlots ? meshes_[static_cast<std::size_t>(slot)]
+                             : models_[static_cast<std::size_t>(slot - kMeshSlots)].mesh;
+}
+
+// With the mesh's vertex array bound: the instance attributes, advanced once per instance.
+void WorldPass::add_instance_attributes() {
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     for (int c = 0; c < 6; ++c) {
         const GLuint loc = static_cast<GLuint>(3 + c);
@@ -285,6 +362,7 @@ void WorldPass::use_mesh_program(const SceneLighting& l, const FramePlan::View& 
         glUniform3f(p.fog, 0, 0, 0);
     }
     glUniform1i(p.texture, 0);
+    glVertexAttrib4f(9, 1, 1, 1, 1);
     box_map_ = -1;
     if (p.shadow_on >= 0) {
         const bool on = shadow_map_ && plan_shadow_on_;
@@ -306,7 +384,7 @@ void WorldPass::use_mesh_program(const SceneLighting& l, const FramePlan::View& 
 }
 
 GLsizei WorldPass::bind_batch(const FramePlan::Batch& b) {
-    const MeshBuffer& m = meshes_[static_cast<std::size_t>(b.slot)];
+    const MeshBuffer& m = mesh_of(b.slot);
     glBindVertexArray(m.vao);
     // The instance attributes start at this batch's first instance.
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
@@ -320,10 +398,13 @@ GLsizei WorldPass::bind_batch(const FramePlan::Batch& b) {
 void WorldPass::draw_batch(const FramePlan::Batch& b) {
     const GLsizei index_count = bind_batch(b);
     glBindTexture(GL_TEXTURE_2D, textures_.by_key(b.texture));
-    // Boxes and planes are mapped by the world's axes; round shapes wrap their own coordinates.
+    // Boxes and planes are mapped by the world's axes; round shapes and models wrap their own
+    // coordinates (a model's are laid out in metres by its script, so a crate's grain stays
+    // on the crate).
     const int shape = b.slot / kDetailLevels;
     const float box_map =
-        shape == static_cast<int>(Primitive::Box) || shape == static_cast<int>(Primitive::Plane)
+        b.slot >= kMeshSlots ? 0.0f
+        : shape == static_cast<int>(Primitive::Box) || shape == static_cast<int>(Primitive::Plane)
             ? 1.0f
             : 0.0f;
     if (box_map != box_map_) {

@@ -3,6 +3,10 @@
 // frame goes up in one buffer, each batch is one instanced draw of its range.
 
 #include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/base/result.hpp"
 #include "platform/render/frame_plan.hpp"
@@ -15,10 +19,18 @@ namespace render {
 // The exposure and tone curve every lit program applies, as a `TONE(c)` define line.
 const char* tone_curve_define();
 
-class WorldPass {
+// Also the keeper of static models (props, buildings' dressing): each glTF file a mesh renderer
+// names is read once, on the frame that first shows it, into a mesh slot of its own past the
+// primitives', and from then on drawn instanced like them.
+class WorldPass : public ModelSlots {
   public:
-    WorldPass(GlDevice& device, TextureCache& textures, FrameStats& stats)
-        : device_(device), textures_(textures), stats_(stats) {}
+    WorldPass(GlDevice& device, TextureCache& textures, FrameStats& stats, std::string content_dir)
+        : device_(device),
+          textures_(textures),
+          stats_(stats),
+          content_dir_(std::move(content_dir)) {}
+
+    int slot_of(const std::string& model, float& radius, int& far_slot) override;
 
     // Compiles the mesh and sky programs and builds every primitive at every detail level.
     base::Result<void> init(Quality quality);
@@ -45,6 +57,9 @@ class WorldPass {
     void use_mesh_program(const SceneLighting& l, const FramePlan::View& v);
     void draw_batch(const FramePlan::Batch& b);
     void build_mesh(Primitive shape, int detail);
+    void add_instance_attributes();
+    int load_static_model(const std::string& name);
+    const MeshBuffer& mesh_of(int slot) const;
 
     GlDevice& device_;
     TextureCache& textures_;
@@ -67,6 +82,17 @@ class WorldPass {
     GLint u_sky_forward_ = -1, u_sky_right_ = -1, u_sky_up_ = -1, u_sky_top_ = -1,
           u_sky_horizon_ = -1;
     std::array<MeshBuffer, kMeshSlots> meshes_{};
+    std::string content_dir_;
+    struct StaticModel {
+        MeshBuffer mesh;
+        GLuint colors = 0;
+        float radius = 0;
+    };
+    std::vector<StaticModel> models_;  // slot kMeshSlots + index
+    struct Slots {
+        int near = -1, far = -1;  // near -1: would not load
+    };
+    std::map<std::string, Slots, std::less<>> model_by_name_;
     GLuint instance_buffer_ = 0;
     std::size_t instance_capacity_ = 0;
     GLuint sky_vao_ = 0;

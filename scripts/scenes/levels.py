@@ -8,7 +8,7 @@ from .mission import (
     civilian, door, enemies_count, enemy, extraction_point, helicopter, lighting, reserved_lots,
     short_objective, sky_wall,
 )
-from .props import cover_piece, prop
+from .props import backdrop_trees, cover_piece, fence, kit, prop
 from .surfaces import LEVEL_PARTS, drawn_only, dress_surfaces
 
 
@@ -45,19 +45,26 @@ def level(k):
     west, east = ox - width / 2, ox + width / 2
     start = {"id": f"start{k}", "name": f"Start{k}", "position": [ox, 0, round(south + 5, 2)], "rotation": [0, 0, 0]}
     wall_c, roof_c, ground_c = theme[10], theme[11], theme[9]
+    place = theme[12]
+    treeline = backdrop_trees(place, ox, cz, width, depth)
+    margin = 12 if treeline else 0
     children = [lighting(theme), ambience(theme[12], theme[2][0] < 0.2),
                 {"name": "Navigation", "position": [ox, 0, cz],
                  "components": [{"type": "NavGrid", "size": [width, 0, depth], "cell": 1.0}]},
                 {"name": "Terrain", "position": [ox, -0.25, cz],
                  "components": [{"type": "BoxCollider", "size": [width + 2, 0.5, depth + 2]}],
-                 "children": [visual("Mesh", "box", ground_c, (0, 0, 0), (width + 2, 0.5, depth + 2))]}]
+                 # Drawn wider than it stands, under the trees outside the fence.
+                 "children": [visual("Mesh", "box", ground_c, (0, 0, 0), (width + 2 + 2 * margin, 0.5,
+                                                                          depth + 2 + 2 * margin))]}]
     # The boundary: nobody walks out of the level.
-    fence = [round(c * 0.7, 3) for c in wall_c]
+    fence_c = [round(c * 0.7, 3) for c in wall_c]
     children.append({"name": "Boundary", "children": [
-        solid("FenceS", (ox, 2, south - 0.5), (width + 2, 4, 1), fence),
-        solid("FenceN", (ox, 2, north + 0.5), (width + 2, 4, 1), fence),
-        solid("FenceW", (west - 0.5, 2, cz), (1, 4, depth + 2), fence),
-        solid("FenceE", (east + 0.5, 2, cz), (1, 4, depth + 2), fence)]})
+        fence("FenceS", (ox, 2, south - 0.5), (width + 2, 4, 1), fence_c, place),
+        fence("FenceN", (ox, 2, north + 0.5), (width + 2, 4, 1), fence_c, place),
+        fence("FenceW", (west - 0.5, 2, cz), (1, 4, depth + 2), fence_c, place),
+        fence("FenceE", (east + 0.5, 2, cz), (1, 4, depth + 2), fence_c, place)]})
+    if treeline:
+        children.append(treeline)
     children.append(sky_wall(ox, cz, width, depth))
 
     # Lots for buildings and big props, kept apart so streets stay open; the first 18 m in
@@ -81,7 +88,7 @@ def level(k):
                 door = "s" if rng.random() < 0.7 else rng.choice("ew")
                 door_id = f"{lid}door{b}" if k in DOOR_LEVELS else None
                 children.append(building(f"House{b}", x, z, w, d, rng.uniform(3.2, 5.5), wall_c, roof_c, door, rng,
-                                         door_id=door_id, gate=k in GATE_LEVELS and b == 0))
+                                         door_id=door_id, gate=k in GATE_LEVELS and b == 0, kit=kit(place)))
                 houses.append((x, z, w, d, door))
                 break
     n_props = 6 + k // 2 + (8 if theme[12] in ("forest", "jungle") else 0)

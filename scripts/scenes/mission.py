@@ -3,7 +3,8 @@ buildings, helicopters, light and the level's fence."""
 
 from .common import CIVIL_LAYER, ENEMY_LAYER, label, panel, solid, visual
 from .weapons import skinned
-from .surfaces import wall_corners
+from .surfaces import SURFACE_KITS, wall_corners
+from .props import STEEL_FRAME, model as prop_model
 
 
 
@@ -209,9 +210,13 @@ def lever(obj_id, gate_id, side, mid, fixed):
                           "children": [visual("Grip", "box", (0.8, 0.1, 0.1), (0, 0.25, 0), (0.07, 0.5, 0.07))]}]}
 
 
-def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, gate=False):
+ROOF_TEXTURES = {place: textures[2] for place, textures in SURFACE_KITS.items()}
+
+
+def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, gate=False, kit=None):
     """A house of four walls with a doorway on `door_side` ("s", "n", "e", "w") and windows on
-    the others, and a roof; with `door_id`, a door (or a gate and its lever) in the doorway."""
+    the others, and a roof; with `door_id`, a door (or a gate and its lever) in the doorway.
+    A prop `kit` (props.kit) frames the windows and shapes the roof; drawn only."""
     t = 0.3
     parts = []
 
@@ -245,6 +250,11 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
         else:
             seg(mid - half, mid + half, 0, 1.0)
             seg(mid - half, mid + half, 1.9, h)
+            if kit:
+                at = (mid, 1.45, fixed) if horizontal else (fixed, 1.45, mid)
+                parts.append(prop_model(f"{name}Window", "window_frame", kit["frame"], position=at,
+                                        rotation=None if horizontal else [0, 90, 0],
+                                        texture="wood" if kit["frame"] != STEEL_FRAME else "metal"))
 
     x0, x1, z0, z1 = cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2
     openings = {s: ("door" if s == door_side else ("window" if rng.random() < 0.8 else None)) for s in "snew"}
@@ -252,7 +262,23 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
     side("WallN", True, z1, x0, x1, openings["n"])
     side("WallW", False, x0, z0 + t, z1 - t, openings["w"])
     side("WallE", False, x1, z0 + t, z1 - t, openings["e"])
-    parts.append(solid(f"{name}Roof", (cx, h + 0.15, cz), (w + 0.4, 0.3, d + 0.4), roof))
+    roof_slab = solid(f"{name}Roof", (cx, h + 0.15, cz), (w + 0.4, 0.3, d + 0.4), roof)
+    parts.append(roof_slab)
+    if kit and kit["roof"] == "pitched":
+        # A gable over the slab, its ridge along the longer side.
+        rise = round(0.32 * min(w, d), 2)
+        along_x = w >= d
+        span = (w + 0.6, rise, d + 0.6) if along_x else (d + 0.6, rise, w + 0.6)
+        roof_slab["children"].append(prop_model("Pitch", "roof_pitched", roof, position=(0, 0.15, 0), scale=span,
+                                                rotation=None if along_x else [0, 90, 0],
+                                                texture=ROOF_TEXTURES.get(kit["place"], "wood")))
+    elif kit and kit["roof"] == "parapet":
+        # A low wall round a flat roof, drawn only: nobody stands up there.
+        ph, pt = 0.5, 0.2
+        top = h + 0.3 + ph / 2
+        for (px, pz), (sx, sz) in (((cx, z0 - 0.1), (w + 0.4, pt)), ((cx, z1 + 0.1), (w + 0.4, pt)),
+                                   ((x0 - 0.1, cz), (pt, d)), ((x1 + 0.1, cz), (pt, d))):
+            parts.append(visual(f"{name}WallParapet", "box", wall, (px, top, pz), (sx, ph, sz)))
     parts.extend(wall_corners(name, x0, x1, z0, z1, h, t, wall))
     return {"name": name, "children": parts}
 
@@ -261,14 +287,11 @@ def building(name, cx, cz, w, d, h, wall, roof, door_side, rng, door_id=None, ga
 def helicopter(obj_id, name, pos, components, collider=False, offset=(0, 0, 0)):
     """Fuselage, tail boom, skids and a turning rotor."""
     ox_, oy, oz = offset
-    parts = [visual("Fuselage", "capsule", (0.25, 0.3, 0.2), (ox_, oy, oz), (2.2, 1.2, 2.2), rotation=[90, 0, 0]),
-             visual("Tail", "box", (0.25, 0.3, 0.2), (ox_, oy + 0.3, oz - 4), (0.4, 0.4, 4)),
-             visual("Glass", "sphere", (0.5, 0.7, 0.8), (ox_, oy + 0.2, oz + 1.8), (1.4, 0.9, 1.2)),
+    parts = [prop_model("Fuselage", "helicopter", (0.3, 0.36, 0.24), position=(ox_, oy, oz), texture="metal",
+                        gloss=0.5),
              {"name": "Rotor", "position": [ox_, oy + 1.4, oz],
               "components": [{"type": "AutoRotate", "rotationSpeed": [0, 25, 0]}],
               "children": [visual("Blade", "box", (0.1, 0.1, 0.1), (0, 0, 0), (9, 0.05, 0.3))]}]
-    for dx in (-0.9, 0.9):
-        parts.append(visual("Skid", "box", (0.15, 0.15, 0.15), (ox_ + dx, oy - 1.1, oz), (0.12, 0.12, 3.5)))
     if collider:
         parts.append({"name": "Hull", "components": [{"type": "BoxCollider", "size": [3, 2, 8]}]})
     return {"id": obj_id, "name": name, "position": list(pos), "components": components, "children": parts}
