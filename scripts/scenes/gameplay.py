@@ -96,10 +96,11 @@ def gameplay_scene():
          "components": [rect((-120, 120), (200, 30), anchor=(1, 0)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 20}]},
         {"id": "enemiesleft", "name": "EnemiesLeft",
          "components": [rect((-230, -84), (240, 34), anchor=(1, 1)), HUD_PLATE, {"type": "Text", "text": "", "font_size": 22}]},
-        # Below the top banner's band.
+        # Below the top banner's band, as wide as the counters on the right leave room for: the
+        # longest short objective (58 letters) fits at this size.
         {"id": "objline", "name": "ObjectiveLine", "active": False,
-         "components": [rect((0, -(TOP_BANNER_BAND + 22)), (520, 34), anchor=(0.5, 1)), HUD_PLATE,
-                        {"type": "Text", "text": "", "font_size": 22}]},
+         "components": [rect((0, -(TOP_BANNER_BAND + 22)), (560, 34), anchor=(0.5, 1)), HUD_PLATE,
+                        {"type": "Text", "text": "", "font_size": 20}]},
         {"name": "MissionHud", "components": [{"type": "MissionHud", "enemies_left": "enemiesleft",
                                                "objective": "objline"}]},
         {"id": "hitmarker", "name": "HitMarker", "active": False,
