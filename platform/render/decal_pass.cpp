@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/world.hpp"
+#include "platform/render/instance_stream.hpp"
 #include "platform/render/particles.hpp"
 #include "platform/render/world_pass.hpp"
 
@@ -99,8 +100,6 @@ struct DecalInstance {
 class DecalPass final : public ScenePass {
   public:
     ~DecalPass() override {
-        if (vao_) glDeleteVertexArrays(1, &vao_);
-        if (vbo_) glDeleteBuffers(1, &vbo_);
         if (program_) glDeleteProgram(program_);
     }
 
@@ -117,22 +116,12 @@ class DecalPass final : public ScenePass {
         u_ambient_ = glGetUniformLocation(program_, "u_ambient");
         u_fog_color_ = glGetUniformLocation(program_, "u_fog_color");
         u_fog_ = glGetUniformLocation(program_, "u_fog");
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
-        glGenBuffers(1, &vbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        const GLsizei stride = sizeof(DecalInstance);
-        auto attr = [&](GLuint loc, GLint n, std::size_t offset) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offset));
-            glVertexAttribDivisor(loc, 1);
-        };
-        attr(0, 4, offsetof(DecalInstance, x));
-        attr(1, 4, offsetof(DecalInstance, nx));
-        attr(2, 4, offsetof(DecalInstance, r));
-        attr(3, 1, offsetof(DecalInstance, kind));
-        glBindVertexArray(0);
+        instances_.create(sizeof(DecalInstance),
+                          {{0, 4, offsetof(DecalInstance, x)},
+                           {1, 4, offsetof(DecalInstance, nx)},
+                           {2, 4, offsetof(DecalInstance, r)},
+                           {3, 1, offsetof(DecalInstance, kind)}},
+                          0);
         return {};
     }
 
@@ -142,15 +131,9 @@ class DecalPass final : public ScenePass {
         if (!fx) return;
         fx->sync();
         const auto slots = fx->decals().slots();
-        if (slots.size() > capacity_) {
-            // Sized once, to the pool: the pool never grows, so neither does this.
-            capacity_ = slots.size();
-            staged_.reserve(capacity_);
-            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-            glBufferData(GL_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(capacity_ * sizeof(DecalInstance)), nullptr,
-                         GL_DYNAMIC_DRAW);
-        }
+        // Sized once, to the pool: the pool never grows, so neither does this.
+        if (slots.size() > staged_.capacity()) staged_.reserve(slots.size());
+        instances_.reserve(slots.size());
         for (const Decal& d : slots) {
             const float s = DecalField::strength(d);
             if (s <= 0) continue;
@@ -158,12 +141,7 @@ class DecalPass final : public ScenePass {
                                d.normal.y, d.normal.z, d.spin, d.color.r, d.color.g, d.color.b,
                                d.color.a * s, static_cast<float>(d.kind)});
         }
-        if (staged_.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(staged_.size() * sizeof(DecalInstance)),
-                        staged_.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        instances_.upload(staged_.data(), staged_.size());
     }
 
     // With the opaque things, before the sky and glass: a window in front of a marked wall
@@ -185,10 +163,8 @@ class DecalPass final : public ScenePass {
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
-        glBindVertexArray(vao_);
         const auto n = static_cast<GLsizei>(staged_.size());
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
-        glBindVertexArray(0);
+        instances_.draw(staged_.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -200,10 +176,10 @@ class DecalPass final : public ScenePass {
     void draw_blended(const PassView&) override {}
 
   private:
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLuint program_ = 0;
+    InstanceStream instances_;
     GLint u_view_proj_ = -1, u_camera_ = -1, u_light_dir_ = -1, u_light_color_ = -1,
           u_ambient_ = -1, u_fog_color_ = -1, u_fog_ = -1;
-    std::size_t capacity_ = 0;
     std::vector<DecalInstance> staged_;
 };
 

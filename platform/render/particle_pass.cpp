@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/world.hpp"
+#include "platform/render/instance_stream.hpp"
 #include "platform/render/particles.hpp"
 #include "platform/render/world_pass.hpp"
 
@@ -83,8 +84,6 @@ struct Instance {
 class ParticlePass final : public ScenePass {
   public:
     ~ParticlePass() override {
-        if (vao_) glDeleteVertexArrays(1, &vao_);
-        if (vbo_) glDeleteBuffers(1, &vbo_);
         if (program_) glDeleteProgram(program_);
     }
 
@@ -101,23 +100,11 @@ class ParticlePass final : public ScenePass {
         u_light_ = glGetUniformLocation(program_, "u_light");
         u_fog_color_ = glGetUniformLocation(program_, "u_fog_color");
         u_fog_ = glGetUniformLocation(program_, "u_fog");
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
-        glGenBuffers(1, &vbo_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxInstances * sizeof(Instance)),
-                     nullptr, GL_DYNAMIC_DRAW);
-        const GLsizei stride = sizeof(Instance);
-        auto attr = [&](GLuint loc, GLint n, std::size_t offset) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(offset));
-            glVertexAttribDivisor(loc, 1);
-        };
-        attr(0, 4, offsetof(Instance, x));
-        attr(1, 4, offsetof(Instance, r));
-        attr(2, 1, offsetof(Instance, glow));
-        glBindVertexArray(0);
+        instances_.create(sizeof(Instance),
+                          {{0, 4, offsetof(Instance, x)},
+                           {1, 4, offsetof(Instance, r)},
+                           {2, 1, offsetof(Instance, glow)}},
+                          kMaxInstances);
         staged_.reserve(kMaxInstances);
         return {};
     }
@@ -137,11 +124,7 @@ class ParticlePass final : public ScenePass {
                                : p.glow ? 1.0f
                                         : 0.0f});
         }
-        if (staged_.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferSubData(GL_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(staged_.size() * sizeof(Instance)), staged_.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        instances_.upload(staged_.data(), staged_.size());
     }
 
     void draw_opaque(const PassView&) override {}
@@ -162,10 +145,8 @@ class ParticlePass final : public ScenePass {
         glUniform3f(u_fog_color_, l.fog_color.r, l.fog_color.g, l.fog_color.b);
         glUniform3f(u_fog_, l.fog_start, l.fog_end, l.has_fog ? 1.0f : 0.0f);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glBindVertexArray(vao_);
         const auto n = static_cast<GLsizei>(staged_.size());
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, n);
-        glBindVertexArray(0);
+        instances_.draw(staged_.size());
         // Back to the blending the renderer set for see-through things.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         pv.stats.draw_calls++;
@@ -174,7 +155,8 @@ class ParticlePass final : public ScenePass {
     }
 
   private:
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+    GLuint program_ = 0;
+    InstanceStream instances_;
     GLint u_view_proj_ = -1, u_right_ = -1, u_up_ = -1, u_camera_ = -1, u_light_ = -1,
           u_fog_color_ = -1, u_fog_ = -1;
     std::vector<Instance> staged_;
