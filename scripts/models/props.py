@@ -573,9 +573,11 @@ def fence_wire_far(M):
 
 
 def fence_concrete_far(M):
-    # The posts stand 15 cm proud of the panels: a pixel from where this one is drawn.
+    # The coping joins the panels; the posts stay, since they are what breaks up a long wall.
     m = M()
     m.box(0, (0, 0.05, 0), (12.0, 3.8, 0.8), WHITE, tint=True)
+    for x in (-5.85, 0.15):
+        m.box(0, (x, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)
     return m
 
 
