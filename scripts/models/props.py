@@ -572,6 +572,34 @@ def fence_wire_far(M):
     return m
 
 
+def fence_concrete_far(M):
+    # The coping joins the panels; the posts stay, since they are what breaks up a long wall.
+    m = M()
+    m.box(0, (0, 0.05, 0), (12.0, 3.8, 0.8), WHITE, tint=True)
+    for x in (-5.85, 0.15):
+        m.box(0, (x, 0, 0), (0.3, 4.0, 1.0), (0.9, 0.9, 0.9), tint=True)
+    return m
+
+
+def lamp_post_far(M):
+    m = M()
+    m.prism(0, (0, 2.5, 0), 0.07, 5.0, WHITE, sides=3, axis="y", tint=True)
+    m.box(0, (0, 5.45, 0), (0.5, 0.06, 0.5), WHITE, tint=True)
+    return m
+
+
+def window_frame_far(M):
+    # Jambs, head and sill as one slab round the opening's edge is the frame's outline; the
+    # mullion is gone, and the opening still shows through.
+    m = M()
+    w, h, t = 1.8, 0.9, 0.36
+    m.box(0, (0, -h / 2 + 0.04, 0.04), (w + 0.2, 0.08, t + 0.1), WHITE, tint=True)
+    m.box(0, (0, h / 2 - 0.04, 0), (w + 0.1, 0.08, t), WHITE, tint=True)
+    for x in (-w / 2 + 0.04, w / 2 - 0.04):
+        m.box(0, (x, 0, 0), (0.08, h, t), WHITE, tint=True)
+    return m
+
+
 FAR_MODELS = {
     "crate": lambda M: crate_far(M),
     "crate_military": lambda M: crate_far(M, military=True),
@@ -585,6 +613,9 @@ FAR_MODELS = {
     "van": lambda M: vehicle_far(M, True),
     "fence_wood": fence_wood_far,
     "fence_wire": fence_wire_far,
+    "fence_concrete": fence_concrete_far,
+    "lamp_post": lamp_post_far,
+    "window_frame": window_frame_far,
 }
 
 
