@@ -64,6 +64,7 @@ struct FrontEnd::Impl {
     std::vector<window::PointerEvent> pointers;
     bool quit = false;
     bool focused = true;
+    bool first_frame_shown = false;
     float time_scale_before_pause = 1.0f;
     bool audio_paused_before = false;
     bool debug = false;
@@ -403,6 +404,11 @@ void FrontEnd::after_frame() {
         m.win->set_relative_mouse(look);
     }
     m.win->present();
+    if (!m.first_frame_shown) {
+        // The moment a cold start is measured to; the sound device opens only after it.
+        m.first_frame_shown = true;
+        device::log("window: first frame shown");
+    }
     m.mixer->open_device();
 }
 

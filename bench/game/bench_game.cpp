@@ -292,9 +292,12 @@ void BM_ColdStart_TitleFirstFrame_Offscreen(benchmark::State& state) {
                             << state.range(0) << R"(}, {"log": "frames drawn"}]})";
     double whole = 0;
     for (auto _ : state) {
-        const Marked m = spawn_runner_until({"--offscreen", "--size", "1280x720", "--scenario",
-                                             scenario.string(), "--reachability", "none"},
-                                            "scenario note: frames drawn");
+        // The first frame is measured to its present (the sound device opens after it); the
+        // second to the scenario's note once it is drawn.
+        const Marked m = spawn_runner_until(
+            {"--offscreen", "--size", "1280x720", "--scenario", scenario.string(), "--reachability",
+             "none"},
+            state.range(0) == 1 ? "window: first frame shown" : "scenario note: frames drawn");
         if (m.status != 0 || m.to_marker <= 0) {
             state.SkipWithError("the runner failed");
             break;
