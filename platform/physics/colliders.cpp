@@ -38,6 +38,8 @@ void Collider::on_disable() {
 const Shape& Collider::derive_and_keep() const {
     shape_ = derive_world_shape();
     shape_inputs_ = current_inputs();
+    inputs_have_nan_ = std::any_of(shape_inputs_.begin(), shape_inputs_.end(),
+                                   [](float v) { return std::isnan(v); });
     // Read after deriving: deriving reads the pose, which leaves the transform current.
     shape_version_ = game_object().transform().version();
     shape_known_ = true;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/engine/component.hpp"
 #include "platform/engine/game_object.hpp"
@@ -27,7 +28,7 @@ class Collider : public engine::Component {
     // every candidate of every query, and is almost always true.
     const Shape& world_shape() const {
         if (shape_known_ && game_object().transform().version() == shape_version_ &&
-            current_inputs() == shape_inputs_)
+            same_inputs(current_inputs()))
             return shape_;
         return derive_and_keep();
     }
@@ -47,7 +48,7 @@ class Collider : public engine::Component {
 
   protected:
     // The collider's own fields that shape it, for telling whether they changed.
-    using Inputs = std::array<float, 8>;
+    using Inputs = std::array<float, 6>;
     enum class Kind : std::uint8_t { Box, Sphere, Capsule };
     explicit Collider(Kind kind) : kind_(kind) {}
     virtual Shape derive_world_shape() const = 0;
@@ -58,6 +59,7 @@ class Collider : public engine::Component {
     // share one cache line, and the sync reads them for every collider every frame.
     Kind kind_;
     mutable bool shape_known_ = false;
+    mutable bool inputs_have_nan_ = false;  // then they never equal themselves
     mutable std::uint32_t shape_version_ = 0;
     mutable Inputs shape_inputs_{};
     mutable std::uint32_t shape_generation_ = 0;
@@ -67,6 +69,7 @@ class Collider : public engine::Component {
 
     // The fields of the concrete type; a switch rather than a virtual call, so it inlines.
     Inputs current_inputs() const;
+    bool same_inputs(const Inputs& now) const;
     const Shape& derive_and_keep() const;
 };
 
@@ -128,15 +131,15 @@ class CapsuleCollider final : public Collider {
 };
 
 inline Collider::Inputs BoxCollider::inputs() const {
-    return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+    return {center.x, center.y, center.z, size.x, size.y, size.z};
 }
 
 inline Collider::Inputs SphereCollider::inputs() const {
-    return {center.x, center.y, center.z, radius, 0, 0, 0, 0};
+    return {center.x, center.y, center.z, radius, 0, 0};
 }
 
 inline Collider::Inputs CapsuleCollider::inputs() const {
-    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction), 0, 0};
+    return {center.x, center.y, center.z, radius, height, static_cast<float>(direction)};
 }
 
 inline Collider::Inputs Collider::current_inputs() const {
@@ -149,6 +152,15 @@ inline Collider::Inputs Collider::current_inputs() const {
             break;
     }
     return static_cast<const CapsuleCollider*>(this)->inputs();
+}
+
+// Equal as numbers. Comparing the bytes first answers the usual case in two vector compares
+// rather than six compare-and-branch pairs; it agrees with comparing numbers whenever the kept
+// inputs hold no NaN, and differing bytes (0 against -0) fall back to the numbers.
+inline bool Collider::same_inputs(const Inputs& now) const {
+    if (!inputs_have_nan_ && std::memcmp(now.data(), shape_inputs_.data(), sizeof(Inputs)) == 0)
+        return true;
+    return now == shape_inputs_;
 }
 
 }  // namespace physics

@@ -372,9 +372,22 @@ Rigidbody* PhysicsWorld::body_of(const Collider& c) const {
     return nullptr;
 }
 
+// Whether measure() would leave the proxy as it is: the same body, the kept shape still
+// current and already in the proxy, the same tree, and room left in its tree box. Most of a
+// level answers yes every frame, and answering here, inline and from the fields alone, costs a
+// fraction of measuring.
+bool PhysicsWorld::unchanged(const BroadphaseProxy& p, std::uint32_t body_epoch) {
+    const Collider& c = *p.collider;
+    const std::uint32_t version = p.transform->version();
+    return !p.box_stale && p.enclosed && version == p.version && p.body_epoch == body_epoch &&
+           c.shape_known_ && version == c.shape_version_ && c.shape_generation_ == p.generation &&
+           (p.body || c.is_trigger) == p.moving && c.same_inputs(c.current_inputs());
+}
+
 void PhysicsWorld::sync() const {
     State& s = *state_;
-    for (std::uint32_t slot = 0; slot < s.proxies.size(); ++slot) measure(slot);
+    for (std::uint32_t slot = 0; slot < s.proxies.size(); ++slot)
+        if (!s.proxies[slot].collider || !unchanged(s.proxies[slot], s.body_epoch)) measure(slot);
     s.joining.clear();
     s.scenery.flush();
     s.moving.flush();

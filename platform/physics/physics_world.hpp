@@ -50,6 +50,8 @@ class World;
 
 namespace physics {
 
+struct BroadphaseProxy;
+
 struct RaycastHit {
     Vec3 point;
     Vec3 normal;
@@ -128,6 +130,7 @@ class PhysicsWorld {
     void sync() const;
     void sync_if_stale() const;
     void measure(std::uint32_t slot) const;
+    static bool unchanged(const BroadphaseProxy& p, std::uint32_t body_epoch);
     void integrate(float dt);
     void find_pairs();
     void resolve();

@@ -808,6 +808,25 @@ TEST_F(Queries, KeptShapesFollowEveryChangeTheyDeriveFrom) {
     EXPECT_EQ(near({5, 3.8f, 0}), Names{});
     EXPECT_EQ(near({20, 3.8f, 0}), Names{"Wall"});
 
+    // The sync's quick look at unchanged colliders compares fields as numbers: -0 where 0 was
+    // keeps the shape, and a NaN never equals itself, so that shape is derived again each time
+    // (as every look did before) and the collider is out until the field is fixed.
+    const std::uint32_t kept = collider->shape_generation();
+    collider->center = {-0.0f, 1, 0};
+    world.tick();
+    world.tick();
+    EXPECT_EQ(collider->shape_generation(), kept);
+    EXPECT_EQ(near({20, 3.8f, 0}), Names{"Wall"});
+    collider->size = {std::numeric_limits<float>::quiet_NaN(), 6, 1};
+    world.tick();
+    const std::uint32_t broken = collider->shape_generation();
+    world.tick();
+    EXPECT_GT(collider->shape_generation(), broken);
+    EXPECT_EQ(near({20, 3.8f, 0}), Names{});
+    collider->size = {1, 6, 1};
+    world.tick();
+    EXPECT_EQ(near({20, 3.8f, 0}), Names{"Wall"});
+
     // Scenery that gains a body meets other scenery from then on.
     GameObject* floor = box("Floor", {20, -1.5f, 0}, {10, 1, 10});
     Recorder* seen = recorder(floor);
