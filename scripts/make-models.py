@@ -850,6 +850,18 @@ class Glb:
         self.accessors.append(acc)
         return len(self.accessors) - 1
 
+    def write(self, path, doc):
+        """Writes the glTF binary container: the JSON chunk, then the buffer chunk."""
+        js = json.dumps(doc, separators=(",", ":")).encode()
+        js += b" " * (-len(js) % 4)
+        while len(self.bin) % 4:
+            self.bin.append(0)
+        total = 12 + 8 + len(js) + 8 + len(self.bin)
+        with open(path, "wb") as f:
+            f.write(struct.pack("<III", 0x46546C67, 2, total))
+            f.write(struct.pack("<II", len(js), 0x4E4F534A) + js)
+            f.write(struct.pack("<II", len(self.bin), 0x004E4942) + bytes(self.bin))
+
 
 def write_glb(path, name, sk, mesh, clips, points=None):
     g = Glb()
@@ -910,15 +922,7 @@ def write_glb(path, name, sk, mesh, clips, points=None):
         "bufferViews": g.views,
         "buffers": [{"byteLength": len(g.bin)}],
     }
-    js = json.dumps(doc, separators=(",", ":")).encode()
-    js += b" " * (-len(js) % 4)
-    while len(g.bin) % 4:
-        g.bin.append(0)
-    total = 12 + 8 + len(js) + 8 + len(g.bin)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<III", 0x46546C67, 2, total))
-        f.write(struct.pack("<II", len(js), 0x4E4F534A) + js)
-        f.write(struct.pack("<II", len(g.bin), 0x004E4942) + bytes(g.bin))
+    g.write(path, doc)
     return len(mesh.idx) // 3
 
 

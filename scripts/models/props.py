@@ -645,15 +645,7 @@ def write_static_glb(path, name, mesh, Glb):
         "bufferViews": g.views,
         "buffers": [{"byteLength": len(g.bin)}],
     }
-    js = json.dumps(doc, separators=(",", ":")).encode()
-    js += b" " * (-len(js) % 4)
-    while len(g.bin) % 4:
-        g.bin.append(0)
-    total = 12 + 8 + len(js) + 8 + len(g.bin)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<III", 0x46546C67, 2, total))
-        f.write(struct.pack("<II", len(js), 0x4E4F534A) + js)
-        f.write(struct.pack("<II", len(g.bin), 0x004E4942) + bytes(g.bin))
+    g.write(path, doc)
     return len(mesh.idx) // 3
 
 
