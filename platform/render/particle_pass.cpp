@@ -88,9 +88,7 @@ class ParticlePass final : public ScenePass {
     }
 
     base::Result<void> init(GlDevice&, TextureCache&) override {
-        const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        const auto program_linked =
-            link_program((head + kVertex).c_str(), (head + kFragment).c_str());
+        const auto program_linked = link_toned_program(kVertex, kFragment);
         if (!program_linked) return base::error(program_linked.error());
         program_ = *program_linked;
         u_view_proj_ = glGetUniformLocation(program_, "u_view_proj");

@@ -149,10 +149,7 @@ class SkinnedPass final : public ScenePass {
     }
 
     base::Result<void> init(GlDevice&, TextureCache&) override {
-        // The world's tone curve, so bodies and walls roll off to white alike.
-        const std::string head = std::string("#version 300 es\n") + tone_curve_define();
-        const auto program_linked =
-            link_program((head + kSkinVertex).c_str(), (head + kSkinFragment).c_str());
+        const auto program_linked = link_toned_program(kSkinVertex, kSkinFragment);
         if (!program_linked) return base::error(program_linked.error());
         program_ = *program_linked;
         u_joints_ = glGetUniformLocation(program_, "u_joints");

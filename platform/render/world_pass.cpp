@@ -159,8 +159,9 @@ const char* kTone = "#define TONE(c) ((c) * 1.6 / (vec3(1.0) + (c)))\n";
 
 }  // namespace
 
-const char* tone_curve_define() {
-    return kTone;
+base::Result<GLuint> link_toned_program(const char* vertex, const char* fragment) {
+    const std::string head = std::string("#version 300 es\n") + kTone;
+    return link_program((head + vertex).c_str(), (head + fragment).c_str());
 }
 
 namespace {

@@ -16,8 +16,10 @@
 
 namespace render {
 
-// The exposure and tone curve every lit program applies, as a `TONE(c)` define line.
-const char* tone_curve_define();
+// A program whose two stages start with the GL ES 3.0 version line and the exposure and tone
+// curve every lit program applies (a `TONE(c)` define), so bodies, walls, marks and smoke roll
+// off to white alike.
+base::Result<GLuint> link_toned_program(const char* vertex, const char* fragment);
 
 // Also the keeper of static models (props, buildings' dressing): each glTF file a mesh renderer
 // names is read once, on the frame that first shows it, into a mesh slot of its own past the
